@@ -1,0 +1,47 @@
+#pragma once
+// Records of conf_quillmate.xml. Filled once at start-up, never freed. A field whose element is
+// absent holds the empty text (or 0) unless a default is given.
+#include <string>
+#include <vector>
+
+struct Command {
+    std::string id;
+    std::string label;
+    std::string thumbnail = "NOICON";  // a path value; "NOICON" names no image
+    std::vector<std::string> data;
+};
+
+struct Mount {
+    std::string name;
+    std::string mountcommand;
+    std::string path;
+    std::string thumbnail;
+};
+
+struct Action {
+    std::string extensions;
+    std::string type;  // "1", "2" or "3"; any other text never applies
+    std::string execpath;
+    std::string executable;
+};
+
+struct Bookmark {
+    std::string name;
+    std::string extensions;
+    std::vector<std::string> path;  // not macro-expanded
+    std::string thumbnail;
+    std::string defaultthumbnail;
+    std::vector<Command> command;
+    std::vector<Action> action;
+};
+
+struct Group {
+    std::string title;
+    std::string type;
+    std::string preferred;
+    std::vector<Command> command;
+    std::vector<Bookmark> bookmark;
+    std::string execpath;
+    std::string executable;
+    std::string thumbnail;  // stored as written; expanded when its menu entry loads it
+};

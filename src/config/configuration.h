@@ -1,0 +1,20 @@
+#pragma once
+// conf_quillmate.xml: the skin name, groups with their bookmarks, commands and actions.
+#include "config/config_records.h"
+
+#include <libxml/tree.h>
+
+#include <vector>
+
+// Start-up stage 9: reads conf_quillmate.xml from the working directory into model.config and
+// model.paths (skin name and skin directory).
+void load_configuration();
+
+// Each loader takes the first child node of the record's element.
+Command init_command(xmlNode* first_child);
+Mount init_mount(xmlNode* first_child);
+Action init_action(xmlNode* first_child);
+Bookmark init_bookmark(xmlNode* first_child);
+Group init_group(xmlNode* first_child);
+// Every command child, each read by init_command; logs nothing of its own.
+std::vector<Command> init_command_list(xmlNode* first_child);

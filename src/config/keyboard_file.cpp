@@ -1,0 +1,3 @@
+// STUB: replaced by the real implementation.
+#include "config/keyboard_file.h"
+void load_keyboard() {}

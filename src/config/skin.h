@@ -1,0 +1,35 @@
+#pragma once
+// skin_quillmate.xml: the clock speed, background, layers with their menus, floaters and dialog.
+#include "config/skin_records.h"
+
+#include <libxml/tree.h>
+
+#include <string>
+
+// Start-up stage 10. Returns false when the file cannot be read or parsed; the message has been
+// written and start-up ends with status 1.
+bool load_skin();
+
+// Each loader takes the first child node of the record's element.
+Vector init_vector(xmlNode* first_child);
+Clip init_clip(xmlNode* first_child);
+Underlay init_underlay(xmlNode* first_child);
+Font init_font(xmlNode* first_child);
+Behavior init_behavior(xmlNode* first_child);
+DialogImage init_dialogimage(xmlNode* first_child);
+Menu init_menu(xmlNode* first_child);
+Layer init_layer(xmlNode* first_child);
+Floater init_floater(xmlNode* first_child);
+void init_background(xmlNode* first_child, Background& background);
+void init_dialog(xmlNode* first_child, Dialog& dialog);
+
+// Six hexadecimal digits, red, green, blue; missing or bad pairs read as 0.
+SDL_Color read_colour(const std::string& text);
+// IMG_Load and SDL_DisplayFormatAlpha; writes "*** ERROR: %s failed to load\n" and returns
+// nothing when the file does not load.
+Surface load_image(const std::string& path);
+
+// What the front-end needs of a skin and keyboard file to run: five layers, each with a menu, two
+// panes in the file manager layer, four floaters and two keyboard layouts. Returns the empty text
+// when all is there, else one line naming what is missing.
+std::string check_skin_structure();

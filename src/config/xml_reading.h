@@ -1,0 +1,18 @@
+#pragma once
+// The reading rules shared by conf_quillmate.xml, skin_quillmate.xml and osk_quillmate.xml.
+#include <libxml/tree.h>
+
+#include <string>
+
+// The first element of that name among start, its following siblings and everything below them.
+xmlNode* find_element(xmlNode* start, const char* name);
+// Whether the node is an element of that name.
+bool is_element(const xmlNode* node, const char* name);
+// The element's whole text content, untrimmed.
+std::string text_value(xmlNode* element);
+// The element's text read like atoi.
+int number_value(xmlNode* element);
+// A text value passed through expand_path_macros.
+std::string path_value(xmlNode* element);
+// atoi on a text: leading blanks, one sign, digits up to the first other character; 0 without digits.
+int atoi_value(const std::string& text);

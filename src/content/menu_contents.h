@@ -1,0 +1,26 @@
+#pragma once
+// Filling and clearing a Menu's content list from the configuration's records.
+#include "config/config_records.h"
+#include "config/skin_records.h"
+#include "content/content_item.h"
+
+#include <string>
+
+// Makers: kind and index are the caller's to set.
+ContentItem make_command_item(const Command& command);
+ContentItem make_group_item(const Group& group);
+ContentItem make_bookmark_item(const Bookmark& bookmark);
+
+// The image of a thumbnail text: expanded, loaded and converted; logs "*** ERROR: %s failed to load\n"
+// and returns nothing when it does not load.
+Surface load_thumbnail(const std::string& text);
+
+// Adders: one entry per source record, in order, with the index running from 0.
+void add_group_commands(Menu& menu, const Group& group);
+void add_menu_commands(Menu& menu);
+void add_group_bookmarks(Menu& menu, const Group& group);
+void add_bookmark_commands(Menu& menu, const Bookmark& bookmark);
+void add_context_commands(Menu& menu, const Menu& source);
+
+// Removes every entry and frees what it owns; selection, scroll offsets and rendering stay.
+void clear_menu(Menu& menu);

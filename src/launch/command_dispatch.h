@@ -1,0 +1,15 @@
+#pragma once
+// Carrying out the commands of menus and context menus.
+#include "config/config_records.h"
+#include "content/content_item.h"
+
+// Logs the command, carries out the operation its id names and logs it again. The command is
+// changed in place (only "VIEW" changes its label and thumbnail).
+void dispatch_command(Command& command);
+// Brings a Menu up to date after its view mode or its files changed; bookmark is the Bookmark to
+// list, or -1 for the Group's preferred one.
+void refresh_menu(int layer, int menu, int bookmark);
+// Activation of FT_Command and FT_MenuCommand items.
+void activate_command(const ContentItem& item);
+// Activation of FT_ContextCommand items.
+void activate_context_command(const ContentItem& item);

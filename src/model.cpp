@@ -1,0 +1,3 @@
+#include "model.h"
+
+Model& model = *new Model;

@@ -1,0 +1,111 @@
+#pragma once
+// The whole process-wide state of the front-end, in one place. Production code reaches it through
+// `model`; a test starts from a fresh one with `model = Model{}`.
+#include "config/config_records.h"
+#include "config/skin_records.h"
+#include "content/content_item.h"
+
+#include <SDL/SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Layer roles, by index in the skin's layer list.
+inline constexpr int kTopLayer = 0;
+inline constexpr int kGroupLayer = 1;
+inline constexpr int kBookmarkLayer = 2;
+inline constexpr int kFileManagerLayer = 3;
+inline constexpr int kContextLayer = 4;
+
+// Set once at start-up, never changed.
+struct Paths {
+    std::string base_dir;       // the working directory at start-up; the value of $BASE$
+    std::string template_path;  // base_dir + "/tp.png"
+    std::string skin_name;      // set when the configuration's skin element is met
+    std::string skin_dir;       // base_dir + "/skin/" + skin_name; the value of $SKIN$
+};
+
+// conf_quillmate.xml: filled once at start-up, never freed.
+struct Config {
+    std::vector<Mount> mounts;
+    std::vector<Group> groups;
+    std::vector<Command> commands;  // the top menu's commands
+    std::vector<Action> actions;    // the global actions
+};
+
+// skin_quillmate.xml: filled once at start-up; positions, menus and renderings change as the user goes.
+struct Skin {
+    int cpuspeed = 0;
+    Background background;
+    std::vector<Layer> layers;
+    std::vector<Floater> floaters;
+    Dialog dialog;
+};
+
+// The main loop's navigation and animation state. Initial values are those of the first pass.
+struct Shell {
+    int current_layer = kTopLayer;
+    int return_layer = kTopLayer;  // the current layer when the context menu was opened
+    bool quit = false;
+    bool rebuild_context = true;
+    bool moving = false;
+    bool scrolling = false;
+
+    // Key repeat: every event is polled into last_event, which a held press pushes back.
+    Uint32 repeat_delay = 500;
+    bool held = false;
+    Uint32 press_time = 0;
+    SDL_Event last_event{};
+
+    // Background slideshow: a cross-fade from image 0 to image 1 runs at start-up.
+    int current_image = 1;
+    int previous_image = 0;
+    bool fading = true;
+    int fade_alpha = 0;
+    Uint32 last_fade_tick = 0;
+    Uint32 last_image_change = 0;
+
+    // The marquee, shared by every menu's selected label.
+    int marquee_offset = 0;
+    int marquee_direction = 1;
+
+    // Pass-rate measurement; no frame is drawn while the rate is below 30 passes a second.
+    int passes = 0;
+    Uint32 accumulator = 0;
+    Uint32 last_tick = 0;
+    float rate = 0.0f;
+    std::string rate_text;
+};
+
+// The processor clock's register window; mapped only in a GP2X build.
+struct ClockState {
+    int mem_fd = -1;
+    volatile std::uint16_t* regs16 = nullptr;
+    volatile std::uint32_t* regs32 = nullptr;
+};
+
+// Handles from SDL, opened at start-up and kept until the process ends.
+struct Platform {
+    SDL_Surface* screen = nullptr;  // owned by SDL
+    SDL_Joystick* joystick = nullptr;
+    Uint32 start_tick = 0;
+    // The desktop flip waits for the next 1/60 s tick, as the console's flip waits for the
+    // vertical blank. In-process tests and benchmarks switch it off.
+    bool pace_flips = true;
+    Uint32 next_flip_tick = 0;
+};
+
+struct Model {
+    Paths paths;
+    Config config;
+    Skin skin;
+    std::vector<Menu> keyboard;        // the on-screen keyboard's layouts, from osk_quillmate.xml
+    std::vector<ContentItem> folders;  // the folder list shared by bookmark listings and the file manager
+    Shell shell;
+    ClockState clock;
+    Platform platform;
+};
+
+// The one model. It is never destroyed, so nothing of it is freed at exit after SDL has gone.
+extern Model& model;

@@ -1,0 +1,25 @@
+#pragma once
+// Drawing on SDL surfaces: the operations every drawing step is made of. They hold no state.
+#include <SDL/SDL.h>
+#include <SDL/SDL_ttf.h>
+
+#include <string>
+
+// Blits source onto destination at (x, y). An alpha of 254 or less (negative included) first sets
+// the source's surface alpha to its low 8 bits. A missing source draws nothing. Returns 0.
+int draw_surface(SDL_Surface* destination, SDL_Surface* source, int x, int y, int alpha,
+                 const SDL_Rect* source_rect);
+// Renders text in mode 0 solid, 1 shaded, else blended, aligned 1 centre, 2 right, else left, and
+// blits it through source_rect when one is given. Returns 0.
+int draw_text(SDL_Surface* destination, TTF_Font* face, SDL_Color foreground, SDL_Color background,
+              int x, int y, const std::string& text, const SDL_Rect* source_rect, int mode,
+              int alignment);
+// Unchecked and unlocked: the caller locks and stays in bounds.
+void put_pixel(SDL_Surface* surface, Sint16 x, Sint16 y, Uint32 pixel);
+Uint32 get_pixel(SDL_Surface* surface, int x, int y);
+// Lays source over destination pixel by pixel ("over" operator), clipped to the destination.
+void blend_surface(SDL_Surface* destination, SDL_Surface* source, int x, int y);
+// The same surface when it already fits the size (or size is 0), else a new scaled one.
+SDL_Surface* scale_icon(SDL_Surface* surface, int size);
+// A new surface stretched toward width x height.
+SDL_Surface* scale_surface(SDL_Surface* surface, int width, int height);

@@ -1,0 +1,83 @@
+#include "shell/startup.h"
+
+#include "config/configuration.h"
+#include "config/keyboard_file.h"
+#include "config/limits.h"
+#include "config/skin.h"
+#include "config/strings.h"
+#include "hw/cpu_clock.h"
+#include "model.h"
+#include "shell/main_loop.h"
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_ttf.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Stage 2: the working directory is the base directory. One longer than the buffer cannot be
+// named in any path the front-end composes, so start-up stops there.
+bool read_base_directory() {
+    char cwd[kPathMax];
+    if (!getcwd(cwd, sizeof cwd)) {
+        std::printf("*** ERROR: the working directory cannot be read or is longer than %zu bytes\n",
+                    kPathMax - 1);
+        return false;
+    }
+    model.paths.base_dir = cwd;
+    return true;
+}
+
+// Stage 8: joystick 0 when there is one.
+void open_joystick() {
+    if (SDL_NumJoysticks() <= 0) return;
+    model.platform.joystick = SDL_JoystickOpen(0);
+    if (!model.platform.joystick) std::fprintf(stderr, "Couldn't open joystick 0: %s\n", SDL_GetError());
+}
+
+}  // namespace
+
+int run_frontend() {
+    // Progress on the standard output stream arrives line by line, also when it is a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    set_cpu_speed(200);
+    if (!read_base_directory()) return 1;
+    model.paths.template_path = join_strings(model.paths.base_dir, "/tp.png");
+    model.platform.start_tick = SDL_GetTicks();
+    model.shell.last_tick = model.platform.start_tick;
+
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK) < 0) {
+        std::fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    if (TTF_Init() == -1) return 0;
+    std::atexit(SDL_Quit);
+
+    model.platform.screen = SDL_SetVideoMode(320, 240, 16, SDL_DOUBLEBUF);
+    if (!model.platform.screen) {
+        std::fprintf(stderr, "Couldn't set 320x240x16 video mode: %s\n", SDL_GetError());
+        return 2;
+    }
+    SDL_WM_SetCaption("Quillmate", "Quillmate");
+    SDL_ShowCursor(SDL_DISABLE);
+    open_joystick();
+
+    load_configuration();
+    if (!load_skin()) return 1;
+    load_keyboard();
+    const std::string missing = check_skin_structure();
+    if (!missing.empty()) {
+        std::printf("%s\n", missing.c_str());
+        return 1;
+    }
+
+    build_startup_menus();
+    set_cpu_speed(model.skin.cpuspeed);
+    run_main_loop();
+    return 0;
+}

@@ -1,0 +1,5 @@
+#pragma once
+// The start-up sequence and the program's exit status.
+
+// Runs start-up stages 1 to 15 and returns the exit status of the program.
+int run_frontend();

@@ -1,0 +1,71 @@
+#include "hw/cpu_clock.h"
+
+#include "support/test_support.h"
+
+#include <array>
+#include <cstdint>
+
+namespace {
+
+struct SpeedCase {
+    int mhz;
+    std::optional<std::uint16_t> setting;
+};
+
+TEST(PllSetting, SpeedsInRangeGiveMTimesP3S0) {
+    const SpeedCase cases[] = {
+        {200, 0x4904}, {100, 0x2004}, {150, 0x3504}, {250, 0x5D04},
+        // M must fit 8 bits after subtracting 8: M 8 is the lowest, 263 the highest.
+        {20, 0x0004}, {648, 0xFF04},
+        {0, std::nullopt}, {-5, std::nullopt}, {19, std::nullopt}, {649, std::nullopt}, {100000, std::nullopt},
+    };
+    for (const SpeedCase& c : cases) {
+        EXPECT_EQ(pll_setting(c.mhz), c.setting) << c.mhz << " MHz";
+    }
+}
+
+// A register window in plain memory, laid out as the MMSP2's.
+struct FakeWindow {
+    alignas(4) std::array<std::uint8_t, 0x10000> bytes{};
+    volatile std::uint16_t* regs16() { return reinterpret_cast<volatile std::uint16_t*>(bytes.data()); }
+    volatile std::uint32_t* regs32() { return reinterpret_cast<volatile std::uint32_t*>(bytes.data()); }
+};
+
+TEST(ProgramPll, WritesTheSettingAndRestoresTheKeptWord) {
+    FakeWindow window;
+    window.regs32()[0x0808 / 4] = 0xCAFEF00D;
+    EXPECT_TRUE(program_pll(window.regs16(), window.regs32(), 0x4904));
+    EXPECT_EQ(window.regs16()[0x0910 / 2], 0x4904);
+    EXPECT_EQ(window.regs32()[0x0808 / 4], 0xCAFEF00Du);
+}
+
+TEST(ProgramPll, GivesUpWhenTheStatusBitNeverClears) {
+    FakeWindow window;
+    window.regs16()[0x0902 / 2] = 1;
+    window.regs32()[0x0808 / 4] = 0x12345678;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(program_pll(window.regs16(), window.regs32(), 0x2004));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("giving up"), std::string::npos) << out;
+    EXPECT_EQ(window.regs16()[0x0910 / 2], 0x2004);
+    EXPECT_EQ(window.regs32()[0x0808 / 4], 0x12345678u);
+}
+
+#ifndef QUILLMATE_GP2X
+TEST(SetCpuSpeed, DesktopBuildSaysSoAndLeavesTheClockAlone) {
+    testing::internal::CaptureStdout();
+    set_cpu_speed(200);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "CPU clock: not a GP2X build, /dev/mem is left alone\n");
+}
+#endif
+
+TEST(SetCpuSpeed, OutOfRangeSpeedIsRefusedWithAMessage) {
+    for (int mhz : {0, 5000}) {
+        testing::internal::CaptureStdout();
+        set_cpu_speed(mhz);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "CPU clock left alone: " + std::to_string(mhz) + " MHz is outside the range of the clock\n");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+#include "support/test_support.h"
+
+#include <SDL/SDL_image.h>
+#include <SDL/SDL_ttf.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+TempDir::TempDir() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quillmate-test-XXXXXX";
+    char* made = mkdtemp(pattern.data());
+    if (!made) throw std::runtime_error("mkdtemp failed");
+    path_ = made;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void SdlTest::SetUp() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd)) saved_cwd_ = cwd;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    }
+    if (!TTF_WasInit()) {
+        ASSERT_EQ(TTF_Init(), 0);
+    }
+    SDL_Surface* screen = SDL_GetVideoSurface();
+    if (!screen) screen = SDL_SetVideoMode(320, 240, 16, SDL_DOUBLEBUF);
+    ASSERT_NE(screen, nullptr) << SDL_GetError();
+    SDL_FillRect(screen, nullptr, 0);
+    SDL_SetAlpha(screen, 0, 255);
+    SDL_Event drained;
+    while (SDL_PollEvent(&drained)) {
+    }
+    model = Model{};
+    model.platform.screen = screen;
+    model.platform.pace_flips = false;
+    model.paths.base_dir = base.path();
+    model.paths.template_path = base.path() + "/tp.png";
+}
+
+void SdlTest::TearDown() {
+    model = Model{};
+    if (!saved_cwd_.empty() && chdir(saved_cwd_.c_str()) != 0) ADD_FAILURE() << "could not restore cwd";
+}
+
+void write_file(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+SDL_Surface* make_surface(int w, int h, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE | SDL_SRCALPHA, w, h, 32, 0x00ff0000, 0x0000ff00,
+                                          0x000000ff, 0xff000000);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, r, g, b, a));
+    return s;
+}
+
+void save_image(const std::string& path, int w, int h, Uint8 r, Uint8 g, Uint8 b) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0x000000ff, 0x0000ff00, 0x00ff0000, 0);
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, r, g, b));
+    SDL_SaveBMP(s, path.c_str());
+    SDL_FreeSurface(s);
+}
+
+Font make_font(int size, int mode) {
+    Font font;
+    font.font.reset(TTF_OpenFont(kTestFont, size));
+    font.foreground = SDL_Color{255, 255, 255, 0};
+    font.background = SDL_Color{0, 0, 0, 0};
+    font.mode = mode;
+    return font;
+}
+
+SDL_Color screen_rgb(int x, int y) {
+    SDL_Surface* s = model.platform.screen;
+    SDL_LockSurface(s);
+    Uint16 pixel = static_cast<Uint16*>(s->pixels)[y * s->pitch / 2 + x];
+    SDL_UnlockSurface(s);
+    SDL_Color c{0, 0, 0, 0};
+    SDL_GetRGB(pixel, s->format, &c.r, &c.g, &c.b);
+    return c;
+}
+
+void push_key(SDLKey key, SDLMod mod) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+}
+
+void push_key_up(SDLKey key) {
+    SDL_Event e{};
+    e.type = SDL_KEYUP;
+    e.key.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+void push_button(Uint8 button) {
+    SDL_Event e{};
+    e.type = SDL_JOYBUTTONDOWN;
+    e.jbutton.type = SDL_JOYBUTTONDOWN;
+    e.jbutton.which = 0;
+    e.jbutton.button = button;
+    e.jbutton.state = SDL_PRESSED;
+    SDL_PushEvent(&e);
+}
+
+void push_button_up(Uint8 button) {
+    SDL_Event e{};
+    e.type = SDL_JOYBUTTONUP;
+    e.jbutton.type = SDL_JOYBUTTONUP;
+    e.jbutton.which = 0;
+    e.jbutton.button = button;
+    e.jbutton.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
+void push_quit() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Shared ground of the in-process tests: SDL on its dummy drivers with a real 320x240x16 screen,
+// a fresh model per test, temporary folders, real fonts and small images made by the test.
+#include "config/skin_records.h"
+#include "model.h"
+
+#include <SDL/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+inline constexpr const char* kTestFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// A folder under the system's temporary directory, removed with everything in it at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    // path() + "/" + relative
+    std::string operator/(const std::string& relative) const { return path_ + "/" + relative; }
+
+private:
+    std::string path_;
+};
+
+// Starts SDL (dummy video and audio), SDL_ttf and the 320x240x16 screen once per process, and
+// gives each test a fresh model whose base directory is a temporary folder and whose flips are
+// not paced. The working directory is restored after each test.
+class SdlTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    SDL_Surface* screen() const { return model.platform.screen; }
+    TempDir base;
+
+private:
+    std::string saved_cwd_;
+};
+
+// Writes text to a file, making its folders.
+void write_file(const std::string& path, const std::string& text);
+std::string read_file(const std::string& path);
+// A 32-bit surface with alpha, filled with one colour.
+SDL_Surface* make_surface(int w, int h, Uint8 r, Uint8 g, Uint8 b, Uint8 a = 255);
+// Saves a surface of w x h in one colour as an image file that IMG_Load reads (BMP data; the
+// loader looks at the content, not the name).
+void save_image(const std::string& path, int w, int h, Uint8 r = 200, Uint8 g = 100, Uint8 b = 50);
+// A Font with DejaVu Sans at the size, white on black, in the mode.
+Font make_font(int size = 12, int mode = 2);
+// The colour of the screen pixel (x, y) as red, green, blue.
+SDL_Color screen_rgb(int x, int y);
+// Pushes a key-down event into SDL's queue.
+void push_key(SDLKey key, SDLMod mod = KMOD_NONE);
+void push_key_up(SDLKey key);
+// Pushes a joystick button-down event of joystick 0.
+void push_button(Uint8 button);
+void push_button_up(Uint8 button);
+void push_quit();
