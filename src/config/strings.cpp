@@ -1,6 +1,50 @@
-// STUB: replaced by the real implementation.
 #include "config/strings.h"
-std::string expand_path_macros(const std::string& text) { return text; }
-std::string join_strings(const std::string& a, const std::string& b) { return a + b; }
-std::optional<std::string> file_extension(const std::string&) { return std::nullopt; }
-std::string decimal_string(int n) { return std::to_string(n); }
+
+#include "config/limits.h"
+#include "model.h"
+
+#include <cstdio>
+
+namespace {
+
+// Composed texts are held in a working area of kTextMax bytes. A longer result is cut, and the
+// cut is logged, so that no caller ever sees more than the area holds.
+std::string fit_working_area(std::string text) {
+    if (text.size() <= kTextMax - 1) return text;
+    std::fprintf(stderr, "*** WARNING: composed text longer than %zu characters was cut: %.60s...\n",
+                 kTextMax - 1, text.c_str());
+    text.resize(kTextMax - 1);
+    return text;
+}
+
+// The macro's value followed by everything after its first occurrence; the text before it is dropped.
+std::string replace_first(const std::string& text, const std::string& macro, const std::string& value) {
+    const std::size_t at = text.find(macro);
+    if (at == std::string::npos) return text;
+    return value + text.substr(at + macro.size());
+}
+
+}  // namespace
+
+std::string expand_path_macros(const std::string& text) {
+    std::string result = replace_first(text, "$BASE$", model.paths.base_dir);
+    // Before the skin element is read the skin directory is empty, and so is its macro.
+    result = replace_first(result, "$SKIN$", model.paths.skin_dir);
+    return fit_working_area(std::move(result));
+}
+
+std::string join_strings(const std::string& first, const std::string& second) {
+    return fit_working_area(first + second);
+}
+
+std::optional<std::string> file_extension(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return std::nullopt;
+    return name.substr(dot + 1);
+}
+
+std::string decimal_string(int number) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%d", number < 0 ? 0 : number);
+    return digits;
+}
