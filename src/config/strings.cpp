@@ -45,6 +45,6 @@ std::optional<std::string> file_extension(const std::string& name) {
 
 std::string decimal_string(int number) {
     char digits[16];
-    std::snprintf(digits, sizeof digits, "%d", number < 0 ? 0 : number);
+    std::snprintf(digits, sizeof digits, "%d", number);
     return digits;
 }
