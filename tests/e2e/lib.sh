@@ -1,0 +1,123 @@
+# Shared ground of the end-to-end tests: the real quillmate binary in a laid-out installation in a
+# temporary base directory, on a private Xvfb display, driven with xdotool.
+# Usage: source this file, then e2e_setup; e2e_start; wait_log ...; press ...
+set -euo pipefail
+
+: "${QUILLMATE_BIN:?QUILLMATE_BIN must name the quillmate binary}"
+: "${QUILLMATE_SOURCE_DIR:?QUILLMATE_SOURCE_DIR must name the source tree}"
+
+E2E_TMP=""
+BASE=""
+LOG=""
+OUT=""
+QM_PID=""
+XVFB_PID=""
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "$LOG" ] && [ -f "$LOG" ]; then
+        echo "---- last lines of the log (stderr) ----" >&2
+        tail -n 40 "$LOG" >&2 || true
+    fi
+    if [ -n "$OUT" ] && [ -f "$OUT" ]; then
+        echo "---- last lines of the output (stdout) ----" >&2
+        tail -n 20 "$OUT" >&2 || true
+    fi
+    exit 1
+}
+
+e2e_cleanup() {
+    local status=$?
+    if [ -n "$QM_PID" ]; then kill "$QM_PID" 2>/dev/null || true; fi
+    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+    if [ -n "$QM_PID" ]; then wait "$QM_PID" 2>/dev/null || true; fi
+    if [ -n "$XVFB_PID" ]; then wait "$XVFB_PID" 2>/dev/null || true; fi
+    if [ -n "$E2E_TMP" ] && [ -z "${E2E_KEEP:-}" ]; then rm -rf "$E2E_TMP"; fi
+    exit "$status"
+}
+
+# Lays out the bundled installation in $BASE and starts a private X display.
+e2e_setup() {
+    E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/quillmate-e2e-XXXXXX")
+    trap e2e_cleanup EXIT
+    BASE="$E2E_TMP/base"
+    LOG="$E2E_TMP/stderr.log"
+    OUT="$E2E_TMP/stdout.log"
+    "$QUILLMATE_SOURCE_DIR/scripts/layout.sh" "$QUILLMATE_BIN" "$BASE" >/dev/null || fail "layout.sh failed"
+
+    local display_file="$E2E_TMP/display"
+    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$display_file" >"$E2E_TMP/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    local i
+    for i in $(seq 1 100); do
+        [ -s "$display_file" ] && break
+        sleep 0.1
+    done
+    [ -s "$display_file" ] || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n 1 "$display_file")"
+    for i in $(seq 1 100); do
+        xdotool getmouselocation >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    fail "Xvfb display $DISPLAY does not answer"
+}
+
+# Starts the front-end in $BASE: stdout to $OUT, stderr to $LOG. Extra arguments go before the
+# binary as environment assignments, e.g. e2e_start SDL_VIDEODRIVER=x11.
+e2e_start() {
+    (cd "$BASE" && exec env "$@" ./quillmate >"$OUT" 2>"$LOG") &
+    QM_PID=$!
+}
+
+# Both streams, as one text.
+e2e_output() { cat "$LOG" "$OUT" 2>/dev/null; }
+
+count_log() { e2e_output | grep -oF -- "$1" | wc -l; }
+
+# Waits until the output holds TEXT at least COUNT times (default 1) within SECONDS (default 20).
+wait_count() {
+    local text=$1 count=$2 seconds=${3:-20}
+    local deadline=$((SECONDS + seconds))
+    while [ "$SECONDS" -le "$deadline" ]; do
+        [ "$(count_log "$text")" -ge "$count" ] && return 0
+        if [ -n "$QM_PID" ] && ! kill -0 "$QM_PID" 2>/dev/null; then
+            [ "$(count_log "$text")" -ge "$count" ] && return 0
+            fail "quillmate ended before \"$text\" appeared $count time(s)"
+        fi
+        sleep 0.05
+    done
+    fail "timed out after ${seconds}s waiting for \"$text\" ($count time(s))"
+}
+
+wait_log() { wait_count "$1" 1 "${2:-20}"; }
+
+# The front-end's window: the visible 320x240 window named Quillmate.
+quillmate_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --name '^Quillmate$' 2>/dev/null); do
+        echo "$w"
+        return 0
+    done
+    return 1
+}
+
+# Presses keys (xdotool key names: c, x, s, Right, BackSpace, ctrl+c...) in the front-end's window.
+press() {
+    local w="" i
+    for i in $(seq 1 100); do
+        w=$(quillmate_window) && break
+        sleep 0.1
+    done
+    [ -n "$w" ] || fail "no Quillmate window to press keys in"
+    xdotool windowfocus "$w" 2>/dev/null || true
+    xdotool key --delay 80 "$@"
+}
+
+# Screenshot of the front-end's 320x240 window (at the screen's top-left corner, no window manager).
+screenshot() {
+    /usr/bin/import -window root "$E2E_TMP/root.png"
+    /usr/bin/convert "$E2E_TMP/root.png" -crop 320x240+0+0 +repage "$1"
+}
+
+# Number of distinct colours in an image.
+colours() { /usr/bin/convert "$1" -format %k info:; }
