@@ -1,0 +1,14 @@
+#include "config/skin.h"
+
+#include <SDL/SDL_image.h>
+
+#include <cstdio>
+
+Surface load_image(const std::string& path) {
+    Surface loaded(IMG_Load(path.c_str()));
+    Surface converted;
+    if (loaded) converted.reset(SDL_DisplayFormatAlpha(loaded.get()));
+    // A file that loads but cannot take the screen's format is as unusable as one that does not load.
+    if (!converted) std::fprintf(stderr, "*** ERROR: %s failed to load\n", path.c_str());
+    return converted;
+}

@@ -1,0 +1,48 @@
+#include "config/skin.h"
+
+#include "model.h"
+
+#include <string>
+
+namespace {
+
+constexpr int kLayersNeeded = 5;      // top, group, bookmark, file manager, context
+constexpr int kPanesNeeded = 2;       // the file manager layer's two menus
+constexpr int kFloatersNeeded = 4;    // the file manager moves floaters 0 to 3
+constexpr int kLayoutsNeeded = 2;     // the keyboard switches between layouts 0 and 1
+
+const char* const kLayerRoles[kLayersNeeded] = {"top", "group", "bookmark", "file manager", "context"};
+
+std::string count_of(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string check_skin_structure() {
+    const Skin& skin = model.skin;
+    if (skin.layers.size() < kLayersNeeded) {
+        return "*** ERROR: skin_quillmate.xml defines " + count_of(skin.layers.size(), "layer", "layers") +
+               "; it needs at least 5 (top, group, bookmark, file manager and context layer)";
+    }
+    for (int index = 0; index < kLayersNeeded; ++index) {
+        if (skin.layers[static_cast<std::size_t>(index)].menu.empty()) {
+            return "*** ERROR: skin_quillmate.xml: layer " + std::to_string(index) + " (the " +
+                   kLayerRoles[index] + " layer) has no menu";
+        }
+    }
+    const std::size_t panes = skin.layers[kFileManagerLayer].menu.size();
+    if (panes < kPanesNeeded) {
+        return "*** ERROR: skin_quillmate.xml: layer 3 (the file manager layer) has " +
+               count_of(panes, "menu", "menus") + "; it needs 2, one for each pane";
+    }
+    if (skin.floaters.size() < kFloatersNeeded) {
+        return "*** ERROR: skin_quillmate.xml defines " + count_of(skin.floaters.size(), "floater", "floaters") +
+               "; it needs at least 4";
+    }
+    if (model.keyboard.size() < kLayoutsNeeded) {
+        return "*** ERROR: osk_quillmate.xml defines " + count_of(model.keyboard.size(), "layout", "layouts") +
+               "; it needs at least 2";
+    }
+    return {};
+}
