@@ -1,0 +1,101 @@
+#include "config/skin.h"
+#include "config/skin_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using SkinLayers = SkinLoaderTest;
+
+const std::string kVector = "Init Vector......Success\n";
+const std::string kPositions =
+    "<startposition><x>-320</x><y>10</y></startposition><endposition><x>0</x><y>12</y></endposition>";
+
+TEST_F(SkinLayers, LayerReadsEachPositionTwice) {
+    save_image(skin_dir + "/layer.bmp", 20, 10);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const Layer layer = init_layer(children_of(
+        "<layer><image>$SKIN$/layer.bmp</image>" + kPositions +
+        "<clip><x>0</x><y>0</y><w>320</w><h>240</h></clip><transition>3</transition><speed>16</speed>"
+        "<menu/></layer>"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Init Layer...\n" + kVector + kVector + kVector + kVector +
+                  "Init Clip......Success\nInit Menu......Success\n...Success\n");
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(layer.startposition.x, -320);
+    EXPECT_EQ(layer.startposition.y, 10);
+    EXPECT_EQ(layer.position.x, -320);  // it starts at its start position
+    EXPECT_EQ(layer.position.y, 10);
+    EXPECT_EQ(layer.endposition.x, 0);
+    EXPECT_EQ(layer.endposition.y, 12);
+    EXPECT_EQ(layer.target.x, 0);  // and moves toward its end position first
+    EXPECT_EQ(layer.target.y, 12);
+    EXPECT_EQ(layer.clip.w, 320);
+    EXPECT_EQ(layer.transition, 3);
+    EXPECT_EQ(layer.speed, 16);
+    EXPECT_EQ(layer.menu.size(), 1u);
+    EXPECT_EQ(layer.current_menu, 0);
+}
+
+TEST_F(SkinLayers, LayerImageGivesTwoSeparateSurfaces) {
+    save_image(skin_dir + "/layer.bmp", 20, 10, 0, 0, 255);
+    testing::internal::CaptureStderr();
+    const Layer layer = init_layer(children_of("<layer><image>$SKIN$/layer.bmp</image></layer>"));
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(layer.image);
+    ASSERT_TRUE(layer.backing);
+    EXPECT_NE(layer.image.get(), layer.backing.get());
+    for (SDL_Surface* s : {layer.image.get(), layer.backing.get()}) {
+        EXPECT_EQ(s->w, 20);
+        EXPECT_EQ(s->h, 10);
+        EXPECT_EQ(s->format->BitsPerPixel, 32);
+        EXPECT_EQ(image_rgb(s, 19, 9).b, 255);
+    }
+}
+
+TEST_F(SkinLayers, LayerImageThatDoesNotLoadIsReportedOnceAndAbsent) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const Layer layer = init_layer(children_of("<layer><image>$SKIN$/none.png</image><speed>4</speed><menu/><menu/></layer>"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Init Layer...\n*** ERROR: " + skin_dir + "/none.png failed to load\n"
+              "Init Menu......Success\nInit Menu......Success\n...Success\n");
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(layer.image);
+    EXPECT_FALSE(layer.backing);
+    EXPECT_EQ(layer.speed, 4);  // loading goes on
+    EXPECT_EQ(layer.menu.size(), 2u);
+}
+
+TEST_F(SkinLayers, FloaterMovesLikeALayer) {
+    save_image(skin_dir + "/float.bmp", 5, 7);
+    testing::internal::CaptureStderr();
+    const Floater floater = init_floater(children_of(
+        "<floater><image>$SKIN$/float.bmp</image>" + kPositions +
+        "<clip><w>5</w><h>7</h></clip><transition>1</transition><speed>2</speed><menu/></floater>"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Init floater...\n" + kVector + kVector + kVector + kVector + "Init Clip......Success\n...Success\n");
+    ASSERT_TRUE(floater.image);
+    EXPECT_EQ(floater.image->w, 5);
+    EXPECT_EQ(floater.image->format->BitsPerPixel, 32);
+    EXPECT_EQ(floater.position.x, -320);
+    EXPECT_EQ(floater.startposition.y, 10);
+    EXPECT_EQ(floater.target.y, 12);
+    EXPECT_EQ(floater.endposition.x, 0);
+    EXPECT_EQ(floater.clip.h, 7);
+    EXPECT_EQ(floater.transition, 1);
+    EXPECT_EQ(floater.speed, 2);
+}
+
+TEST_F(SkinLayers, FloaterImageThatDoesNotLoadIsReportedAndAbsent) {
+    testing::internal::CaptureStderr();
+    const Floater floater = init_floater(children_of("<floater><image>$SKIN$/none.png</image></floater>"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Init floater...\n*** ERROR: " + skin_dir + "/none.png failed to load\n...Success\n");
+    EXPECT_FALSE(floater.image);
+}
+
+}  // namespace
