@@ -1,5 +1,134 @@
-// STUB: replaced by the real implementation.
 #include "content/group_opening.h"
-void open_group(int, int) {}
-void activate_group(const ContentItem&) {}
-void activate_bookmark(const ContentItem&) {}
+
+#include "content/folder_scan.h"
+#include "content/menu_contents.h"
+#include "model.h"
+#include "render/menu_render.h"
+
+#include <cstdio>
+
+namespace {
+
+// Menu 0 of a layer, or nothing when the skin has no such layer or the layer no menu.
+Menu* first_menu(int layer) {
+    auto& layers = model.skin.layers;
+    if (layer < 0 || layer >= static_cast<int>(layers.size())) return nullptr;
+    auto& menus = layers[static_cast<std::size_t>(layer)].menu;
+    return menus.empty() ? nullptr : &menus.front();
+}
+
+// The index of a menu's selected item, or -1 when the selection names no item.
+int selected_item_index(const Menu* menu) {
+    if (!menu || menu->selected_index < 0 || menu->selected_index >= static_cast<int>(menu->content.size()))
+        return -1;
+    return menu->content[static_cast<std::size_t>(menu->selected_index)].index;
+}
+
+void reset_selection(Menu* menu) {
+    if (!menu) return;
+    menu->selected_index = 0;
+    menu->scroll_x = 0;
+    menu->scroll_y = 0;
+}
+
+int preferred_bookmark(const Group& group) {
+    for (std::size_t i = 0; i < group.bookmark.size(); ++i)
+        if (group.bookmark[i].name == group.preferred) return static_cast<int>(i);
+    return 0;
+}
+
+// Callers pass the indexes of selected items; positions that name nothing, or a skin without the
+// two menus, are logged and change nothing.
+bool can_open(int g, int b) {
+    if (!first_menu(kGroupLayer) || !first_menu(kBookmarkLayer)) {
+        std::fprintf(stderr, "*** ERROR: the skin has no group or bookmark menu\n");
+        return false;
+    }
+    if (g < 0 || g >= static_cast<int>(model.config.groups.size())) {
+        std::fprintf(stderr, "*** ERROR: there is no group %d\n", g);
+        return false;
+    }
+    const Group& group = model.config.groups[static_cast<std::size_t>(g)];
+    if (b < -1 || b >= static_cast<int>(group.bookmark.size())) {
+        std::fprintf(stderr, "*** ERROR: group %d has no bookmark %d\n", g, b);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void open_group(int g, int b) {
+    if (!can_open(g, b)) return;
+    Menu* group_menu = first_menu(kGroupLayer);
+    Menu* bookmark_menu = first_menu(kBookmarkLayer);
+    const Group& group = model.config.groups[static_cast<std::size_t>(g)];
+
+    model.folders.clear();
+    clear_menu(*bookmark_menu);
+    clear_menu(*group_menu);
+
+    if (b == -1) {
+        b = preferred_bookmark(group);
+        group_menu->selected_index = b + static_cast<int>(group.command.size()) +
+                                     static_cast<int>(group_menu->command.size());
+    }
+
+    add_group_commands(*group_menu, group);
+    add_menu_commands(*group_menu);
+    add_group_bookmarks(*group_menu, group);
+
+    // A Group without Bookmarks leaves the bookmark layer empty.
+    if (b < static_cast<int>(group.bookmark.size())) {
+        const Bookmark& bookmark = group.bookmark[static_cast<std::size_t>(b)];
+        add_bookmark_commands(*bookmark_menu, bookmark);
+        scan_bookmark(*bookmark_menu, bookmark);
+    }
+
+    const int current = model.shell.current_layer;
+    if (current == kGroupLayer || current == kBookmarkLayer) {
+        render_menu_contents(*group_menu);
+        render_menu_contents(*bookmark_menu);
+    } else if (current == kTopLayer) {
+        if (Menu* top_menu = first_menu(kTopLayer)) render_menu_contents(*top_menu);
+    }
+
+    std::fprintf(stderr, "Control returned to menu - current state: %d\n", current);
+}
+
+void activate_group(const ContentItem& item) {
+    if (!can_open(item.index, -1)) return;
+    auto& layers = model.skin.layers;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        const bool away = static_cast<int>(i) == kFileManagerLayer || static_cast<int>(i) == kContextLayer;
+        layers[i].target = away ? layers[i].startposition : layers[i].endposition;
+    }
+    for (Floater& floater : model.skin.floaters) floater.target = floater.endposition;
+
+    reset_selection(first_menu(kGroupLayer));
+    reset_selection(first_menu(kBookmarkLayer));
+
+    // The bookmark layer is made current first, so that open_group renders the two menus it fills.
+    model.shell.moving = true;
+    model.shell.current_layer = kBookmarkLayer;
+    open_group(item.index, -1);
+    model.shell.rebuild_context = true;
+}
+
+void activate_bookmark(const ContentItem&) {
+    // The selections, not the item, name the Group and the Bookmark: the item is the group
+    // layer's selected one.
+    const int g = selected_item_index(first_menu(kTopLayer));
+    const int b = selected_item_index(first_menu(kGroupLayer));
+    if (g < 0 || b < 0) {
+        std::fprintf(stderr, "*** ERROR: no group or bookmark is selected\n");
+        return;
+    }
+    if (!can_open(g, b)) return;
+    open_group(g, b);
+
+    reset_selection(first_menu(kBookmarkLayer));
+    model.shell.current_layer = kBookmarkLayer;
+    model.shell.moving = true;
+    model.shell.rebuild_context = true;
+}
