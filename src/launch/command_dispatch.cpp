@@ -1,6 +1,191 @@
-// STUB: replaced by the real implementation.
 #include "launch/command_dispatch.h"
-void dispatch_command(Command&) {}
-void refresh_menu(int, int, int) {}
-void activate_command(const ContentItem&) {}
-void activate_context_command(const ContentItem&) {}
+
+#include "config/strings.h"
+#include "content/file_manager.h"
+#include "content/folder_scan.h"
+#include "content/group_opening.h"
+#include "content/menu_contents.h"
+#include "model.h"
+#include "render/menu_render.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// A data value that holds an index, read like atoi: text that is no number reads as 0. A number
+// too large for an int names nothing.
+int index_value(const std::string& text) {
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value < INT_MIN || value > INT_MAX) return -1;
+    return static_cast<int>(value);
+}
+
+Menu* find_menu(int layer, int menu) {
+    std::vector<Layer>& layers = model.skin.layers;
+    if (layer < 0 || layer >= static_cast<int>(layers.size())) return nullptr;
+    std::vector<Menu>& menus = layers[static_cast<std::size_t>(layer)].menu;
+    if (menu < 0 || menu >= static_cast<int>(menus.size())) return nullptr;
+    return &menus[static_cast<std::size_t>(menu)];
+}
+
+Menu* current_menu_of(int layer) {
+    if (layer < 0 || layer >= static_cast<int>(model.skin.layers.size())) return nullptr;
+    return find_menu(layer, model.skin.layers[static_cast<std::size_t>(layer)].current_menu);
+}
+
+// The Menu named by the data values at first and first + 1; false when they are missing or name
+// no Layer or Menu.
+bool named_menu(const Command& command, std::size_t first, int& layer, int& menu) {
+    if (command.data.size() < first + 2) return false;
+    layer = index_value(command.data[first]);
+    menu = index_value(command.data[first + 1]);
+    return find_menu(layer, menu) != nullptr;
+}
+
+void log_data(const Command& command) {
+    for (std::size_t i = 0; i < command.data.size(); ++i)
+        std::fprintf(stderr, "Data[%d]: %s\n", static_cast<int>(i), command.data[i].c_str());
+}
+
+struct ViewMode {
+    const char* label;
+    const char* thumbnail;
+};
+
+ViewMode view_mode(int mode) {
+    switch (mode) {
+        case 0: return {"List", "$SKIN$/icons/viewlist.png"};
+        case 1: return {"Icon", "$SKIN$/icons/viewicon.png"};
+        case 2: return {"Big Icon", "$SKIN$/icons/viewbig.png"};
+        case 3: return {"Details", "$SKIN$/icons/viewdetails.png"};
+        default: return {"Unknown", "$SKIN$/icons/default.png"};
+    }
+}
+
+void view_command(Command& command) {
+    std::fprintf(stderr, "View Command selected.\n");
+    int layer = 0;
+    int menu_index = 0;
+    if (!named_menu(command, 0, layer, menu_index)) return;
+    Menu& menu = *find_menu(layer, menu_index);
+    // 0 and 1 alternate; from 2 the mode climbs. A mode without a Behavior is laid out by the first.
+    const int mode = menu.defaultbehavior;
+    menu.defaultbehavior = mode == 1 ? 0 : (mode < INT_MAX ? mode + 1 : mode);
+    const ViewMode named = view_mode(menu.defaultbehavior);
+    command.label = named.label;
+    command.thumbnail = expand_path_macros(named.thumbnail);
+    refresh_menu(layer, menu_index, -1);
+}
+
+void carry_out(Command& command) {
+    const std::string& id = command.id;
+    int layer = 0;
+    int menu = 0;
+    int dest_layer = 0;
+    int dest_menu = 0;
+    if (id == "VIEW") {
+        view_command(command);
+    } else if (id == "FMGR") {
+        if (!command.data.empty()) open_file_manager(command.data[0]);
+    } else if (id == "FM_RENM") {
+        if (named_menu(command, 0, layer, menu)) rename_item(layer, menu);
+    } else if (id == "FM_COPY") {
+        if (named_menu(command, 0, layer, menu) && named_menu(command, 2, dest_layer, dest_menu))
+            copy_item(layer, menu, dest_layer, dest_menu);
+    } else if (id == "FM_MOVE") {
+        if (named_menu(command, 0, layer, menu) && named_menu(command, 2, dest_layer, dest_menu))
+            move_item(layer, menu, dest_layer, dest_menu);
+    } else if (id == "FM_DELT") {
+        if (named_menu(command, 0, layer, menu)) delete_item(layer, menu);
+    } else if (id == "FM_NFOL") {
+        if (named_menu(command, 0, layer, menu)) new_folder(layer, menu);
+    }
+}
+
+void render_if_present(int layer, int menu) {
+    if (Menu* found = find_menu(layer, menu)) render_menu_contents(*found);
+}
+
+}  // namespace
+
+void dispatch_command(Command& command) {
+    std::fprintf(stderr, "I've gotten a command:\nID:%s\nLabel:%s\n", command.id.c_str(), command.label.c_str());
+    log_data(command);
+    carry_out(command);
+    std::fprintf(stderr, "Returned Command:\nID:%s\nLabel:%s\n", command.id.c_str(), command.label.c_str());
+    log_data(command);
+    std::fprintf(stderr, "Command Processed...\n");
+}
+
+void refresh_menu(int layer, int menu, int bookmark) {
+    if (layer == kFileManagerLayer) {
+        Menu* pane = find_menu(layer, menu);
+        if (!pane) return;
+        clear_menu(*pane);
+        scan_folders(*pane, "ALL");
+        render_menu_contents(*pane);
+        return;
+    }
+    const ContentItem* group_item = nullptr;
+    if (Menu* top = current_menu_of(kTopLayer)) {
+        if (top->selected_index >= 0 && top->selected_index < static_cast<int>(top->content.size()))
+            group_item = &top->content[static_cast<std::size_t>(top->selected_index)];
+    }
+    const int group = group_item ? group_item->index : -1;
+    if (!group_item || group_item->kind != FT_Group || group < 0 ||
+        group >= static_cast<int>(model.config.groups.size())) {
+        // No Group is open: only the named Menu's picture is out of date.
+        render_if_present(layer, menu);
+        return;
+    }
+    const int bookmarks = static_cast<int>(model.config.groups[static_cast<std::size_t>(group)].bookmark.size());
+    if (bookmark < -1 || bookmark >= bookmarks) bookmark = -1;
+    open_group(group, bookmark);
+
+    // open_group draws only what the current layer shows. Asked from the context menu it draws
+    // nothing, and the refilled lists would keep showing the pictures of what they listed before.
+    const int current = model.shell.current_layer;
+    const bool drew_group_layers = current == kGroupLayer || current == kBookmarkLayer;
+    const bool drew_top = current == kTopLayer;
+    if (!drew_group_layers) {
+        render_if_present(kGroupLayer, 0);
+        render_if_present(kBookmarkLayer, 0);
+    }
+    const bool named_drawn = (layer == kTopLayer && menu == 0 && drew_top) ||
+                             ((layer == kGroupLayer || layer == kBookmarkLayer) && menu == 0);
+    if (!named_drawn) render_if_present(layer, menu);
+}
+
+void activate_command(const ContentItem& item) {
+    // The item belongs to a menu the command may list anew; keep what is needed of it first.
+    const int kind = item.kind;
+    const int index = item.index;
+    std::vector<Command>* commands = nullptr;
+    if (kind == FT_Command) {
+        commands = &model.config.commands;
+    } else if (kind == FT_MenuCommand) {
+        if (Menu* menu = current_menu_of(model.shell.current_layer)) commands = &menu->command;
+    }
+    if (!commands || index < 0 || index >= static_cast<int>(commands->size())) return;
+    dispatch_command((*commands)[static_cast<std::size_t>(index)]);
+}
+
+void activate_context_command(const ContentItem& item) {
+    const int index = item.index;
+    std::fprintf(stderr, "*** CAUGHT - FT_ContextCommand\n");
+    const int layer = model.shell.return_layer;
+    Menu* source = current_menu_of(layer);
+    if (source && index >= 0 && index < static_cast<int>(source->context.size())) {
+        Command& command = source->context[static_cast<std::size_t>(index)];
+        const int menu_index = model.skin.layers[static_cast<std::size_t>(layer)].current_menu;
+        if (command.data.size() < 2) command.data.resize(2);
+        command.data[0] = decimal_string(layer);
+        std::fprintf(stderr, "*** CAUGHT - FT_ContextCommand - data[0] = %d\n", layer);
+        command.data[1] = decimal_string(menu_index);
+        std::fprintf(stderr, "*** CAUGHT - FT_ContextCommand - data[1] = %d\n", menu_index);
+        dispatch_command(command);
+    }
+    std::fprintf(stderr, "*** FINISHED - FT_ContextCommand\n");
+}

@@ -1,3 +1,16 @@
-// STUB: replaced by the real implementation.
 #include "launch/exec.h"
-void exec_program(const std::string&, const std::vector<std::string>&) {}
+
+#include <unistd.h>
+
+#include <cstdio>
+
+void exec_program(const std::string& program, const std::vector<std::string>& argv) {
+    // Whatever sits in the stdio buffers would be lost with the process, or written twice if the
+    // new program shared the stream.
+    std::fflush(nullptr);
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execv(program.c_str(), args.data());
+}
