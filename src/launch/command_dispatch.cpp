@@ -129,7 +129,7 @@ void refresh_menu(int layer, int menu, int bookmark) {
         return;
     }
     const ContentItem* group_item = nullptr;
-    if (Menu* top = current_menu_of(kTopLayer)) {
+    if (Menu* top = find_menu(kTopLayer, 0)) {
         if (top->selected_index >= 0 && top->selected_index < static_cast<int>(top->content.size()))
             group_item = &top->content[static_cast<std::size_t>(top->selected_index)];
     }

@@ -24,13 +24,14 @@ const Action* last_applicable(const std::vector<Action>& actions, const std::str
     return chosen;
 }
 
-// The selected item of a layer's current menu, or nothing when any index is out of its list.
+// The selected item of a layer's menu 0, where the top and group layers list their entries, or
+// nothing when any index is out of its list.
 const ContentItem* selected_item(int layer_index) {
     const std::vector<Layer>& layers = model.skin.layers;
     if (layer_index < 0 || layer_index >= static_cast<int>(layers.size())) return nullptr;
     const Layer& layer = layers[static_cast<std::size_t>(layer_index)];
-    if (layer.current_menu < 0 || layer.current_menu >= static_cast<int>(layer.menu.size())) return nullptr;
-    const Menu& menu = layer.menu[static_cast<std::size_t>(layer.current_menu)];
+    if (layer.menu.empty()) return nullptr;
+    const Menu& menu = layer.menu.front();
     if (menu.selected_index < 0 || menu.selected_index >= static_cast<int>(menu.content.size())) return nullptr;
     return &menu.content[static_cast<std::size_t>(menu.selected_index)];
 }

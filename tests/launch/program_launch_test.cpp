@@ -1,0 +1,477 @@
+#include "launch/program_launch.h"
+
+#include "config/limits.h"
+#include "config/strings.h"
+#include "model.h"
+#include "support/test_support.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every character the shell would read specially inside or outside double quotes.
+const std::string kHostileName = "q\"uote $HOME `echo hi` back\\slash;semi.run";
+
+struct ChildRun {
+    int status = -1;  // exit status; -1 when the child did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// A successful launch replaces the process, so each launch runs in a child: its stdout and stderr go
+// to files in dir, and 99 says that the launch returned. The child is never left running.
+ChildRun run_in_child(const TempDir& dir, const std::function<void()>& body) {
+    const std::string out_path = dir / "child.out";
+    const std::string err_path = dir / "child.err";
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0) _exit(98);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        body();
+        std::fflush(nullptr);
+        _exit(99);
+    }
+    ChildRun run;
+    if (pid < 0) {
+        ADD_FAILURE() << "fork failed";
+        return run;
+    }
+    int status = 0;
+    pid_t ended = 0;
+    // A safety net against a launched program that never ends, not a measurement.
+    for (int i = 0; i < 3000 && ended == 0; ++i) {
+        ended = waitpid(pid, &status, WNOHANG);
+        if (ended == 0) usleep(10000);
+    }
+    if (ended != pid) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        ADD_FAILURE() << "the child did not end";
+    }
+    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    run.out = read_file(out_path);
+    run.err = read_file(err_path);
+    return run;
+}
+
+std::string canonical(const std::string& path) { return fs::canonical(path).string(); }
+
+void write_executable(const std::string& path, const std::string& text, fs::perms perms = fs::perms(0755)) {
+    write_file(path, text);
+    fs::permissions(path, perms);
+}
+
+// A script that writes its working directory and then each of its arguments, $0 first, one a line.
+std::string recorder_script(const std::string& record) {
+    return "#!/bin/sh\n{ pwd -P; for a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" + record +
+           "'\n";
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : text) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+ContentItem file_item(const std::string& folder, const std::string& name) {
+    ContentItem item;
+    item.kind = FT_File;
+    item.fullpath = folder;
+    item.filename = name;
+    return item;
+}
+
+ContentItem entry(int kind, int index) {
+    ContentItem item;
+    item.kind = kind;
+    item.index = index;
+    return item;
+}
+
+Action action(const std::string& extensions, const std::string& type, const std::string& execpath = "",
+              const std::string& executable = "") {
+    return Action{extensions, type, execpath, executable};
+}
+
+class LaunchTest : public SdlTest {
+protected:
+    void SetUp() override {
+        SdlTest::SetUp();
+        model.skin.layers.resize(5);
+        for (Layer& layer : model.skin.layers) layer.menu.resize(1);
+        model.skin.layers[kFileManagerLayer].menu.resize(2);
+        files = base / "files dir";
+        work = base / "work dir";
+        fs::create_directories(files);
+        fs::create_directories(work);
+        record = base / "record";
+        recorder = base / "bin/recorder";
+        write_executable(recorder, recorder_script(record));
+    }
+
+    // The bookmark layer lists Bookmark 1 of Group 0: the top layer's selection is the Group and the
+    // group layer's the Bookmark (after one group command).
+    void open_bookmark_layer(std::vector<Action> bookmark_actions) {
+        Group group;
+        group.bookmark.resize(2);
+        group.bookmark[1].action = std::move(bookmark_actions);
+        model.config.groups.push_back(std::move(group));
+        Menu& top = model.skin.layers[kTopLayer].menu[0];
+        top.content.push_back(entry(FT_Command, 0));
+        top.content.push_back(entry(FT_Group, 0));
+        top.selected_index = 1;
+        Menu& groups = model.skin.layers[kGroupLayer].menu[0];
+        groups.content.push_back(entry(FT_GroupCommand, 0));
+        groups.content.push_back(entry(FT_Bookmark, 0));
+        groups.content.push_back(entry(FT_Bookmark, 1));
+        groups.selected_index = 2;
+        model.shell.current_layer = kBookmarkLayer;
+    }
+
+    std::string files;
+    std::string work;
+    std::string record;
+    std::string recorder;
+};
+
+// --- Choosing the Action ---------------------------------------------------------------------------
+
+TEST_F(LaunchTest, ExtensionIsFoundAnywhereInTheExtensionsText) {
+    model.config.actions = {action("gpe GPE", "2", "", "runner")};
+    struct Case {
+        std::optional<std::string> extension;
+        bool applies;
+    };
+    const Case cases[] = {
+        {"gpe", true}, {"GPE", true}, {"pe", true},    {"E", true},   {"e G", true},
+        {"", true},    {"Gpe", false}, {"gpe2", false}, {std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        const Action* chosen = choose_action(c.extension);
+        EXPECT_EQ(chosen != nullptr, c.applies) << "extension \"" << c.extension.value_or("(none)") << "\"";
+    }
+}
+
+TEST_F(LaunchTest, LastApplicableActionWinsAndInvalidTypesNeverApply) {
+    model.config.actions = {
+        action("png jpg", "2", "", "first"), action("jpg", "1", "", "second"), action("jpg", "4", "", "bad4"),
+        action("jpg", "", "", "empty"),      action("jpg", "3 ", "", "blank"), action("zip", "4", "", "zip4"),
+        action("zip", "", "", "zipnone"),    action("zip", "02", "", "zip02"),
+    };
+    struct Case {
+        std::string extension;
+        const char* executable;  // of the chosen Action; nullptr when none applies
+    };
+    const Case cases[] = {
+        {"png", "first"},   // only the first applies
+        {"jpg", "second"},  // the later valid one wins over the first; the invalid ones after it never apply
+        {"n", "first"},     // only "png jpg" holds an n
+        {"zip", nullptr},   // matched only by invalid types
+        {"", "second"},     // the empty extension is in every text: the last valid Action
+    };
+    for (const Case& c : cases) {
+        const Action* chosen = choose_action(c.extension);
+        if (!c.executable) {
+            EXPECT_EQ(chosen, nullptr) << "extension " << c.extension;
+        } else {
+            ASSERT_NE(chosen, nullptr) << "extension " << c.extension;
+            EXPECT_EQ(chosen->executable, c.executable) << "extension " << c.extension;
+        }
+    }
+}
+
+TEST_F(LaunchTest, BookmarkActionsCountOnlyInTheBookmarkLayer) {
+    model.config.actions = {action("gpe png", "2", "", "global")};
+    open_bookmark_layer({action("gpe", "1", "", "bookmark"), action("gpe", "9", "", "invalid")});
+    struct Case {
+        int layer;
+        std::string extension;
+        const char* executable;
+    };
+    const Case cases[] = {
+        {kBookmarkLayer, "gpe", "bookmark"},  // the Bookmark's own Action beats the global one
+        {kBookmarkLayer, "png", "global"},    // none of the Bookmark's applies: the global list
+        {kFileManagerLayer, "gpe", "global"}, {kGroupLayer, "gpe", "global"},
+        {kTopLayer, "gpe", "global"},         {kContextLayer, "gpe", "global"},
+    };
+    for (const Case& c : cases) {
+        model.shell.current_layer = c.layer;
+        const Action* chosen = choose_action(c.extension);
+        ASSERT_NE(chosen, nullptr) << "layer " << c.layer << " extension " << c.extension;
+        EXPECT_EQ(chosen->executable, c.executable) << "layer " << c.layer << " extension " << c.extension;
+    }
+}
+
+TEST_F(LaunchTest, BookmarkIsTheOneTheTwoSelectionsName) {
+    model.config.actions = {action("gpe", "2", "", "global")};
+    open_bookmark_layer({action("gpe", "1", "", "bookmark")});
+    Menu& groups = model.skin.layers[kGroupLayer].menu[0];
+
+    groups.selected_index = 1;  // Bookmark 0, which has no Actions
+    EXPECT_EQ(choose_action("gpe")->executable, "global");
+
+    // Selections that name no Bookmark fall back on the global list without reading past any list.
+    groups.selected_index = 0;  // a group command: its index is no Bookmark's
+    EXPECT_EQ(choose_action("gpe")->executable, "global");
+    groups.selected_index = 7;
+    EXPECT_EQ(choose_action("gpe")->executable, "global");
+    groups.selected_index = 2;
+    groups.content[2].index = 5;
+    EXPECT_EQ(choose_action("gpe")->executable, "global");
+    groups.content[2].index = 1;
+    model.skin.layers[kTopLayer].menu[0].content[1].index = 3;  // no Group 3
+    EXPECT_EQ(choose_action("gpe")->executable, "global");
+    model.skin.layers[kTopLayer].menu[0].content[1].index = 0;
+    EXPECT_EQ(choose_action("gpe")->executable, "bookmark");
+    model.skin.layers.resize(1);  // a skin without a group layer
+    EXPECT_EQ(choose_action("gpe")->executable, "global");
+}
+
+TEST_F(LaunchTest, NothingApplicableLogsUndefinedAndReturns) {
+    struct Case {
+        const char* what;
+        std::vector<Action> actions;
+        std::string filename;
+    };
+    const Case cases[] = {
+        {"no extension", {action("run gpe", "1")}, "readme"},
+        {"no actions", {}, "game.gpe"},
+        {"only invalid types match", {action("gpe", "4"), action("gpe", "")}, "game.gpe"},
+        {"no extension matches", {action("png", "1")}, "game.gpe"},
+    };
+    for (const Case& c : cases) {
+        model.config.actions = c.actions;
+        const ContentItem item = file_item(files, c.filename);
+        const ChildRun run = run_in_child(base, [&] { launch_file(item, file_extension(item.filename)); });
+        EXPECT_EQ(run.status, 99) << c.what;
+        EXPECT_EQ(run.err, "Action for this filetype is undefined.\n") << c.what;
+    }
+}
+
+// --- Quoting and the return script -------------------------------------------------------------------
+
+TEST_F(LaunchTest, ShellQuoteEscapesTheFourCharactersSpecialInDoubleQuotes) {
+    struct Case {
+        std::string path;
+        std::string word;
+    };
+    const Case cases[] = {
+        {"plain", "\"plain\""},
+        {"", "\"\""},
+        {"a b;c|d&e'f*g?h~i#j(k)l<m>n!o", "\"a b;c|d&e'f*g?h~i#j(k)l<m>n!o\""},
+        {"\"", "\"\\\"\""},
+        {"$HOME", "\"\\$HOME\""},
+        {"`id`", "\"\\`id\\`\""},
+        {"back\\slash", "\"back\\\\slash\""},
+        {"\\\"", "\"\\\\\\\"\""},
+        {"line\nfeed", "\"line\nfeed\""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shell_quote(c.path), c.word) << c.path;
+}
+
+TEST_F(LaunchTest, ReturnScriptIsFiveLines) {
+    EXPECT_EQ(return_script_text("/usr/bin/player -f \"/m/a\\\"b \\$c\"", "/home/base $x"),
+              "#!/bin/sh\n"
+              "/usr/bin/player -f \"/m/a\\\"b \\$c\"\n"
+              "echo Returning...\n"
+              "cd \"/home/base \\$x\"\n"
+              "exec ./quillmate\n");
+}
+
+// --- The three kinds, with a name the shell would otherwise read --------------------------------------
+
+TEST_F(LaunchTest, KindOneRunsTheFileItselfInItsFolder) {
+    const std::string file = files + "/" + kHostileName;
+    write_executable(file, recorder_script(record));
+    model.config.actions = {action("run", "1", work, recorder)};
+    const ContentItem item = file_item(files, kHostileName);
+    const ChildRun run = run_in_child(base, [&] { launch_file(item, file_extension(item.filename)); });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(lines_of(read_file(record)), (std::vector<std::string>{canonical(files), file}));
+}
+
+TEST_F(LaunchTest, KindTwoRunsTheProgramWithTheFileInExecpath) {
+    write_file(files + "/" + kHostileName, "data");
+    model.config.actions = {action("run", "2", work, recorder)};
+    const ContentItem item = file_item(files, kHostileName);
+    const ChildRun run = run_in_child(base, [&] { launch_file(item, file_extension(item.filename)); });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(lines_of(read_file(record)),
+              (std::vector<std::string>{canonical(work), recorder, files + "/" + kHostileName}));
+}
+
+TEST_F(LaunchTest, KindThreeRunsTheReturnScriptWhichStartsTheFrontEndAgain) {
+    // A base directory the shell would read specially too.
+    const std::string home = base / "base $HOME `x`";
+    model.paths.base_dir = home;
+    const std::string script = home + "/helper/return.sh";
+    write_executable(script, "old text that is longer than the new script will be, to show it is emptied\n"
+                             "old text that is longer than the new script will be, to show it is emptied\n"
+                             "old text that is longer than the new script will be, to show it is emptied\n"
+                             "old text that is longer than the new script will be, to show it is emptied\n",
+                     fs::perms(0750));
+    const std::string returned = base / "returned";
+    write_executable(home + "/quillmate", "#!/bin/sh\npwd -P > '" + returned + "'\n");
+    write_file(files + "/" + kHostileName, "data");
+    model.config.actions = {action("run", "3", work, recorder)};
+
+    const ContentItem item = file_item(files, kHostileName);
+    const ChildRun run = run_in_child(base, [&] { launch_file(item, file_extension(item.filename)); });
+
+    const std::string quoted_file = "\"" + base.path() +
+                                    "/files dir/q\\\"uote \\$HOME \\`echo hi\\` back\\\\slash;semi.run\"";
+    const std::string command_line = recorder + " " + quoted_file;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "command: " + command_line + "\n");
+    EXPECT_EQ(run.out, "Returning...\n");
+    EXPECT_EQ(read_file(script), "#!/bin/sh\n" + command_line + "\necho Returning...\ncd \"" + base.path() +
+                                     "/base \\$HOME \\`x\\`\"\nexec ./quillmate\n");
+    EXPECT_EQ(fs::status(script).permissions(), fs::perms(0750)) << "the script's permission bits are kept";
+    EXPECT_EQ(lines_of(read_file(record)),
+              (std::vector<std::string>{canonical(work), recorder, files + "/" + kHostileName}));
+    EXPECT_EQ(lines_of(read_file(returned)), (std::vector<std::string>{canonical(home)}));
+}
+
+// --- Failures ------------------------------------------------------------------------------------
+
+TEST_F(LaunchTest, FailedLaunchesLogTheirRowAndReturn) {
+    const std::string missing = base / "no such dir";
+    const std::string fp = files + "/game.run";
+    write_file(fp, "not a program");  // not executable
+    const std::string script = base / "helper/return.sh";
+    write_executable(script, "#!/bin/sh\n");
+    const std::string gone = base / "bin/gone";
+    struct Case {
+        const char* what;
+        Action chosen;
+        std::string log;
+    };
+    const Case cases[] = {
+        {"kind 1, the file is no program", action("run", "1"),
+         "Error - execl(" + files + ",game.run,NULL) - 1\n"},
+        {"kind 2, no such program, no such execpath", action("run", "2", missing, gone),
+         "Error - chdir(" + missing + ")\nError - execl(" + fp + "," + fp + ",NULL) - 1\n"},
+        {"kind 2, neither execpath nor executable", action("run", "2"),
+         "Error - chdir()\nError - execl(" + fp + "," + fp + ",NULL) - 1\n"},
+        {"kind 2, the program is a folder", action("run", "2", work, work),
+         "Error - execl(" + fp + "," + fp + ",NULL) - 1\n"},
+    };
+    for (const Case& c : cases) {
+        model.config.actions = {c.chosen};
+        const ContentItem item = file_item(files, "game.run");
+        const ChildRun run = run_in_child(base, [&] { launch_file(item, file_extension(item.filename)); });
+        EXPECT_EQ(run.status, 99) << c.what;
+        EXPECT_EQ(run.err, c.log) << c.what;
+    }
+}
+
+TEST_F(LaunchTest, KindThreeGoesOnWhereItIsWhenExecpathFails) {
+    const std::string missing = base / "no such dir";
+    write_executable(base / "helper/return.sh", "");
+    write_executable(base / "quillmate", "#!/bin/sh\n");
+    const std::string fp = files + "/game.run";
+    write_file(fp, "data");
+    model.config.actions = {action("run", "3", missing, recorder)};
+    const ContentItem item = file_item(files, "game.run");
+    const ChildRun run = run_in_child(base, [&] {
+        if (chdir(work.c_str()) != 0) _exit(98);
+        launch_file(item, file_extension(item.filename));
+    });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "command: " + recorder + " \"" + fp + "\"\nError - chdir(" + missing + ")\n");
+    EXPECT_EQ(lines_of(read_file(record)), (std::vector<std::string>{canonical(work), recorder, fp}));
+}
+
+TEST_F(LaunchTest, CreatedReturnScriptIsNotExecutableSoTheLaunchFails) {
+    fs::create_directories(base / "helper");
+    const std::string fp = files + "/game.run";
+    write_file(fp, "data");
+    model.config.actions = {action("run", "3", work, recorder)};
+    const ContentItem item = file_item(files, "game.run");
+    const ChildRun run = run_in_child(base, [&] { launch_file(item, file_extension(item.filename)); });
+    const std::string command_line = recorder + " \"" + fp + "\"";
+    EXPECT_EQ(run.status, 99);
+    EXPECT_EQ(run.err, "command: " + command_line + "\nError - execl(" + command_line + "," + command_line +
+                           ",NULL) - 1\n");
+    const std::string script = base / "helper/return.sh";
+    EXPECT_EQ(read_file(script), return_script_text(command_line, base.path()));
+    EXPECT_EQ(fs::status(script).permissions() & fs::perms(0111), fs::perms::none);
+    EXPECT_FALSE(fs::exists(record));
+}
+
+TEST_F(LaunchTest, KindThreeRefusalsWriteNoScriptAndRunNothing) {
+    const std::string fp = files + "/game.run";
+    write_file(fp, "data");
+    const std::string long_program = base / std::string(kPathMax, 'p');
+    struct Case {
+        const char* what;
+        Action chosen;
+        bool make_helper;
+        std::string log_start;
+    };
+    const Case cases[] = {
+        {"no executable", action("run", "3", work, ""), true,
+         "Error - execl( \"" + fp + "\", \"" + fp + "\",NULL) - 1\n"},
+        {"command line longer than its buffer", action("run", "3", work, long_program), true, "Error - command line"},
+        {"return script cannot be written", action("run", "3", work, recorder), false,
+         "command: " + recorder + " \"" + fp + "\"\nError - fopen(" + base.path() + "/helper/return.sh"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(base / "helper");
+        if (c.make_helper) fs::create_directories(base / "helper");
+        model.config.actions = {c.chosen};
+        const ContentItem item = file_item(files, "game.run");
+        const ChildRun run = run_in_child(base, [&] {
+            launch_file(item, file_extension(item.filename));
+            // The launch must not have gone on to execpath.
+            char cwd[4096];
+            if (getcwd(cwd, sizeof cwd) && std::string(cwd) == canonical(work)) _exit(97);
+        });
+        EXPECT_EQ(run.status, 99) << c.what;
+        EXPECT_EQ(run.err.substr(0, c.log_start.size()), c.log_start) << c.what << ": " << run.err;
+        EXPECT_EQ(run.err.find("Error - execl(" + recorder), std::string::npos) << c.what;
+        EXPECT_FALSE(fs::exists(base / "helper/return.sh")) << c.what;
+        EXPECT_FALSE(fs::exists(record)) << c.what;
+    }
+}
+
+TEST_F(LaunchTest, ReturnScriptPathLongerThanItsBufferIsRefused) {
+    model.paths.base_dir = base / std::string(kPathMax - std::string("/helper/return.sh").size(), 'b');
+    const std::string fp = files + "/game.run";
+    write_file(fp, "data");
+    model.config.actions = {action("run", "3", work, recorder)};
+    const ContentItem item = file_item(files, "game.run");
+    const ChildRun run = run_in_child(base, [&] { launch_file(item, file_extension(item.filename)); });
+    EXPECT_EQ(run.status, 99);
+    EXPECT_EQ(run.err.rfind("Error - return script path", 0), 0u) << run.err;
+}
+
+}  // namespace
