@@ -1,10 +1,373 @@
-// STUB: replaced by the real implementation.
 #include "content/file_manager.h"
-void open_folder(int, const std::string&) {}
-void open_file_manager(const std::string&) {}
-void activate_folder(const ContentItem&) {}
-void rename_item(int, int) {}
-void copy_item(int, int, int, int) {}
-void move_item(int, int, int, int) {}
-void delete_item(int, int) {}
-void new_folder(int, int) {}
+
+#include "config/limits.h"
+#include "content/folder_scan.h"
+#include "content/menu_contents.h"
+#include "content/utility.h"
+#include "launch/command_dispatch.h"
+#include "model.h"
+#include "render/dialog.h"
+#include "render/menu_render.h"
+#include "render/osk.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+constexpr const char* kFilter = "ALL";
+
+Layer* layer_at(int layer) {
+    if (layer < 0 || layer >= static_cast<int>(model.skin.layers.size())) return nullptr;
+    return &model.skin.layers[static_cast<std::size_t>(layer)];
+}
+
+Menu* menu_at(int layer, int menu) {
+    Layer* found = layer_at(layer);
+    if (!found || menu < 0 || menu >= static_cast<int>(found->menu.size())) return nullptr;
+    return &found->menu[static_cast<std::size_t>(menu)];
+}
+
+// The Menu a command names; a command from a skin or configuration that names none is ignored.
+Menu* named_menu(int layer, int menu) {
+    Menu* found = menu_at(layer, menu);
+    if (!found) std::fprintf(stderr, "*** ERROR - no menu at layer[%d].menu[%d]\n", layer, menu);
+    return found;
+}
+
+const ContentItem* selected_item(const Menu& menu) {
+    const int selected = menu.selected_index;
+    if (selected < 0 || selected >= static_cast<int>(menu.content.size())) return nullptr;
+    return &menu.content[static_cast<std::size_t>(selected)];
+}
+
+bool is_storage_item(const ContentItem* item) {
+    return item && (item->kind == FT_File || item->kind == FT_Folder);
+}
+
+// "." and ".." are the listed folder and its parent, not entries of it.
+bool stands_for_a_listed_folder(const ContentItem& item) {
+    return item.filename == "." || item.filename == "..";
+}
+
+bool path_fits(const std::string& path) { return path.size() <= kPathMax - 1; }
+
+// The paths of an item, as the operations use them; a folder item's fullpath ends in "/" and a
+// file item's fullpath is its folder.
+std::string item_path(const ContentItem& item) {
+    if (item.kind == FT_Folder) return item.fullpath;
+    return item.fullpath + "/" + item.filename;
+}
+
+std::string source_path(const ContentItem& item) {
+    if (item.kind == FT_Folder) return item.fullpath + "/";
+    return item.fullpath + "/" + item.filename;
+}
+
+std::string destination_path(const ContentItem& item) { return item.fullpath + "/"; }
+
+// Every failure and refusal is written to the log and shown, so that nothing that did not happen
+// looks as if it had.
+void show_error(const std::string& message) {
+    show_dialog(model.platform.screen, "ERROR", message + "\n B=OK", model.skin.dialog);
+}
+
+void refuse(const char* operation, const std::string& why) {
+    std::fprintf(stderr, "*** ERROR - %s refused: %s\n", operation, why.c_str());
+    show_error(std::string("Can not ") + operation + ":\n " + why);
+}
+
+// A new name is one entry of a folder: not empty, no "/", and not one of the folder's own entries.
+bool valid_name(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
+std::optional<std::string> ask_name(const std::string& initial) {
+    return edit_text(model.platform.screen, initial, model.skin.dialog, model.keyboard);
+}
+
+bool ask(const std::string& title, const std::string& question) {
+    return show_dialog(model.platform.screen, title, question, model.skin.dialog) == 1;
+}
+
+// The Bookmark whose item is selected in the group layer, for the refresh of a Bookmark listing;
+// -1 (the Group's preferred one) when the selection there is no Bookmark.
+int selected_bookmark() {
+    const Menu* group_menu = menu_at(kGroupLayer, 0);
+    if (!group_menu) return -1;
+    const ContentItem* item = selected_item(*group_menu);
+    if (!item || item->kind != FT_Bookmark) return -1;
+    return item->index;
+}
+
+void refresh(int layer, int menu) { refresh_menu(layer, menu, selected_bookmark()); }
+
+// After a listing lost items the selection is moved back into it.
+void keep_selection_in_list(int layer, int menu) {
+    Menu* found = menu_at(layer, menu);
+    if (!found) return;
+    const int count = static_cast<int>(found->content.size());
+    if (found->selected_index >= count) found->selected_index = count > 0 ? count - 1 : 0;
+    if (found->selected_index < 0) found->selected_index = 0;
+}
+
+void refresh_and_keep_selection(int layer, int menu) {
+    refresh(layer, menu);
+    keep_selection_in_list(layer, menu);
+}
+
+// Whether a different entry already has the path (the item itself may be named again unchanged).
+bool taken_by_another(const std::string& old_path, const std::string& new_path) {
+    struct stat wanted {};
+    if (lstat(new_path.c_str(), &wanted) != 0) return false;
+    std::string own = old_path;
+    while (own.size() > 1 && own.back() == '/') own.pop_back();
+    struct stat current {};
+    if (lstat(own.c_str(), &current) != 0) return false;  // the rename itself then reports it
+    return wanted.st_dev != current.st_dev || wanted.st_ino != current.st_ino;
+}
+
+std::string join_folder(const std::string& folder, const std::string& name) {
+    if (!folder.empty() && folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+// The folder to make a new folder in, ending in "/": the "." item's path; in a listing without
+// one, the folder that a refresh lists (the folder list's only entry), else the folder of the
+// selected file.
+std::optional<std::string> new_folder_parent(const Menu& menu) {
+    for (const ContentItem& item : menu.content)
+        if (item.filename == ".") return item.fullpath;
+    if (model.folders.size() == 1) {
+        const ContentItem& entry = model.folders.front();
+        std::string folder = join_folder(entry.fullpath, entry.filename);
+        if (folder.empty() || folder.back() != '/') folder += "/";
+        return folder;
+    }
+    const ContentItem* item = selected_item(menu);
+    if (item && item->kind == FT_File) return destination_path(*item);
+    return std::nullopt;
+}
+
+enum class Transfer { Copy, Move };
+
+void transfer_item(Transfer kind, int layer, int menu, int dest_layer, int dest_menu) {
+    const bool copying = kind == Transfer::Copy;
+    const char* operation = copying ? "copy" : "move";
+    Menu* source_menu = named_menu(layer, menu);
+    Menu* target_menu = named_menu(dest_layer, dest_menu);
+    if (!source_menu || !target_menu) return;
+
+    const ContentItem* item = selected_item(*source_menu);
+    const ContentItem* target = selected_item(*target_menu);
+    if (!is_storage_item(item)) {
+        refuse(operation, "the selected item is no file or folder.");
+    } else if (!copying && stands_for_a_listed_folder(*item)) {
+        refuse(operation, "\"" + item->filename + "\" stands for a listed folder.");
+    } else if (!is_storage_item(target)) {
+        refuse(operation, "the destination is no file or folder.");
+    } else {
+        const std::string source = source_path(*item);
+        const std::string destination = destination_path(*target);
+        if (!path_fits(source) || !path_fits(destination)) {
+            refuse(operation, "the path is too long.");
+        } else {
+            const std::string question =
+                copying ? "Copy " + source + "\n to " + destination + "?\n B=YES X=NO"
+                        : "Move  " + source + "\n to " + destination + "?\n B=YES X=NO";
+            if (!copying) std::fprintf(stderr, "%s", question.c_str());
+            if (ask(copying ? "CONFIRM COPY" : "CONFIRM MOVE", question)) {
+                // "--" ends the options: a name that begins with "-" is a path like any other.
+                const int status = copying ? run_utility({"cp", "-r", "--", source, destination})
+                                           : run_utility({"mv", "-f", "--", source, destination});
+                if (status != 0) {
+                    std::fprintf(stderr, "*** ERROR - %s FAILED: %s to %s\n", copying ? "COPY" : "MOVE",
+                                 source.c_str(), destination.c_str());
+                    show_error(std::string(copying ? "Copy" : "Move") + " failed:\n " + source + "\n to " +
+                               destination);
+                }
+            } else {
+                std::fprintf(stderr, "%s", copying ? "*** CANCEL COPY FILE" : "*** CANCEL MOVE FILE");
+            }
+        }
+    }
+    refresh_and_keep_selection(layer, menu);
+}
+
+}  // namespace
+
+void open_folder(int pane, const std::string& path) {
+    Menu* listing = menu_at(kFileManagerLayer, pane);
+    if (!listing) {
+        std::fprintf(stderr, "*** ERROR - the skin has no file manager pane %d\n", pane);
+        return;
+    }
+    std::fprintf(stderr, "*** INIT - Filemanager\n");
+    std::fprintf(stderr, "*** INIT - Filemanager - patharray: %s\n", path.c_str());
+    model.folders.clear();
+    model.folders.push_back(folder_entry(path));
+    std::fprintf(stderr, "*** INIT - Filemanager - Scan File List\n");
+    clear_menu(*listing);
+    scan_folders(*listing, kFilter);
+    render_menu_contents(*listing);
+    model.shell.current_layer = kFileManagerLayer;
+}
+
+void open_file_manager(const std::string& path) {
+    open_folder(0, path);
+    open_folder(1, path);
+
+    auto to_end = [](auto& moving) { moving.target = moving.endposition; };
+    auto to_start = [](auto& moving) { moving.target = moving.startposition; };
+    std::vector<Layer>& layers = model.skin.layers;
+    std::vector<Floater>& floaters = model.skin.floaters;
+    for (int i : {kTopLayer, kFileManagerLayer})
+        if (i < static_cast<int>(layers.size())) to_end(layers[static_cast<std::size_t>(i)]);
+    for (int i : {kGroupLayer, kBookmarkLayer, kContextLayer})
+        if (i < static_cast<int>(layers.size())) to_start(layers[static_cast<std::size_t>(i)]);
+    for (std::size_t i = 0; i < floaters.size() && i < 4; ++i) {
+        if (i < 2) to_end(floaters[i]);
+        else to_start(floaters[i]);
+    }
+    model.shell.moving = true;
+    model.shell.rebuild_context = true;
+
+    for (int pane : {0, 1}) {
+        if (Menu* listing = menu_at(kFileManagerLayer, pane)) {
+            listing->selected_index = 0;
+            listing->scroll_x = 0;
+            listing->scroll_y = 0;
+        }
+    }
+}
+
+void activate_folder(const ContentItem& item) {
+    // The item belongs to a listing that open_folder empties: keep its path first.
+    const std::string path = item.fullpath;
+    const Layer* current = layer_at(model.shell.current_layer);
+    int pane = current ? current->current_menu : 0;
+    if (!menu_at(kFileManagerLayer, pane)) pane = 0;
+    open_folder(pane, path);
+    if (Menu* listing = menu_at(kFileManagerLayer, pane)) {
+        listing->selected_index = 0;
+        listing->scroll_x = 0;
+        listing->scroll_y = 0;
+    }
+}
+
+void rename_item(int layer, int menu) {
+    Menu* listing = named_menu(layer, menu);
+    if (!listing) return;
+    const ContentItem* item = selected_item(*listing);
+    if (!is_storage_item(item)) {
+        refuse("rename", "the selected item is no file or folder.");
+        return;
+    }
+    std::fprintf(stderr, "**** ATTEMPTING RENAME OF: layer[%d].menu[%d].content[%d].filename=%s\n", layer, menu,
+                 listing->selected_index, item->filename.c_str());
+    if (stands_for_a_listed_folder(*item)) {
+        refuse("rename", "\"" + item->filename + "\" stands for a listed folder.");
+        return;
+    }
+    const bool folder = item->kind == FT_Folder;
+    const std::string filename = item->filename;
+    const std::string fullpath = item->fullpath;
+
+    const std::optional<std::string> name = ask_name(filename);
+    if (!name) {
+        std::fprintf(stderr, "**** USER CANCELED RENAME\n");
+        return;
+    }
+    if (!valid_name(*name)) {
+        refuse("rename", "\"" + *name + "\" is no name for a file or folder.");
+        return;
+    }
+    const std::string old_path = folder ? fullpath : fullpath + "/" + filename;
+    const std::string new_path = folder ? join_folder(parent_path(fullpath), *name) : fullpath + "/" + *name;
+    if (!path_fits(old_path) || !path_fits(new_path)) {
+        refuse("rename", "the path is too long.");
+        return;
+    }
+    // rename(2) would silently replace whatever has the new name.
+    if (taken_by_another(old_path, new_path)) {
+        refuse("rename", new_path + "\n already exists.");
+        return;
+    }
+    const int renamed = std::rename(old_path.c_str(), new_path.c_str());
+    const int error = errno;
+    std::fprintf(stderr, "**** ORIGINAL: %s EDITED: %s\n", old_path.c_str(), new_path.c_str());
+    if (renamed != 0) {
+        std::fprintf(stderr, "**** RENAME FAILED: %s to %s: %s\n", old_path.c_str(), new_path.c_str(),
+                     std::strerror(error));
+        show_error("Rename failed:\n " + old_path + "\n to " + new_path + "\n " + std::strerror(error));
+    }
+    refresh(layer, menu);
+}
+
+void copy_item(int layer, int menu, int dest_layer, int dest_menu) {
+    transfer_item(Transfer::Copy, layer, menu, dest_layer, dest_menu);
+}
+
+void move_item(int layer, int menu, int dest_layer, int dest_menu) {
+    transfer_item(Transfer::Move, layer, menu, dest_layer, dest_menu);
+}
+
+void delete_item(int layer, int menu) {
+    Menu* listing = named_menu(layer, menu);
+    if (!listing) return;
+    const ContentItem* item = selected_item(*listing);
+    if (!is_storage_item(item)) {
+        refuse("delete", "the selected item is no file or folder.");
+    } else if (stands_for_a_listed_folder(*item)) {
+        refuse("delete", "\"" + item->filename + "\" stands for a listed folder.");
+    } else {
+        const std::string path = item_path(*item);
+        if (!path_fits(path)) {
+            refuse("delete", "the path is too long.");
+        } else if (ask("CONFIRM DELETE", "Delete " + path + "?\n This operation can not be undone.\n B=YES X=NO")) {
+            if (run_utility({"rm", "-r", "-f", "--", path}) != 0) {
+                std::fprintf(stderr, "*** ERROR - DELETE FAILED: %s\n", path.c_str());
+                show_error("Delete failed:\n " + path);
+            }
+        } else {
+            std::fprintf(stderr, "*** CANCEL DELETE FILE");
+        }
+    }
+    refresh_and_keep_selection(layer, menu);
+}
+
+void new_folder(int layer, int menu) {
+    Menu* listing = named_menu(layer, menu);
+    if (!listing) return;
+    const std::optional<std::string> parent = new_folder_parent(*listing);
+    if (!parent) {
+        refuse("make a new folder", "the listing names no folder.");
+        return;
+    }
+    std::fprintf(stderr, "*** MAKE FOLDER IN: %s\n", parent->c_str());
+    const std::optional<std::string> name = ask_name("name me");
+    if (!name) {
+        std::fprintf(stderr, "**** User canceled New Folder Creation\n");
+        return;
+    }
+    if (!valid_name(*name)) {
+        refuse("make a new folder", "\"" + *name + "\" is no name for a folder.");
+        return;
+    }
+    const std::string path = *parent + *name;
+    if (!path_fits(path)) {
+        refuse("make a new folder", "the path is too long.");
+        return;
+    }
+    if (run_utility({"mkdir", "--", path}) == 0) {
+        std::fprintf(stderr, "**** New Folder Created: %s\n", ("mkdir " + path).c_str());
+    } else {
+        std::fprintf(stderr, "**** New Folder NOT Created: %s\n", ("mkdir " + path).c_str());
+        show_error("New folder failed:\n " + path);
+    }
+    refresh(layer, menu);
+}
