@@ -94,6 +94,14 @@ struct Platform {
     // vertical blank. In-process tests and benchmarks switch it off.
     bool pace_flips = true;
     Uint32 next_flip_tick = 0;
+    // Tests hold the clock still: while clock_held is set, now() (hw/ticks.h) reads held_tick.
+    bool clock_held = false;
+    Uint32 held_tick = 0;
+    // A joystick with a hat or axes is not the console's: its events are read in the console's
+    // button numbering (hw/joystick.h); stick_x and stick_y remember where its axes point (-1, 0, 1).
+    bool generic_joystick = false;
+    int stick_x = 0;
+    int stick_y = 0;
 };
 
 struct Model {

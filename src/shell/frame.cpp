@@ -1,9 +1,300 @@
-// STUB: replaced by the real implementation.
 #include "shell/frame.h"
-void per_pass_work() {}
-void fade_tick() {}
-void slideshow_step() {}
-void movement_step() {}
-void scroll_step() {}
-void draw_frame() {}
-void measure_rate() {}
+
+#include "hw/ticks.h"
+#include "hw/video.h"
+#include "model.h"
+#include "render/menu_render.h"
+#include "render/primitives.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Timers of the background and the marquee.
+constexpr Uint32 kFadeTickMs = 25;
+constexpr Uint32 kSlideMs = 15000;
+// Below this pass rate no frame is drawn, which gives the passes their time back.
+constexpr float kDrawingRate = 30.0f;
+
+int clamp_to_int(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
+}
+
+// One axis of one object: linear at speed pixels per pass, snapping onto the target. A negative
+// speed counts as its size, so it still closes in on the target.
+int step_axis(int position, int target, int speed) {
+    const std::int64_t pace = std::llabs(static_cast<std::int64_t>(speed));
+    std::int64_t next = position > target ? position - pace : position + pace;
+    if (std::llabs(next - target) <= pace) next = target;
+    return clamp_to_int(next);
+}
+
+template <typename Object>
+void step_object(Object& object) {
+    object.position.x = step_axis(object.position.x, object.target.x, object.speed);
+    object.position.y = step_axis(object.position.y, object.target.y, object.speed);
+}
+
+template <typename Object>
+bool at_target(const Object& object) {
+    return object.position.x == object.target.x && object.position.y == object.target.y;
+}
+
+// One scroll axis. offset is the menu's scroll offset on the axis (0 or negative), desired the
+// offset that shows the selected item's row (or column), extent the length of the contents on the
+// axis and window plus margin the room the menu shows of them. Returns the speed of the step.
+int scroll_axis(int& offset, int desired, int extent, int pitch, int window, int margin) {
+    int current = -offset;
+    const int maximum = extent - (window + margin);
+    const int distance = std::abs(current - desired);
+    int speed = 1;
+    if (distance > 90)
+        speed = 10;
+    else if (distance > 45)
+        speed = 5;
+    else if (distance > pitch)
+        speed = 3;
+    if (distance <= 2) {
+        offset = -desired;
+        return 0;
+    }
+    if (desired >= maximum && current >= maximum) return 0;
+    if (desired > maximum) desired = maximum;
+    if (desired < 0) desired = 0;
+    const int before = current;
+    if (current > desired)
+        current -= speed;
+    else if (desired > 0)
+        current += speed;
+    offset = -current;
+    // A step that cannot move (a grid of negative spacing) ends the scroll rather than running on.
+    return current == before ? 0 : speed;
+}
+
+Menu* current_menu() {
+    auto& layers = model.skin.layers;
+    const int l = model.shell.current_layer;
+    if (l < 0 || l >= static_cast<int>(layers.size())) return nullptr;
+    Layer& layer = layers[static_cast<std::size_t>(l)];
+    if (layer.current_menu < 0 || layer.current_menu >= static_cast<int>(layer.menu.size())) return nullptr;
+    return &layer.menu[static_cast<std::size_t>(layer.current_menu)];
+}
+
+SDL_Surface* background_image(int index) {
+    const auto& images = model.skin.background.image;
+    if (images.empty() || index < 0) return nullptr;
+    // With fewer images than the slideshow counts on, the indices run round the images there are.
+    return images[static_cast<std::size_t>(index) % images.size()].get();
+}
+
+bool overlaps_screen(int x, int y, int w, int h) {
+    return x < 320 && x + w > 0 && y < 240 && y + h > 0;
+}
+
+void set_clip(SDL_Surface* screen, int x, int y, int w, int h) {
+    SDL_Rect clip{static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), static_cast<Uint16>(h)};
+    SDL_SetClipRect(screen, &clip);
+}
+
+void draw_background(SDL_Surface* screen) {
+    const Background& background = model.skin.background;
+    Shell& shell = model.shell;
+    SDL_Rect source{0, 0, background.clip.w, background.clip.h};
+    int x = background.offset.x;
+    int y = background.offset.y;
+    if (background.attached != 0 && !model.skin.layers.empty()) {
+        x += model.skin.layers.front().position.x;
+        y += model.skin.layers.front().position.y;
+    }
+    if (shell.fading && shell.fade_alpha < 255 - background.behavior && !shell.scrolling && !shell.moving) {
+        draw_surface(screen, background_image(shell.previous_image), x, y, 255, &source);
+        draw_surface(screen, background_image(shell.current_image), x, y, shell.fade_alpha, &source);
+    } else {
+        shell.fading = false;
+        draw_surface(screen, background_image(shell.current_image), x, y, 255, &source);
+    }
+}
+
+void draw_layer(SDL_Surface* screen, Layer& layer) {
+    const int px = layer.position.x;
+    const int py = layer.position.y;
+    const Clip& clip = layer.clip;
+    if (!overlaps_screen(px + clip.x, py + clip.y, clip.w, clip.h)) return;
+
+    if (layer.image) {
+        SDL_Rect source;
+        source.x = static_cast<Sint16>(px > clip.x ? clip.x : -px);
+        source.y = static_cast<Sint16>(py > clip.y ? clip.y : -py);
+        source.w = static_cast<Uint16>(px + clip.w >= 320 ? 320 - px : clip.w);
+        source.h = static_cast<Uint16>(py + clip.h >= 240 ? 240 - py : clip.h);
+        draw_surface(screen, layer.image.get(), px, py, 255, &source);
+    }
+    if (layer.backing) {
+        SDL_Rect extent{static_cast<Sint16>(px + clip.x), static_cast<Sint16>(py + clip.y), clip.w, clip.h};
+        draw_surface(layer.backing.get(), screen, 0, 0, 255, &extent);
+    }
+    for (Menu& menu : layer.menu) {
+        if (menu.rendered.empty()) continue;
+        const int x = px + menu.clip.x;
+        const int y = py + menu.clip.y;
+        if (x > 318 || y > 238 || x <= 1 - menu.rendered.width || y <= 1 - menu.rendered.height) continue;
+        set_clip(screen, x, y, menu.clip.w, menu.clip.h);
+        draw_contents(screen, menu.rendered, clip.x + x + menu.scroll_x, clip.y + y + menu.scroll_y);
+        SDL_SetClipRect(screen, nullptr);
+    }
+}
+
+void draw_floater(SDL_Surface* screen, const Floater& floater) {
+    const Clip& clip = floater.clip;
+    if (!overlaps_screen(floater.position.x + clip.x, floater.position.y + clip.y, clip.w, clip.h)) return;
+    SDL_Rect source = clip;
+    draw_surface(screen, floater.image.get(), floater.position.x, floater.position.y, 255, &source);
+}
+
+void draw_selection(SDL_Surface* screen) {
+    const int l = model.shell.current_layer;
+    if (l < 0 || l >= static_cast<int>(model.skin.layers.size())) return;
+    Layer& layer = model.skin.layers[static_cast<std::size_t>(l)];
+    Menu* menu = current_menu();
+    if (!menu) return;
+    set_clip(screen, layer.clip.x + layer.position.x + menu->clip.x, layer.clip.y + layer.position.y + menu->clip.y,
+             menu->clip.w, menu->clip.h);
+    const int count = static_cast<int>(menu->content.size());
+    // The selection is drawn over the rendered contents; without them there is nothing to draw over.
+    if (count > 0 && !menu->rendered.empty() && menu->selected_index >= 0 && menu->selected_index < count)
+        draw_selected_item(*menu, menu->selected_index, layer.position.x, layer.position.y);
+    SDL_SetClipRect(screen, nullptr);
+}
+
+void draw_rate_text(SDL_Surface* screen) {
+    auto& layers = model.skin.layers;
+    if (static_cast<int>(layers.size()) <= kBookmarkLayer) return;
+    const Layer& bookmarks = layers[kBookmarkLayer];
+    if (bookmarks.menu.empty()) return;
+    const Font& font = bookmarks.menu.front().selected;
+    if (!font.font) return;
+    draw_text(screen, font.font.get(), font.foreground, font.background, 0, 0, model.shell.rate_text, nullptr, 1, 0);
+}
+
+}  // namespace
+
+void fade_tick() {
+    Shell& shell = model.shell;
+    const Uint32 tick = now();
+    if (tick - shell.last_fade_tick <= kFadeTickMs) return;
+    shell.last_fade_tick = tick;
+    shell.fade_alpha = clamp_to_int(static_cast<std::int64_t>(shell.fade_alpha) + model.skin.background.behavior);
+    shell.marquee_offset = clamp_to_int(static_cast<std::int64_t>(shell.marquee_offset) + shell.marquee_direction);
+}
+
+void slideshow_step() {
+    Shell& shell = model.shell;
+    const Uint32 tick = now();
+    if (tick - shell.last_image_change <= kSlideMs || shell.fading || shell.scrolling || shell.moving) return;
+    shell.last_image_change = tick;
+    shell.previous_image = shell.current_image;
+    ++shell.current_image;
+    if (shell.current_image >= static_cast<int>(model.skin.background.image.size())) shell.current_image = 0;
+    shell.fading = true;
+    shell.fade_alpha = 0;
+}
+
+void movement_step() {
+    Shell& shell = model.shell;
+    if (!shell.moving) return;
+    auto& layers = model.skin.layers;
+    auto& floaters = model.skin.floaters;
+    shell.moving = !std::all_of(layers.begin(), layers.end(), at_target<Layer>) ||
+                   !std::all_of(floaters.begin(), floaters.end(), at_target<Floater>);
+    if (!shell.moving) return;
+    const std::size_t count = std::max(layers.size(), floaters.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i < layers.size()) step_object(layers[i]);
+        if (i < floaters.size()) step_object(floaters[i]);
+    }
+}
+
+void scroll_step() {
+    Shell& shell = model.shell;
+    if (!shell.scrolling) return;
+    Menu* menu = current_menu();
+    if (!menu) {
+        shell.scrolling = false;
+        return;
+    }
+    const Behavior& b = current_behavior(*menu);
+    const int selected = menu->selected_index;
+    const int count = static_cast<int>(menu->content.size());
+    const Clip& clip = menu->clip;
+    int vertical = 0;
+    int horizontal = 0;
+    if (b.limits.x > 0) {
+        vertical = scroll_axis(menu->scroll_y, selected / b.limits.x * b.spacing.y,
+                               b.spacing.y * count / b.limits.x, b.spacing.y, clip.h, b.iconoffset.y);
+        // A grid of fixed width is filled row by row: the selected item's column is the
+        // remainder, as the rendering and the selection drawing place it.
+        if (b.limits.y > 0)
+            horizontal = scroll_axis(menu->scroll_x, selected % b.limits.x * b.spacing.x,
+                                     b.spacing.x * b.limits.x, b.spacing.x, clip.w, b.iconoffset.x);
+    } else if (b.limits.y == 1) {
+        // One row: every item is a column of its own.
+        horizontal = scroll_axis(menu->scroll_x, selected * b.spacing.x, b.spacing.x * count, b.spacing.x,
+                                 clip.w, b.iconoffset.x);
+    } else if (b.limits.y > 1) {
+        // Several rows of a width that follows from the count: scrolled on the grid the menu is
+        // rendered in, so the selection and the scrolling agree with the picture.
+        const Grid grid = menu_grid(*menu);
+        const int columns = std::max(grid.columns, 1);
+        vertical = scroll_axis(menu->scroll_y, selected / columns * b.spacing.y, b.spacing.y * grid.rows,
+                               b.spacing.y, clip.h, b.iconoffset.y);
+        horizontal = scroll_axis(menu->scroll_x, selected % columns * b.spacing.x, b.spacing.x * columns,
+                                 b.spacing.x, clip.w, b.iconoffset.x);
+    }
+    if (vertical == 0 && horizontal == 0) shell.scrolling = false;
+}
+
+void draw_frame() {
+    SDL_Surface* screen = model.platform.screen;
+    draw_background(screen);
+    auto& layers = model.skin.layers;
+    auto& floaters = model.skin.floaters;
+    const std::size_t count = std::max(layers.size(), floaters.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i < layers.size()) draw_layer(screen, layers[i]);
+        if (i < floaters.size()) draw_floater(screen, floaters[i]);
+    }
+    if (!model.shell.moving) draw_selection(screen);
+    draw_rate_text(screen);
+}
+
+void measure_rate() {
+    Shell& shell = model.shell;
+    const Uint32 tick = now();
+    ++shell.passes;
+    shell.accumulator += tick - shell.last_tick;
+    shell.rate = static_cast<float>(shell.passes) / (static_cast<float>(shell.accumulator) / 1000.0f);
+    if (shell.accumulator >= 1000) {
+        shell.accumulator = 0;
+        shell.passes = 0;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", static_cast<double>(shell.rate));
+    shell.rate_text = text;
+    shell.last_tick = tick;
+}
+
+void per_pass_work() {
+    fade_tick();
+    slideshow_step();
+    movement_step();
+    scroll_step();
+    if (model.shell.rate >= kDrawingRate) {
+        draw_frame();
+        flip_screen(model.platform.screen);
+    }
+    measure_rate();
+}

@@ -1,9 +1,349 @@
-// STUB: replaced by the real implementation.
 #include "shell/main_loop.h"
-void build_startup_menus() {}
-void run_main_loop() {}
-bool run_pass() { return false; }
-void handle_press(const SDL_Event&) {}
-void activate_selected_item() {}
-void rebuild_context_menu() {}
-void show_error(const char*) {}
+
+#include "config/strings.h"
+#include "content/file_manager.h"
+#include "content/group_opening.h"
+#include "content/menu_contents.h"
+#include "hw/joystick.h"
+#include "hw/ticks.h"
+#include "launch/command_dispatch.h"
+#include "launch/program_launch.h"
+#include "model.h"
+#include "render/dialog.h"
+#include "render/menu_render.h"
+#include "shell/frame.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr Uint32 kRepeatDelayMs = 500;
+constexpr Uint32 kRepeatStepMs = 100;
+
+Layer* layer_at(int index) {
+    auto& layers = model.skin.layers;
+    if (index < 0 || index >= static_cast<int>(layers.size())) return nullptr;
+    return &layers[static_cast<std::size_t>(index)];
+}
+
+Menu* menu_at(int layer_index, int menu_index) {
+    Layer* layer = layer_at(layer_index);
+    if (!layer || menu_index < 0 || menu_index >= static_cast<int>(layer->menu.size())) return nullptr;
+    return &layer->menu[static_cast<std::size_t>(menu_index)];
+}
+
+// The current layer's Menu at the layer's current menu index.
+Menu* current_menu() {
+    Layer* layer = layer_at(model.shell.current_layer);
+    return layer ? menu_at(model.shell.current_layer, layer->current_menu) : nullptr;
+}
+
+Menu* context_menu() { return menu_at(kContextLayer, 0); }
+
+// The wrap rules of the moves leave an empty menu at -1 or 1; its index stays 0 instead, and an
+// index left behind by a shorter list comes back into the list.
+void settle_selection(Menu& menu) {
+    const int count = static_cast<int>(menu.content.size());
+    if (count == 0)
+        menu.selected_index = 0;
+    else
+        menu.selected_index = std::clamp(menu.selected_index, 0, count - 1);
+}
+
+void move_forward(int step) {
+    Menu* menu = current_menu();
+    if (!menu) return;
+    const int count = static_cast<int>(menu->content.size());
+    menu->selected_index += step;
+    if (menu->selected_index >= count) menu->selected_index = 0;
+    settle_selection(*menu);
+    model.shell.scrolling = true;
+}
+
+void move_back(int step) {
+    Menu* menu = current_menu();
+    if (!menu) return;
+    const int count = static_cast<int>(menu->content.size());
+    menu->selected_index -= step;
+    if (menu->selected_index < 0) menu->selected_index = count - 1;
+    settle_selection(*menu);
+    model.shell.scrolling = true;
+}
+
+// Items in one row of the current menu. A menu of one row has no row to step to; a menu of
+// several rows whose width follows from its count steps by the width it is rendered with.
+int row_step() {
+    Menu* menu = current_menu();
+    if (!menu) return 0;
+    const Behavior& b = current_behavior(*menu);
+    if (b.limits.x > 0) return b.limits.x;
+    if (b.limits.y > 1) return std::max(menu_grid(*menu).columns, 1);
+    return 0;
+}
+
+// One screenful of the current menu: the rows its window shows, times the items of a row; for a
+// menu of one row, the items its window shows. Never less than one item, and never a division by 0.
+int page_step() {
+    Menu* menu = current_menu();
+    if (!menu) return 1;
+    const Behavior& b = current_behavior(*menu);
+    const int per_row = row_step();
+    if (per_row > 0) {
+        const int rows = b.spacing.y > 0 ? menu->clip.h / b.spacing.y : 1;
+        return std::max(rows, 1) * per_row;
+    }
+    const int columns = b.spacing.x > 0 ? menu->clip.w / b.spacing.x : 1;
+    return std::max(columns, 1);
+}
+
+template <typename Object>
+void aim_at_start(Object& object) {
+    object.target = object.startposition;
+}
+
+void go_back() {
+    Shell& shell = model.shell;
+    auto& layers = model.skin.layers;
+    auto& floaters = model.skin.floaters;
+    switch (shell.current_layer) {
+        case kGroupLayer:
+        case kBookmarkLayer:
+            for (Layer& layer : layers) aim_at_start(layer);
+            for (Floater& floater : floaters) aim_at_start(floater);
+            shell.scrolling = true;
+            shell.moving = true;
+            shell.current_layer = kTopLayer;
+            break;
+        case kFileManagerLayer:
+            for (int l : {kTopLayer, kFileManagerLayer})
+                if (Layer* layer = layer_at(l)) aim_at_start(*layer);
+            for (std::size_t f : {0u, 1u, 3u})
+                if (f < floaters.size()) aim_at_start(floaters[f]);
+            shell.moving = true;
+            shell.scrolling = true;
+            shell.current_layer = kTopLayer;
+            break;
+        case kContextLayer:
+            if (Layer* layer = layer_at(kContextLayer)) aim_at_start(*layer);
+            if (Menu* menu = context_menu()) {
+                menu->scroll_x = 0;
+                menu->scroll_y = 0;
+                menu->selected_index = 0;
+            }
+            shell.scrolling = true;
+            shell.moving = true;
+            shell.current_layer = shell.return_layer;
+            break;
+        default:
+            break;
+    }
+    shell.rebuild_context = true;
+}
+
+void open_context_menu() {
+    Shell& shell = model.shell;
+    Menu* menu = current_menu();
+    Layer* layer = layer_at(kContextLayer);
+    if (!menu || menu->context.empty() || !layer) return;
+    shell.return_layer = shell.current_layer;
+    layer->target = layer->endposition;
+    if (Menu* context = context_menu()) {
+        context->scroll_x = 0;
+        context->scroll_y = 0;
+        context->selected_index = 0;
+    }
+    shell.moving = true;
+    shell.current_layer = kContextLayer;
+}
+
+void switch_menu() {
+    Shell& shell = model.shell;
+    switch (shell.current_layer) {
+        case kBookmarkLayer:
+            shell.current_layer = kGroupLayer;
+            break;
+        case kGroupLayer:
+            shell.current_layer = kBookmarkLayer;
+            break;
+        case kFileManagerLayer:
+            if (Layer* layer = layer_at(kFileManagerLayer); layer && !layer->menu.empty())
+                layer->current_menu = (layer->current_menu + 1) % static_cast<int>(layer->menu.size());
+            break;
+        default:
+            break;
+    }
+    shell.rebuild_context = true;
+}
+
+// The activated item as the handlers get it: a copy without its image, so that a handler that
+// clears the menu the item came from does not pull it from under itself.
+ContentItem handed_item(const ContentItem& item) {
+    ContentItem copy;
+    copy.kind = item.kind;
+    copy.index = item.index;
+    copy.filename = item.filename;
+    copy.fullpath = item.fullpath;
+    copy.size = item.size;
+    return copy;
+}
+
+}  // namespace
+
+void build_startup_menus() {
+    detect_joystick_kind();
+    Menu* top = menu_at(kTopLayer, 0);
+    if (top) {
+        clear_menu(*top);
+        const auto& commands = model.config.commands;
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            ContentItem item = make_command_item(commands[i]);
+            item.kind = FT_Command;
+            item.index = static_cast<int>(i);
+            top->content.push_back(std::move(item));
+        }
+        const auto& groups = model.config.groups;
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            ContentItem item = make_group_item(groups[i]);
+            item.kind = FT_Group;
+            item.index = static_cast<int>(i);
+            top->content.push_back(std::move(item));
+        }
+    }
+    for (auto [l, m] : {std::pair{kTopLayer, 0}, {kGroupLayer, 0}, {kBookmarkLayer, 0}, {kContextLayer, 0},
+                        {kFileManagerLayer, 0}, {kFileManagerLayer, 1}})
+        if (Menu* menu = menu_at(l, m)) menu->selected_index = 0;
+    if (top) render_menu_contents(*top);
+
+    if (Menu* context = context_menu()) {
+        clear_menu(*context);
+        context->context.clear();
+        if (Menu* source = current_menu(); source && source != context) add_context_commands(*context, *source);
+        render_menu_contents(*context);
+    }
+}
+
+void run_main_loop() {
+    Shell& shell = model.shell;
+    shell.quit = false;
+    std::fprintf(stderr, "Entering Main Loop:\n");
+    shell.passes = 0;
+    shell.accumulator = 0;
+    shell.rate = 0.0f;
+    while (run_pass()) {
+    }
+}
+
+bool run_pass() {
+    Shell& shell = model.shell;
+    if (shell.quit) return false;
+
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        // Another joystick's events are read in the console's numbering; a stick that only
+        // trembles within its direction is no event at all.
+        if (!translate_joystick_event(event)) continue;
+        shell.last_event = event;
+        switch (event.type) {
+            case SDL_KEYDOWN:
+            case SDL_JOYBUTTONDOWN:
+                handle_press(event);
+                break;
+            case SDL_QUIT:
+                shell.quit = true;
+                break;
+            default:
+                shell.repeat_delay = kRepeatDelayMs;
+                shell.held = false;
+                break;
+        }
+    }
+
+    if (shell.rebuild_context) {
+        rebuild_context_menu();
+        shell.rebuild_context = false;
+    }
+
+    const Uint32 tick = now();
+    if (shell.held && tick - shell.press_time > shell.repeat_delay) {
+        SDL_Event copy = shell.last_event;
+        SDL_PushEvent(&copy);
+        shell.press_time = tick;
+        if (shell.repeat_delay != 0) shell.repeat_delay -= std::min(shell.repeat_delay, kRepeatStepMs);
+    }
+
+    per_pass_work();
+    return true;
+}
+
+void handle_press(const SDL_Event& event) {
+    Shell& shell = model.shell;
+    const bool key = event.type == SDL_KEYDOWN;
+    const bool button = event.type == SDL_JOYBUTTONDOWN;
+    const SDLKey sym = key ? event.key.keysym.sym : SDLK_UNKNOWN;
+    auto pressed = [&](SDLKey k, Uint8 b) { return (key && sym == k) || (button && event.jbutton.button == b); };
+    // Held before the actions run: a dialog that one of them opens takes the input, and lets go
+    // of the hold when it closes, so the press that opened it does not repeat behind it.
+    shell.held = true;
+
+    if (pressed(SDLK_c, kButtonB)) {
+        if (key && (event.key.keysym.mod & (KMOD_LCTRL | KMOD_RCTRL))) shell.quit = true;
+        activate_selected_item();
+    }
+    if (pressed(SDLK_x, kButtonX)) go_back();
+    if (pressed(SDLK_s, kButtonY)) open_context_menu();
+    if (pressed(SDLK_RIGHT, kButtonRight)) move_forward(1);
+    if (pressed(SDLK_LEFT, kButtonLeft)) move_back(1);
+    if (pressed(SDLK_UP, kButtonUp)) move_back(row_step());
+    if (pressed(SDLK_DOWN, kButtonDown)) move_forward(row_step());
+    if (pressed(SDLK_f, kButtonR)) move_forward(page_step());
+    if (pressed(SDLK_a, kButtonL)) move_back(page_step());
+    if (pressed(SDLK_BACKSPACE, kButtonSelect)) switch_menu();
+    shell.press_time = now();
+}
+
+void activate_selected_item() {
+    Menu* menu = current_menu();
+    if (!menu) return;
+    const int count = static_cast<int>(menu->content.size());
+    if (menu->selected_index < 0 || menu->selected_index >= count) return;
+    const ContentItem item = handed_item(menu->content[static_cast<std::size_t>(menu->selected_index)]);
+    switch (item.kind) {
+        case FT_File: launch_file(item, file_extension(item.filename)); break;
+        case FT_Folder: activate_folder(item); break;
+        case FT_Command:
+        case FT_MenuCommand: activate_command(item); break;
+        case FT_ContextCommand: activate_context_command(item); break;
+        case FT_Group: activate_group(item); break;
+        case FT_Bookmark: activate_bookmark(item); break;
+        case FT_GroupCommand: show_error("Group Commands Don't belong here!"); break;
+        case 6: show_error("Menu Commands Don't belong here!"); break;
+        case FT_ContentCommand: show_error("Content Commands Don't belong here!"); break;
+        default: show_error("Unknown Menu Item Type"); break;
+    }
+}
+
+void rebuild_context_menu() {
+    Menu* source = current_menu();
+    Menu* context = context_menu();
+    if (!source || source->context.empty() || !context) {
+        std::fprintf(stderr, "*** Context Menu has no commands - SKIPPING\n");
+        return;
+    }
+    std::fprintf(stderr, "*** REBUILDING Context Menu\n");
+    if (source == context) {
+        // The context menu's own commands are read before it is cleared.
+        Menu own;
+        own.context = source->context;
+        clear_menu(*context);
+        add_context_commands(*context, own);
+    } else {
+        clear_menu(*context);
+        add_context_commands(*context, *source);
+    }
+    render_menu_contents(*context);
+}
+
+void show_error(const char* message) {
+    show_dialog(model.platform.screen, "ERROR", message, model.skin.dialog);
+}

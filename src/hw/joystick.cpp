@@ -1,0 +1,87 @@
+#include "hw/joystick.h"
+
+#include "model.h"
+
+namespace {
+
+// An axis counts as pressed past half its travel.
+constexpr Sint16 kAxisThreshold = 16384;
+
+Uint8 mapped_button(Uint8 button) {
+    constexpr Uint8 map[] = {kButtonB, kButtonX, kButtonY, kButtonA,
+                             kButtonL, kButtonR, kButtonSelect, kButtonStart};
+    return button < sizeof map ? map[button] : kButtonUnmapped;
+}
+
+Uint8 hat_button(Uint8 value) {
+    switch (value) {
+        case SDL_HAT_UP: return kButtonUp;
+        case SDL_HAT_RIGHTUP: return kButtonUpRight;
+        case SDL_HAT_RIGHT: return kButtonRight;
+        case SDL_HAT_RIGHTDOWN: return kButtonDownRight;
+        case SDL_HAT_DOWN: return kButtonDown;
+        case SDL_HAT_LEFTDOWN: return kButtonDownLeft;
+        case SDL_HAT_LEFT: return kButtonLeft;
+        case SDL_HAT_LEFTUP: return kButtonUpLeft;
+        default: return kButtonUnmapped;
+    }
+}
+
+void make_button_event(SDL_Event& event, Uint8 button, bool pressed) {
+    const Uint8 type = pressed ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+    event = SDL_Event{};
+    event.type = type;
+    event.jbutton.type = type;
+    event.jbutton.which = kTranslatedJoystick;
+    event.jbutton.button = button;
+    event.jbutton.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+}
+
+int axis_direction(Sint16 value) {
+    if (value < -kAxisThreshold) return -1;
+    if (value > kAxisThreshold) return 1;
+    return 0;
+}
+
+}  // namespace
+
+void detect_joystick_kind() {
+    SDL_Joystick* joystick = model.platform.joystick;
+    model.platform.generic_joystick =
+        joystick && (SDL_JoystickNumHats(joystick) > 0 || SDL_JoystickNumAxes(joystick) > 0);
+    model.platform.stick_x = 0;
+    model.platform.stick_y = 0;
+}
+
+bool translate_joystick_event(SDL_Event& event) {
+    if (!model.platform.generic_joystick) return true;
+    switch (event.type) {
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP:
+            if (event.jbutton.which != kTranslatedJoystick)
+                make_button_event(event, mapped_button(event.jbutton.button),
+                                  event.type == SDL_JOYBUTTONDOWN);
+            return true;
+        case SDL_JOYHATMOTION: {
+            const Uint8 value = event.jhat.value;
+            make_button_event(event, hat_button(value), value != SDL_HAT_CENTERED);
+            return true;
+        }
+        case SDL_JOYAXISMOTION: {
+            if (event.jaxis.axis > 1) return false;
+            const bool horizontal = event.jaxis.axis == 0;
+            int& held = horizontal ? model.platform.stick_x : model.platform.stick_y;
+            const int direction = axis_direction(event.jaxis.value);
+            if (direction == held) return false;
+            const int released = held;
+            held = direction;
+            const int shown = direction != 0 ? direction : released;
+            const Uint8 button = horizontal ? (shown < 0 ? kButtonLeft : kButtonRight)
+                                            : (shown < 0 ? kButtonUp : kButtonDown);
+            make_button_event(event, button, direction != 0);
+            return true;
+        }
+        default:
+            return true;
+    }
+}

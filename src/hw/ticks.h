@@ -1,0 +1,6 @@
+#pragma once
+// The millisecond clock that the loop's timers, the key repeat and the pass rate read.
+#include <SDL/SDL.h>
+
+// SDL_GetTicks, or the held tick while a test holds the clock (model.platform.clock_held).
+Uint32 now();
