@@ -1,0 +1,549 @@
+#include "content/folder_scan.h"
+
+#include "config/limits.h"
+#include "content/scan_fixture.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FolderScanTest : public SdlTest {
+protected:
+    void SetUp() override {
+        SdlTest::SetUp();
+        make_skin_dir();
+    }
+
+    // Lists exactly one folder into a fresh Menu.
+    Menu scan_one(const std::string& path, const std::string& filter) {
+        model.folders.clear();
+        model.folders.push_back(folder_entry(path));
+        Menu menu = plain_menu();
+        scan_folders(menu, filter);
+        return menu;
+    }
+};
+
+// An image of the given width that IMG_Load reads, padded with zeros to size bytes when size is
+// given (the loader reads only as far as the picture goes).
+void save_padded_image(const std::string& path, int width, std::uintmax_t size = 0) {
+    save_image(path, width, width);
+    if (size == 0) return;
+    ASSERT_LT(fs::file_size(path), size);
+    fs::resize_file(path, size);
+}
+
+int thumbnail_width(const ContentItem* item) {
+    if (!item || !item->thumbnail) return 0;
+    return item->thumbnail->w;
+}
+
+TEST(FolderPathsTest, ParentPathDropsOneCharacterThenTheLastComponent) {
+    const struct {
+        const char* path;
+        const char* parent;
+    } cases[] = {
+        {"/mnt/sd/games", "/mnt/sd"},
+        {"/mnt/sd/games/", "/mnt/sd"},
+        {"/mnt/sd/games/./", "/mnt/sd/games"},  // the "." listing's parent is the folder itself
+        {"/mnt/sd/a", "/mnt/sd"},
+        {"/mnt", "/"},   // directly below the root: the root
+        {"/mnt/", "/"},
+        {"/", "/"},
+        {"//./", "/"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parent_path(c.path), c.parent) << "path " << c.path;
+}
+
+TEST_F(FolderScanTest, FolderEntrySplitsAtTheLastSlashAndTakesRelativePathsFromTheBase) {
+    const std::string b = base.path();
+    const struct {
+        std::string path;
+        std::string name;
+        std::string parent;
+    } cases[] = {
+        {"/mnt/sd/games", "games", "/mnt/sd"},
+        {"/mnt/sd/games/", "", "/mnt/sd/games"},
+        {"/mnt", "mnt", ""},
+        {"/", "", ""},
+        {"roms", "roms", b},
+        {"roms/snes", "snes", b + "/roms"},
+        {"", "", b},
+    };
+    for (const auto& c : cases) {
+        const ContentItem entry = folder_entry(c.path);
+        EXPECT_EQ(entry.filename, c.name) << "path " << c.path;
+        EXPECT_EQ(entry.fullpath, c.parent) << "path " << c.path;
+        EXPECT_EQ(entry.size, -1);
+    }
+}
+
+TEST_F(FolderScanTest, FiltersListByExactAllOrByExtensionAsSubstring) {
+    const std::string folder = base / "roms";
+    for (const char* name : {"a.gpe", "b.GPE", "c.pe", "d.E", "e.txt", "f.L", "noext", "dot."})
+        write_file(folder + "/" + name, "data");
+    make_folder(folder + "/sub");
+
+    const struct {
+        const char* filter;
+        std::set<std::string> listed;
+    } cases[] = {
+        {"ALL", {".", "..", "sub", "a.gpe", "b.GPE", "c.pe", "d.E", "e.txt", "f.L", "noext", "dot."}},
+        // Substrings of the filter text: pe and E are inside "gpe GPE"; every text holds the empty
+        // extension of "dot.".
+        {"gpe GPE", {"a.gpe", "b.GPE", "c.pe", "d.E", "dot."}},
+        // ALL among other extensions is plain text: L is inside it, folders and "noext" are not.
+        {"ALL gpe", {"a.gpe", "c.pe", "f.L", "dot."}},
+        {"all", {"dot."}},
+        {"txt", {"e.txt", "dot."}},
+        {"", {"dot."}},
+    };
+    for (const auto& c : cases) {
+        const Menu menu = scan_one(folder, c.filter);
+        EXPECT_EQ(item_names(menu), readdir_order_of(folder, c.listed)) << "filter \"" << c.filter << "\"";
+    }
+}
+
+TEST_F(FolderScanTest, AllListingCarriesKindsPathsSizesAndGaplessIndexes) {
+    const std::string folder = base / "roms";
+    write_file(folder + "/one.gpe", "1");
+    write_file(folder + "/two.txt", "22");
+    write_file(folder + "/three", "333");
+    make_folder(folder + "/sub");
+
+    model.folders.clear();
+    model.folders.push_back(folder_entry(folder));
+    Menu menu = plain_menu();
+    ContentItem earlier;
+    earlier.kind = FT_ContentCommand;
+    earlier.filename = "earlier";
+    menu.content.push_back(std::move(earlier));
+    menu.selected_index = 7;
+
+    testing::internal::CaptureStderr();
+    scan_folders(menu, "ALL");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Scanning folders for applicable files:\n");
+
+    ASSERT_EQ(menu.content.size(), 1u + 6u);  // the earlier entry, ".", "..", sub and three files
+    EXPECT_EQ(menu.content[0].filename, "earlier");
+    EXPECT_EQ(menu.selected_index, 7);
+
+    int files = 0;
+    for (std::size_t i = 1; i < menu.content.size(); ++i) {
+        const ContentItem& item = menu.content[i];
+        SCOPED_TRACE(item.filename);
+        EXPECT_EQ(item.index, files) << "a folder carries the next file's index";
+        if (item.kind == FT_Folder) {
+            EXPECT_EQ(item.size, -1);
+            ASSERT_TRUE(item.thumbnail);
+            EXPECT_EQ(item.thumbnail->w, kFolderIconWidth);
+            if (item.filename == ".") EXPECT_EQ(item.fullpath, folder + "/./");
+            else if (item.filename == "..") EXPECT_EQ(item.fullpath, base.path());
+            else EXPECT_EQ(item.fullpath, folder + "/sub/");
+        } else {
+            EXPECT_EQ(item.kind, FT_File);
+            EXPECT_EQ(item.fullpath, folder);
+            EXPECT_EQ(item.size, static_cast<int>(fs::file_size(folder + "/" + item.filename)));
+            ++files;
+        }
+    }
+    EXPECT_EQ(files, 3);
+}
+
+TEST_F(FolderScanTest, TheDotListingShowsTheSameFolderAndItsDotDotLeadsBackToIt) {
+    const std::string folder = base / "games";
+    write_file(folder + "/a.gpe", "a");
+    make_folder(folder + "/sub");
+
+    const Menu first = scan_one(folder, "ALL");
+    const ContentItem* dot = find_item(first, ".");
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(dot->fullpath, folder + "/./");
+
+    const Menu again = scan_one(dot->fullpath, "ALL");
+    EXPECT_EQ(item_names(again), item_names(first));
+    const ContentItem* up = find_item(again, "..");
+    ASSERT_NE(up, nullptr);
+    EXPECT_EQ(up->fullpath, folder);
+    const ContentItem* file = find_item(again, "a.gpe");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->fullpath, folder + "/./");  // the folder's path ends in "/" when its name is empty
+}
+
+TEST_F(FolderScanTest, TheRootHasNoDotDotItem) {
+    // Reads the root's own entries only; nothing is written.
+    const Menu menu = scan_one("/", "ALL");
+    EXPECT_EQ(find_item(menu, ".."), nullptr);
+    const ContentItem* dot = find_item(menu, ".");
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(dot->fullpath, "//./");
+}
+
+TEST_F(FolderScanTest, TwoPathsListEachFolderThenItsImmediateSubfoldersInDirectoryOrder) {
+    const std::string one = base / "one";
+    const std::string two = base / "two";
+    write_file(one + "/one.x", "");
+    write_file(one + "/s1/s1.x", "");
+    write_file(one + "/s2/s2.x", "");
+    write_file(one + "/s1/deep/deep.x", "");
+    write_file(two + "/two.x", "");
+    write_file(two + "/t1/t1.x", "");
+
+    Bookmark bookmark;
+    bookmark.extensions = "x";
+    bookmark.path = {one, two};
+    Menu menu = plain_menu();
+    testing::internal::CaptureStderr();
+    scan_bookmark(menu, bookmark);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Scanning folders for applicable files:\n");
+
+    std::vector<std::string> folders = {"one"};
+    std::vector<std::string> parents = {base.path()};
+    for (const std::string& name : readdir_order_of(one, {".", "..", "s1", "s2"})) {
+        folders.push_back(name);
+        parents.push_back(one);
+    }
+    folders.push_back("two");
+    parents.push_back(base.path());
+    for (const std::string& name : readdir_order_of(two, {".", "..", "t1"})) {
+        folders.push_back(name);
+        parents.push_back(two);
+    }
+    ASSERT_EQ(model.folders.size(), folders.size());
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        EXPECT_EQ(model.folders[i].filename, folders[i]) << "folder list entry " << i;
+        EXPECT_EQ(model.folders[i].fullpath, parents[i]) << "folder list entry " << i;
+    }
+
+    std::vector<std::string> expected = {"one.x"};
+    for (const std::string& sub : readdir_order_of(one, {"s1", "s2"})) expected.push_back(sub + ".x");
+    expected.push_back("two.x");
+    expected.push_back("t1.x");
+    EXPECT_EQ(item_names(menu), expected);
+
+    // The scan stays in the last folder it entered.
+    EXPECT_EQ(fs::current_path(), fs::canonical(two + "/t1"));
+}
+
+TEST_F(FolderScanTest, ABookmarkWithoutPathsAddsAndListsNothing) {
+    Bookmark bookmark;
+    bookmark.extensions = "ALL";
+    Menu menu = plain_menu();
+    testing::internal::CaptureStderr();
+    scan_bookmark(menu, bookmark);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(model.folders.empty());
+    EXPECT_TRUE(menu.content.empty());
+}
+
+TEST_F(FolderScanTest, RelativeBookmarkPathsNameTheSameFolderScanAfterScan) {
+    write_file(base / "roms/r.x", "");
+    TempDir elsewhere;
+    write_file(elsewhere / "roms/wrong.x", "");
+    ASSERT_EQ(chdir(elsewhere.path().c_str()), 0);
+
+    Bookmark bookmark;
+    bookmark.extensions = "x";
+    bookmark.path = {"roms"};
+    for (int scan = 0; scan < 2; ++scan) {
+        model.folders.clear();
+        Menu menu = plain_menu();
+        scan_bookmark(menu, bookmark);
+        ASSERT_EQ(item_names(menu), std::vector<std::string>{"r.x"}) << "scan " << scan;
+        EXPECT_EQ(menu.content[0].fullpath, base / "roms");
+    }
+}
+
+TEST_F(FolderScanTest, ThumbnailSearchTakesTheFirstCandidateThatOpens) {
+    // Each candidate image has its own width: 5 the file itself, 6 the .png beside it, 7 the one
+    // under $BASE$/icons, 4 the skin's default icon. 0: no thumbnail.
+    const struct {
+        const char* name;
+        bool image;                // the file itself holds a picture (else a line of text)
+        std::uintmax_t size;       // bytes, for pictures (0: as small as it comes)
+        const char* beside;        // .png written beside the file, or nullptr
+        const char* icon;          // .png written under $BASE$/icons, or nullptr
+        int width;
+    } cases[] = {
+        {"own.jpg", true, 511999, "own.png", nullptr, 5},  // below the limit: its own thumbnail
+        {"big.jpg", true, 512000, "big.png", "big.png", 6},  // at the limit: the base name's .png
+        {"far.jpg", true, 512000, nullptr, "far.png", 7},
+        {"huge.png", true, 600000, nullptr, "huge.png", 5},  // large, but named as its own .png
+        {"a.b.c", false, 0, "a.b.png", "a.b.png", 6},
+        {"d.e.z", false, 0, nullptr, "d.e.png", 7},
+        {"d.e.f", false, 0, nullptr, "d.e.png", 0},  // f is inside gif: it is its own thumbnail
+        {"noext", false, 0, "noext.png", nullptr, 6},
+        {"plain.gpe", false, 0, nullptr, nullptr, 4},
+        {"fake.png", false, 0, nullptr, "fake.png", 0},  // opens, does not decode: no thumbnail
+        {"$SKIN$odd.gpe", false, 0, nullptr, "$SKIN$odd.png", 7},  // the name is not expanded
+        {"g J.g J", false, 0, "g J.png", nullptr, 0},  // "g J" is inside the picture extensions
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        if (c.image) save_padded_image(folder / c.name, 5, c.size);
+        else write_file(folder / c.name, "not a picture\n");
+        if (c.beside) save_padded_image(folder / c.beside, 6);
+        if (c.icon) save_padded_image(base / (std::string("icons/") + c.icon), 7);
+
+        const Menu menu = scan_one(folder.path(), "ALL");
+        const ContentItem* item = find_item(menu, c.name);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(thumbnail_width(item), c.width);
+        if (c.icon) fs::remove(base / (std::string("icons/") + c.icon));
+    }
+}
+
+TEST_F(FolderScanTest, TheBookmarksDefaultThumbnailServesWhileAGroupIsSelected) {
+    Group group;
+    group.bookmark.resize(2);
+    group.bookmark[1].defaultthumbnail = base / "dt.png";
+    save_padded_image(base / "dt.png", 9);
+    model.config.groups.push_back(std::move(group));
+
+    model.skin.layers.resize(5);
+    for (Layer& layer : model.skin.layers) layer.menu.push_back(plain_menu());
+    Menu& top = model.skin.layers[kTopLayer].menu[0];
+    Menu& groups = model.skin.layers[kGroupLayer].menu[0];
+    top.content.resize(2);
+    top.content[0].kind = FT_Command;
+    top.content[1].kind = FT_Group;
+    top.content[1].index = 0;
+    groups.content.resize(2);
+    groups.content[0].kind = FT_GroupCommand;
+    groups.content[0].index = 0;
+    groups.content[1].kind = FT_Bookmark;
+    groups.content[1].index = 1;
+
+    const std::string folder = base / "roms";
+    write_file(folder + "/plain.gpe", "text");
+    const struct {
+        const char* what;
+        int top_selected;
+        int group_selected;
+        int width;
+    } cases[] = {
+        {"Group and its Bookmark selected", 1, 1, 9},
+        {"a Command selected in the top layer", 0, 1, kDefaultIconWidth},
+        {"the group layer's selection names Bookmark 0", 1, 0, kDefaultIconWidth},  // no icon of its own
+        {"the group layer's selection beyond its list", 1, 5, kDefaultIconWidth},
+        {"the top layer's selection beyond its list", -1, 1, kDefaultIconWidth},
+    };
+    for (const auto& c : cases) {
+        top.selected_index = c.top_selected;
+        groups.selected_index = c.group_selected;
+        const Menu menu = scan_one(folder, "gpe");
+        EXPECT_EQ(thumbnail_width(find_item(menu, "plain.gpe")), c.width) << c.what;
+    }
+}
+
+TEST_F(FolderScanTest, FileThumbnailsTakeTheCurrentBehaviorsIconSizeFolderIconsStayAsLoaded) {
+    const std::string folder = base / "pics";
+    save_padded_image(folder + "/pic.jpg", 32);
+    make_folder(folder + "/sub");
+
+    model.folders.clear();
+    model.folders.push_back(folder_entry(folder));
+    Menu menu;
+    menu.behavior.resize(2);
+    menu.behavior[0].iconsize = 0;
+    menu.behavior[1].iconsize = 16;
+    menu.defaultbehavior = 1;
+    scan_folders(menu, "ALL");
+
+    const ContentItem* pic = find_item(menu, "pic.jpg");
+    ASSERT_NE(pic, nullptr);
+    ASSERT_TRUE(pic->thumbnail);
+    EXPECT_EQ(pic->thumbnail->w, 16);
+    EXPECT_EQ(pic->thumbnail->h, 16);
+    EXPECT_EQ(pic->thumbnail->format->BytesPerPixel, 4) << "converted with an alpha channel";
+    EXPECT_NE(pic->thumbnail->format->Amask, 0u);
+
+    const ContentItem* sub = find_item(menu, "sub");
+    ASSERT_NE(sub, nullptr);
+    ASSERT_TRUE(sub->thumbnail);
+    EXPECT_EQ(sub->thumbnail->w, kFolderIconWidth);
+    EXPECT_EQ(sub->thumbnail->format->BytesPerPixel, 3) << "the folder icon is kept as loaded";
+}
+
+TEST_F(FolderScanTest, FoldersThatVanishOrAreNoFoldersAreSkippedSilently) {
+    const std::string top = base / "top";
+    write_file(top + "/kept/k.x", "");
+    write_file(top + "/gone/g.x", "");
+    write_file(top + "/swapped/s.x", "");
+    add_folder_tree(top);
+    add_folder_tree(base / "never-there");  // can't be opened: nothing appended
+
+    fs::remove_all(top + "/gone");
+    fs::remove_all(top + "/swapped");
+    write_file(top + "/swapped", "now a file");
+
+    Menu menu = plain_menu();
+    testing::internal::CaptureStderr();
+    scan_folders(menu, "x");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Scanning folders for applicable files:\n");
+    EXPECT_EQ(item_names(menu), std::vector<std::string>{"k.x"});
+}
+
+// Runs the enclosed code as an unprivileged user when the tests run as root, so that folder
+// permissions apply.
+class Unprivileged {
+public:
+    Unprivileged() {
+        if (geteuid() == 0) dropped_ = seteuid(65534) == 0;
+        else dropped_ = true;
+        was_root_ = dropped_ && getuid() == 0;
+    }
+    ~Unprivileged() {
+        if (was_root_ && seteuid(0) != 0) ADD_FAILURE() << "could not become root again";
+    }
+    bool ok() const { return dropped_; }
+
+private:
+    bool dropped_ = false;
+    bool was_root_ = false;
+};
+
+TEST_F(FolderScanTest, FoldersThatCannotBeReadOrEnteredAreLoggedAndPassedOver) {
+    const std::string top = base / "top";
+    write_file(top + "/open/o.x", "");
+    write_file(top + "/closed/c.x", "");
+    write_file(top + "/blind/b.x", "");
+    add_folder_tree(top);
+    fs::permissions(base.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(top + "/closed", fs::perms::none);
+    // Readable but not searchable: the names can be read, the folder can't be entered.
+    fs::permissions(top + "/blind", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    Menu menu = plain_menu();
+    std::string log;
+    {
+        Unprivileged user;
+        if (!user.ok()) GTEST_SKIP() << "can't drop privileges";
+        testing::internal::CaptureStderr();
+        scan_folders(menu, "x");
+        log = testing::internal::GetCapturedStderr();
+    }
+    fs::permissions(top + "/closed", fs::perms::owner_all);
+    fs::permissions(top + "/blind", fs::perms::owner_all);
+
+    EXPECT_EQ(item_names(menu), std::vector<std::string>{"o.x"});
+    EXPECT_NE(log.find("Error - chdir(" + top + "/blind)\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Error - stat(b.x)\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("c.x"), std::string::npos) << log;
+}
+
+TEST_F(FolderScanTest, SymbolicLinksAreFollowedAndDanglingOnesSkippedAfterTheirLogLine) {
+    const std::string top = base / "top";
+    write_file(top + "/own.x", "");
+    write_file(base / "elsewhere/q.x", "");
+    write_file(base / "target.bin", "0123456789");
+    fs::create_directory_symlink(base / "elsewhere", top + "/link");
+    fs::create_symlink(base / "target.bin", top + "/flink.x");
+    fs::create_symlink(base / "nothing", top + "/dead.x");
+    fs::create_symlink(top + "/loop.x", top + "/loop.x");
+
+    Bookmark bookmark;
+    bookmark.extensions = "x";
+    bookmark.path = {top};
+    Menu menu = plain_menu();
+    testing::internal::CaptureStderr();
+    scan_bookmark(menu, bookmark);
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    std::vector<std::string> expected = readdir_order_of(top, {"own.x", "flink.x"});
+    expected.push_back("q.x");  // the linked folder is listed after the folder itself
+    EXPECT_EQ(item_names(menu), expected);
+    const ContentItem* flink = find_item(menu, "flink.x");
+    ASSERT_NE(flink, nullptr);
+    EXPECT_EQ(flink->size, 10);
+    const ContentItem* q = find_item(menu, "q.x");
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->fullpath, top + "/link");
+    EXPECT_NE(log.find("Error - stat(dead.x)\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Error - stat(loop.x)\n"), std::string::npos) << log;
+}
+
+TEST_F(FolderScanTest, NamesWithBlanksQuotesNewlinesAndHighBytesAreKeptByteForByte) {
+    const std::string folder = base / "odd names";
+    const std::string names[] = {"with blank", "it's \"quoted\"", "new\nline", "\xe9t\xe9", "semi;$x"};
+    for (const std::string& name : names) {
+        write_file(folder + "/" + name + ".x", "text");
+        save_padded_image(folder + "/" + name + ".png", 6);
+    }
+    const Menu menu = scan_one(folder, "x");
+    ASSERT_EQ(menu.content.size(), std::size(names));
+    for (const std::string& name : names) {
+        const ContentItem* item = find_item(menu, name + ".x");
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_EQ(item->fullpath, folder);
+        EXPECT_EQ(thumbnail_width(item), 6) << name;
+    }
+}
+
+// A folder under base whose path is exactly length bytes long.
+std::string folder_of_length(const std::string& base, std::size_t length) {
+    std::string path = base;
+    while (path.size() < length) {
+        const std::size_t room = length - path.size() - 1;  // after the next "/"
+        // Leave either nothing or at least two bytes for the next component.
+        std::size_t piece = room > 200 ? (room - 200 < 2 ? 150 : 200) : room;
+        path += "/" + std::string(piece, 'd');
+    }
+    make_folder(path);
+    return path;
+}
+
+TEST_F(FolderScanTest, PathsBeyondTheBuffersAreSkippedWithALogLine) {
+    const std::string folder = folder_of_length(base.path(), 1000);
+    ASSERT_EQ(folder.size(), 1000u);
+    const std::string fits = std::string(20, 'a') + ".x";      // folder/name: 1023 bytes
+    const std::string too_long = std::string(21, 'b') + ".x";  // 1024 bytes
+    write_file(folder + "/" + fits, "");
+    write_file(folder + "/" + too_long, "");
+    const std::string sub_fits(21, 's');      // folder/name/: 1023 bytes
+    const std::string sub_too_long(22, 't');  // 1024 bytes
+    make_folder(folder + "/" + sub_fits);
+    make_folder(folder + "/" + sub_too_long);
+
+    testing::internal::CaptureStderr();
+    const Menu menu = scan_one(folder, "ALL");
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(find_item(menu, fits), nullptr);
+    EXPECT_NE(find_item(menu, sub_fits), nullptr);
+    EXPECT_EQ(find_item(menu, too_long), nullptr);
+    EXPECT_EQ(find_item(menu, sub_too_long), nullptr);
+    EXPECT_NE(log.find("Error - path too long(" + folder + "/" + too_long + ")\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Error - path too long(" + folder + "/" + sub_too_long + "/)\n"), std::string::npos);
+
+    // The folder tree: a path of kPathMax - 1 bytes is taken, one byte more is refused.
+    const std::string longest = folder_of_length(base / "t", kPathMax - 1);
+    const std::string beyond = folder_of_length(base / "u", kPathMax);
+    model.folders.clear();
+    testing::internal::CaptureStderr();
+    add_folder_tree(beyond);
+    const std::string tree_log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(model.folders.empty());
+    EXPECT_EQ(tree_log, "Error - path too long(" + beyond + ")\n");
+    add_folder_tree(longest);
+    ASSERT_FALSE(model.folders.empty());
+    EXPECT_EQ(model.folders[0].fullpath + "/" + model.folders[0].filename, longest);
+}
+
+TEST_F(FolderScanTest, SizesBeyondThirtyTwoBitsShowTheLargestSizeNotAMarker) {
+    const std::string folder = base / "big";
+    write_file(folder + "/huge.x", "");
+    fs::resize_file(folder + "/huge.x", 3ull << 30);  // sparse
+    const Menu menu = scan_one(folder, "x");
+    ASSERT_EQ(menu.content.size(), 1u);
+    EXPECT_EQ(menu.content[0].size, INT_MAX);
+}
+
+}  // namespace
