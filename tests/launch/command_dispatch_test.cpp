@@ -1,0 +1,418 @@
+#include "launch/command_dispatch.h"
+
+#include "content/folder_scan.h"
+#include "model.h"
+#include "support/test_support.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+Command command(const std::string& id, std::vector<std::string> data = {}, const std::string& label = "Label") {
+    Command c;
+    c.id = id;
+    c.label = label;
+    c.data = std::move(data);
+    return c;
+}
+
+ContentItem entry(int kind, int index, const std::string& name = "") {
+    ContentItem item;
+    item.kind = kind;
+    item.index = index;
+    item.filename = name;
+    return item;
+}
+
+std::string data_lines(const Command& c) {
+    std::string lines;
+    for (std::size_t i = 0; i < c.data.size(); ++i) lines += "Data[" + std::to_string(i) + "]: " + c.data[i] + "\n";
+    return lines;
+}
+
+std::string entry_log(const Command& c) {
+    return "I've gotten a command:\nID:" + c.id + "\nLabel:" + c.label + "\n" + data_lines(c);
+}
+
+std::string exit_log(const Command& c) {
+    return "Returned Command:\nID:" + c.id + "\nLabel:" + c.label + "\n" + data_lines(c) + "Command Processed...\n";
+}
+
+// The whole log of one dispatch: the Command as it came and as it went.
+std::string dispatch_log(const Command& before, const Command& after, const std::string& between = "") {
+    return entry_log(before) + between + exit_log(after);
+}
+
+bool ends_with(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+class DispatchTest : public SdlTest {
+protected:
+    void SetUp() override {
+        SdlTest::SetUp();
+        model.paths.skin_name = "plain";
+        model.paths.skin_dir = base / "skin/plain";
+        model.skin.layers.resize(5);
+        for (Layer& layer : model.skin.layers) layer.menu.resize(1);
+        model.skin.layers[kFileManagerLayer].menu.resize(2);
+        for (Layer& layer : model.skin.layers)
+            for (Menu& menu : layer.menu) menu.behavior.resize(2);
+    }
+
+    Menu& menu(int layer, int index) { return model.skin.layers[layer].menu[index]; }
+
+    std::vector<int> all_modes() {
+        std::vector<int> modes;
+        for (Layer& layer : model.skin.layers)
+            for (Menu& m : layer.menu) modes.push_back(m.defaultbehavior);
+        return modes;
+    }
+
+    std::string icon(const std::string& name) { return model.paths.skin_dir + "/icons/" + name; }
+};
+
+TEST_F(DispatchTest, LogsTheCommandAsItCameAndAsItWent) {
+    const Command cases[] = {
+        command("NOTHING", {"first", "", "third value"}, "Some label"),
+        command("NOTHING", {}, "No data"),  // no Data lines at all
+        command("", {}, ""),
+    };
+    for (const Command& c : cases) {
+        Command dispatched = c;
+        testing::internal::CaptureStderr();
+        dispatch_command(dispatched);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), dispatch_log(c, c)) << c.label;
+        EXPECT_EQ(dispatched.label, c.label);
+        EXPECT_EQ(dispatched.thumbnail, c.thumbnail);
+        EXPECT_EQ(dispatched.data, c.data);
+    }
+}
+
+TEST_F(DispatchTest, ViewStepsTheModeAndRelabelsTheCommand) {
+    struct Step {
+        int mode;
+        const char* label;
+        const char* icon;
+    };
+    struct Case {
+        int start;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {0, {{1, "Icon", "viewicon.png"}, {0, "List", "viewlist.png"}, {1, "Icon", "viewicon.png"}}},
+        {1, {{0, "List", "viewlist.png"}}},
+        // Past the Menu's two Behaviors the mode still climbs; the first Behavior lays it out.
+        {2, {{3, "Details", "viewdetails.png"}, {4, "Unknown", "default.png"}, {5, "Unknown", "default.png"}}},
+        {-1, {{0, "List", "viewlist.png"}}},
+    };
+    for (const Case& c : cases) {
+        menu(3, 1).defaultbehavior = c.start;
+        Command view = command("VIEW", {"3", "1"}, "View");
+        for (const Step& step : c.steps) {
+            const Command before = view;
+            testing::internal::CaptureStderr();
+            dispatch_command(view);
+            const std::string log = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(menu(3, 1).defaultbehavior, step.mode) << "from " << c.start;
+            EXPECT_EQ(view.label, step.label) << "from " << c.start;
+            EXPECT_EQ(view.thumbnail, icon(step.icon)) << "from " << c.start;
+            EXPECT_EQ(view.data, before.data);
+            EXPECT_EQ(log.rfind(entry_log(before) + "View Command selected.\n", 0), 0u) << log;
+            EXPECT_TRUE(ends_with(log, exit_log(view))) << log;
+        }
+        EXPECT_EQ(menu(3, 0).defaultbehavior, 0) << "the other pane keeps its mode";
+    }
+}
+
+TEST_F(DispatchTest, ViewReadsIndexesLikeAtoi) {
+    struct Case {
+        std::vector<std::string> data;
+        int layer;
+        int menu;
+    };
+    const Case cases[] = {
+        {{"abc", "0"}, 0, 0},  // no number reads as 0
+        {{" 3", "1"}, 3, 1},
+        {{"3rd", "1 pane"}, 3, 1},
+        {{"+2", "0"}, 2, 0},
+    };
+    for (const Case& c : cases) {
+        for (Layer& layer : model.skin.layers)
+            for (Menu& m : layer.menu) m.defaultbehavior = 0;
+        Command view = command("VIEW", c.data);
+        testing::internal::CaptureStderr();
+        dispatch_command(view);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(menu(c.layer, c.menu).defaultbehavior, 1) << c.data[0] << "," << c.data[1];
+        EXPECT_EQ(view.label, "Icon");
+    }
+}
+
+TEST_F(DispatchTest, IdsAreComparedExactly) {
+    for (const char* id : {"view", "View", "VIEW ", " VIEW", "VIEWS", "fmgr", "FM_delt"}) {
+        Command c = command(id, {"3", "1"}, "Keep");
+        const Command before = c;
+        testing::internal::CaptureStderr();
+        dispatch_command(c);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), dispatch_log(before, before)) << id;
+        EXPECT_EQ(c.label, "Keep");
+        EXPECT_EQ(c.thumbnail, "NOICON");
+        EXPECT_EQ(menu(3, 1).defaultbehavior, 0) << id;
+        EXPECT_EQ(model.shell.current_layer, kTopLayer) << id;
+    }
+}
+
+TEST_F(DispatchTest, CommandsNamingNoMenuAreIgnoredAfterTheLogging) {
+    const Command cases[] = {
+        command("VIEW"),
+        command("VIEW", {"3"}),
+        command("VIEW", {"9", "0"}),
+        command("VIEW", {"-1", "0"}),
+        command("VIEW", {"3", "2"}),
+        command("VIEW", {"0", "-1"}),
+        command("VIEW", {"99999999999", "0"}),
+        command("FMGR"),
+        command("FM_RENM", {"3"}),
+        command("FM_RENM", {"5", "0"}),
+        command("FM_DELT", {"3", "9"}),
+        command("FM_DELT", {}),
+        command("FM_NFOL", {"7", "7"}),
+        command("FM_COPY", {"3", "0"}),              // no destination
+        command("FM_COPY", {"3", "0", "3"}),         // half a destination
+        command("FM_COPY", {"3", "0", "3", "2"}),    // the destination names no Menu
+        command("FM_MOVE", {"3", "5", "3", "1"}),    // the source names no Menu
+        command("FM_MOVE", {"3", "0", "12", "1"}),
+    };
+    for (const Command& c : cases) {
+        Command dispatched = c;
+        testing::internal::CaptureStderr();
+        dispatch_command(dispatched);
+        const std::string between = c.id == "VIEW" ? "View Command selected.\n" : "";
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), dispatch_log(c, c, between)) << c.id;
+        EXPECT_EQ(dispatched.label, c.label);
+        EXPECT_EQ(all_modes(), std::vector<int>(6, 0)) << c.id;
+        EXPECT_EQ(model.shell.current_layer, kTopLayer) << c.id;
+    }
+}
+
+TEST_F(DispatchTest, ViewOnAPaneListsTheCurrentFolderAgain) {
+    const std::string folder = base / "shown";
+    write_file(folder + "/listed.txt", "x");
+    model.folders.push_back(folder_entry(folder));
+    menu(3, 1).content.push_back(entry(FT_File, 0, "stale.txt"));
+    Command view = command("VIEW", {"3", "1"});
+    testing::internal::CaptureStderr();
+    dispatch_command(view);
+    testing::internal::GetCapturedStderr();
+    std::vector<std::string> names;
+    for (const ContentItem& item : menu(3, 1).content) names.push_back(item.filename);
+    EXPECT_NE(std::find(names.begin(), names.end(), "listed.txt"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), "stale.txt"), names.end());
+    EXPECT_EQ(model.folders.size(), 1u) << "the folder list is not changed";
+}
+
+class GroupDispatchTest : public DispatchTest {
+protected:
+    void SetUp() override {
+        DispatchTest::SetUp();
+        Group group;
+        group.preferred = "second";
+        group.command.push_back(command("NOTHING"));
+        group.bookmark.resize(3);
+        group.bookmark[0].name = "first";
+        group.bookmark[1].name = "second";
+        group.bookmark[2].name = "third";
+        model.config.groups.push_back(std::move(group));
+        menu(0, 0).content.push_back(entry(FT_Command, 0));
+        menu(0, 0).content.push_back(entry(FT_Group, 0));
+        menu(0, 0).selected_index = 1;
+        menu(1, 0).command.push_back(command("VIEW", {"1", "0"}));
+        menu(1, 0).selected_index = 4;  // the third Bookmark, after one group and one menu command
+        model.shell.current_layer = kBookmarkLayer;
+    }
+};
+
+TEST_F(GroupDispatchTest, ViewOnTheGroupLayersMovesTheSelectionToThePreferredBookmark) {
+    for (const char* layer : {"1", "2"}) {
+        menu(1, 0).selected_index = 4;
+        Command view = command("VIEW", {layer, "0"});
+        testing::internal::CaptureStderr();
+        dispatch_command(view);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(menu(1, 0).selected_index, 3) << "layer " << layer << ": 1 + 1 + the second Bookmark";
+        EXPECT_EQ(menu(1, 0).content.size(), 5u) << "layer " << layer;
+        EXPECT_NE(log.find("Control returned to menu - current state: 2\n"), std::string::npos) << log;
+    }
+    EXPECT_EQ(menu(1, 0).defaultbehavior, 1);
+    EXPECT_EQ(menu(2, 0).defaultbehavior, 1);
+}
+
+TEST_F(GroupDispatchTest, RefreshTakesTheGivenBookmarkOrThePreferredOneForAnIndexThatNamesNone) {
+    struct Case {
+        int bookmark;
+        int selected_after;
+    };
+    const Case cases[] = {{2, 4}, {0, 4}, {-1, 3}, {3, 3}, {-7, 3}};
+    for (const Case& c : cases) {
+        menu(1, 0).selected_index = 4;
+        testing::internal::CaptureStderr();
+        refresh_menu(kBookmarkLayer, 0, c.bookmark);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(menu(1, 0).selected_index, c.selected_after) << "bookmark " << c.bookmark;
+    }
+}
+
+TEST_F(GroupDispatchTest, RefreshWithoutAnOpenGroupLeavesTheGroupLayersAlone) {
+    menu(0, 0).selected_index = 0;  // the top layer's selection is a command, not a Group
+    menu(1, 0).content.push_back(entry(FT_Bookmark, 0, "kept"));
+    model.shell.current_layer = kTopLayer;
+    Command view = command("VIEW", {"0", "0"});
+    testing::internal::CaptureStderr();
+    dispatch_command(view);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(menu(0, 0).defaultbehavior, 1);
+    ASSERT_EQ(menu(1, 0).content.size(), 1u);
+    EXPECT_EQ(menu(1, 0).content[0].filename, "kept");
+    EXPECT_EQ(log.find("Control returned to menu"), std::string::npos);
+}
+
+int count_of(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+TEST_F(GroupDispatchTest, RefreshRedrawsWhatItRefilledWhicheverLayerIsCurrent) {
+    struct Case {
+        int current;
+        const char* layer;
+        int renders;  // each menu at most once
+    };
+    const Case cases[] = {
+        {kContextLayer, "2", 2},  // asked from the context menu: open_group alone draws nothing
+        {kContextLayer, "1", 2},
+        {kBookmarkLayer, "2", 2},
+        {kGroupLayer, "1", 2},
+        {kContextLayer, "0", 3},  // the top menu's new mode, and the two refilled menus
+        {kBookmarkLayer, "0", 3},
+        {kTopLayer, "0", 3},
+    };
+    for (const Case& c : cases) {
+        model.shell.current_layer = c.current;
+        Command view = command("VIEW", {c.layer, "0"});
+        testing::internal::CaptureStderr();
+        dispatch_command(view);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(count_of(log, "Rendering Contents...\n"), c.renders)
+            << "current layer " << c.current << ", VIEW on layer " << c.layer << "\n" << log;
+    }
+}
+
+TEST_F(DispatchTest, FmgrOpensBothPanesOnTheFolder) {
+    model.skin.floaters.resize(4);
+    const std::string folder = base / "managed";
+    write_file(folder + "/inside.txt", "x");
+    Command fmgr = command("FMGR", {folder});
+    testing::internal::CaptureStderr();
+    dispatch_command(fmgr);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(model.shell.current_layer, kFileManagerLayer);
+    EXPECT_NE(log.find("*** INIT - Filemanager - patharray: " + folder + "\n"), std::string::npos) << log;
+    for (int pane : {0, 1}) {
+        bool listed = false;
+        for (const ContentItem& item : menu(3, pane).content) listed = listed || item.filename == "inside.txt";
+        EXPECT_TRUE(listed) << "pane " << pane;
+    }
+}
+
+// --- Activation ------------------------------------------------------------------------------------
+
+TEST_F(DispatchTest, ActivatedCommandIsStoredBackWhereItCameFrom) {
+    model.config.commands = {command("NOTHING"), command("VIEW", {"3", "0"}, "View")};
+    model.shell.current_layer = kFileManagerLayer;
+    model.skin.layers[kFileManagerLayer].current_menu = 1;
+    menu(3, 1).command = {command("VIEW", {"3", "1"}, "Own view")};
+    menu(3, 0).command = {command("VIEW", {"3", "0"}, "Other pane's")};
+
+    testing::internal::CaptureStderr();
+    activate_command(entry(FT_Command, 1));
+    activate_command(entry(FT_MenuCommand, 0));
+    testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(model.config.commands[1].label, "Icon");
+    EXPECT_EQ(model.config.commands[1].thumbnail, icon("viewicon.png"));
+    EXPECT_EQ(menu(3, 1).command[0].label, "Icon") << "kind 7 is the current menu's own command";
+    EXPECT_EQ(menu(3, 0).command[0].label, "Other pane's");
+    EXPECT_EQ(menu(3, 0).defaultbehavior, 1);
+    EXPECT_EQ(menu(3, 1).defaultbehavior, 1);
+}
+
+TEST_F(DispatchTest, ActivationOfACommandThatIsNotThereDoesNothing) {
+    model.config.commands = {command("VIEW", {"3", "0"})};
+    menu(0, 0).command = {command("VIEW", {"3", "0"})};
+    const ContentItem items[] = {entry(FT_Command, 1),     entry(FT_Command, -1), entry(FT_MenuCommand, 1),
+                                 entry(FT_MenuCommand, -1), entry(FT_File, 0),     entry(FT_ContextCommand, 0)};
+    for (const ContentItem& item : items) {
+        testing::internal::CaptureStderr();
+        activate_command(item);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << item.kind << " " << item.index;
+    }
+    model.skin.layers[kTopLayer].current_menu = 3;  // no such menu
+    testing::internal::CaptureStderr();
+    activate_command(entry(FT_MenuCommand, 0));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(all_modes(), std::vector<int>(6, 0));
+}
+
+TEST_F(DispatchTest, ContextCommandGetsTheReturnLayerAndItsMenu) {
+    model.shell.current_layer = kContextLayer;
+    model.shell.return_layer = kFileManagerLayer;
+    model.skin.layers[kFileManagerLayer].current_menu = 1;
+    menu(3, 1).context = {command("NOTHING"), command("VIEW", {}, "View"), command("VIEW", {"0", "0", "kept"})};
+    struct Case {
+        int index;
+        std::vector<std::string> data;
+    };
+    const Case cases[] = {{1, {"3", "1"}}, {2, {"3", "1", "kept"}}};
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        activate_context_command(entry(FT_ContextCommand, c.index));
+        const std::string log = testing::internal::GetCapturedStderr();
+        const Command& stored = menu(3, 1).context[c.index];
+        EXPECT_EQ(stored.data, c.data);
+        EXPECT_EQ(stored.label, "Icon");
+        const std::string opening =
+            "*** CAUGHT - FT_ContextCommand\n*** CAUGHT - FT_ContextCommand - data[0] = 3\n"
+            "*** CAUGHT - FT_ContextCommand - data[1] = 1\nI've gotten a command:\nID:VIEW\n";
+        const std::string closing = "Command Processed...\n*** FINISHED - FT_ContextCommand\n";
+        EXPECT_EQ(log.rfind(opening, 0), 0u) << log;
+        EXPECT_TRUE(ends_with(log, closing)) << log;
+        menu(3, 1).defaultbehavior = 0;
+    }
+    EXPECT_EQ(model.shell.current_layer, kContextLayer);
+}
+
+TEST_F(DispatchTest, ContextCommandThatIsNotThereOnlyLogsItsFrame) {
+    model.shell.current_layer = kContextLayer;
+    menu(0, 0).context = {command("VIEW", {"0", "0"})};
+    struct Case {
+        int return_layer;
+        int index;
+    };
+    const Case cases[] = {{0, 1}, {0, -1}, {9, 0}, {-1, 0}};
+    for (const Case& c : cases) {
+        model.shell.return_layer = c.return_layer;
+        testing::internal::CaptureStderr();
+        activate_context_command(entry(FT_ContextCommand, c.index));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "*** CAUGHT - FT_ContextCommand\n*** FINISHED - FT_ContextCommand\n");
+    }
+    EXPECT_EQ(all_modes(), std::vector<int>(6, 0));
+}
+
+}  // namespace
