@@ -68,7 +68,8 @@ void open_group(int g, int b) {
     clear_menu(*bookmark_menu);
     clear_menu(*group_menu);
 
-    if (b == -1) {
+    const bool preferred = b == -1;
+    if (preferred) {
         b = preferred_bookmark(group);
         group_menu->selected_index = b + static_cast<int>(group.command.size()) +
                                      static_cast<int>(group_menu->command.size());
@@ -77,6 +78,9 @@ void open_group(int g, int b) {
     add_group_commands(*group_menu, group);
     add_menu_commands(*group_menu);
     add_group_bookmarks(*group_menu, group);
+    // Without Bookmarks that place lies beyond the list: the selection goes to its last entry.
+    const int entries = static_cast<int>(group_menu->content.size());
+    if (preferred && group_menu->selected_index >= entries) group_menu->selected_index = entries > 0 ? entries - 1 : 0;
 
     // A Group without Bookmarks leaves the bookmark layer empty.
     if (b < static_cast<int>(group.bookmark.size())) {
