@@ -1,0 +1,478 @@
+#include "hw/joystick.h"
+#include "render/dialog.h"
+#include "shell/frame.h"
+#include "shell/main_loop.h"
+#include "shell/shell_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using MainLoopTest = ShellTest;
+
+Command command(const std::string& label) {
+    Command c;
+    c.label = label;
+    return c;
+}
+
+// How many times the log holds the text.
+int occurrences(const std::string& log, const std::string& text) {
+    int n = 0;
+    for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(MainLoopTest, StartupMenusListCommandsThenGroupsAndFillTheContextMenu) {
+    model.config.commands = {command("Files"), command("Settings")};
+    Group g;
+    g.title = "Games";
+    model.config.groups = {g};
+    menu(kTopLayer).context = {command("View"), command("About")};
+    menu(kContextLayer).context = {command("left from the skin")};
+    fill(menu(kContextLayer), 3);
+    menu(kGroupLayer).selected_index = 4;
+    menu(kFileManagerLayer, 1).selected_index = 2;
+
+    build_startup_menus();
+
+    const auto& top = menu(kTopLayer).content;
+    ASSERT_EQ(top.size(), 3u);
+    const std::vector<std::pair<std::string, int>> expected = {{"Files", FT_Command}, {"Settings", FT_Command},
+                                                               {"Games", FT_Group}};
+    for (std::size_t i = 0; i < top.size(); ++i) {
+        EXPECT_EQ(top[i].filename, expected[i].first);
+        EXPECT_EQ(top[i].kind, expected[i].second);
+    }
+    EXPECT_EQ(top[1].index, 1);
+    EXPECT_EQ(top[2].index, 0) << "a Group's index is its place in the group list";
+    EXPECT_EQ(menu(kGroupLayer).selected_index, 0);
+    EXPECT_EQ(menu(kFileManagerLayer, 1).selected_index, 0);
+
+    const Menu& context = menu(kContextLayer);
+    EXPECT_TRUE(context.context.empty()) << "the context menu has no context commands of its own";
+    ASSERT_EQ(context.content.size(), 2u);
+    EXPECT_EQ(context.content[0].filename, "View");
+    EXPECT_EQ(context.content[1].kind, FT_ContextCommand);
+}
+
+TEST_F(MainLoopTest, EnteringTheLoopClearsQuitAndLogsAndSdlQuitEndsIt) {
+    model.shell.quit = true;
+    model.shell.passes = 7;
+    model.shell.accumulator = 300;
+    push_quit();
+    testing::internal::CaptureStderr();
+    run_main_loop();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.rfind("Entering Main Loop:\n", 0), 0u) << log;
+    EXPECT_TRUE(model.shell.quit);
+    EXPECT_EQ(model.shell.passes, 1) << "the counters start from 0, and the one pass counted itself";
+}
+
+TEST_F(MainLoopTest, FirstPassRebuildsTheContextMenuAndLaterPassesOnlyWhenAsked) {
+    menu(kTopLayer).context = {command("View")};
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(run_pass());
+    EXPECT_TRUE(run_pass());
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(occurrences(log, "*** REBUILDING Context Menu\n"), 1) << log;
+    EXPECT_FALSE(model.shell.rebuild_context);
+    ASSERT_EQ(menu(kContextLayer).content.size(), 1u);
+
+    // A menu without context commands leaves the context menu as it was.
+    model.shell.current_layer = kGroupLayer;
+    model.shell.rebuild_context = true;
+    testing::internal::CaptureStderr();
+    run_pass();
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("*** Context Menu has no commands - SKIPPING\n"), std::string::npos) << log;
+    EXPECT_EQ(menu(kContextLayer).content.size(), 1u);
+}
+
+struct Move {
+    const char* name;
+    SDL_Event event;
+    int from;
+    int to;
+};
+
+SDL_Event key_event(SDLKey key, SDLMod mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+SDL_Event button_event(Uint8 button) {
+    SDL_Event e{};
+    e.type = SDL_JOYBUTTONDOWN;
+    e.jbutton.button = button;
+    return e;
+}
+
+TEST_F(MainLoopTest, SelectionMovesWrapAsWholeJumps) {
+    // Three items a row, seven items: rows 0-2, 3-5 and 6. The window shows 5 rows of 20 pixels,
+    // so a page is 15 items.
+    menu(kTopLayer) = make_menu({3, 0});
+    fill(menu(kTopLayer), 7);
+    const std::vector<Move> moves = {
+        {"Right", key_event(SDLK_RIGHT), 2, 3},
+        {"Right at the end", key_event(SDLK_RIGHT), 6, 0},
+        {"stick right", button_event(kButtonRight), 6, 0},
+        {"Left at the start", key_event(SDLK_LEFT), 0, 6},
+        {"stick left", button_event(kButtonLeft), 4, 3},
+        {"Up from the first row", key_event(SDLK_UP), 1, 6},
+        {"Up", key_event(SDLK_UP), 4, 1},
+        {"stick up", button_event(kButtonUp), 6, 3},
+        {"Down from 5", key_event(SDLK_DOWN), 5, 0},
+        {"Down", button_event(kButtonDown), 2, 5},
+        {"page forward past the end", key_event(SDLK_f), 0, 0},
+        {"R", button_event(kButtonR), 3, 0},
+        {"page back past the start", key_event(SDLK_a), 6, 6},
+        {"L", button_event(kButtonL), 0, 6},
+        {"a key of no action", key_event(SDLK_q), 4, 4},
+        {"a button of no action", button_event(kButtonStart), 4, 4},
+    };
+    for (const Move& move : moves) {
+        menu(kTopLayer).selected_index = move.from;
+        handle_press(move.event);
+        EXPECT_EQ(menu(kTopLayer).selected_index, move.to) << move.name;
+    }
+}
+
+TEST_F(MainLoopTest, PageStepFollowsTheWindowAndNeverDividesByZero) {
+    Menu& m = menu(kTopLayer);
+    m = make_menu({2, 0});
+    fill(m, 30);
+    m.clip.h = 60;  // three rows of 20: a page of 6 items
+    handle_press(key_event(SDLK_f));
+    EXPECT_EQ(m.selected_index, 6);
+    handle_press(key_event(SDLK_a));
+    EXPECT_EQ(m.selected_index, 0);
+
+    for (Vector spacing : {Vector{0, 0}, Vector{-5, -5}, Vector{100, 500}}) {
+        m.behavior[0].spacing = spacing;
+        m.selected_index = 10;
+        handle_press(key_event(SDLK_f));
+        EXPECT_EQ(m.selected_index, 12) << "a page is at least one row, spacing " << spacing.y;
+    }
+    // A one-row menu pages by the items its window shows: 200 / 40.
+    m.behavior[0].limits = {0, 1};
+    m.behavior[0].spacing = {40, 20};
+    m.selected_index = 1;
+    handle_press(key_event(SDLK_f));
+    EXPECT_EQ(m.selected_index, 6);
+    m.behavior[0].spacing = {0, 0};
+    handle_press(key_event(SDLK_f));
+    EXPECT_EQ(m.selected_index, 7);
+}
+
+TEST_F(MainLoopTest, AnEmptyMenuKeepsIndexZeroAndActivatesNothing) {
+    for (SDLKey key : {SDLK_RIGHT, SDLK_LEFT, SDLK_UP, SDLK_DOWN, SDLK_f, SDLK_a, SDLK_c}) {
+        testing::internal::CaptureStderr();
+        handle_press(key_event(key));
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(menu(kTopLayer).selected_index, 0) << "key " << key;
+        EXPECT_EQ(log, "") << "key " << key;
+    }
+    // An index left behind by a shorter list comes back into it.
+    fill(menu(kTopLayer), 3);
+    menu(kTopLayer).selected_index = 9;
+    handle_press(key_event(SDLK_LEFT));
+    EXPECT_EQ(menu(kTopLayer).selected_index, 2);
+}
+
+TEST_F(MainLoopTest, MovesSetTheScrollingFlag) {
+    fill(menu(kTopLayer), 4);
+    handle_press(key_event(SDLK_DOWN));
+    EXPECT_TRUE(model.shell.scrolling);
+}
+
+TEST_F(MainLoopTest, ContextMenuOpensClosesAndReturnsToItsLayer) {
+    for (int l = 0; l < 5; ++l) {
+        layer(l).startposition = {-100, 0};
+        layer(l).endposition = {0, 0};
+    }
+    Layer& context = layer(kContextLayer);
+    context.target = context.startposition;
+    menu(kBookmarkLayer).context = {command("Copy"), command("Delete")};
+    model.shell.current_layer = kBookmarkLayer;
+    menu(kContextLayer).selected_index = 1;
+    menu(kContextLayer).scroll_y = -20;
+
+    handle_press(key_event(SDLK_s));
+    EXPECT_EQ(model.shell.current_layer, kContextLayer);
+    EXPECT_EQ(model.shell.return_layer, kBookmarkLayer);
+    EXPECT_EQ(context.target.x, 0);
+    EXPECT_EQ(menu(kContextLayer).selected_index, 0);
+    EXPECT_EQ(menu(kContextLayer).scroll_y, 0);
+    EXPECT_TRUE(model.shell.moving);
+
+    // In the context menu, which has no context commands, Y does nothing.
+    model.shell.moving = false;
+    handle_press(button_event(kButtonY));
+    EXPECT_EQ(model.shell.return_layer, kBookmarkLayer);
+    EXPECT_FALSE(model.shell.moving);
+
+    menu(kContextLayer).selected_index = 1;
+    model.shell.rebuild_context = false;
+    handle_press(button_event(kButtonX));
+    EXPECT_EQ(model.shell.current_layer, kBookmarkLayer);
+    EXPECT_EQ(context.target.x, -100);
+    EXPECT_EQ(menu(kContextLayer).selected_index, 0);
+    EXPECT_TRUE(model.shell.moving);
+    EXPECT_TRUE(model.shell.scrolling);
+    EXPECT_TRUE(model.shell.rebuild_context);
+}
+
+TEST_F(MainLoopTest, ContextMenuStaysShutForAMenuWithoutContextCommands) {
+    handle_press(key_event(SDLK_s));
+    EXPECT_EQ(model.shell.current_layer, kTopLayer);
+    EXPECT_FALSE(model.shell.moving);
+}
+
+TEST_F(MainLoopTest, BackSendsTheLayersOfTheCurrentOneHome) {
+    struct Case {
+        int from;
+        std::vector<int> layers_home;
+        std::vector<int> floaters_home;
+    };
+    const std::vector<Case> cases = {
+        {kGroupLayer, {0, 1, 2, 3, 4}, {0, 1, 2, 3}},
+        {kBookmarkLayer, {0, 1, 2, 3, 4}, {0, 1, 2, 3}},
+        {kFileManagerLayer, {0, 3}, {0, 1, 3}},
+        {kTopLayer, {}, {}},
+    };
+    for (const Case& c : cases) {
+        for (Layer& l : model.skin.layers) l.startposition = {5, 5}, l.target = {50, 50};
+        for (Floater& f : model.skin.floaters) f.startposition = {5, 5}, f.target = {50, 50};
+        model.shell.current_layer = c.from;
+        model.shell.moving = model.shell.scrolling = model.shell.rebuild_context = false;
+        handle_press(key_event(SDLK_x));
+        EXPECT_EQ(model.shell.current_layer, kTopLayer) << "from " << c.from;
+        EXPECT_TRUE(model.shell.rebuild_context) << "from " << c.from;
+        EXPECT_EQ(model.shell.moving, !c.layers_home.empty()) << "from " << c.from;
+        for (int l = 0; l < 5; ++l) {
+            const bool home = std::find(c.layers_home.begin(), c.layers_home.end(), l) != c.layers_home.end();
+            EXPECT_EQ(layer(l).target.x, home ? 5 : 50) << "from " << c.from << ", layer " << l;
+        }
+        for (int f = 0; f < 4; ++f) {
+            const bool home = std::find(c.floaters_home.begin(), c.floaters_home.end(), f) != c.floaters_home.end();
+            EXPECT_EQ(model.skin.floaters[static_cast<std::size_t>(f)].target.x, home ? 5 : 50)
+                << "from " << c.from << ", floater " << f;
+        }
+    }
+}
+
+TEST_F(MainLoopTest, SwitchAlternatesGroupAndBookmarkLayersAndThePanes) {
+    const std::vector<std::pair<int, int>> layers = {{kBookmarkLayer, kGroupLayer}, {kGroupLayer, kBookmarkLayer},
+                                                     {kTopLayer, kTopLayer}, {kContextLayer, kContextLayer}};
+    for (auto [from, to] : layers) {
+        model.shell.current_layer = from;
+        model.shell.rebuild_context = false;
+        handle_press(key_event(SDLK_BACKSPACE));
+        EXPECT_EQ(model.shell.current_layer, to) << "from " << from;
+        EXPECT_TRUE(model.shell.rebuild_context);
+    }
+    model.shell.current_layer = kFileManagerLayer;
+    for (int expected : {1, 0, 1}) {
+        handle_press(button_event(kButtonSelect));
+        EXPECT_EQ(layer(kFileManagerLayer).current_menu, expected);
+    }
+}
+
+TEST_F(MainLoopTest, KeyRepeatAfter500400300200100ThenEveryPass) {
+    fill(menu(kTopLayer), 100);
+    push_key(SDLK_RIGHT);
+    run_pass();
+    ASSERT_EQ(menu(kTopLayer).selected_index, 1);
+
+    // Each delay is waited out to the millisecond, then one more passes and the copy is pushed;
+    // the pass after that handles it.
+    int expected = 1;
+    for (Uint32 delay : {500u, 400u, 300u, 200u, 100u}) {
+        advance(delay);
+        run_pass();
+        run_pass();
+        EXPECT_EQ(menu(kTopLayer).selected_index, expected) << "repeated early, delay " << delay;
+        advance(1);
+        run_pass();
+        run_pass();
+        EXPECT_EQ(menu(kTopLayer).selected_index, ++expected) << "no repeat after " << delay;
+    }
+    // From then on a copy follows whenever the clock has moved on since the last one was handled.
+    for (int i = 0; i < 3; ++i) {
+        advance(1);
+        run_pass();
+        run_pass();
+        EXPECT_EQ(menu(kTopLayer).selected_index, ++expected) << "no repeat once the delay is 0";
+    }
+    run_pass();
+    run_pass();
+    EXPECT_EQ(menu(kTopLayer).selected_index, expected) << "repeated within the same millisecond";
+
+    // A release stops the repeat and the next hold waits the whole 500 ms again.
+    push_key_up(SDLK_RIGHT);
+    advance(1);
+    run_pass();
+    run_pass();
+    EXPECT_FALSE(model.shell.held);
+    const int released = menu(kTopLayer).selected_index;
+    advance(1000);
+    run_pass();
+    run_pass();
+    EXPECT_EQ(menu(kTopLayer).selected_index, released);
+
+    push_button(kButtonDown);
+    run_pass();
+    advance(500);
+    run_pass();
+    run_pass();
+    EXPECT_EQ(menu(kTopLayer).selected_index, released + 1);
+    advance(1);
+    run_pass();
+    run_pass();
+    EXPECT_EQ(menu(kTopLayer).selected_index, released + 2) << "the held button repeats like a key";
+}
+
+TEST_F(MainLoopTest, CtrlCActivatesAndEndsTheLoopAtTheNextPass) {
+    fill(menu(kTopLayer), 1, FT_GroupCommand);
+    push_key(SDLK_c, KMOD_RCTRL);
+    push_key(SDLK_x);  // answers the error dialog that the activation shows
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(run_pass());
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("*** BUILDING DIALOG\n"), std::string::npos) << "the activation ran all the same";
+    EXPECT_TRUE(model.shell.quit);
+    EXPECT_FALSE(run_pass());
+
+    // Plain "c" does not quit; Ctrl with another key does not either.
+    model.shell.quit = false;
+    menu(kTopLayer).content.clear();
+    for (SDL_Event e : {key_event(SDLK_c), key_event(SDLK_x, KMOD_LCTRL), button_event(kButtonB)}) {
+        handle_press(e);
+        EXPECT_FALSE(model.shell.quit);
+    }
+    handle_press(key_event(SDLK_c, KMOD_LCTRL));
+    EXPECT_TRUE(model.shell.quit);
+}
+
+// The screen after an error dialog for the message, answered at once.
+std::vector<Uint16> dialog_picture(SDL_Surface* screen, const std::function<void()>& show) {
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 90, 90, 90));
+    SDL_SetAlpha(screen, 0, 255);
+    push_key(SDLK_x);
+    show();
+    std::vector<Uint16> pixels(320 * 240);
+    SDL_LockSurface(screen);
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x)
+            pixels[static_cast<std::size_t>(y * 320 + x)] =
+                static_cast<Uint16*>(screen->pixels)[y * screen->pitch / 2 + x];
+    SDL_UnlockSurface(screen);
+    return pixels;
+}
+
+TEST_F(MainLoopTest, ItemKindsWithoutAHandlerGetTheirErrorDialog) {
+    model.skin.dialog.message = make_font(12, 1);
+    model.skin.dialog.label = make_font(12, 1);
+    const std::vector<std::pair<int, const char*>> kinds = {{FT_GroupCommand, "Group Commands Don't belong here!"},
+                                                            {6, "Menu Commands Don't belong here!"},
+                                                            {FT_ContentCommand, "Content Commands Don't belong here!"},
+                                                            {10, "Unknown Menu Item Type"},
+                                                            {-1, "Unknown Menu Item Type"}};
+    for (auto [kind, message] : kinds) {
+        menu(kTopLayer).content.clear();
+        fill(menu(kTopLayer), 2, kind);
+        menu(kTopLayer).selected_index = 1;
+        testing::internal::CaptureStderr();
+        const auto shown = dialog_picture(screen(), [] { activate_selected_item(); });
+        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string text = message;
+        const auto expected = dialog_picture(screen(), [&] {
+            show_dialog(screen(), "ERROR", text, model.skin.dialog);
+        });
+        EXPECT_EQ(occurrences(log, "*** BUILDING DIALOG\n"), 1) << "kind " << kind;
+        EXPECT_TRUE(shown == expected) << "kind " << kind << " shows another dialog than \"" << message << "\"";
+        EXPECT_EQ(menu(kTopLayer).selected_index, 1);
+        EXPECT_EQ(model.shell.current_layer, kTopLayer);
+    }
+}
+
+TEST_F(MainLoopTest, ADialogEndsTheHoldOfThePressThatOpenedIt) {
+    fill(menu(kTopLayer), 1, FT_GroupCommand);
+    push_button(kButtonB);
+    push_button(kButtonX);  // the dialog's answer
+    testing::internal::CaptureStderr();
+    run_pass();
+    advance(2000);
+    run_pass();
+    run_pass();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(occurrences(log, "*** BUILDING DIALOG\n"), 1) << "the press repeated behind its dialog";
+}
+
+TEST_F(MainLoopTest, HandlersTakeTheSelectedItemOfTheirKind) {
+    // A Group opens on the bookmark layer; a file without an Action leaves everything as it was.
+    Group g;
+    g.title = "Games";
+    model.config.groups = {g};
+    fill(menu(kTopLayer), 2, FT_Group);
+    menu(kTopLayer).content[1].kind = FT_File;
+    menu(kTopLayer).content[1].filename = "game.gpe";
+    menu(kTopLayer).selected_index = 1;
+    testing::internal::CaptureStderr();
+    activate_selected_item();
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("Action for this filetype is undefined.\n"), std::string::npos) << log;
+    EXPECT_EQ(model.shell.current_layer, kTopLayer);
+
+    menu(kTopLayer).selected_index = 0;
+    testing::internal::CaptureStderr();
+    activate_selected_item();
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(model.shell.current_layer, kBookmarkLayer) << log;
+    EXPECT_TRUE(model.shell.moving);
+}
+
+TEST_F(MainLoopTest, AnotherJoysticksEventsDriveTheActions) {
+    model.platform.generic_joystick = true;
+    fill(menu(kTopLayer), 10);
+    SDL_Event hat{};
+    hat.type = SDL_JOYHATMOTION;
+    hat.jhat.value = SDL_HAT_DOWN;
+    SDL_PushEvent(&hat);
+    run_pass();
+    EXPECT_EQ(menu(kTopLayer).selected_index, 1);
+
+    // Held, the hat repeats as the console's stick does.
+    advance(501);
+    run_pass();
+    run_pass();
+    EXPECT_EQ(menu(kTopLayer).selected_index, 2);
+
+    hat.jhat.value = SDL_HAT_CENTERED;
+    SDL_PushEvent(&hat);
+    run_pass();
+    EXPECT_FALSE(model.shell.held);
+
+    // The stick trembling within its direction neither moves twice nor ends the hold.
+    for (Sint16 value : {Sint16{20000}, Sint16{25000}, Sint16{32767}}) {
+        SDL_Event axis{};
+        axis.type = SDL_JOYAXISMOTION;
+        axis.jaxis.axis = 0;
+        axis.jaxis.value = value;
+        SDL_PushEvent(&axis);
+    }
+    run_pass();
+    EXPECT_EQ(menu(kTopLayer).selected_index, 3);
+    EXPECT_TRUE(model.shell.held);
+}
+
+}  // namespace
