@@ -1,9 +1,187 @@
-// STUB: replaced by the real implementation.
 #include "render/primitives.h"
-int draw_surface(SDL_Surface*, SDL_Surface*, int, int, int, const SDL_Rect*) { return 0; }
-int draw_text(SDL_Surface*, TTF_Font*, SDL_Color, SDL_Color, int, int, const std::string&, const SDL_Rect*, int, int) { return 0; }
-void put_pixel(SDL_Surface*, Sint16, Sint16, Uint32) {}
-Uint32 get_pixel(SDL_Surface*, int, int) { return 0; }
-void blend_surface(SDL_Surface*, SDL_Surface*, int, int) {}
-SDL_Surface* scale_icon(SDL_Surface* s, int) { return s; }
-SDL_Surface* scale_surface(SDL_Surface*, int, int) { return nullptr; }
+
+#include <SDL/SDL_rotozoom.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// SDL rectangles keep the low 16 bits of a coordinate.
+Sint16 low16(int value) { return static_cast<Sint16>(value); }
+
+SDL_Surface* render_text(TTF_Font* face, const std::string& text, SDL_Color foreground,
+                         SDL_Color background, int mode) {
+    if (mode == 0) return TTF_RenderText_Solid(face, text.c_str(), foreground);
+    if (mode == 1) return TTF_RenderText_Shaded(face, text.c_str(), foreground, background);
+    return TTF_RenderText_Blended(face, text.c_str(), foreground);
+}
+
+// SDL's own blit keeps the alpha of an alpha-carrying destination, so antialiased text blitted
+// onto the transparent pixels of a menu's rendered contents would stay invisible. Such text is
+// laid over pixel by pixel instead, through a view of the part the source rectangle selects.
+void lay_text_over(SDL_Surface* destination, SDL_Surface* text, int x, int y, const SDL_Rect* source_rect) {
+    int sx = 0, sy = 0, sw = text->w, sh = text->h;
+    if (source_rect) {
+        sx = source_rect->x;
+        sy = source_rect->y;
+        sw = source_rect->w;
+        sh = source_rect->h;
+        // As SDL's blit does: a part of the rectangle off the text's top-left shifts the target.
+        if (sx < 0) { x -= sx; sw += sx; sx = 0; }
+        if (sy < 0) { y -= sy; sh += sy; sy = 0; }
+        sw = std::min(sw, text->w - sx);
+        sh = std::min(sh, text->h - sy);
+    }
+    if (sw <= 0 || sh <= 0) return;
+    SDL_LockSurface(text);
+    SDL_PixelFormat* f = text->format;
+    SDL_Surface* view = SDL_CreateRGBSurfaceFrom(
+        static_cast<Uint8*>(text->pixels) + sy * text->pitch + sx * f->BytesPerPixel, sw, sh,
+        f->BitsPerPixel, text->pitch, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+    if (view) {
+        blend_surface(destination, view, x, y);
+        SDL_FreeSurface(view);
+    }
+    SDL_UnlockSurface(text);
+}
+
+}  // namespace
+
+int draw_surface(SDL_Surface* destination, SDL_Surface* source, int x, int y, int alpha,
+                 const SDL_Rect* source_rect) {
+    if (!source || !destination) return 0;
+    if (alpha <= 254) SDL_SetAlpha(source, SDL_SRCALPHA | SDL_RLEACCEL, static_cast<Uint8>(alpha & 0xff));
+    SDL_Rect target{low16(x), low16(y), 0, 0};
+    if (source_rect) {
+        SDL_Rect part = *source_rect;  // SDL may write to it
+        SDL_BlitSurface(source, &part, destination, &target);
+    } else {
+        SDL_BlitSurface(source, nullptr, destination, &target);
+    }
+    return 0;
+}
+
+int draw_text(SDL_Surface* destination, TTF_Font* face, SDL_Color foreground, SDL_Color background,
+              int x, int y, const std::string& text, const SDL_Rect* source_rect, int mode,
+              int alignment) {
+    if (!destination || !face) return 0;
+    SDL_Surface* rendered = render_text(face, text, foreground, background, mode);
+    if (!rendered) return 0;
+    const int w = rendered->w;
+    if (!source_rect) {
+        if (alignment == 1) x -= w / 2;
+        else if (alignment == 2) x -= w;
+    } else {
+        const int c = source_rect->w;
+        if (alignment == 1) x -= (w <= c) ? w / 2 : c / 2;
+        else if (alignment == 2) x -= std::min(w, c);
+    }
+    if (destination->format->Amask != 0 && rendered->format->Amask != 0) {
+        lay_text_over(destination, rendered, x, y, source_rect);
+    } else {
+        SDL_Rect target{low16(x), low16(y), 0, 0};
+        if (source_rect) {
+            SDL_Rect part = *source_rect;
+            SDL_BlitSurface(rendered, &part, destination, &target);
+        } else {
+            SDL_BlitSurface(rendered, nullptr, destination, &target);
+        }
+    }
+    SDL_FreeSurface(rendered);
+    return 0;
+}
+
+void put_pixel(SDL_Surface* surface, Sint16 x, Sint16 y, Uint32 pixel) {
+    const int bpp = surface->format->BytesPerPixel;
+    Uint8* p = static_cast<Uint8*>(surface->pixels) + y * surface->pitch + x * bpp;
+    switch (bpp) {
+    case 1: *p = static_cast<Uint8>(pixel); break;
+    case 2: *reinterpret_cast<Uint16*>(p) = static_cast<Uint16>(pixel); break;
+    case 3:
+        p[0] = static_cast<Uint8>(pixel & 0xff);
+        p[1] = static_cast<Uint8>((pixel >> 8) & 0xff);
+        p[2] = static_cast<Uint8>((pixel >> 16) & 0xff);
+        break;
+    case 4: *reinterpret_cast<Uint32*>(p) = pixel; break;
+    default: break;
+    }
+}
+
+Uint32 get_pixel(SDL_Surface* surface, int x, int y) {
+    const int bpp = surface->format->BytesPerPixel;
+    const Uint8* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * bpp;
+    switch (bpp) {
+    case 1: return *p;
+    case 2: return *reinterpret_cast<const Uint16*>(p);
+    case 3: return static_cast<Uint32>(p[0]) | static_cast<Uint32>(p[1]) << 8 | static_cast<Uint32>(p[2]) << 16;
+    case 4: return *reinterpret_cast<const Uint32*>(p);
+    default: return 0;
+    }
+}
+
+void blend_surface(SDL_Surface* destination, SDL_Surface* source, int x, int y) {
+    if (!destination || !source) return;
+    SDL_LockSurface(destination);
+    SDL_LockSurface(source);
+    // Only the source rows and columns that land inside the destination are visited.
+    const int first_row = std::max(0, -y);
+    const int end_row = std::min(source->h, destination->h - y);
+    const int first_column = std::max(0, -x);
+    const int end_column = std::min(source->w, destination->w - x);
+    for (int i = first_row; i < end_row; ++i) {
+        for (int j = first_column; j < end_column; ++j) {
+            const int dx = x + j;
+            const int dy = y + i;
+            Uint8 dr, dg, db, da, sr, sg, sb, sa;
+            SDL_GetRGBA(get_pixel(destination, dx, dy), destination->format, &dr, &dg, &db, &da);
+            SDL_GetRGBA(get_pixel(source, j, i), source->format, &sr, &sg, &sb, &sa);
+            Uint8 r = sr, g = sg, b = sb, a = sa;
+            if (da != 0) {
+                // Source over destination, both alphas taken into account; for an opaque
+                // destination this is src * a + dst * (1 - a).
+                const unsigned ws = 255u * sa;
+                const unsigned wd = static_cast<unsigned>(da) * (255u - sa);
+                const unsigned total = ws + wd;  // never 0: da > 0
+                auto mix = [&](Uint8 s, Uint8 d) {
+                    return static_cast<Uint8>((s * ws + d * wd + total / 2) / total);
+                };
+                r = mix(sr, dr);
+                g = mix(sg, dg);
+                b = mix(sb, db);
+                a = static_cast<Uint8>(std::min(255, sa + da));
+            }
+            put_pixel(destination, static_cast<Sint16>(dx), static_cast<Sint16>(dy),
+                      SDL_MapRGBA(destination->format, r, g, b, a));
+        }
+    }
+    SDL_UnlockSurface(destination);
+    SDL_UnlockSurface(source);
+}
+
+SDL_Surface* scale_icon(SDL_Surface* surface, int size) {
+    if (!surface) return nullptr;
+    // A size below 0 names no size at all, as 0 does; zooming by a negative factor would mirror the icon.
+    if (size == surface->h || size <= 0 || size == surface->w) return surface;
+    const double w_ratio = static_cast<double>(size) / surface->w;
+    const double h_ratio = static_cast<double>(size) / surface->h;
+    const double factor =
+        (size < surface->h || size < surface->w) ? std::min(w_ratio, h_ratio) : std::max(w_ratio, h_ratio);
+    std::fprintf(stderr, "*** x: %d y: %d - w ratio: %f h ratio: %f - Scaling Icon by: %f\n", surface->w,
+                 surface->h, w_ratio, h_ratio, factor);
+    SDL_Surface* zoomed = zoomSurface(surface, factor, factor, SMOOTHING_ON);
+    if (!zoomed) return surface;
+    SDL_Surface* converted = SDL_DisplayFormatAlpha(zoomed);
+    SDL_FreeSurface(zoomed);
+    return converted ? converted : surface;
+}
+
+SDL_Surface* scale_surface(SDL_Surface* surface, int width, int height) {
+    if (!surface || surface->w <= 0 || surface->h <= 0) return nullptr;
+    SDL_Surface* zoomed = zoomSurface(surface, static_cast<double>(width) / surface->w,
+                                      static_cast<double>(height) / surface->h, SMOOTHING_ON);
+    if (!zoomed) return nullptr;
+    SDL_Surface* converted = SDL_DisplayFormatAlpha(zoomed);
+    SDL_FreeSurface(zoomed);
+    return converted;
+}
