@@ -334,6 +334,34 @@ TEST_F(ConfigurationTest, UnreadableFileIsReportedOnStandardOutput) {
     }
 }
 
+TEST_F(ConfigurationTest, EntitiesOfTheFileExpandButOtherFilesAreNeverPulledIn) {
+    write_file(base / "secret.txt", "SECRET");
+    const Logs logs = load(R"(<?xml version="1.0"?>
+<!DOCTYPE quillmate [
+  <!ENTITY name "night">
+  <!ENTITY outside SYSTEM "secret.txt">
+]>
+<quillmate><skin>&name;</skin><command><label>[&outside;]</label><id>&amp;X</id></command></quillmate>)");
+    EXPECT_EQ(logs.out, "");
+    EXPECT_EQ(model.paths.skin_name, "night");
+    ASSERT_EQ(model.config.commands.size(), 1u);
+    EXPECT_EQ(model.config.commands[0].label, "[]");
+    EXPECT_EQ(model.config.commands[0].id, "&X");
+}
+
+TEST_F(ConfigurationTest, EntitiesThatExpandWithoutBoundAreRefused) {
+    std::string entities = "<!ENTITY a0 \"" + std::string(100, 'a') + "\">\n";
+    for (int level = 1; level <= 9; ++level) {
+        std::string body;
+        for (int i = 0; i < 10; ++i) body += "&a" + std::to_string(level - 1) + ";";
+        entities += "<!ENTITY a" + std::to_string(level) + " \"" + body + "\">\n";
+    }
+    const Logs logs = load("<?xml version=\"1.0\"?>\n<!DOCTYPE quillmate [\n" + entities +
+                           "]>\n<quillmate><skin>s</skin><command><label>&a9;</label></command></quillmate>");
+    EXPECT_EQ(logs.out, "error: could not parse conf_quillmate.xml\n");
+    EXPECT_TRUE(model.config.commands.empty());
+}
+
 TEST_F(ConfigurationTest, ReadsTheFileOfTheWorkingDirectory) {
     // A file in the base folder is not read when the process works elsewhere.
     write_file(base / "conf_quillmate.xml", "<quillmate><skin>here</skin></quillmate>");
