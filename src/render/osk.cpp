@@ -7,6 +7,7 @@
 #include "hw/joystick.h"
 #include "hw/ticks.h"
 #include "hw/video.h"
+#include "model.h"
 #include "render/dialog.h"
 #include "render/menu_render.h"
 #include "render/primitives.h"
@@ -284,6 +285,10 @@ std::optional<std::string> edit_text(SDL_Surface* screen, const std::string& ini
         if (!editing.cancelled) draw_keyboard(screen, panel.get(), editing, layouts[editing.layout]);
         if (editing.finished) break;
     }
+    // The keyboard took the input, releases included: the press that opened it is no longer held
+    // in the main loop, so it does not repeat and open the keyboard again.
+    model.shell.held = false;
+    model.shell.repeat_delay = kRepeatStart;
     if (editing.cancelled) return std::nullopt;
     return editing.text;
 }

@@ -1,0 +1,434 @@
+// The on-screen keyboard driven with pushed events. The clock is held, so no press repeats and
+// every run is the same; the edited text and where the cursor stands are read from the returned
+// text, in which a marker key has been typed at the cursor.
+#include "content/menu_contents.h"
+#include "hw/joystick.h"
+#include "render/menu_render.h"
+#include "render/osk.h"
+#include "support/test_support.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+Command key(const std::string& id, std::vector<std::string> data) {
+    Command command;
+    command.id = id;
+    command.label = data.empty() ? id : data[0];
+    command.data = std::move(data);
+    return command;
+}
+
+Command type_key(const std::string& text) { return key("OSK_KEY", {text}); }
+Command command_key(std::vector<std::string> data) { return key("OSK_COMMAND", std::move(data)); }
+
+// A layout whose keys are already in its content list and rendered, as after its first showing.
+Menu built_layout(std::vector<Command> keys, int per_row = 4) {
+    Menu layout;
+    Behavior behavior;
+    behavior.limits.x = per_row;
+    behavior.spacing = {40, 20};
+    layout.behavior.push_back(std::move(behavior));
+    layout.normal = make_font();
+    layout.selected = make_font();
+    layout.clip = Clip{20, 80, 280, 140};
+    layout.command = std::move(keys);
+    testing::internal::CaptureStderr();
+    add_menu_commands(layout);
+    render_menu_contents(layout);
+    testing::internal::GetCapturedStderr();
+    return layout;
+}
+
+// Keys of the text layout, by position.
+enum TextKey { kX, kAB, kDone, kLeft, kRight, kBackspace, kSpace, kMarker, kEmpty, kNoData, kUnknown, kOtherId, kBare };
+
+Menu text_layout() {
+    return built_layout({
+        type_key("x"),
+        type_key("ab"),
+        command_key({"DONE"}),
+        command_key({"LEFT"}),
+        command_key({"RIGHT"}),
+        command_key({"BACKSPACE"}),
+        command_key({"SPACE"}),
+        type_key("^"),
+        type_key(""),
+        key("OSK_KEY", {}),
+        command_key({"NOPE"}),
+        key("OTHER", {"q"}),
+        key("OSK_COMMAND", {}),
+    });
+}
+
+// Keys of each of the three switching layouts; key 0 types the layout's own number.
+enum SwitchKey { kOwnNumber, kFinish, kShift, kLock, kToggle12, kLayoutTooHigh, kToggleTooHigh, kLayoutShort };
+
+Menu switching_layout(int number) {
+    return built_layout({
+        type_key(std::to_string(number)),
+        command_key({"DONE"}),
+        command_key({"OSK_LAYOUT", "1", "1"}),
+        command_key({"OSK_LAYOUT", "1", "0"}),
+        command_key({"OSK_LAYOUT_TOGGLE", "1", "2"}),
+        command_key({"OSK_LAYOUT", "9", "0"}),
+        command_key({"OSK_LAYOUT_TOGGLE", "0", "7"}),
+        command_key({"OSK_LAYOUT", "1"}),
+    });
+}
+
+// Pushes the events that press keys, following each layout's selection as the keyboard will.
+class Driver {
+public:
+    Driver() {
+        for (const Menu& layout : model.keyboard) selection_.push_back(layout.selected_index);
+    }
+    // Walks right to key k of the current layout and presses B; then_layout is the layout the
+    // press is expected to show.
+    void press(int k, int then_layout = -1) {
+        const int count = static_cast<int>(model.keyboard[static_cast<std::size_t>(layout_)].command.size());
+        int& selected = selection_[static_cast<std::size_t>(layout_)];
+        while (selected != k) {
+            push_key(SDLK_RIGHT);
+            selected = (selected + 1) % count;
+        }
+        push_button(kButtonB);
+        if (then_layout >= 0) layout_ = then_layout;
+    }
+    void button(Uint8 b, int then_layout = -1) {
+        push_button(b);
+        if (then_layout >= 0) layout_ = then_layout;
+    }
+    void key(SDLKey k, int then_layout = -1) {
+        push_key(k);
+        if (then_layout >= 0) layout_ = then_layout;
+    }
+
+private:
+    std::vector<int> selection_;
+    int layout_ = 0;
+};
+
+class OskTest : public SdlTest {
+protected:
+    void SetUp() override {
+        SdlTest::SetUp();
+        model.platform.clock_held = true;
+        model.platform.held_tick = 1000;
+    }
+    std::optional<std::string> edit(const std::string& initial) {
+        return edit_text(screen(), initial, model.skin.dialog, model.keyboard);
+    }
+};
+
+struct TextCase {
+    const char* name;
+    std::string initial;
+    std::function<void(Driver&)> steps;
+    std::optional<std::string> expected;
+};
+
+// Types the marker at the cursor and finishes.
+void mark_and_finish(Driver& d) {
+    d.press(kMarker);
+    d.press(kDone);
+}
+
+TEST_F(OskTest, EditsTheTextAtTheCursor) {
+    const std::string full(2047, 'y');
+    const std::vector<TextCase> cases = {
+        {"a key types at the end", "name me", [](Driver& d) { d.press(kX); mark_and_finish(d); }, "name mex^"},
+        {"a longer text moves the cursor by one", "xy",
+         [](Driver& d) { d.button(kButtonL); d.button(kButtonL); d.press(kAB); mark_and_finish(d); }, "a^bxy"},
+        {"key a deletes and moves left", "hello", [](Driver& d) { push_key(SDLK_a); mark_and_finish(d); }, "hel^l"},
+        {"button A only deletes", "hello", [](Driver& d) { d.button(kButtonA); mark_and_finish(d); }, "hell^"},
+        {"BACKSPACE deletes before the cursor", "hello",
+         [](Driver& d) { d.button(kButtonL); d.press(kBackspace); mark_and_finish(d); }, "hel^o"},
+        {"BACKSPACE at 0", "ab",
+         [](Driver& d) { d.button(kButtonL); d.button(kButtonL); d.press(kBackspace); mark_and_finish(d); }, "^ab"},
+        {"button A at 0", "ab",
+         [](Driver& d) { d.button(kButtonL); d.button(kButtonL); d.button(kButtonA); mark_and_finish(d); }, "^ab"},
+        {"LEFT at 0", "ab",
+         [](Driver& d) { d.press(kLeft); d.press(kLeft); d.press(kLeft); mark_and_finish(d); }, "^ab"},
+        {"button L at 0", "ab",
+         [](Driver& d) { d.button(kButtonL); d.button(kButtonL); d.button(kButtonL); mark_and_finish(d); }, "^ab"},
+        {"RIGHT at the end", "ab", [](Driver& d) { d.press(kRight); mark_and_finish(d); }, "ab^"},
+        {"button R at the end", "ab", [](Driver& d) { d.button(kButtonR); mark_and_finish(d); }, "ab^"},
+        {"RIGHT and R move right", "abc",
+         [](Driver& d) {
+             for (int i = 0; i < 3; ++i) d.button(kButtonL);
+             d.press(kRight);
+             push_key(SDLK_f);
+             mark_and_finish(d);
+         },
+         "ab^c"},
+        {"SPACE types a blank", "ab", [](Driver& d) { d.press(kSpace); mark_and_finish(d); }, "ab ^"},
+        {"the stick click types a blank", "ab",
+         [](Driver& d) { d.button(kButtonL); d.button(kButtonStickClick); mark_and_finish(d); }, "a ^b"},
+        {"key 5 types a blank", "ab", [](Driver& d) { push_key(SDLK_5); mark_and_finish(d); }, "ab ^"},
+        {"keys that do nothing", "ab",
+         [](Driver& d) {
+             for (int k : {kNoData, kUnknown, kOtherId, kBare}) d.press(k);
+             mark_and_finish(d);
+         },
+         "ab^"},
+        {"an empty key text leaves the cursor in the text", "ab",
+         [](Driver& d) { d.press(kEmpty); d.press(kEmpty); mark_and_finish(d); }, "ab^"},
+        {"a quit returns the text as edited", "ab", [](Driver& d) { d.press(kX); push_quit(); }, "abx"},
+        {"X cancels", "ab", [](Driver& d) { d.press(kX); push_key(SDLK_x); }, std::nullopt},
+        {"button X cancels", "ab", [](Driver& d) { d.button(kButtonX); }, std::nullopt},
+        {"B on DONE and X in one pass", "ab", [](Driver& d) { d.press(kDone); d.button(kButtonX); }, std::nullopt},
+        {"X and then DONE in one pass", "ab", [](Driver& d) { push_key(SDLK_x); d.press(kDone); }, std::nullopt},
+        {"a full text takes no more", full, [](Driver& d) { d.press(kX); d.press(kSpace); d.press(kDone); }, full},
+        {"what does not fit is left out", std::string(2046, 'y'),
+         [](Driver& d) { d.press(kAB); d.press(kDone); }, std::string(2046, 'y') + "a"},
+        {"a longer initial text is cut", std::string(3000, 'y'), [](Driver& d) { d.press(kDone); }, full},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.keyboard.clear();
+        model.keyboard.push_back(text_layout());
+        Driver driver;
+        c.steps(driver);
+        testing::internal::CaptureStderr();
+        const std::optional<std::string> result = edit(c.initial);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, c.expected);
+        SDL_Event left;
+        EXPECT_EQ(SDL_PollEvent(&left), 0) << "events were left in the queue";
+    }
+}
+
+TEST_F(OskTest, CommandKeysWriteTheirLogLines) {
+    model.keyboard.push_back(text_layout());
+    Driver d;
+    d.press(kLeft);
+    d.press(kRight);
+    d.press(kBackspace);
+    d.press(kSpace);
+    d.press(kDone);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edit("ab"), "a ");
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("OSK Main Loop:\n*** LEFT\n*** RIGHT\n*** BACKSPACE\n*** SPACE\n*** OSK_DONE\n"), std::string::npos)
+        << log;
+}
+
+struct SwitchCase {
+    const char* name;
+    std::function<void(Driver&)> steps;
+    std::string expected;
+    const char* log_line;  // a line the switches must have written, or nullptr
+};
+
+TEST_F(OskTest, SwitchesLayouts) {
+    const std::vector<SwitchCase> cases = {
+        {"a shift comes back after one typed key",
+         [](Driver& d) {
+             d.press(kShift, 1);
+             d.press(kOwnNumber, 0);
+             d.press(kOwnNumber);
+         },
+         "10", "*** OSK_LAYOUT\n*** LAYOUT: 1 REVERT: 1\n"},
+        {"a switch without revert stays",
+         [](Driver& d) {
+             d.press(kLock, 1);
+             d.press(kOwnNumber);
+             d.press(kOwnNumber);
+         },
+         "11", "*** LAYOUT: 1 REVERT: 0\n"},
+        {"a toggle of 1 and 2 goes 0, 1, 2, 1",
+         [](Driver& d) {
+             d.press(kToggle12, 1);
+             d.press(kOwnNumber);
+             d.press(kToggle12, 2);
+             d.press(kOwnNumber);
+             d.press(kToggle12, 1);
+             d.press(kOwnNumber);
+         },
+         "121", "*** OSK_LAYOUT_TOGGLE\n*** LAYOUT: 2 REVERT: 0\n"},
+        {"a toggle disarms the shift",
+         [](Driver& d) {
+             d.press(kShift, 1);
+             d.press(kToggle12, 2);
+             d.press(kOwnNumber);
+             d.press(kOwnNumber);
+         },
+         "22", nullptr},
+        {"a switch types nothing in the layout it shows",
+         [](Driver& d) {
+             d.press(kShift, 1);
+             d.press(kToggle12, 2);
+             d.press(kToggle12, 1);
+         },
+         "", nullptr},
+        {"layouts that do not exist are not switched to",
+         [](Driver& d) {
+             d.press(kLayoutTooHigh);
+             d.press(kOwnNumber);
+             d.press(kToggleTooHigh);
+             d.press(kOwnNumber);
+             d.press(kLayoutShort);
+             d.press(kOwnNumber);
+         },
+         "000", nullptr},
+        {"Y swaps layouts 0 and 1 and leads from 2 to 0",
+         [](Driver& d) {
+             d.button(kButtonY, 1);
+             d.press(kOwnNumber);
+             d.key(SDLK_s, 0);
+             d.press(kOwnNumber);
+             d.press(kToggle12, 1);
+             d.press(kToggle12, 2);
+             d.button(kButtonY, 0);
+             d.press(kOwnNumber);
+         },
+         "100", nullptr},
+    };
+    for (const SwitchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.keyboard.clear();
+        for (int n = 0; n < 3; ++n) model.keyboard.push_back(switching_layout(n));
+        Driver driver;
+        c.steps(driver);
+        push_quit();
+        testing::internal::CaptureStderr();
+        const std::optional<std::string> result = edit("");
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, c.expected) << log;
+        if (c.log_line) {
+            EXPECT_NE(log.find(c.log_line), std::string::npos) << log;
+        }
+    }
+}
+
+TEST_F(OskTest, YWithOneLayoutStaysOnIt) {
+    model.keyboard.push_back(switching_layout(0));
+    Driver d;
+    d.button(kButtonY);
+    d.press(kOwnNumber);
+    push_quit();
+    EXPECT_EQ(edit(""), "0");
+}
+
+TEST_F(OskTest, NoLayoutsIsACancel) {
+    EXPECT_EQ(edit("name me"), std::nullopt);
+}
+
+struct MoveCase {
+    int from;
+    std::function<void()> push;
+    int to;
+};
+
+TEST_F(OskTest, TheStickMovesOverTheKeysAndWraps) {
+    std::vector<Command> keys;
+    for (int i = 0; i < 35; ++i) keys.push_back(type_key(std::to_string(i)));
+    model.keyboard.push_back(built_layout(keys, 10));
+    const std::vector<MoveCase> cases = {
+        {28, [] { push_key(SDLK_DOWN); }, 0},           {3, [] { push_key(SDLK_UP); }, 34},
+        {5, [] { push_button(kButtonDown); }, 15},      {15, [] { push_button(kButtonUp); }, 5},
+        {24, [] { push_key(SDLK_DOWN); }, 34},          {34, [] { push_key(SDLK_RIGHT); }, 0},
+        {0, [] { push_button(kButtonLeft); }, 34},      {7, [] { push_button(kButtonRight); }, 8},
+        {0, [] { push_key(SDLK_UP); }, 34},
+    };
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.from << " to " << c.to);
+        model.keyboard[0].selected_index = c.from;
+        c.push();
+        push_quit();
+        testing::internal::CaptureStderr();
+        edit("");
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(model.keyboard[0].selected_index, c.to);
+    }
+}
+
+TEST_F(OskTest, LayoutsAreBuiltWhenFirstShownAndKept) {
+    Menu fresh;
+    fresh.behavior.emplace_back();
+    fresh.behavior.back().spacing = {40, 20};
+    fresh.normal = make_font();
+    fresh.selected = make_font();
+    fresh.clip = Clip{20, 80, 280, 140};
+    fresh.command = {type_key("x"), type_key("y"), command_key({"DONE"})};
+    model.keyboard.push_back(std::move(fresh));
+
+    testing::internal::CaptureStderr();
+    push_quit();
+    edit("");
+    push_key(SDLK_RIGHT);
+    push_key(SDLK_RIGHT);
+    push_quit();
+    edit("");
+    push_quit();
+    edit("");
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    const Menu& layout = model.keyboard[0];
+    ASSERT_EQ(layout.content.size(), 3u);
+    EXPECT_EQ(layout.content[1].filename, "y");
+    EXPECT_FALSE(layout.rendered.empty());
+    EXPECT_EQ(layout.selected_index, 2) << "the selection is kept from one call to the next";
+    const std::size_t adding = log.find("*** ADDING Commands from OSK layout\n");
+    ASSERT_NE(adding, std::string::npos) << log;
+    EXPECT_EQ(log.find("*** ADDING Commands from OSK layout\n", adding + 1), std::string::npos) << "built once";
+    EXPECT_NE(log.find("*** RENDERING OSK\n", adding), std::string::npos) << log;
+}
+
+TEST_F(OskTest, AHeldPressWithAStillClockIsTypedOnceAndNothingIsLeftBehind) {
+    model.keyboard.push_back(text_layout());
+    model.shell.held = true;  // the press that opened the keyboard
+    Driver d;
+    d.press(kX);
+    push_quit();
+    EXPECT_EQ(edit(""), "x");
+    SDL_Event left;
+    EXPECT_EQ(SDL_PollEvent(&left), 0);
+    EXPECT_FALSE(model.shell.held) << "the main loop must not repeat the press that opened the keyboard";
+}
+
+TEST(KeyboardRepeat, RepeatsAfterShorterAndShorterDelays) {
+    KeyboardRepeat repeat;
+    repeat_press(repeat, 1000);
+    Uint32 at = 1000;
+    for (Uint32 delay : {500u, 400u, 300u, 200u, 100u, 0u, 0u}) {
+        SCOPED_TRACE(testing::Message() << "delay " << delay);
+        EXPECT_FALSE(repeat_due(repeat, at + delay));
+        at += delay + 1;
+        EXPECT_TRUE(repeat_due(repeat, at));
+    }
+}
+
+TEST(KeyboardRepeat, AHandledCopyKeepsTheDelayAndAnyOtherEventStartsAfresh) {
+    KeyboardRepeat repeat;
+    repeat_press(repeat, 0);
+    EXPECT_TRUE(repeat_due(repeat, 501));
+    repeat_press(repeat, 502);  // the copy pushed back comes round as a press
+    EXPECT_FALSE(repeat_due(repeat, 902));
+    EXPECT_TRUE(repeat_due(repeat, 903));
+
+    repeat_release(repeat);
+    EXPECT_FALSE(repeat_due(repeat, 100000)) << "nothing is held after a release";
+    repeat_press(repeat, 200000);
+    EXPECT_FALSE(repeat_due(repeat, 200500));
+    EXPECT_TRUE(repeat_due(repeat, 200501)) << "the first delay is 500 ms again";
+}
+
+TEST_F(OskTest, DrawsTheKeyboardOverTheDarkenedScreen) {
+    model.keyboard.push_back(text_layout());
+    SDL_FillRect(screen(), nullptr, SDL_MapRGB(screen()->format, 255, 255, 255));
+    push_quit();
+    testing::internal::CaptureStderr();
+    edit("name me");
+    testing::internal::GetCapturedStderr();
+    const SDL_Color outside = screen_rgb(4, 8);
+    const SDL_Color band = screen_rgb(4, 34);
+    EXPECT_NEAR(outside.r, 128, 12) << "the screen is drawn at half its brightness";
+    EXPECT_NEAR(band.r, 64, 12) << "the text band is darkened once more";
+}
+
+}  // namespace
