@@ -1,12 +1,100 @@
-// STUB: replaced by the real implementation.
 #include "content/menu_contents.h"
-ContentItem make_command_item(const Command&) { return {}; }
-ContentItem make_group_item(const Group&) { return {}; }
-ContentItem make_bookmark_item(const Bookmark&) { return {}; }
-Surface load_thumbnail(const std::string&) { return {}; }
-void add_group_commands(Menu&, const Group&) {}
-void add_menu_commands(Menu&) {}
-void add_group_bookmarks(Menu&, const Group&) {}
-void add_bookmark_commands(Menu&, const Bookmark&) {}
-void add_context_commands(Menu&, const Menu&) {}
-void clear_menu(Menu& menu) { menu.content.clear(); }
+
+#include "config/strings.h"
+
+#include <SDL/SDL_image.h>
+
+#include <cstdio>
+
+namespace {
+
+ContentItem make_item(const std::string& text, int size, const std::string& thumbnail) {
+    ContentItem item;
+    item.filename = text;
+    item.fullpath = "none";
+    item.size = size;
+    item.thumbnail = load_thumbnail(thumbnail);
+    return item;
+}
+
+void append(Menu& menu, ContentItem item, int kind, int index) {
+    item.kind = kind;
+    item.index = index;
+    menu.content.push_back(std::move(item));
+}
+
+// One entry per Command, kind as given, index counting within the list.
+void add_commands(Menu& menu, const std::vector<Command>& commands, int kind, bool log) {
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (log) std::fprintf(stderr, "*** ADDING COMMAND: %s\n", commands[i].label.c_str());
+        append(menu, make_command_item(commands[i]), kind, static_cast<int>(i));
+    }
+}
+
+}  // namespace
+
+Surface load_thumbnail(const std::string& text) {
+    const std::string path = expand_path_macros(text);
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) {
+        std::fprintf(stderr, "*** ERROR: %s failed to load\n", path.c_str());
+        return {};
+    }
+    Surface converted(SDL_DisplayFormatAlpha(loaded));
+    SDL_FreeSurface(loaded);
+    return converted;
+}
+
+ContentItem make_command_item(const Command& command) {
+    return make_item(command.label, kSizeCommand, command.thumbnail);
+}
+
+ContentItem make_group_item(const Group& group) { return make_item(group.title, kSizeGroup, group.thumbnail); }
+
+ContentItem make_bookmark_item(const Bookmark& bookmark) {
+    return make_item(bookmark.name, kSizeBookmark, bookmark.thumbnail);
+}
+
+void add_group_commands(Menu& menu, const Group& group) {
+    add_commands(menu, group.command, FT_GroupCommand, false);
+}
+
+void add_menu_commands(Menu& menu) {
+    add_commands(menu, menu.command, FT_MenuCommand, true);
+}
+
+void add_group_bookmarks(Menu& menu, const Group& group) {
+    std::fprintf(stderr, "*** This group has %d bookmarks in it.\n", static_cast<int>(group.bookmark.size()));
+    for (std::size_t i = 0; i < group.bookmark.size(); ++i)
+        append(menu, make_bookmark_item(group.bookmark[i]), FT_Bookmark, static_cast<int>(i));
+}
+
+void add_bookmark_commands(Menu& menu, const Bookmark& bookmark) {
+    add_commands(menu, bookmark.command, FT_ContentCommand, false);
+}
+
+void add_context_commands(Menu& menu, const Menu& source) {
+    add_commands(menu, source.context, FT_ContextCommand, true);
+}
+
+void clear_menu(Menu& menu) {
+    std::fprintf(stderr, " *** CLEARING MENU CONTENTS...\n");
+    for (std::size_t i = 0; i < menu.content.size(); ++i) {
+        ContentItem& item = menu.content[i];
+        const int n = static_cast<int>(i);
+        // Every entry carries both texts, as its maker or its scan set them.
+        std::fprintf(stderr, "Freeing: thismenu.content[%d].filename = %s...", n, item.filename.c_str());
+        std::string().swap(item.filename);
+        std::fprintf(stderr, "..free\n");
+        std::fprintf(stderr, "Freeing: thismenu.content[%d].fullpath = %s...", n, item.fullpath.c_str());
+        std::string().swap(item.fullpath);
+        std::fprintf(stderr, "..free\n");
+        if (item.thumbnail) {
+            std::fprintf(stderr, "Freeing: thismenu.content[%d].thumbnail...", n);
+            item.thumbnail.reset();
+            std::fprintf(stderr, "..free\n");
+        }
+    }
+    menu.content.clear();
+    std::fprintf(stderr, " *** ...SUCCESS\n");
+}
