@@ -91,6 +91,19 @@ SDL_Surface* background_image(int index) {
     return images[static_cast<std::size_t>(index) % images.size()].get();
 }
 
+// Where a layer's image starts on one axis: at the clip's corner when the position lies beyond
+// it. A layer partly off the left or top edge is drawn from the edge on, starting as far into its
+// image as it sticks out, so the image stays in line with its menus while it slides in.
+int clip_start(int position, int clip_start, int clip_length, int& draw_at, Uint16& length) {
+    length = static_cast<Uint16>(clip_length);
+    if (position > clip_start) return clip_start;
+    if (position < 0) {
+        draw_at = 0;
+        length = static_cast<Uint16>(std::max(clip_length + position, 0));
+    }
+    return -position;
+}
+
 bool overlaps_screen(int x, int y, int w, int h) {
     return x < 320 && x + w > 0 && y < 240 && y + h > 0;
 }
@@ -127,11 +140,14 @@ void draw_layer(SDL_Surface* screen, Layer& layer) {
 
     if (layer.image) {
         SDL_Rect source;
-        source.x = static_cast<Sint16>(px > clip.x ? clip.x : -px);
-        source.y = static_cast<Sint16>(py > clip.y ? clip.y : -py);
-        source.w = static_cast<Uint16>(px + clip.w >= 320 ? 320 - px : clip.w);
-        source.h = static_cast<Uint16>(py + clip.h >= 240 ? 240 - py : clip.h);
-        draw_surface(screen, layer.image.get(), px, py, 255, &source);
+        int x = px;
+        int y = py;
+        source.x = static_cast<Sint16>(clip_start(px, clip.x, clip.w, x, source.w));
+        source.y = static_cast<Sint16>(clip_start(py, clip.y, clip.h, y, source.h));
+        // The width and height end at the screen's right and bottom edges.
+        if (x == px && px + clip.w >= 320) source.w = static_cast<Uint16>(320 - px);
+        if (y == py && py + clip.h >= 240) source.h = static_cast<Uint16>(240 - py);
+        draw_surface(screen, layer.image.get(), x, y, 255, &source);
     }
     if (layer.backing) {
         SDL_Rect extent{static_cast<Sint16>(px + clip.x), static_cast<Sint16>(py + clip.y), clip.w, clip.h};
@@ -232,26 +248,25 @@ void scroll_step() {
     const Clip& clip = menu->clip;
     int vertical = 0;
     int horizontal = 0;
+    const Grid grid = menu_grid(*menu);
+    const GridCell cell = grid_cell(grid, selected);
     if (b.limits.x > 0) {
         vertical = scroll_axis(menu->scroll_y, selected / b.limits.x * b.spacing.y,
                                b.spacing.y * count / b.limits.x, b.spacing.y, clip.h, b.iconoffset.y);
-        // A grid of fixed width is filled row by row: the selected item's column is the
-        // remainder, as the rendering and the selection drawing place it.
+        // A grid of a fixed number of rows as well: it is filled row by row, so the selected
+        // item's column is the one the rendering and the selection drawing put it in.
         if (b.limits.y > 0)
-            horizontal = scroll_axis(menu->scroll_x, selected % b.limits.x * b.spacing.x,
-                                     b.spacing.x * b.limits.x, b.spacing.x, clip.w, b.iconoffset.x);
-    } else if (b.limits.y == 1) {
+            horizontal = scroll_axis(menu->scroll_x, cell.column * b.spacing.x, b.spacing.x * grid.columns,
+                                     b.spacing.x, clip.w, b.iconoffset.x);
+    } else if (grid.rows <= 1) {
         // One row: every item is a column of its own.
         horizontal = scroll_axis(menu->scroll_x, selected * b.spacing.x, b.spacing.x * count, b.spacing.x,
                                  clip.w, b.iconoffset.x);
-    } else if (b.limits.y > 1) {
-        // Several rows of a width that follows from the count: scrolled on the grid the menu is
-        // rendered in, so the selection and the scrolling agree with the picture.
-        const Grid grid = menu_grid(*menu);
-        const int columns = std::max(grid.columns, 1);
-        vertical = scroll_axis(menu->scroll_y, selected / columns * b.spacing.y, b.spacing.y * grid.rows,
-                               b.spacing.y, clip.h, b.iconoffset.y);
-        horizontal = scroll_axis(menu->scroll_x, selected % columns * b.spacing.x, b.spacing.x * columns,
+    } else {
+        // Columns of `limits` y items, filled top to bottom, as many as the count needs.
+        vertical = scroll_axis(menu->scroll_y, cell.row * b.spacing.y, b.spacing.y * grid.rows, b.spacing.y,
+                               clip.h, b.iconoffset.y);
+        horizontal = scroll_axis(menu->scroll_x, cell.column * b.spacing.x, b.spacing.x * grid.columns,
                                  b.spacing.x, clip.w, b.iconoffset.x);
     }
     if (vertical == 0 && horizontal == 0) shell.scrolling = false;

@@ -71,30 +71,38 @@ void move_back(int step) {
     model.shell.scrolling = true;
 }
 
-// Items in one row of the current menu. A menu of one row has no row to step to; a menu of
-// several rows whose width follows from its count steps by the width it is rendered with.
-int row_step() {
+// The steps of the selection moves in the current menu. Rows of `limits` x items step by a row
+// for Up and Down as given. A menu whose columns fill top to bottom (limits x 0 or less) is moved
+// as it is drawn: with one row Up and Down have nowhere to go; with several, Up and Down go to the
+// item above or below and Left and Right to the neighbouring column.
+struct Steps {
+    int horizontal = 1;
+    int vertical = 0;
+};
+
+Steps move_steps() {
     Menu* menu = current_menu();
-    if (!menu) return 0;
+    if (!menu) return {};
     const Behavior& b = current_behavior(*menu);
-    if (b.limits.x > 0) return b.limits.x;
-    if (b.limits.y > 1) return std::max(menu_grid(*menu).columns, 1);
-    return 0;
+    if (b.limits.x > 0) return {1, b.limits.x};
+    const Grid grid = menu_grid(*menu);
+    if (grid.rows <= 1) return {1, 0};
+    return {grid.rows, 1};
 }
 
-// One screenful of the current menu: the rows its window shows, times the items of a row; for a
-// menu of one row, the items its window shows. Never less than one item, and never a division by 0.
+// One screenful of the current menu: the rows its window shows, times the items of a row; for
+// columns filled top to bottom, the columns its window shows times their items. Never less than
+// one item, and never a division by 0.
 int page_step() {
     Menu* menu = current_menu();
     if (!menu) return 1;
     const Behavior& b = current_behavior(*menu);
-    const int per_row = row_step();
-    if (per_row > 0) {
+    if (b.limits.x > 0) {
         const int rows = b.spacing.y > 0 ? menu->clip.h / b.spacing.y : 1;
-        return std::max(rows, 1) * per_row;
+        return std::max(rows, 1) * b.limits.x;
     }
     const int columns = b.spacing.x > 0 ? menu->clip.w / b.spacing.x : 1;
-    return std::max(columns, 1);
+    return std::max(columns, 1) * std::max(menu_grid(*menu).rows, 1);
 }
 
 template <typename Object>
@@ -292,10 +300,11 @@ void handle_press(const SDL_Event& event) {
     }
     if (pressed(SDLK_x, kButtonX)) go_back();
     if (pressed(SDLK_s, kButtonY)) open_context_menu();
-    if (pressed(SDLK_RIGHT, kButtonRight)) move_forward(1);
-    if (pressed(SDLK_LEFT, kButtonLeft)) move_back(1);
-    if (pressed(SDLK_UP, kButtonUp)) move_back(row_step());
-    if (pressed(SDLK_DOWN, kButtonDown)) move_forward(row_step());
+    const Steps steps = move_steps();
+    if (pressed(SDLK_RIGHT, kButtonRight)) move_forward(steps.horizontal);
+    if (pressed(SDLK_LEFT, kButtonLeft)) move_back(steps.horizontal);
+    if (pressed(SDLK_UP, kButtonUp)) move_back(steps.vertical);
+    if (pressed(SDLK_DOWN, kButtonDown)) move_forward(steps.vertical);
     if (pressed(SDLK_f, kButtonR)) move_forward(page_step());
     if (pressed(SDLK_a, kButtonL)) move_back(page_step());
     if (pressed(SDLK_BACKSPACE, kButtonSelect)) switch_menu();

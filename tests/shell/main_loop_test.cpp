@@ -146,6 +146,37 @@ TEST_F(MainLoopTest, SelectionMovesWrapAsWholeJumps) {
     }
 }
 
+TEST_F(MainLoopTest, MenusFilledByColumnMoveAsTheyAreDrawn) {
+    // limits (0, 2), 7 items:  0 2 4 6
+    //                          1 3 5
+    menu(kTopLayer) = make_menu({0, 2});
+    fill(menu(kTopLayer), 7);
+    const std::vector<Move> columns = {
+        {"Right goes to the next column", key_event(SDLK_RIGHT), 0, 2},
+        {"Right from the last column", key_event(SDLK_RIGHT), 6, 0},
+        {"Left from the first column", key_event(SDLK_LEFT), 1, 6},
+        {"Down goes to the item below", key_event(SDLK_DOWN), 2, 3},
+        {"Up from the first item", key_event(SDLK_UP), 0, 6},
+        {"a page is the two columns the window shows", key_event(SDLK_f), 0, 4},
+        {"a page past the end", key_event(SDLK_f), 4, 0},
+    };
+    for (const Move& move : columns) {
+        menu(kTopLayer).selected_index = move.from;
+        handle_press(move.event);
+        EXPECT_EQ(menu(kTopLayer).selected_index, move.to) << move.name;
+    }
+    // One row: Up and Down have nowhere to go.
+    for (Vector limits : {Vector{0, 1}, Vector{0, 0}}) {
+        menu(kTopLayer).behavior[0].limits = limits;
+        menu(kTopLayer).selected_index = 3;
+        handle_press(key_event(SDLK_UP));
+        handle_press(button_event(kButtonDown));
+        EXPECT_EQ(menu(kTopLayer).selected_index, 3) << "limits y " << limits.y;
+        handle_press(key_event(SDLK_RIGHT));
+        EXPECT_EQ(menu(kTopLayer).selected_index, 4) << "limits y " << limits.y;
+    }
+}
+
 TEST_F(MainLoopTest, PageStepFollowsTheWindowAndNeverDividesByZero) {
     Menu& m = menu(kTopLayer);
     m = make_menu({2, 0});

@@ -1,0 +1,455 @@
+#include "render/primitives.h"
+#include "shell/frame.h"
+#include "shell/shell_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using FrameTest = ShellTest;
+
+bool is_colour(SDL_Color c, int r, int g, int b) {
+    // The 16-bit screen keeps 5 or 6 bits of each channel.
+    return std::abs(c.r - r) <= 8 && std::abs(c.g - g) <= 4 && std::abs(c.b - b) <= 8;
+}
+
+std::string rgb(SDL_Color c) {
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+// A surface without an alpha channel, as the screen and the backing copies are.
+Surface plain_surface(int w, int h, Uint8 r, Uint8 g, Uint8 b) {
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0x00ff0000, 0x0000ff00, 0x000000ff, 0);
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, r, g, b));
+    return Surface(s);
+}
+
+// Rendered contents of one tile in one colour.
+RenderedContents contents(int w, int h, Uint8 r, Uint8 g, Uint8 b) {
+    RenderedContents c;
+    c.tiles.push_back(Surface(make_surface(w, h, r, g, b)));
+    c.width = w;
+    c.height = h;
+    c.tile_height = h;
+    return c;
+}
+
+void set_layer_image(Layer& l, int w, int h, Uint8 r, Uint8 g, Uint8 b) {
+    l.image.reset(make_surface(w, h, r, g, b));
+    l.backing.reset(make_surface(w, h, 0, 0, 0));
+    l.clip = Clip{0, 0, static_cast<Uint16>(w), static_cast<Uint16>(h)};
+}
+
+TEST_F(FrameTest, MovementIsLinearAndSnapsOnArrival) {
+    struct Case {
+        const char* name;
+        int speed;
+        int from;
+        int to;
+        std::vector<int> steps;
+    };
+    const std::vector<Case> cases = {
+        {"speed 10 toward 25", 10, 0, 25, {10, 25, 25}},
+        {"speed 10 back toward 0", 10, 25, 0, {15, 0, 0}},
+        {"speed 0 off its target", 0, 5, 30, {5, 5, 5}},
+        {"a negative speed counts as its size", -10, 0, 25, {10, 25, 25}},
+        {"speed larger than the way", 100, 0, 25, {25, 25, 25}},
+    };
+    for (const Case& c : cases) {
+        Layer& l = layer(1);
+        l.speed = c.speed;
+        l.position = {c.from, c.from};
+        l.target = {c.to, c.to};
+        for (int s : c.steps) {
+            model.shell.moving = true;
+            movement_step();
+            EXPECT_EQ(l.position.x, s) << c.name;
+            EXPECT_EQ(l.position.y, s) << c.name;
+        }
+        l.position = l.target;
+    }
+}
+
+TEST_F(FrameTest, AnObjectAtItsTargetStaysWhileOthersMove) {
+    Floater& still = model.skin.floaters[2];
+    still.position = still.target = {40, -7};
+    Layer& moving = layer(0);
+    moving.target = {100, 0};
+    model.shell.moving = true;
+    movement_step();
+    EXPECT_EQ(moving.position.x, 10);
+    EXPECT_EQ(still.position.x, 40);
+    EXPECT_EQ(still.position.y, -7);
+}
+
+TEST_F(FrameTest, MovingFlagClearsAtTheFirstPassThatFindsAllAtTarget) {
+    layer(3).target = {25, 0};
+    model.shell.moving = true;
+    movement_step();
+    movement_step();
+    EXPECT_TRUE(model.shell.moving) << "the step that arrives leaves the flag set";
+    EXPECT_EQ(layer(3).position.x, 25);
+    movement_step();
+    EXPECT_FALSE(model.shell.moving);
+
+    // A speed of 0 off the target keeps it set for good.
+    layer(3).speed = 0;
+    layer(3).target = {30, 0};
+    model.shell.moving = true;
+    for (int i = 0; i < 5; ++i) movement_step();
+    EXPECT_TRUE(model.shell.moving);
+    EXPECT_EQ(layer(3).position.x, 25);
+}
+
+TEST_F(FrameTest, ScrollingSlowsDown10531AndLandsExactly) {
+    Menu& m = menu(kTopLayer);
+    fill(m, 50);
+    m.selected_index = 5;  // 5 rows of 20 pixels: 100 pixels below
+    model.shell.scrolling = true;
+    std::vector<int> steps;
+    while (model.shell.scrolling && steps.size() < 100) {
+        const int before = -m.scroll_y;
+        scroll_step();
+        steps.push_back(-m.scroll_y - before);
+    }
+    std::vector<int> expected = {10};
+    expected.insert(expected.end(), 9, 5);   // down to 45 pixels
+    expected.insert(expected.end(), 9, 3);   // while more than the 20-pixel spacing
+    expected.insert(expected.end(), 16, 1);  // down to 2
+    expected.push_back(2);                   // and onto the row
+    EXPECT_EQ(steps, expected);
+    EXPECT_EQ(m.scroll_y, -100);
+    EXPECT_EQ(m.scroll_x, 0);
+
+    m.selected_index = 0;
+    model.shell.scrolling = true;
+    for (int i = 0; i < 100 && model.shell.scrolling; ++i) scroll_step();
+    EXPECT_EQ(m.scroll_y, 0) << "back up to the first row";
+}
+
+TEST_F(FrameTest, ContentsThatFitTheirWindowDoNotScroll) {
+    Menu& m = menu(kTopLayer);
+    fill(m, 3);  // 60 pixels in a window of 100: the maximum is below 0
+    for (int selected : {0, 1, 2}) {
+        m.selected_index = selected;
+        model.shell.scrolling = true;
+        scroll_step();
+        EXPECT_EQ(m.scroll_y, 0) << "item " << selected;
+        EXPECT_FALSE(model.shell.scrolling) << "item " << selected;
+    }
+}
+
+TEST_F(FrameTest, ScrollingStopsAtTheEndOfTheContents) {
+    Menu& m = menu(kTopLayer);
+    fill(m, 10);  // 200 pixels in a window of 100
+    m.behavior[0].iconoffset = {0, 10};
+    m.selected_index = 9;
+    model.shell.scrolling = true;
+    for (int i = 0; i < 100 && model.shell.scrolling; ++i) scroll_step();
+    EXPECT_FALSE(model.shell.scrolling);
+    EXPECT_GE(-m.scroll_y, 90) << "the maximum is 200 - (100 + 10)";
+    EXPECT_LT(-m.scroll_y, 100);
+}
+
+TEST_F(FrameTest, HorizontalScrollingFollowsTheColumnsOfTheGrid) {
+    struct Case {
+        const char* name;
+        Vector limits;
+        int items;
+        int selected;
+        int scroll_x;
+    };
+    // Cells 40 pixels wide in a window of 200.
+    const std::vector<Case> cases = {
+        {"one row: the column is the item", {0, 1}, 10, 4, -160},
+        {"one row, back to the start", {0, 1}, 10, 0, 0},
+        {"a grid of 6 columns: item 9 is in column 3", {6, 2}, 12, 9, -40},
+        {"a grid of 6 columns: item 6 is in column 0", {6, 2}, 12, 6, 0},
+        {"a list of one column", {1, 0}, 10, 9, 0},
+        {"two rows filled by column: stops at the last of 6 columns", {0, 2}, 12, 9, -40},
+        {"two rows filled by column: item 1 is in column 0", {0, 2}, 12, 1, 0},
+    };
+    for (const Case& c : cases) {
+        Menu& m = menu(kTopLayer);
+        m = make_menu(c.limits);
+        m.behavior[0].spacing = {40, 20};
+        fill(m, c.items);
+        m.selected_index = c.selected;
+        if (c.selected <= 1) m.scroll_x = -160;
+        model.shell.scrolling = true;
+        for (int i = 0; i < 200 && model.shell.scrolling; ++i) scroll_step();
+        EXPECT_FALSE(model.shell.scrolling) << c.name;
+        EXPECT_EQ(m.scroll_x, c.scroll_x) << c.name;
+    }
+}
+
+TEST_F(FrameTest, FadeTicksAndTheSlideshowRunOnTheClock) {
+    Shell& s = model.shell;
+    model.skin.background.behavior = 16;
+    for (int i = 0; i < 3; ++i) model.skin.background.image.push_back(plain_surface(8, 8, 1, 2, 3));
+    s.marquee_direction = -1;
+    s.last_fade_tick = 1000;
+
+    advance(25);
+    fade_tick();
+    EXPECT_EQ(s.fade_alpha, 0) << "25 ms is not more than 25";
+    advance(1);
+    fade_tick();
+    EXPECT_EQ(s.fade_alpha, 16);
+    EXPECT_EQ(s.marquee_offset, -1);
+    EXPECT_EQ(s.last_fade_tick, 1026u);
+
+    // No change while a cross-fade, a movement or a scroll is under way.
+    s.last_image_change = 0;
+    advance(20000);
+    for (auto busy : {&Shell::fading, &Shell::moving, &Shell::scrolling}) {
+        s.fading = s.moving = s.scrolling = false;
+        s.*busy = true;
+        slideshow_step();
+        EXPECT_EQ(s.current_image, 1);
+    }
+    s.fading = s.moving = s.scrolling = false;
+    slideshow_step();
+    EXPECT_EQ(s.previous_image, 1);
+    EXPECT_EQ(s.current_image, 2);
+    EXPECT_TRUE(s.fading);
+    EXPECT_EQ(s.fade_alpha, 0);
+    s.fading = false;
+    advance(15000);
+    slideshow_step();
+    EXPECT_EQ(s.current_image, 2) << "15000 ms is not more than 15000";
+    advance(1);
+    slideshow_step();
+    EXPECT_EQ(s.current_image, 0) << "past the last image the show starts again";
+}
+
+TEST_F(FrameTest, CrossFadeDrawsThePreviousImageThenTheCurrentOneWithTheFadeAlpha) {
+    Background& bg = model.skin.background;
+    bg.image.push_back(plain_surface(320, 240, 240, 0, 0));
+    bg.image.push_back(plain_surface(320, 240, 0, 0, 240));
+    bg.clip = Clip{0, 0, 320, 240};
+    bg.behavior = 10;
+    model.shell.fade_alpha = 128;
+    draw_frame();
+    SDL_Color mixed = screen_rgb(10, 10);
+    EXPECT_TRUE(mixed.r > 90 && mixed.r < 150 && mixed.b > 90 && mixed.b < 150) << rgb(mixed);
+    EXPECT_TRUE(model.shell.fading);
+
+    // A movement cuts it short: the current image alone, and the fade is over. (That image keeps
+    // the surface alpha of the fade, which only images without an alpha channel heed.)
+    model.shell.moving = true;
+    SDL_FillRect(screen(), nullptr, 0);
+    draw_frame();
+    EXPECT_EQ(screen_rgb(10, 10).r, 0) << rgb(screen_rgb(10, 10));
+    EXPECT_GT(screen_rgb(10, 10).b, 90) << rgb(screen_rgb(10, 10));
+    EXPECT_FALSE(model.shell.fading);
+}
+
+TEST_F(FrameTest, BackgroundsOfNoneOrOneImageAndAnAttachedOne) {
+    Background& bg = model.skin.background;
+    bg.clip = Clip{0, 0, 320, 240};
+    draw_frame();  // no image: nothing to draw, and nothing breaks
+    EXPECT_TRUE(is_colour(screen_rgb(5, 5), 0, 0, 0));
+
+    bg.image.push_back(plain_surface(320, 240, 0, 200, 0));
+    for (int i = 0; i < 3; ++i) {
+        model.shell.fading = (i == 0);
+        draw_frame();
+        EXPECT_TRUE(is_colour(screen_rgb(5, 5), 0, 200, 0)) << "the one image stays, frame " << i;
+        model.platform.held_tick += 20000;
+        slideshow_step();
+    }
+
+    bg.image.clear();
+    bg.image.push_back(plain_surface(20, 20, 0, 200, 0));
+    bg.clip = Clip{0, 0, 20, 20};
+    bg.offset = {10, 10};
+    bg.attached = 1;
+    layer(0).position = {100, 50};
+    model.shell.fading = false;
+    SDL_FillRect(screen(), nullptr, 0);
+    draw_frame();
+    EXPECT_TRUE(is_colour(screen_rgb(115, 65), 0, 200, 0)) << "placed relative to layer 0";
+    EXPECT_TRUE(is_colour(screen_rgb(15, 15), 0, 0, 0));
+
+    bg.clip = Clip{0, 0, 0, 0};
+    SDL_FillRect(screen(), nullptr, 0);
+    draw_frame();
+    EXPECT_TRUE(is_colour(screen_rgb(115, 65), 0, 0, 0)) << "without a clip nothing is drawn";
+}
+
+TEST_F(FrameTest, LayersAndFloatersAreDrawnInterleaved) {
+    // Layer 0 under floater 0 under layer 1 under floater 1, all over one point.
+    set_layer_image(layer(0), 60, 60, 200, 0, 0);
+    set_layer_image(layer(1), 40, 40, 0, 200, 0);
+    auto& floaters = model.skin.floaters;
+    floaters[0].image.reset(make_surface(50, 50, 0, 0, 200));
+    floaters[0].clip = Clip{0, 0, 50, 50};
+    floaters[1].image.reset(make_surface(20, 20, 200, 200, 0));
+    floaters[1].clip = Clip{0, 0, 20, 20};
+    draw_frame();
+    EXPECT_TRUE(is_colour(screen_rgb(10, 10), 200, 200, 0));
+    EXPECT_TRUE(is_colour(screen_rgb(30, 30), 0, 200, 0));
+    EXPECT_TRUE(is_colour(screen_rgb(45, 45), 0, 0, 200));
+    EXPECT_TRUE(is_colour(screen_rgb(55, 55), 200, 0, 0));
+}
+
+TEST_F(FrameTest, ALayerOffTheScreenIsSkippedWhole) {
+    struct Case {
+        Vector position;
+        bool drawn;
+        int x;  // a screen point the layer covers when drawn
+        int y;
+    };
+    const std::vector<Case> cases = {
+        {{319, 0}, true, 319, 5},   {{320, 0}, false, 319, 5}, {{-39, 0}, true, 0, 5},
+        {{-40, 0}, false, 0, 5},    {{0, 239}, true, 5, 239},  {{0, 240}, false, 5, 239},
+        {{0, -39}, true, 5, 0},     {{0, -40}, false, 5, 0},
+    };
+    for (const Case& c : cases) {
+        for (Layer& l : model.skin.layers) l.position = {1000, 1000};
+        Layer& l = layer(2);
+        set_layer_image(l, 40, 40, 200, 0, 0);
+        l.position = c.position;
+        l.menu[0].rendered = contents(40, 40, 0, 200, 0);
+        l.menu[0].clip = Clip{0, 0, 20, 40};
+        SDL_FillRect(screen(), nullptr, SDL_MapRGB(screen()->format, 0, 0, 200));
+        SDL_FillRect(l.backing.get(), nullptr, 0);
+        draw_frame();
+        const std::string name = "at (" + std::to_string(c.position.x) + ", " + std::to_string(c.position.y) + ")";
+        EXPECT_EQ(!is_colour(screen_rgb(c.x, c.y), 0, 0, 200), c.drawn) << name << rgb(screen_rgb(c.x, c.y));
+        // The backing image holds the screen under the extent, point for point.
+        const int bx = std::clamp(c.x - c.position.x, 0, 39);
+        const int by = std::clamp(c.y - c.position.y, 0, 39);
+        SDL_LockSurface(l.backing.get());
+        const Uint32 copied = static_cast<Uint32*>(l.backing->pixels)[by * l.backing->pitch / 4 + bx] & 0x00ffffff;
+        SDL_UnlockSurface(l.backing.get());
+        EXPECT_EQ(copied != 0, c.drawn) << name << ": the backing copy follows the layer";
+    }
+}
+
+TEST_F(FrameTest, ALayerPartlyOffTheLeftShowsThePartOfItsImageThatIsOnTheScreen) {
+    Layer& l = layer(1);
+    // Left half red, right half green.
+    set_layer_image(l, 100, 20, 200, 0, 0);
+    SDL_Rect right{50, 0, 50, 20};
+    SDL_FillRect(l.image.get(), &right, SDL_MapRGBA(l.image->format, 0, 200, 0, 255));
+    l.position = {-30, 0};
+    draw_frame();
+    EXPECT_TRUE(is_colour(screen_rgb(0, 5), 200, 0, 0)) << rgb(screen_rgb(0, 5));
+    EXPECT_TRUE(is_colour(screen_rgb(19, 5), 200, 0, 0)) << rgb(screen_rgb(19, 5));
+    EXPECT_TRUE(is_colour(screen_rgb(20, 5), 0, 200, 0)) << rgb(screen_rgb(20, 5));
+    EXPECT_TRUE(is_colour(screen_rgb(69, 5), 0, 200, 0)) << rgb(screen_rgb(69, 5));
+    EXPECT_TRUE(is_colour(screen_rgb(70, 5), 0, 0, 0)) << "nothing beyond the layer's clip";
+}
+
+TEST_F(FrameTest, TheBackingImageReceivesTheScreenUnderTheLayer) {
+    Layer& l = layer(1);
+    l.backing.reset(make_surface(30, 30, 0, 0, 0));
+    l.clip = Clip{5, 5, 30, 30};
+    l.position = {50, 50};
+    model.skin.background.image.push_back(plain_surface(320, 240, 0, 0, 0));
+    SDL_Surface* bg = model.skin.background.image[0].get();
+    SDL_Rect mark{55, 55, 2, 2};
+    SDL_FillRect(bg, &mark, SDL_MapRGB(bg->format, 200, 0, 200));
+    model.skin.background.clip = Clip{0, 0, 320, 240};
+    model.shell.fading = false;
+    draw_frame();
+    SDL_LockSurface(l.backing.get());
+    Uint8 r, g, b;
+    SDL_GetRGB(static_cast<Uint32*>(l.backing->pixels)[0], l.backing->format, &r, &g, &b);
+    SDL_UnlockSurface(l.backing.get());
+    EXPECT_GT(r, 180) << "the extent starts at the position plus the clip's corner";
+    EXPECT_GT(b, 180);
+}
+
+TEST_F(FrameTest, MenusAreDrawnInTheirWindowsAtTheirScrollOffset) {
+    Layer& l = layer(0);
+    l.position = {20, 30};
+    l.clip = Clip{0, 0, 320, 240};
+    Menu& m = l.menu[0];
+    m.clip = Clip{10, 10, 50, 40};
+    m.rendered = contents(100, 100, 0, 200, 0);
+    SDL_Rect second{0, 20, 100, 80};
+    SDL_FillRect(m.rendered.tiles[0].get(), &second, SDL_MapRGBA(m.rendered.tiles[0]->format, 200, 0, 0, 255));
+    m.scroll_y = -20;
+    draw_frame();
+    // The window is (30, 40) to (80, 80); scrolled by 20 rows it shows the red part.
+    EXPECT_TRUE(is_colour(screen_rgb(30, 40), 200, 0, 0)) << rgb(screen_rgb(30, 40));
+    EXPECT_TRUE(is_colour(screen_rgb(79, 79), 200, 0, 0));
+    EXPECT_TRUE(is_colour(screen_rgb(80, 60), 0, 0, 0)) << "clipped to the window's width";
+    EXPECT_TRUE(is_colour(screen_rgb(50, 80), 0, 0, 0)) << "clipped to the window's height";
+    SDL_Rect clip;
+    SDL_GetClipRect(screen(), &clip);
+    EXPECT_EQ(clip.w, 320) << "the clip rectangle is the whole screen again";
+
+    // Menus without rendered contents, or out of the screen, are skipped.
+    SDL_FillRect(screen(), nullptr, 0);
+    m.rendered = RenderedContents{};
+    layer(1).menu[0].clip = Clip{319, 0, 50, 50};
+    layer(1).menu[0].rendered = contents(10, 10, 0, 200, 0);
+    draw_frame();
+    EXPECT_TRUE(is_colour(screen_rgb(30, 40), 0, 0, 0));
+    EXPECT_TRUE(is_colour(screen_rgb(319, 5), 0, 0, 0)) << "x more than 318 is skipped";
+}
+
+TEST_F(FrameTest, TheFirstPassDrawsNothingAndTheRateTextShowsAfterwards) {
+    Font& font = menu(kBookmarkLayer).selected;
+    font = make_font(12, 2);
+    font.background = SDL_Color{0, 0, 200, 0};
+    set_layer_image(layer(0), 320, 240, 200, 0, 0);
+
+    per_pass_work();
+    EXPECT_TRUE(is_colour(screen_rgb(200, 200), 0, 0, 0)) << "the rate starts at 0.0";
+    EXPECT_EQ(model.shell.rate_text, "inf") << "no time has passed since the last tick";
+
+    advance(10);
+    per_pass_work();
+    EXPECT_TRUE(is_colour(screen_rgb(200, 200), 200, 0, 0));
+    EXPECT_TRUE(is_colour(screen_rgb(1, 1), 0, 0, 200)) << "shaded: the text on its background colour";
+    EXPECT_EQ(model.shell.rate_text, "200.000000");
+}
+
+TEST_F(FrameTest, TheRateIsPassesPerSecondOfTheLastSecondOrSo) {
+    Shell& s = model.shell;
+    for (int i = 0; i < 4; ++i) {
+        advance(250);
+        measure_rate();
+    }
+    EXPECT_FLOAT_EQ(s.rate, 4.0f);
+    EXPECT_EQ(s.passes, 0) << "a whole second starts the count again";
+    EXPECT_EQ(s.accumulator, 0u);
+    advance(50);
+    measure_rate();
+    EXPECT_FLOAT_EQ(s.rate, 20.0f);
+    EXPECT_EQ(s.rate_text, "20.000000");
+
+    // Below 30 passes a second no frame is drawn; movement goes on all the same.
+    set_layer_image(layer(0), 320, 240, 200, 0, 0);
+    layer(0).target = {30, 0};
+    s.moving = true;
+    advance(50);
+    per_pass_work();
+    EXPECT_EQ(layer(0).position.x, 10);
+    EXPECT_TRUE(is_colour(screen_rgb(200, 200), 0, 0, 0));
+}
+
+TEST_F(FrameTest, ARateTextWithoutAFontAndASkinWithoutLayersDrawNothing) {
+    set_layer_image(layer(0), 320, 240, 200, 0, 0);
+    model.shell.rate = 60.0f;
+    model.shell.rate_text = "60.000000";
+    draw_frame();
+    EXPECT_TRUE(is_colour(screen_rgb(1, 1), 200, 0, 0));
+
+    model.skin.layers.clear();
+    model.skin.floaters.clear();
+    model.shell.moving = model.shell.scrolling = true;
+    per_pass_work();
+    draw_frame();
+}
+
+}  // namespace
