@@ -50,12 +50,14 @@ struct DialogImage {
 
 // A Menu's contents rendered once per change of its content list. SDL rectangles hold 16-bit
 // coordinates, so the picture is kept as a column of tiles, each at most kTileHeight rows high;
-// together they hold exactly the pixels one surface of width x height would.
+// together they hold exactly the pixels one surface of width x height would. A picture wider than
+// kTileWidth (menu_render.h) has several such columns side by side.
 struct RenderedContents {
-    std::vector<Surface> tiles;  // top to bottom
+    std::vector<Surface> tiles;  // row by row: top to bottom, and left to right within a row
     int width = 0;
     int height = 0;
-    int tile_height = 0;  // height of every tile but possibly the last
+    int tile_height = 0;  // height of every tile but possibly the last row of them
+    int tile_width = 0;   // width of every tile but possibly the last column; width when one column
     bool empty() const { return tiles.empty(); }
 };
 

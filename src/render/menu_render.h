@@ -4,18 +4,49 @@
 
 #include <SDL/SDL.h>
 
-// Columns and rows of a Menu's grid for its default Behavior and content count (at least 1 column).
+// The rendered contents are cut into tiles of at most this many rows and columns. SDL rectangles
+// hold 16-bit coordinates and SDL 1.2 surfaces a 16-bit pitch, so one surface could neither place
+// an item below row 32767 nor be wider than 16383 pixels at 4 bytes a pixel.
+inline constexpr int kTileHeight = 4096;
+inline constexpr int kTileWidth = 4096;
+
+// The grid of a Menu's default Behavior for its content count; rendering, the selection drawing
+// and the frame's scrolling all place item i by it.
+//
+// - limits x above 0: `limits` x columns, filled row by row (item i in column i % columns, row
+//   i / columns); rows = limits y when above 0, else n / columns (the spare row below the grid holds
+//   the last, partial row).
+// - limits x 0 or less: columns of `limits` y items, filled top to bottom (item i in column
+//   i / rows, row i % rows); rows = limits y, or 1 when limits y is 0 or less (a single row);
+//   columns = n / rows rounded up. With limits y 1 this is the single-row menu: item i in column i.
+//
+// There is always at least one column, also for an empty list or fewer items than one column holds.
 struct Grid {
     int columns = 1;
     int rows = 0;
+    bool by_column = false;  // items fill columns top to bottom (limits x 0 or less)
 };
 Grid menu_grid(const Menu& menu);
 
+struct GridCell {
+    int column = 0;
+    int row = 0;
+};
+// Column and row of item `index` in the grid.
+GridCell grid_cell(const Grid& grid, int index);
+
 // Renders the content list anew into menu.rendered; may replace thumbnails with scaled copies.
+// Writes its progress to stderr. Without the template image the contents are rendered in 32-bit
+// RGBA (and an empty list has no rendered contents); an item without image for which the default
+// icon does not load either is drawn without image.
 void render_menu_contents(Menu& menu);
 // Draws the rendered contents onto destination with their top-left corner at (x, y), opaque,
-// within destination's clip rectangle.
+// within destination's clip rectangle. Any x and y may be given: tiles out of the clip rectangle
+// are skipped and no coordinate handed to SDL leaves 16 bits.
 void draw_contents(SDL_Surface* destination, const RenderedContents& contents, int x, int y);
 // Draws the selected item on the screen over the rendered contents; origin is the layer's position.
 // Only for a Menu with at least one item. Reads and turns the shared marquee in model.shell.
+// The normal label under it is erased with the matching piece of the current layer's backing image
+// (skipped when that layer has none), whose top-left corner is the screen point origin + the
+// layer's clip x and y.
 void draw_selected_item(Menu& menu, int selected, int origin_x, int origin_y);

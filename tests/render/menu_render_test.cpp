@@ -1,0 +1,409 @@
+#include "render/menu_render.h"
+
+#include "render/primitives.h"
+#include "render/render_fixtures.h"
+#include "support/test_support.h"
+
+#include <SDL/SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const Rgba kClear{0, 0, 0, 0};
+const Rgba kGrey{100, 100, 100, 255};
+const Rgba kRed{255, 0, 0, 255};
+const Rgba kGreen{0, 255, 0, 255};
+const Rgba kBlue{0, 0, 255, 255};
+
+// A colour as the 16-bit screen shows it.
+Rgba on_screen(Rgba c) {
+    SDL_PixelFormat* f = model.platform.screen->format;
+    Uint8 r, g, b;
+    SDL_GetRGB(SDL_MapRGB(f, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g), static_cast<Uint8>(c.b)), f, &r, &g, &b);
+    return {r, g, b, 255};
+}
+
+class MenuRenderTest : public SdlTest {
+protected:
+    void SetUp() override {
+        SdlTest::SetUp();
+        write_png(model.paths.template_path, 4, 4, Rgba{1, 2, 3, 4});
+        model.paths.skin_dir = base / "skin/test";
+    }
+
+    // Renders and returns what the rendering logged.
+    std::string render(Menu& menu) {
+        testing::internal::CaptureStderr();
+        render_menu_contents(menu);
+        return testing::internal::GetCapturedStderr();
+    }
+
+    // Items with a 4x4 grey image and no label; item `probe` is red.
+    static void fill(Menu& menu, int n, int probe = -1) {
+        for (int i = 0; i < n; ++i) menu.content.push_back(image_item("NOLABEL", 4, 4, i == probe ? kRed : kGrey));
+    }
+};
+
+TEST_F(MenuRenderTest, GridsOfTheExamples) {
+    struct Case {
+        const char* name;
+        int n;
+        Vector limits, spacing, offset;
+        int columns, rows;
+        int width, height;
+        int probe, probe_x, probe_y;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"rows follow the count", 5, {2, 0}, {100, 40}, {10, 5}, 2, 2, 300, 120, 4, 10, 85, true},
+        {"single row", 4, {0, 1}, {64, 64}, {0, 0}, 4, 1, 320, 128, 3, 192, 0, true},
+        {"fixed grid, last fits the spare row", 10, {3, 2}, {50, 50}, {0, 0}, 3, 2, 200, 150, 8, 100, 100, true},
+        {"fixed grid, item past the spare row", 10, {3, 2}, {50, 50}, {0, 0}, 3, 2, 200, 150, 9, 0, 150, false},
+        {"one column", 3, {1, 0}, {40, 10}, {0, 0}, 1, 3, 80, 40, 2, 0, 20, true},
+        // limits x 0: columns of limits y items, top to bottom.
+        {"columns of two", 5, {0, 2}, {50, 20}, {0, 0}, 3, 2, 200, 60, 3, 50, 20, true},
+        {"columns of two, last", 5, {0, 2}, {50, 20}, {0, 0}, 3, 2, 200, 60, 4, 100, 0, true},
+        {"fewer items than a column", 3, {0, 5}, {30, 10}, {0, 0}, 1, 5, 60, 60, 2, 0, 20, true},
+        {"no limits at all: one row", 3, {0, 0}, {30, 30}, {0, 0}, 3, 1, 120, 60, 2, 60, 0, true},
+        {"negative limits: one row", 3, {-1, -4}, {30, 30}, {0, 0}, 3, 1, 120, 60, 1, 30, 0, true},
+    };
+    for (const Case& c : cases) {
+        Menu menu = grid_menu(c.limits, c.spacing, c.offset);
+        fill(menu, c.n, c.probe);
+        const Grid grid = menu_grid(menu);
+        EXPECT_EQ(grid.columns, c.columns) << c.name;
+        EXPECT_EQ(grid.rows, c.rows) << c.name;
+        render(menu);
+        ASSERT_FALSE(menu.rendered.empty()) << c.name;
+        EXPECT_EQ(menu.rendered.width, c.width) << c.name;
+        EXPECT_EQ(menu.rendered.height, c.height) << c.name;
+        ASSERT_EQ(menu.rendered.tiles.size(), 1u) << c.name;
+        EXPECT_EQ(menu.rendered.tiles[0]->w, c.width) << c.name;
+        EXPECT_EQ(menu.rendered.tiles[0]->h, c.height) << c.name;
+        EXPECT_EQ(menu.rendered.tiles[0]->format->Amask, 0xff000000u) << c.name;
+        if (c.shows) {
+            EXPECT_EQ(contents_rgba(menu.rendered, c.probe_x, c.probe_y), kRed) << c.name;
+            EXPECT_EQ(contents_rgba(menu.rendered, c.probe_x + 3, c.probe_y + 3), kRed) << c.name;
+            if (c.probe_x + 4 < c.width) {
+                EXPECT_EQ(contents_rgba(menu.rendered, c.probe_x + 4, c.probe_y), kClear) << c.name;
+            }
+        } else {
+            EXPECT_GE(c.probe_y, menu.rendered.height) << c.name;
+        }
+        EXPECT_EQ(contents_rgba(menu.rendered, c.width - 1, c.height - 1), kClear) << c.name << ": the spare corner";
+    }
+}
+
+TEST_F(MenuRenderTest, AnEmptyListGetsTheTemplate) {
+    Menu menu = grid_menu({1, 0}, {40, 10});
+    EXPECT_EQ(render(menu), "Rendering Contents...\n...Finished Rendering Contents\n");
+    ASSERT_EQ(menu.rendered.tiles.size(), 1u);
+    EXPECT_EQ(menu.rendered.width, 4);
+    EXPECT_EQ(menu.rendered.height, 4);
+    EXPECT_EQ(menu.rendered.tiles[0]->format->BitsPerPixel, 32);
+    EXPECT_EQ(contents_rgba(menu.rendered, 2, 2), (Rgba{1, 2, 3, 4}));
+}
+
+TEST_F(MenuRenderTest, EachItemIsLoggedAndTheOldRenderingReplaced) {
+    Menu menu = grid_menu({1, 0}, {40, 10});
+    fill(menu, 2);
+    menu.content[1].filename = "second.txt";
+    render(menu);
+    menu.content.pop_back();
+    EXPECT_EQ(render(menu), "Rendering Contents...\n*** 0\nNOLABEL\n...Finished Rendering Contents\n");
+    EXPECT_EQ(menu.rendered.height, 20) << "one item: one row and the spare one";
+}
+
+TEST_F(MenuRenderTest, WithoutTemplateTheContentsAreRenderedInRgba) {
+    std::remove(model.paths.template_path.c_str());
+    Menu menu = grid_menu({1, 0}, {40, 10});
+    fill(menu, 2, 1);
+    const std::string log = render(menu);
+    const std::string line = "*** ERROR: template " + model.paths.template_path + " failed to load - rendering in 32-bit RGBA\n";
+    EXPECT_EQ(log, "Rendering Contents...\n" + line + "*** 0\nNOLABEL\n*** 1\nNOLABEL\n...Finished Rendering Contents\n");
+    ASSERT_FALSE(menu.rendered.empty());
+    EXPECT_EQ(contents_rgba(menu.rendered, 0, 10), kRed);
+    EXPECT_EQ(contents_rgba(menu.rendered, 0, 0), kGrey);
+    EXPECT_EQ(contents_rgba(menu.rendered, 20, 5), kClear);
+
+    Menu empty = grid_menu({1, 0}, {40, 10});
+    EXPECT_EQ(render(empty), "Rendering Contents...\n" + line + "...Finished Rendering Contents\n");
+    EXPECT_TRUE(empty.rendered.empty()) << "nothing to draw";
+}
+
+TEST_F(MenuRenderTest, AnItemWithoutImageGetsTheScaledDefaultIcon) {
+    write_png(model.paths.skin_dir + "/icons/default.png", 16, 16, kBlue);
+    Menu menu = grid_menu({1, 0}, {40, 20});
+    menu.behavior[0].iconsize = 8;
+    menu.content.push_back(text_item("NOLABEL"));
+    EXPECT_EQ(render(menu),
+              "Rendering Contents...\n*** 0\nNOLABEL\n*** ERROR LOADING ICON: NOLABEL\n"
+              "*** x: 16 y: 16 - w ratio: 0.500000 h ratio: 0.500000 - Scaling Icon by: 0.500000\n"
+              "...Finished Rendering Contents\n");
+    ASSERT_TRUE(menu.content[0].thumbnail);
+    EXPECT_EQ(menu.content[0].thumbnail->w, 8);
+    EXPECT_EQ(contents_rgba(menu.rendered, 7, 7), kBlue);
+    EXPECT_EQ(contents_rgba(menu.rendered, 8, 7), kClear);
+}
+
+TEST_F(MenuRenderTest, WithoutDefaultIconTheItemHasNoImageButItsLabel) {
+    Menu menu = grid_menu({1, 0}, {60, 20});
+    menu.normal = make_font(12, 2);
+    menu.content.push_back(text_item("first"));
+    menu.content.push_back(text_item("second"));
+    const std::string missing = model.paths.skin_dir + "/icons/default.png";
+    EXPECT_EQ(render(menu),
+              "Rendering Contents...\n*** 0\nfirst\n*** ERROR LOADING ICON: first\n*** ERROR: " + missing +
+                  " failed to load\n*** 1\nsecond\n*** ERROR LOADING ICON: second\n...Finished Rendering Contents\n");
+    EXPECT_FALSE(menu.content[0].thumbnail);
+    int ink = 0;
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 60; ++x) ink += contents_rgba(menu.rendered, x, y).a > 0;
+    EXPECT_GT(ink, 20) << "the label is drawn";
+}
+
+TEST_F(MenuRenderTest, AnImageScaledToTheSizeIsNotScaledAgain) {
+    Menu menu = grid_menu({1, 0}, {80, 60});
+    menu.behavior[0].iconsize = 32;
+    menu.content.push_back(image_item("NOLABEL", 64, 48, kGreen));
+    EXPECT_NE(render(menu).find("Scaling Icon by: 0.500000"), std::string::npos);
+    EXPECT_EQ(menu.content[0].thumbnail->w, 32);
+    EXPECT_EQ(menu.content[0].thumbnail->h, 24);
+    EXPECT_EQ(render(menu).find("Scaling"), std::string::npos);
+    EXPECT_EQ(contents_rgba(menu.rendered, 31, 23), kGreen);
+    EXPECT_EQ(contents_rgba(menu.rendered, 32, 23), kClear);
+}
+
+// The label an item shows, measured on the pixels against the text drawn on its own.
+TEST_F(MenuRenderTest, LabelTexts) {
+    struct Case {
+        const char* filename;
+        int kind;
+        const char* shown;  // nullptr: no label
+    };
+    const Case cases[] = {
+        {"readme.txt", FT_File, "readme"},
+        {"archive.tar.gz", FT_File, "archive.tar"},
+        {"my.dir", FT_Folder, "my.dir"},
+        {"my.dir", FT_File, "my"},
+        {"..", FT_Folder, ".."},
+        {"..", FT_File, ".."},
+        {".", FT_File, "."},
+        {"plain", FT_Command, "plain"},
+        {"NOLABEL", FT_File, nullptr},
+        {"NOLABEL.txt", FT_File, "NOLABEL"},
+    };
+    for (const Case& c : cases) {
+        Menu menu = grid_menu({1, 0}, {200, 20});
+        menu.behavior[0].icontype = 0;
+        menu.normal = make_font(12, 2);
+        menu.content.push_back(text_item(c.filename, c.kind));
+        render(menu);
+        Surface expected(make_surface(400, 40, 0, 0, 0, 0));
+        if (c.shown) {
+            draw_text(expected.get(), menu.normal.font.get(), menu.normal.foreground, menu.normal.background, 0, 0,
+                      c.shown, nullptr, 2, 0);
+        }
+        int ink = 0, wrong = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const Rgba got = contents_rgba(menu.rendered, x, y);
+                ink += got.a > 0;
+                wrong += !(got == rgba_at(expected.get(), x, y));
+            }
+        EXPECT_EQ(wrong, 0) << c.filename << " should show " << (c.shown ? c.shown : "no label");
+        EXPECT_EQ(ink > 0, c.shown != nullptr) << c.filename;
+    }
+}
+
+TEST_F(MenuRenderTest, NolabelShowsItsImageOnly) {
+    Menu menu = grid_menu({1, 0}, {100, 30});
+    menu.normal = make_font(12, 0);
+    menu.behavior[0].iconoffset = {60, 0};
+    menu.content.push_back(image_item("NOLABEL", 10, 10, kRed));
+    render(menu);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const bool image = x >= 60 && x < 70 && y < 10;
+            ASSERT_EQ(contents_rgba(menu.rendered, x, y), image ? kRed : kClear) << x << "," << y;
+        }
+}
+
+TEST_F(MenuRenderTest, LabelsAreCutAtTheCellWidth) {
+    for (int alignment : {0, 1, 2}) {
+        Menu menu = grid_menu({4, 0}, {40, 20}, {100, 0});
+        menu.behavior[0].icontype = 0;
+        menu.behavior[0].alignment = alignment;
+        menu.normal = make_font(12, 0);
+        menu.content.push_back(text_item("nnnnnnnniiiiiiiiiiii"));  // 100 pixels
+        render(menu);
+        // Left: from the cell on; centred: 20 each side; right: the 40 before the cell's x.
+        const int from = alignment == 0 ? 100 : alignment == 1 ? 80 : 60;
+        int inside = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const bool ink = contents_rgba(menu.rendered, x, y).a > 0;
+                if (x >= from && x < from + 40) inside += ink;
+                else ASSERT_FALSE(ink) << "alignment " << alignment << " ink at " << x << "," << y;
+            }
+        EXPECT_GT(inside, 30) << "alignment " << alignment;
+    }
+}
+
+TEST_F(MenuRenderTest, CentredImagesSitOnTheirOffset) {
+    Menu menu = grid_menu({1, 0}, {100, 60});
+    menu.behavior[0].alignment = 1;
+    menu.behavior[0].iconoffset = {50, 30};
+    menu.content.push_back(image_item("NOLABEL", 40, 40, kRed));
+    render(menu);
+    EXPECT_EQ(contents_rgba(menu.rendered, 30, 10), kRed);
+    EXPECT_EQ(contents_rgba(menu.rendered, 69, 49), kRed);
+    EXPECT_EQ(contents_rgba(menu.rendered, 29, 10), kClear);
+    EXPECT_EQ(contents_rgba(menu.rendered, 30, 9), kClear);
+    EXPECT_EQ(contents_rgba(menu.rendered, 70, 49), kClear);
+    EXPECT_EQ(contents_rgba(menu.rendered, 69, 50), kClear);
+}
+
+TEST_F(MenuRenderTest, LabelUnderlayShiftsByTheAlignment) {
+    struct Case {
+        int alignment;
+        int x;  // cell x is 150
+    };
+    const Case cases[] = {{0, 50}, {1, 100}, {2, 250}, {3, 250}, {-1, 250}};
+    for (const Case& c : cases) {
+        Menu menu = grid_menu({2, 0}, {100, 40}, {150, 0});
+        menu.behavior[0].icontype = 0;
+        menu.behavior[0].alignment = c.alignment;
+        menu.normal.underlay.visible = true;
+        menu.normal.underlay.offset = {0, 3};
+        menu.normal.underlay.image.reset(make_surface(10, 5, 0, 255, 0));
+        menu.content.push_back(text_item("NOLABEL"));
+        render(menu);
+        EXPECT_EQ(contents_rgba(menu.rendered, c.x, 3), kGreen) << "alignment " << c.alignment;
+        EXPECT_EQ(contents_rgba(menu.rendered, c.x + 9, 7), kGreen) << "alignment " << c.alignment;
+        EXPECT_EQ(contents_rgba(menu.rendered, c.x - 1, 3), kClear) << "alignment " << c.alignment;
+        EXPECT_EQ(contents_rgba(menu.rendered, c.x, 2), kClear) << "alignment " << c.alignment;
+    }
+}
+
+TEST_F(MenuRenderTest, ImagesOfOneBytePerPixelAreBlitted) {
+    Menu menu = grid_menu({1, 0}, {40, 20});
+    ContentItem item = text_item("NOLABEL");
+    SDL_Surface* indexed = SDL_CreateRGBSurface(SDL_SWSURFACE, 6, 6, 8, 0, 0, 0, 0);
+    SDL_Color colours[2] = {{0, 0, 0, 0}, {0, 0, 255, 0}};
+    SDL_SetColors(indexed, colours, 0, 2);
+    SDL_FillRect(indexed, nullptr, 1);
+    item.thumbnail.reset(indexed);
+    menu.content.push_back(std::move(item));
+    render(menu);
+    EXPECT_EQ(contents_rgba(menu.rendered, 5, 5), kBlue) << "an 8-bit image is drawn opaque";
+    EXPECT_EQ(contents_rgba(menu.rendered, 6, 5), kClear);
+}
+
+TEST_F(MenuRenderTest, ZeroSpacingRendersNothingToDraw) {
+    Menu menu = grid_menu({1, 0}, {0, 20});
+    fill(menu, 3);
+    EXPECT_EQ(render(menu), "Rendering Contents...\n*** 0\nNOLABEL\n*** 1\nNOLABEL\n*** 2\nNOLABEL\n...Finished Rendering Contents\n");
+    EXPECT_TRUE(menu.rendered.empty());
+    EXPECT_EQ(menu.rendered.width, 0);
+}
+
+// Far past 16-bit coordinates: every item lands where the grid puts it, in the tile that holds it.
+TEST_F(MenuRenderTest, LongListsAreTiled) {
+    Menu menu = grid_menu({1, 0}, {40, 24});
+    for (int i = 0; i < 5000; ++i) {
+        const Rgba colour = i == 4999 ? kRed : i == 1400 ? kGreen : i == 170 ? kBlue : kGrey;
+        // 20 rows high: item 170 (rows 4080 to 4099) crosses the first tile's lower edge.
+        menu.content.push_back(image_item("NOLABEL", 8, 20, colour));
+    }
+    testing::internal::CaptureStderr();
+    render_menu_contents(menu);
+    testing::internal::GetCapturedStderr();
+    const RenderedContents& r = menu.rendered;
+    EXPECT_EQ(r.width, 80);
+    EXPECT_EQ(r.height, 5001 * 24);
+    EXPECT_EQ(r.tile_height, kTileHeight);
+    EXPECT_EQ(r.tile_width, 80);
+    ASSERT_EQ(r.tiles.size(), static_cast<std::size_t>((5001 * 24 + kTileHeight - 1) / kTileHeight));
+    EXPECT_EQ(r.tiles.back()->h, 5001 * 24 - (static_cast<int>(r.tiles.size()) - 1) * kTileHeight);
+
+    const GridCell last = grid_cell(menu_grid(menu), 4999);
+    EXPECT_EQ(last.column, 0);
+    EXPECT_EQ(last.row, 4999);
+    EXPECT_EQ(contents_rgba(r, 0, 4999 * 24), kRed);
+    EXPECT_EQ(contents_rgba(r, 7, 4999 * 24 + 19), kRed);
+    EXPECT_EQ(contents_rgba(r, 8, 4999 * 24), kClear);
+    EXPECT_EQ(contents_rgba(r, 0, 4999 * 24 + 20), kClear);
+    EXPECT_EQ(contents_rgba(r, 3, 1400 * 24 + 10), kGreen);
+    EXPECT_EQ(contents_rgba(r, 3, 4095), kBlue) << "above the tile edge";
+    EXPECT_EQ(contents_rgba(r, 3, 4096), kBlue) << "below the tile edge";
+    EXPECT_EQ(contents_rgba(r, 3, 4099), kBlue);
+    EXPECT_EQ(contents_rgba(r, 3, 4100), kClear);
+    EXPECT_EQ(contents_rgba(r, 3, 4104), kGrey) << "item 171";
+
+    // Drawn with the scroll offset that brings item 4999 to screen row 100.
+    SDL_FillRect(screen(), nullptr, 0);
+    draw_contents(screen(), r, 30, 100 - 4999 * 24);
+    EXPECT_EQ(screen_rgba(30, 100), kRed);
+    EXPECT_EQ(screen_rgba(37, 119), kRed);
+    EXPECT_EQ(screen_rgba(30, 76), on_screen(kGrey)) << "item 4998 above it";
+    EXPECT_EQ(screen_rgba(30, 124), (Rgba{0, 0, 0, 255})) << "nothing below the last";
+    EXPECT_EQ(screen_rgba(29, 100), (Rgba{0, 0, 0, 255}));
+}
+
+TEST_F(MenuRenderTest, WideSingleRowsAreTiledAcross) {
+    Menu menu = grid_menu({0, 1}, {64, 20});
+    for (int i = 0; i < 300; ++i) menu.content.push_back(image_item("NOLABEL", 6, 6, i == 299 ? kRed : i == 64 ? kBlue : kGrey));
+    testing::internal::CaptureStderr();
+    render_menu_contents(menu);
+    testing::internal::GetCapturedStderr();
+    const RenderedContents& r = menu.rendered;
+    EXPECT_EQ(r.width, 301 * 64);
+    EXPECT_EQ(r.height, 40);
+    EXPECT_EQ(r.tile_width, kTileWidth);
+    ASSERT_EQ(r.tiles.size(), static_cast<std::size_t>((301 * 64 + kTileWidth - 1) / kTileWidth));
+    EXPECT_EQ(contents_rgba(r, 299 * 64, 0), kRed);
+    EXPECT_EQ(contents_rgba(r, 64 * 64 + 5, 5), kBlue) << "item 64 starts on the second tile";
+    SDL_FillRect(screen(), nullptr, 0);
+    draw_contents(screen(), r, 200 - 299 * 64, 10);
+    EXPECT_EQ(screen_rgba(200, 10), kRed);
+    EXPECT_EQ(screen_rgba(205, 15), kRed);
+    EXPECT_EQ(screen_rgba(136, 10), on_screen(kGrey));
+}
+
+TEST_F(MenuRenderTest, DrawContentsStaysInTheClipRectangle) {
+    Menu menu = grid_menu({1, 0}, {40, 24});
+    for (int i = 0; i < 400; ++i) menu.content.push_back(image_item("NOLABEL", 40, 24, i % 2 ? kRed : kGreen));
+    testing::internal::CaptureStderr();
+    render_menu_contents(menu);
+    testing::internal::GetCapturedStderr();
+    ASSERT_GT(menu.rendered.tiles.size(), 2u);
+    struct Case {
+        int x, y;
+    };
+    // The first tile ends at row 4096 (item 170 at 4080); place that edge inside the clip, or
+    // put the contents so far off that 16-bit coordinates would have wrapped them into view.
+    const Case cases[] = {{15, 100 - 4096}, {-5, 60 - 4080}, {20, 70000}, {20, -70000 + 100}, {65536 + 20, 0}};
+    for (const Case& c : cases) {
+        SDL_FillRect(screen(), nullptr, 0);
+        SDL_Rect clip{10, 50, 100, 100};
+        SDL_SetClipRect(screen(), &clip);
+        draw_contents(screen(), menu.rendered, c.x, c.y);
+        SDL_SetClipRect(screen(), nullptr);
+        for (int y = 0; y < 240; y += 3)
+            for (int x = 0; x < 320; x += 3) {
+                const Rgba got = screen_rgba(x, y);
+                const long long cx = x - c.x, cy = y - static_cast<long long>(c.y);
+                Rgba expected{0, 0, 0, 255};
+                const bool in_clip = x >= 10 && x < 110 && y >= 50 && y < 150;
+                if (in_clip && cx >= 0 && cx < 40 && cy >= 0 && cy < 400 * 24)
+                    expected = (cy / 24) % 2 ? kRed : kGreen;
+                ASSERT_EQ(got, expected) << "drawn at " << c.x << "," << c.y << ", screen " << x << "," << y;
+            }
+    }
+}
+
+}  // namespace
