@@ -35,6 +35,7 @@ RenderedContents contents(int w, int h, Uint8 r, Uint8 g, Uint8 b) {
     c.width = w;
     c.height = h;
     c.tile_height = h;
+    c.tile_width = w;
     return c;
 }
 

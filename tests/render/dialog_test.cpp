@@ -1,0 +1,290 @@
+#include "render/dialog.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class DialogTest : public SdlTest {
+protected:
+    void SetUp() override {
+        SdlTest::SetUp();
+        dialog.message = make_font(15, 2);  // lines 18 pixels high
+        dialog.label = make_font(12, 2);
+        ASSERT_EQ(TTF_FontHeight(dialog.message.font.get()), 18);
+        // Corners that show where the box is: red at its top left, green at its bottom right.
+        dialog.topleft = piece(4, 4, 250, 0, 0);
+        dialog.bottomright = piece(4, 4, 0, 250, 0);
+    }
+
+    static DialogImage piece(int w, int h, Uint8 r, Uint8 g, Uint8 b, int mode = 0, Vector offset = {}) {
+        DialogImage p;
+        p.image.reset(make_surface(w, h, r, g, b));
+        p.mode = mode;
+        p.offset = offset;
+        return p;
+    }
+
+    // A text of exactly the width in the message font, made of x and i.
+    std::string text_of_width(int width) const {
+        for (int xs = 0; xs < 40; ++xs)
+            for (int is = 0; is < 60; ++is) {
+                const std::string text = std::string(static_cast<std::size_t>(xs), 'x') +
+                                         std::string(static_cast<std::size_t>(is), 'i');
+                int w = 0, h = 0;
+                TTF_SizeText(dialog.message.font.get(), text.c_str(), &w, &h);
+                if (w == width) return text;
+            }
+        ADD_FAILURE() << "no text of width " << width;
+        return "";
+    }
+
+    // Shows the dialog, answered by the events pushed before; returns the answer and the log.
+    int show(const std::string& message, std::string* log = nullptr) {
+        testing::internal::CaptureStderr();
+        const int answer = show_dialog(screen(), "Title", message, dialog);
+        const std::string text = testing::internal::GetCapturedStderr();
+        if (log) *log = text;
+        return answer;
+    }
+
+    Dialog dialog;
+};
+
+struct Box {
+    int x, y, w, h;
+};
+
+struct Point {
+    int x, y;
+};
+
+std::optional<Point> first_pixel(int r, int g, int b) {
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const SDL_Color c = screen_rgb(x, y);
+            if (std::abs(c.r - r) < 12 && std::abs(c.g - g) < 12 && std::abs(c.b - b) < 12) {
+                return Point{x, y};
+            }
+        }
+    return std::nullopt;
+}
+
+// The content rectangle, read from where the corners landed on the screen.
+Box box_on_screen() {
+    const auto red = first_pixel(248, 0, 0);
+    const auto green = first_pixel(0, 250, 0);
+    if (!red || !green) {
+        ADD_FAILURE() << "a corner is missing";
+        return {};
+    }
+    const int x = red->x + 4;
+    const int y = red->y + 4;
+    return Box{x, y, green->x - x, green->y - y};
+}
+
+TEST_F(DialogTest, TiledPiecesCutTheBoxToWholePieces) {
+    struct Case {
+        const char* name;
+        int top_mode;
+        int left_mode;
+        Box expected;
+    };
+    const std::vector<Case> cases = {
+        {"tiled top and left", 1, 1, {88, 96, 144, 48}},
+        {"static top, tiled left", 0, 1, {85, 96, 150, 48}},
+        {"static top and left", 0, 0, {85, 93, 150, 54}},
+    };
+    const std::string message = text_of_width(150) + "\nab\nc";
+    for (const Case& c : cases) {
+        dialog.top = piece(16, 4, 0, 0, 120, c.top_mode);
+        dialog.left = piece(4, 8, 0, 0, 120, c.left_mode);
+        SDL_FillRect(screen(), nullptr, 0);
+        push_key(SDLK_c);
+        show(message);
+        const Box box = box_on_screen();
+        EXPECT_EQ(box.x, c.expected.x) << c.name;
+        EXPECT_EQ(box.y, c.expected.y) << c.name;
+        EXPECT_EQ(box.w, c.expected.w) << c.name;
+        EXPECT_EQ(box.h, c.expected.h) << c.name;
+    }
+}
+
+TEST_F(DialogTest, MessageLinesAreSplitAndCountedInTheLog) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Delete\n /a/b?\n B=YES X=NO",
+         "*** Linecount: 1 LINE:  /a/b?\n*** Linecount: 2 LINE:  B=YES X=NO\n*** Linecount: 3 LINE: (null)\n"},
+        {"\n\nA\n\n\nB\n", "*** Linecount: 1 LINE: B\n*** Linecount: 2 LINE: (null)\n"},
+        {"x", "*** Linecount: 1 LINE: (null)\n"},
+        {"\n\n\n", ""},
+    };
+    for (const auto& [message, lines] : cases) {
+        push_quit();
+        std::string log;
+        show(message, &log);
+        const std::string expected = "*** BUILDING DIALOG\n" + lines + ". top .";
+        EXPECT_EQ(log.substr(0, expected.size()), expected) << log;
+        EXPECT_NE(log.find("... SUCCESS\n*** DIALOG MAIN LOOP:"), std::string::npos) << log;
+    }
+}
+
+TEST_F(DialogTest, AMessageWithoutLinesClosesTheFrameAroundTheMiddle) {
+    push_key(SDLK_c);
+    show("\n");
+    const Box box = box_on_screen();
+    EXPECT_EQ(box.x, 160);
+    EXPECT_EQ(box.y, 120);
+    EXPECT_EQ(box.w, 0);
+    EXPECT_EQ(box.h, 0);
+}
+
+TEST_F(DialogTest, OneLineMakesABoxAsWideAsIt) {
+    int w = 0, h = 0;
+    TTF_SizeText(dialog.message.font.get(), "x", &w, &h);
+    push_key(SDLK_c);
+    show("x");
+    const Box box = box_on_screen();
+    EXPECT_EQ(box.w, w);
+    EXPECT_EQ(box.x, 160 - w / 2);
+}
+
+TEST_F(DialogTest, MoreThan1024LinesShowTheFirst1024) {
+    std::string message;
+    for (int i = 1; i <= 1100; ++i) message += "line " + std::to_string(i) + "\n";
+    push_key(SDLK_x);
+    std::string log;
+    EXPECT_EQ(show(message, &log), 0);
+    EXPECT_NE(log.find("*** Linecount: 1023 LINE: line 1024\n"), std::string::npos);
+    EXPECT_NE(log.find("*** Linecount: 1024 LINE: (null)\n"), std::string::npos);
+    EXPECT_EQ(log.find("Linecount: 1025"), std::string::npos);
+    EXPECT_NE(log.find("*** DIALOG MAIN LOOP:"), std::string::npos);
+}
+
+TEST_F(DialogTest, TheLastAnsweringEventOfABatchWins) {
+    struct Case {
+        const char* name;
+        std::vector<SDL_Event> events;
+        int answer;
+    };
+    auto key = [](SDLKey k) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k;
+        return e;
+    };
+    auto button = [](Uint8 b) {
+        SDL_Event e{};
+        e.type = SDL_JOYBUTTONDOWN;
+        e.jbutton.button = b;
+        return e;
+    };
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_Event release{};
+    release.type = SDL_JOYBUTTONUP;
+    release.jbutton.button = 13;
+    const std::vector<Case> cases = {
+        {"B then X", {button(13), button(14)}, 0},
+        {"X then B", {button(14), button(13)}, 1},
+        {"c", {key(SDLK_c)}, 1},
+        {"x then c", {key(SDLK_x), key(SDLK_c)}, 1},
+        {"quit alone", {quit}, 0},
+        {"B then quit", {button(13), quit}, 1},
+        {"other keys and a release, then X", {key(SDLK_s), release, button(15), button(14)}, 0},
+        {"a key 13 is not button 13", {key(static_cast<SDLKey>(13)), key(SDLK_c)}, 1},
+    };
+    for (const Case& c : cases) {
+        for (SDL_Event e : c.events) SDL_PushEvent(&e);
+        EXPECT_EQ(show("Sure?\n B=YES X=NO"), c.answer) << c.name;
+    }
+}
+
+TEST_F(DialogTest, QuitClosesOnlyTheDialogAndTheHoldEnds) {
+    model.shell.held = true;
+    model.shell.repeat_delay = 200;
+    push_quit();
+    EXPECT_EQ(show("Really?"), 0);
+    EXPECT_FALSE(model.shell.quit);
+    EXPECT_FALSE(model.shell.held);
+    EXPECT_EQ(model.shell.repeat_delay, 500u);
+}
+
+TEST_F(DialogTest, TheScreenIsDarkenedUnderTheBox) {
+    SDL_FillRect(screen(), nullptr, SDL_MapRGB(screen()->format, 200, 200, 200));
+    push_key(SDLK_c);
+    show("Hello");
+    const SDL_Color c = screen_rgb(10, 10);
+    EXPECT_NEAR(c.r, 100, 12);
+    EXPECT_NEAR(c.g, 100, 12);
+    EXPECT_NEAR(c.b, 100, 12);
+}
+
+TEST_F(DialogTest, FrameLogNamesTheEdgesAndTheMissingPieces) {
+    testing::internal::CaptureStderr();
+    dialog.top = piece(8, 4, 1, 1, 1, 1);
+    draw_dialog_frame(screen(), 16, 16, 100, 100, dialog);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), ". top .. tile .... middle ...... bottom ...... SUCCESS\n");
+
+    dialog = Dialog{};
+    testing::internal::CaptureStderr();
+    draw_dialog_frame(screen(), 16, 16, 100, 100, dialog);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              ". top .*** ERROR RENDING thisdialog.TOPLEFT.IMAGE ***. static .*** ERROR RENDING "
+              "thisdialog.TOP.IMAGE ***... middle ...... bottom ...... SUCCESS\n");
+
+    dialog.top.mode = 1;  // a tiled edge without image is skipped silently
+    dialog.left.mode = 1;
+    testing::internal::CaptureStderr();
+    draw_dialog_frame(screen(), 16, 16, 100, 100, dialog);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              ". top .*** ERROR RENDING thisdialog.TOPLEFT.IMAGE ***. tile .... middle ...... bottom ...... SUCCESS\n");
+}
+
+TEST_F(DialogTest, AStaticEdgeIsCutToTheBoxAroundTheScreensMiddle) {
+    // 200 pixels: the first 150 yellow, the rest blue.
+    dialog.top = piece(200, 4, 250, 250, 0, 0, {3, 0});
+    SDL_Rect rest{150, 0, 50, 4};
+    SDL_FillRect(dialog.top.image.get(), &rest, SDL_MapRGBA(dialog.top.image->format, 0, 0, 250, 255));
+    dialog.bottom = piece(200, 4, 250, 250, 0, 0, {0, 0});
+    draw_dialog_frame(screen(), 150, 20, 85, 100, dialog);
+    auto yellow = [](int x, int y) {
+        const SDL_Color c = screen_rgb(x, y);
+        return c.r > 200 && c.g > 200 && c.b < 50;
+    };
+    EXPECT_FALSE(yellow(87, 97));
+    EXPECT_TRUE(yellow(88, 97)) << "from x 85 plus the offset";
+    EXPECT_TRUE(yellow(237, 97));
+    const SDL_Color after = screen_rgb(238, 97);
+    EXPECT_LT(after.b, 50) << "only the first 150 pixels of the piece show";
+    EXPECT_TRUE(yellow(85, 120)) << "the bottom edge";
+    EXPECT_FALSE(yellow(235, 120));
+}
+
+TEST_F(DialogTest, TiledPiecesRepeatAlongTheirEdges) {
+    dialog.top = piece(16, 4, 250, 250, 0, 1);
+    dialog.left = piece(4, 8, 0, 0, 250, 1, {1, 2});
+    dialog.center = piece(16, 8, 120, 120, 120);
+    dialog.right = piece(4, 8, 250, 0, 250);
+    draw_dialog_frame(screen(), 40, 20, 100, 100, dialog);
+    auto is = [](int x, int y, int r, int g, int b) {
+        const SDL_Color c = screen_rgb(x, y);
+        return std::abs(c.r - r) < 12 && std::abs(c.g - g) < 12 && std::abs(c.b - b) < 12;
+    };
+    // Two whole top pieces (40 / 16), from X.
+    EXPECT_TRUE(is(100, 97, 248, 252, 0));
+    EXPECT_TRUE(is(131, 97, 248, 252, 0));
+    EXPECT_FALSE(is(132, 97, 248, 252, 0));
+    // Two rows of 8 (20 / 8) at Y + the left piece's y offset: left at X - 4 + 1, right at X + W.
+    EXPECT_TRUE(is(97, 102, 0, 0, 248));
+    EXPECT_TRUE(is(97, 117, 0, 0, 248));
+    EXPECT_FALSE(is(97, 118, 0, 0, 248));
+    EXPECT_TRUE(is(140, 102, 248, 0, 248));
+    EXPECT_TRUE(is(131, 110, 120, 120, 120)) << "two whole centre pieces";
+    EXPECT_FALSE(is(132, 110, 120, 120, 120));
+}
+
+}  // namespace
