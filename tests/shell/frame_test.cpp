@@ -398,6 +398,46 @@ TEST_F(FrameTest, MenusAreDrawnInTheirWindowsAtTheirScrollOffset) {
     EXPECT_TRUE(is_colour(screen_rgb(319, 5), 0, 0, 0)) << "x more than 318 is skipped";
 }
 
+// Yellow pixels in the rectangle.
+int yellow_pixels(int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const SDL_Color c = screen_rgb(x, y);
+            if (c.r > 120 && c.g > 120 && c.b < 60) ++n;
+        }
+    return n;
+}
+
+TEST_F(FrameTest, TheSelectionIsDrawnInItsMenusWindowOnlyWhileNothingMoves) {
+    Layer& l = layer(kBookmarkLayer);
+    l.position = {40, 30};
+    Menu& m = l.menu[0];
+    m.clip = Clip{10, 10, 100, 40};
+    fill(m, 3);
+    m.selected_index = 1;  // the row at y 20 of the window
+    m.rendered = contents(100, 60, 0, 0, 0);
+    m.selected = make_font(12, 2);
+    m.selected.foreground = SDL_Color{250, 250, 0, 0};
+    model.shell.current_layer = kBookmarkLayer;
+
+    model.shell.moving = true;
+    draw_frame();
+    EXPECT_EQ(yellow_pixels(50, 40, 100, 40), 0);
+
+    model.shell.moving = false;
+    draw_frame();
+    EXPECT_GT(yellow_pixels(50, 60, 100, 20), 0) << "the selected label, 20 pixels into the window";
+    EXPECT_EQ(yellow_pixels(0, 0, 320, 60) + yellow_pixels(0, 80, 320, 160), 0) << "nothing outside its row";
+
+    // A scrolled menu draws its selection where its scrolled contents put the item.
+    m.selected_index = 2;
+    m.scroll_y = -20;
+    SDL_FillRect(screen(), nullptr, 0);
+    draw_frame();
+    EXPECT_GT(yellow_pixels(50, 60, 100, 20), 0) << "scrolled with the contents";
+}
+
 TEST_F(FrameTest, TheFirstPassDrawsNothingAndTheRateTextShowsAfterwards) {
     Font& font = menu(kBookmarkLayer).selected;
     font = make_font(12, 2);
