@@ -1,0 +1,131 @@
+// Start-up from the configuration file to the end of the keyboard file, on the bundled installation.
+#include "config/configuration.h"
+#include "config/keyboard_file.h"
+#include "config/skin.h"
+#include "model.h"
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_ttf.h>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// The installation, laid out once by scripts/layout.sh into a temporary folder.
+std::string installation;
+
+bool lay_out_installation() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quillmate-bench-XXXXXX";
+    if (!mkdtemp(pattern.data())) return false;
+    installation = pattern + "/base";
+    const std::string script = std::string(QUILLMATE_SOURCE_DIR) + "/scripts/layout.sh";
+    // Any program stands in for the binary: only the files of the installation are read here.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, STDOUT_FILENO);
+        execl(script.c_str(), script.c_str(), "/bin/true", installation.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The loaders write their progress on every run; it goes to /dev/null while they are measured.
+class QuietOutput {
+public:
+    QuietOutput() {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        saved_out_ = dup(STDOUT_FILENO);
+        saved_err_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        close(null);
+    }
+    ~QuietOutput() {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        dup2(saved_out_, STDOUT_FILENO);
+        dup2(saved_err_, STDERR_FILENO);
+        close(saved_out_);
+        close(saved_err_);
+    }
+    QuietOutput(const QuietOutput&) = delete;
+    QuietOutput& operator=(const QuietOutput&) = delete;
+
+private:
+    int saved_out_ = -1;
+    int saved_err_ = -1;
+};
+
+void BM_StartupFiles(benchmark::State& state) {
+    SDL_Surface* screen = model.platform.screen;
+    std::size_t layers = 0;
+    std::size_t layouts = 0;
+    {
+        QuietOutput quiet;
+        for (auto _ : state) {
+            model = Model{};
+            model.platform.screen = screen;
+            model.platform.pace_flips = false;
+            model.paths.base_dir = installation;
+            model.paths.template_path = installation + "/tp.png";
+            load_configuration();
+            if (!load_skin()) {
+                state.SkipWithError("the bundled skin file does not load");
+                break;
+            }
+            load_keyboard();
+            benchmark::DoNotOptimize(model.skin.layers.data());
+        }
+        layers = model.skin.layers.size();
+        layouts = model.keyboard.size();
+    }
+    state.counters["layers"] = static_cast<double>(layers);
+    state.counters["layouts"] = static_cast<double>(layouts);
+}
+BENCHMARK(BM_StartupFiles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (SDL_Init(SDL_INIT_VIDEO) < 0 || TTF_Init() == -1) {
+        std::fprintf(stderr, "SDL does not start: %s\n", SDL_GetError());
+        return 1;
+    }
+    model.platform.screen = SDL_SetVideoMode(320, 240, 16, SDL_DOUBLEBUF);
+    if (!model.platform.screen) {
+        std::fprintf(stderr, "no video mode: %s\n", SDL_GetError());
+        return 1;
+    }
+    int status = 0;
+    if (!lay_out_installation() || chdir(installation.c_str()) != 0) {
+        std::fprintf(stderr, "scripts/layout.sh could not lay out the installation in %s\n", installation.c_str());
+        status = 1;
+    } else {
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
+    model = Model{};  // fonts and surfaces go before SDL does
+    if (!installation.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(installation).parent_path(), ignored);
+    }
+    TTF_Quit();
+    SDL_Quit();
+    return status;
+}
