@@ -38,6 +38,8 @@ e2e_cleanup() {
 
 # Lays out the bundled installation in $BASE and starts a private X display.
 e2e_setup() {
+    # No sound card is needed, and ALSA is kept from complaining about its absence.
+    export SDL_AUDIODRIVER=dummy
     E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/quillmate-e2e-XXXXXX")
     trap e2e_cleanup EXIT
     BASE="$E2E_TMP/base"
