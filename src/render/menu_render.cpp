@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,26 @@ void draw_layered(SDL_Surface* destination, SDL_Surface* image, int x, int y) {
 struct PixelFormat {
     int bits = 32;
     Uint32 r = 0x00ff0000, g = 0x0000ff00, b = 0x000000ff, a = 0xff000000;
+    bool operator==(const PixelFormat&) const = default;
 };
+
+PixelFormat format_of(const SDL_PixelFormat* f) { return {f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask}; }
+
+// 32 bits with a whole byte for each of the four channels.
+bool whole_bytes_with_alpha(const PixelFormat& f) {
+    auto byte_mask = [](Uint32 m) { return m == 0xffu || m == 0xff00u || m == 0xff0000u || m == 0xff000000u; };
+    return f.bits == 32 && byte_mask(f.r) && byte_mask(f.g) && byte_mask(f.b) && byte_mask(f.a) &&
+           (f.r | f.g | f.b | f.a) == 0xffffffffu;
+}
+
+// The format SDL_DisplayFormatAlpha converts a surface of format f to; nothing without a screen.
+std::optional<PixelFormat> display_format_for(const PixelFormat& f) {
+    Surface probe(SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, f.bits, f.r, f.g, f.b, f.a));
+    if (!probe) return std::nullopt;
+    Surface display(SDL_DisplayFormatAlpha(probe.get()));
+    if (!display) return std::nullopt;
+    return format_of(display->format);
+}
 
 // Cuts a surface that exceeds a tile into tiles of the same format, row for row.
 RenderedContents contents_of(Surface picture) {
@@ -93,7 +113,10 @@ RenderedContents contents_of(Surface picture) {
             const int h = std::min(contents.tile_height, picture->h - ty);
             Surface tile(SDL_CreateRGBSurface(picture->flags & (SDL_SRCALPHA | SDL_HWSURFACE), w, h,
                                               f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask));
-            if (!tile) continue;
+            if (!tile) {
+                contents.tiles.emplace_back();  // keeps the places of the tiles after it
+                continue;
+            }
             SDL_LockSurface(tile.get());
             for (int row = 0; row < h; ++row)
                 std::memcpy(static_cast<Uint8*>(tile->pixels) + row * tile->pitch,
@@ -222,10 +245,9 @@ void render_menu_contents(Menu& menu) {
     menu.rendered = RenderedContents{};
 
     Surface template_image(IMG_Load(model.paths.template_path.c_str()));
-    PixelFormat format;
+    PixelFormat format;  // 32-bit RGBA when there is no template
     if (template_image) {
-        SDL_PixelFormat* f = template_image->format;
-        format = {f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask};
+        format = format_of(template_image->format);
     } else {
         std::fprintf(stderr, "*** ERROR: template %s failed to load - rendering in 32-bit RGBA\n",
                      model.paths.template_path.c_str());
@@ -237,6 +259,12 @@ void render_menu_contents(Menu& menu) {
         return;
     }
 
+    // A template of whole bytes per channel holds every colour and alpha exactly as the display
+    // format with alpha does, so the tiles are then made in that format straight away: the pixels
+    // come out the same, without a per-pixel conversion and a second copy of each tile at the end.
+    const std::optional<PixelFormat> display_format = display_format_for(format);
+    if (display_format && whole_bytes_with_alpha(format) && whole_bytes_with_alpha(*display_format))
+        format = *display_format;
     const Behavior& b = current_behavior(menu);
     const long long width = (static_cast<long long>(grid.columns) + 1) * b.spacing.x;
     const long long height = (static_cast<long long>(grid.rows) + 1) * b.spacing.y;
@@ -285,6 +313,10 @@ void render_menu_contents(Menu& menu) {
                 }
                 for (int i : reaching[static_cast<std::size_t>(r * across + c)])
                     draw_item(work.get(), menu, b, plans[static_cast<std::size_t>(i)], tx, ty);
+                if (display_format && format == *display_format) {
+                    contents.tiles.push_back(std::move(work));
+                    continue;
+                }
                 SDL_Surface* converted = SDL_DisplayFormatAlpha(work.get());
                 contents.tiles.emplace_back(converted ? converted : work.release());
             }

@@ -120,6 +120,53 @@ Uint32 get_pixel(SDL_Surface* surface, int x, int y) {
     }
 }
 
+namespace {
+
+// Red, green, blue and alpha of a pixel laid over another: source over destination, both alphas
+// taken into account (for an opaque destination src * a + dst * (1 - a)); a transparent
+// destination takes the source as it is. The result alpha is the sum of the two, at most 255.
+struct Channels {
+    Uint8 r, g, b, a;
+};
+inline Channels lay_over(Channels s, Channels d) {
+    // The ends, which the weighting below also gives: most pixels of icons and text are one of them.
+    if (d.a == 0) return s;
+    if (s.a == 0) return d;
+    if (s.a == 255) return {s.r, s.g, s.b, 255};
+    const unsigned ws = 255u * s.a;
+    const unsigned wd = static_cast<unsigned>(d.a) * (255u - s.a);
+    const unsigned total = ws + wd;  // never 0: d.a > 0
+    auto mix = [&](Uint8 sc, Uint8 dc) { return static_cast<Uint8>((sc * ws + dc * wd + total / 2) / total); };
+    return {mix(s.r, d.r), mix(s.g, d.g), mix(s.b, d.b), static_cast<Uint8>(std::min(255, s.a + d.a))};
+}
+
+// 32-bit pixels with whole bytes per channel, as images converted for display and rendered text
+// are: their channels are read and written by shifts, which gives what SDL_GetRGBA and
+// SDL_MapRGBA give for them.
+bool whole_byte_channels(const SDL_PixelFormat* f) {
+    return f->BytesPerPixel == 4 && !f->palette && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0 &&
+           (f->Amask == 0 || f->Aloss == 0);
+}
+
+// The masks and shifts of such a format, copied so that the loop below keeps them in registers.
+struct ByteLayout {
+    Uint32 rmask, gmask, bmask, amask;
+    Uint8 rshift, gshift, bshift, ashift;
+    explicit ByteLayout(const SDL_PixelFormat* f)
+        : rmask(f->Rmask), gmask(f->Gmask), bmask(f->Bmask), amask(f->Amask), rshift(f->Rshift),
+          gshift(f->Gshift), bshift(f->Bshift), ashift(f->Ashift) {}
+    Channels split(Uint32 p) const {
+        return {static_cast<Uint8>((p & rmask) >> rshift), static_cast<Uint8>((p & gmask) >> gshift),
+                static_cast<Uint8>((p & bmask) >> bshift), amask ? static_cast<Uint8>((p & amask) >> ashift) : Uint8{255}};
+    }
+    Uint32 join(Channels c) const {
+        return static_cast<Uint32>(c.r) << rshift | static_cast<Uint32>(c.g) << gshift |
+               static_cast<Uint32>(c.b) << bshift | ((static_cast<Uint32>(c.a) << ashift) & amask);
+    }
+};
+
+}  // namespace
+
 void blend_surface(SDL_Surface* destination, SDL_Surface* source, int x, int y) {
     if (!destination || !source) return;
     SDL_LockSurface(destination);
@@ -129,30 +176,27 @@ void blend_surface(SDL_Surface* destination, SDL_Surface* source, int x, int y) 
     const int end_row = std::min(source->h, destination->h - y);
     const int first_column = std::max(0, -x);
     const int end_column = std::min(source->w, destination->w - x);
-    for (int i = first_row; i < end_row; ++i) {
-        for (int j = first_column; j < end_column; ++j) {
-            const int dx = x + j;
-            const int dy = y + i;
-            Uint8 dr, dg, db, da, sr, sg, sb, sa;
-            SDL_GetRGBA(get_pixel(destination, dx, dy), destination->format, &dr, &dg, &db, &da);
-            SDL_GetRGBA(get_pixel(source, j, i), source->format, &sr, &sg, &sb, &sa);
-            Uint8 r = sr, g = sg, b = sb, a = sa;
-            if (da != 0) {
-                // Source over destination, both alphas taken into account; for an opaque
-                // destination this is src * a + dst * (1 - a).
-                const unsigned ws = 255u * sa;
-                const unsigned wd = static_cast<unsigned>(da) * (255u - sa);
-                const unsigned total = ws + wd;  // never 0: da > 0
-                auto mix = [&](Uint8 s, Uint8 d) {
-                    return static_cast<Uint8>((s * ws + d * wd + total / 2) / total);
-                };
-                r = mix(sr, dr);
-                g = mix(sg, dg);
-                b = mix(sb, db);
-                a = static_cast<Uint8>(std::min(255, sa + da));
+    const SDL_PixelFormat* df = destination->format;
+    const SDL_PixelFormat* sf = source->format;
+    if (whole_byte_channels(df) && whole_byte_channels(sf)) {
+        const ByteLayout dl(df), sl(sf);
+        for (int i = first_row; i < end_row; ++i) {
+            Uint32* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(destination->pixels) + (y + i) * destination->pitch) + x;
+            const Uint32* s = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(source->pixels) + i * source->pitch);
+            for (int j = first_column; j < end_column; ++j) d[j] = dl.join(lay_over(sl.split(s[j]), dl.split(d[j])));
+        }
+    } else {
+        for (int i = first_row; i < end_row; ++i) {
+            for (int j = first_column; j < end_column; ++j) {
+                const int dx = x + j;
+                const int dy = y + i;
+                Channels d, s;
+                SDL_GetRGBA(get_pixel(destination, dx, dy), destination->format, &d.r, &d.g, &d.b, &d.a);
+                SDL_GetRGBA(get_pixel(source, j, i), source->format, &s.r, &s.g, &s.b, &s.a);
+                const Channels c = lay_over(s, d);
+                put_pixel(destination, static_cast<Sint16>(dx), static_cast<Sint16>(dy),
+                          SDL_MapRGBA(destination->format, c.r, c.g, c.b, c.a));
             }
-            put_pixel(destination, static_cast<Sint16>(dx), static_cast<Sint16>(dy),
-                      SDL_MapRGBA(destination->format, r, g, b, a));
         }
     }
     SDL_UnlockSurface(destination);
