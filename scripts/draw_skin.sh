@@ -489,7 +489,7 @@ hint_strip "$IMG/hints_home.png" "B" "Open" "◀ ▶" "Choose" "R / L" "Page"
 hint_strip "$IMG/hints_browse.png" "B" "Open" "X" "Back" "Y" "Options" "SELECT" "Switch"
 headers
 # Lists: top menu, group column, listing and its compact mode, panes and their compact mode, context menu.
-bar 280 28
+bar 280 22
 bar 94 24
 bar 94 16
 bar 194 22
@@ -512,3 +512,8 @@ keys
 icons
 thumbnails
 template
+
+# Without dates and comments, an unchanged picture comes out byte for byte the same.
+find "$DATA" -name '*.png' -newer "$TMP" -print0 | while IFS= read -r -d '' png; do
+    $C "$png" -strip -define png:exclude-chunks=date,time "PNG32:$png"
+done
