@@ -514,6 +514,6 @@ thumbnails
 template
 
 # Without dates and comments, an unchanged picture comes out byte for byte the same.
-find "$DATA" -name '*.png' -newer "$TMP" -print0 | while IFS= read -r -d '' png; do
+find "$DATA" -name '*.png' -print0 | while IFS= read -r -d '' png; do
     $C "$png" -strip -define png:exclude-chunks=date,time "PNG32:$png"
 done
