@@ -218,9 +218,10 @@ void draw_keyboard(SDL_Surface* screen, SDL_Surface* panel, const Editing& editi
     const int height = face ? TTF_FontHeight(face) : 0;
     boxRGBA(screen, 0, 29, 320, static_cast<Sint16>(height + 31), 0, 0, 0, 128);
     if (face) {
-        const std::string line = join_strings(
-            join_strings(editing.text.substr(0, editing.cursor), editing.blink == 1 ? " " : "|"),
-            editing.text.substr(editing.cursor));
+        // Only drawn, never kept: a full text with its cursor mark is one character longer
+        // than a text may be, and is drawn whole.
+        const std::string line = editing.text.substr(0, editing.cursor) + (editing.blink == 1 ? " " : "|") +
+                                 editing.text.substr(editing.cursor);
         draw_text(screen, face, layout.normal.foreground, layout.normal.background, 160, 30, line, nullptr, 2, 1);
     }
     build_layout(layout);

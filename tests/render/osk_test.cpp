@@ -432,3 +432,33 @@ TEST_F(OskTest, DrawsTheKeyboardOverTheDarkenedScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// Drawn pixels of the text line around the screen's middle (the screen starts black).
+int lit_pixels_of_text_line() {
+    int lit = 0;
+    for (int y = 30; y < 46; ++y)
+        for (int x = 120; x < 200; ++x) lit += screen_rgb(x, y).r > 40 ? 1 : 0;
+    return lit;
+}
+
+TEST_F(OskTest, TheCursorBlinksBetweenABlankAndABar) {
+    model.keyboard.push_back(text_layout());
+    // The blink starts as a blank at time 0 and turns into the bar once more than 25 ms passed.
+    int lit[2] = {0, 0};
+    const Uint32 ticks[2] = {25, 26};
+    for (int i = 0; i < 2; ++i) {
+        model.platform.held_tick = ticks[i];
+        SDL_FillRect(screen(), nullptr, 0);
+        push_quit();
+        testing::internal::CaptureStderr();
+        edit("ab");
+        testing::internal::GetCapturedStderr();
+        lit[i] = lit_pixels_of_text_line();
+    }
+    EXPECT_GT(lit[0], 0) << "the text is drawn";
+    EXPECT_GT(lit[1], lit[0]) << "the bar adds to the line what the blank does not";
+}
+
+}  // namespace
