@@ -74,7 +74,7 @@ e2e_start() {
 # Both streams, as one text.
 e2e_output() { cat "$LOG" "$OUT" 2>/dev/null; }
 
-count_log() { e2e_output | grep -oF -- "$1" | wc -l; }
+count_log() { { e2e_output | grep -oF -- "$1" || true; } | wc -l; }
 
 # Waits until the output holds TEXT at least COUNT times (default 1) within SECONDS (default 20).
 wait_count() {

@@ -54,7 +54,8 @@ trace="$E2E_TMP/strace.log"
 (cd "$BASE" && exec strace -f -o "$trace" -e trace=open,openat ./quillmate >"$OUT" 2>"$LOG" </dev/null) &
 QM_PID=$!
 wait_log "Entering Main Loop:" 30
-kill "$QM_PID"
+# The front-end runs as strace's child: end it first, then strace follows it out.
+pkill -TERM -P "$QM_PID" || true
 wait "$QM_PID" 2>/dev/null || true
 QM_PID=""
 if grep -q '/dev/mem' "$trace"; then fail "the desktop build opened /dev/mem"; fi
