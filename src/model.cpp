@@ -1,3 +1,47 @@
 #include "model.h"
 
 Model& model = *new Model;
+
+Layer* layer_at(int layer) {
+    if (layer < 0 || layer >= static_cast<int>(model.skin.layers.size())) return nullptr;
+    return &model.skin.layers[static_cast<std::size_t>(layer)];
+}
+
+Menu* menu_at(int layer, int menu) {
+    Layer* found = layer_at(layer);
+    if (!found || menu < 0 || menu >= static_cast<int>(found->menu.size())) return nullptr;
+    return &found->menu[static_cast<std::size_t>(menu)];
+}
+
+Menu* current_menu_of(int layer) {
+    const Layer* found = layer_at(layer);
+    return found ? menu_at(layer, found->current_menu) : nullptr;
+}
+
+const ContentItem* selected_item(const Menu& menu) {
+    if (menu.selected_index < 0 || menu.selected_index >= static_cast<int>(menu.content.size())) return nullptr;
+    return &menu.content[static_cast<std::size_t>(menu.selected_index)];
+}
+
+ContentItem* selected_item(Menu& menu) {
+    return const_cast<ContentItem*>(selected_item(static_cast<const Menu&>(menu)));
+}
+
+const Group* selected_group() {
+    const Menu* top = menu_at(kTopLayer, 0);
+    const ContentItem* item = top ? selected_item(*top) : nullptr;
+    if (!item || item->kind != FT_Group) return nullptr;
+    if (item->index < 0 || item->index >= static_cast<int>(model.config.groups.size())) return nullptr;
+    return &model.config.groups[static_cast<std::size_t>(item->index)];
+}
+
+// A selection in the group layer that is no Bookmark (the user switched to the group layer and
+// moved onto a command) would, by its index, name some other Bookmark: then there is none.
+const Bookmark* selected_bookmark() {
+    const Group* group = selected_group();
+    const Menu* group_menu = menu_at(kGroupLayer, 0);
+    const ContentItem* item = group_menu ? selected_item(*group_menu) : nullptr;
+    if (!group || !item || item->kind != FT_Bookmark) return nullptr;
+    if (item->index < 0 || item->index >= static_cast<int>(group->bookmark.size())) return nullptr;
+    return &group->bookmark[static_cast<std::size_t>(item->index)];
+}

@@ -117,3 +117,17 @@ struct Model {
 
 // The one model. It is never destroyed, so nothing of it is freed at exit after SDL has gone.
 extern Model& model;
+
+// Checked lookups: nothing when an index (from the skin, a command's data or a selection) names
+// no Layer, Menu, item or record.
+Layer* layer_at(int layer);
+Menu* menu_at(int layer, int menu);
+// The Menu at the layer's current menu index.
+Menu* current_menu_of(int layer);
+// The item at the Menu's selected index.
+ContentItem* selected_item(Menu& menu);
+const ContentItem* selected_item(const Menu& menu);
+// The Group whose item is selected in the top menu, and the Bookmark of that Group whose item is
+// selected in the group layer: what the bookmark layer lists.
+const Group* selected_group();
+const Bookmark* selected_bookmark();

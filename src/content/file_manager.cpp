@@ -21,28 +21,11 @@ namespace {
 
 constexpr const char* kFilter = "ALL";
 
-Layer* layer_at(int layer) {
-    if (layer < 0 || layer >= static_cast<int>(model.skin.layers.size())) return nullptr;
-    return &model.skin.layers[static_cast<std::size_t>(layer)];
-}
-
-Menu* menu_at(int layer, int menu) {
-    Layer* found = layer_at(layer);
-    if (!found || menu < 0 || menu >= static_cast<int>(found->menu.size())) return nullptr;
-    return &found->menu[static_cast<std::size_t>(menu)];
-}
-
 // The Menu a command names; a command from a skin or configuration that names none is ignored.
 Menu* named_menu(int layer, int menu) {
     Menu* found = menu_at(layer, menu);
     if (!found) std::fprintf(stderr, "*** ERROR - no menu at layer[%d].menu[%d]\n", layer, menu);
     return found;
-}
-
-const ContentItem* selected_item(const Menu& menu) {
-    const int selected = menu.selected_index;
-    if (selected < 0 || selected >= static_cast<int>(menu.content.size())) return nullptr;
-    return &menu.content[static_cast<std::size_t>(selected)];
 }
 
 bool is_storage_item(const ContentItem* item) {
@@ -96,7 +79,7 @@ bool ask(const std::string& title, const std::string& question) {
 
 // The Bookmark whose item is selected in the group layer, for the refresh of a Bookmark listing;
 // -1 (the Group's preferred one) when the selection there is no Bookmark.
-int selected_bookmark() {
+int selected_bookmark_index() {
     const Menu* group_menu = menu_at(kGroupLayer, 0);
     if (!group_menu) return -1;
     const ContentItem* item = selected_item(*group_menu);
@@ -104,7 +87,7 @@ int selected_bookmark() {
     return item->index;
 }
 
-void refresh(int layer, int menu) { refresh_menu(layer, menu, selected_bookmark()); }
+void refresh(int layer, int menu) { refresh_menu(layer, menu, selected_bookmark_index()); }
 
 // After a listing lost items the selection is moved back into it.
 void keep_selection_in_list(int layer, int menu) {

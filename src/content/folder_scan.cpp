@@ -68,31 +68,6 @@ bool can_open(const std::string& path) {
     return true;
 }
 
-// The Bookmark whose item is selected in the group layer, while a Group is selected in the top
-// layer; nothing when the selections name no Bookmark.
-const Bookmark* selected_bookmark() {
-    const auto& layers = model.skin.layers;
-    if (layers.size() <= static_cast<std::size_t>(kGroupLayer)) return nullptr;
-    const auto& top = layers[kTopLayer].menu;
-    const auto& group_layer = layers[kGroupLayer].menu;
-    if (top.empty() || group_layer.empty()) return nullptr;
-    const Menu& top_menu = top.front();
-    const Menu& group_menu = group_layer.front();
-    if (top_menu.selected_index < 0 ||
-        top_menu.selected_index >= static_cast<int>(top_menu.content.size()))
-        return nullptr;
-    const ContentItem& top_item = top_menu.content[static_cast<std::size_t>(top_menu.selected_index)];
-    if (top_item.kind != FT_Group) return nullptr;
-    if (top_item.index < 0 || top_item.index >= static_cast<int>(model.config.groups.size())) return nullptr;
-    if (group_menu.selected_index < 0 ||
-        group_menu.selected_index >= static_cast<int>(group_menu.content.size()))
-        return nullptr;
-    const Group& group = model.config.groups[static_cast<std::size_t>(top_item.index)];
-    const int b = group_menu.content[static_cast<std::size_t>(group_menu.selected_index)].index;
-    if (b < 0 || b >= static_cast<int>(group.bookmark.size())) return nullptr;
-    return &group.bookmark[static_cast<std::size_t>(b)];
-}
-
 // The image file that stands for a listed file: the first candidate that can be opened.
 std::string find_thumbnail(const std::string& folder, const std::string& name, long long size) {
     const std::optional<std::string> extension = file_extension(name);

@@ -9,19 +9,10 @@
 
 namespace {
 
-// Menu 0 of a layer, or nothing when the skin has no such layer or the layer no menu.
-Menu* first_menu(int layer) {
-    auto& layers = model.skin.layers;
-    if (layer < 0 || layer >= static_cast<int>(layers.size())) return nullptr;
-    auto& menus = layers[static_cast<std::size_t>(layer)].menu;
-    return menus.empty() ? nullptr : &menus.front();
-}
-
 // The index of a menu's selected item, or -1 when the selection names no item.
 int selected_item_index(const Menu* menu) {
-    if (!menu || menu->selected_index < 0 || menu->selected_index >= static_cast<int>(menu->content.size()))
-        return -1;
-    return menu->content[static_cast<std::size_t>(menu->selected_index)].index;
+    const ContentItem* item = menu ? selected_item(*menu) : nullptr;
+    return item ? item->index : -1;
 }
 
 void reset_selection(Menu* menu) {
@@ -40,7 +31,7 @@ int preferred_bookmark(const Group& group) {
 // Callers pass the indexes of selected items; positions that name nothing, or a skin without the
 // two menus, are logged and change nothing.
 bool can_open(int g, int b) {
-    if (!first_menu(kGroupLayer) || !first_menu(kBookmarkLayer)) {
+    if (!menu_at(kGroupLayer, 0) || !menu_at(kBookmarkLayer, 0)) {
         std::fprintf(stderr, "*** ERROR: the skin has no group or bookmark menu\n");
         return false;
     }
@@ -60,8 +51,8 @@ bool can_open(int g, int b) {
 
 void open_group(int g, int b) {
     if (!can_open(g, b)) return;
-    Menu* group_menu = first_menu(kGroupLayer);
-    Menu* bookmark_menu = first_menu(kBookmarkLayer);
+    Menu* group_menu = menu_at(kGroupLayer, 0);
+    Menu* bookmark_menu = menu_at(kBookmarkLayer, 0);
     const Group& group = model.config.groups[static_cast<std::size_t>(g)];
 
     model.folders.clear();
@@ -94,7 +85,7 @@ void open_group(int g, int b) {
         render_menu_contents(*group_menu);
         render_menu_contents(*bookmark_menu);
     } else if (current == kTopLayer) {
-        if (Menu* top_menu = first_menu(kTopLayer)) render_menu_contents(*top_menu);
+        if (Menu* top_menu = menu_at(kTopLayer, 0)) render_menu_contents(*top_menu);
     }
 
     std::fprintf(stderr, "Control returned to menu - current state: %d\n", current);
@@ -109,8 +100,8 @@ void activate_group(const ContentItem& item) {
     }
     for (Floater& floater : model.skin.floaters) floater.target = floater.endposition;
 
-    reset_selection(first_menu(kGroupLayer));
-    reset_selection(first_menu(kBookmarkLayer));
+    reset_selection(menu_at(kGroupLayer, 0));
+    reset_selection(menu_at(kBookmarkLayer, 0));
 
     // The bookmark layer is made current first, so that open_group renders the two menus it fills.
     model.shell.moving = true;
@@ -122,8 +113,8 @@ void activate_group(const ContentItem& item) {
 void activate_bookmark(const ContentItem&) {
     // The selections, not the item, name the Group and the Bookmark: the item is the group
     // layer's selected one.
-    const int g = selected_item_index(first_menu(kTopLayer));
-    const int b = selected_item_index(first_menu(kGroupLayer));
+    const int g = selected_item_index(menu_at(kTopLayer, 0));
+    const int b = selected_item_index(menu_at(kGroupLayer, 0));
     if (g < 0 || b < 0) {
         std::fprintf(stderr, "*** ERROR: no group or bookmark is selected\n");
         return;
@@ -131,7 +122,7 @@ void activate_bookmark(const ContentItem&) {
     if (!can_open(g, b)) return;
     open_group(g, b);
 
-    reset_selection(first_menu(kBookmarkLayer));
+    reset_selection(menu_at(kBookmarkLayer, 0));
     model.shell.current_layer = kBookmarkLayer;
     model.shell.moving = true;
     model.shell.rebuild_context = true;

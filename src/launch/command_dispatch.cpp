@@ -22,26 +22,13 @@ int index_value(const std::string& text) {
     return static_cast<int>(value);
 }
 
-Menu* find_menu(int layer, int menu) {
-    std::vector<Layer>& layers = model.skin.layers;
-    if (layer < 0 || layer >= static_cast<int>(layers.size())) return nullptr;
-    std::vector<Menu>& menus = layers[static_cast<std::size_t>(layer)].menu;
-    if (menu < 0 || menu >= static_cast<int>(menus.size())) return nullptr;
-    return &menus[static_cast<std::size_t>(menu)];
-}
-
-Menu* current_menu_of(int layer) {
-    if (layer < 0 || layer >= static_cast<int>(model.skin.layers.size())) return nullptr;
-    return find_menu(layer, model.skin.layers[static_cast<std::size_t>(layer)].current_menu);
-}
-
 // The Menu named by the data values at first and first + 1; false when they are missing or name
 // no Layer or Menu.
 bool named_menu(const Command& command, std::size_t first, int& layer, int& menu) {
     if (command.data.size() < first + 2) return false;
     layer = index_value(command.data[first]);
     menu = index_value(command.data[first + 1]);
-    return find_menu(layer, menu) != nullptr;
+    return menu_at(layer, menu) != nullptr;
 }
 
 void log_data(const Command& command) {
@@ -69,7 +56,7 @@ void view_command(Command& command) {
     int layer = 0;
     int menu_index = 0;
     if (!named_menu(command, 0, layer, menu_index)) return;
-    Menu& menu = *find_menu(layer, menu_index);
+    Menu& menu = *menu_at(layer, menu_index);
     // 0 and 1 alternate; from 2 the mode climbs. A mode without a Behavior is laid out by the first.
     const int mode = menu.defaultbehavior;
     menu.defaultbehavior = mode == 1 ? 0 : (mode < INT_MAX ? mode + 1 : mode);
@@ -105,7 +92,7 @@ void carry_out(Command& command) {
 }
 
 void render_if_present(int layer, int menu) {
-    if (Menu* found = find_menu(layer, menu)) render_menu_contents(*found);
+    if (Menu* found = menu_at(layer, menu)) render_menu_contents(*found);
 }
 
 }  // namespace
@@ -121,7 +108,7 @@ void dispatch_command(Command& command) {
 
 void refresh_menu(int layer, int menu, int bookmark) {
     if (layer == kFileManagerLayer) {
-        Menu* pane = find_menu(layer, menu);
+        Menu* pane = menu_at(layer, menu);
         if (!pane) return;
         clear_menu(*pane);
         scan_folders(*pane, "ALL");
@@ -129,7 +116,7 @@ void refresh_menu(int layer, int menu, int bookmark) {
         return;
     }
     const ContentItem* group_item = nullptr;
-    if (Menu* top = find_menu(kTopLayer, 0)) {
+    if (Menu* top = menu_at(kTopLayer, 0)) {
         if (top->selected_index >= 0 && top->selected_index < static_cast<int>(top->content.size()))
             group_item = &top->content[static_cast<std::size_t>(top->selected_index)];
     }

@@ -24,33 +24,6 @@ const Action* last_applicable(const std::vector<Action>& actions, const std::str
     return chosen;
 }
 
-// The selected item of a layer's menu 0, where the top and group layers list their entries, or
-// nothing when any index is out of its list.
-const ContentItem* selected_item(int layer_index) {
-    const std::vector<Layer>& layers = model.skin.layers;
-    if (layer_index < 0 || layer_index >= static_cast<int>(layers.size())) return nullptr;
-    const Layer& layer = layers[static_cast<std::size_t>(layer_index)];
-    if (layer.menu.empty()) return nullptr;
-    const Menu& menu = layer.menu.front();
-    if (menu.selected_index < 0 || menu.selected_index >= static_cast<int>(menu.content.size())) return nullptr;
-    return &menu.content[static_cast<std::size_t>(menu.selected_index)];
-}
-
-// The Bookmark the bookmark layer lists: the Group selected in the top layer and the Bookmark
-// selected in the group layer. When either selection is not of that kind (the user switched to the
-// group layer and moved onto a command), its index would name some other record, so there is none.
-const Bookmark* opened_bookmark() {
-    const ContentItem* group_item = selected_item(kTopLayer);
-    const ContentItem* bookmark_item = selected_item(kGroupLayer);
-    if (!group_item || !bookmark_item) return nullptr;
-    if (group_item->kind != FT_Group || bookmark_item->kind != FT_Bookmark) return nullptr;
-    const std::vector<Group>& groups = model.config.groups;
-    if (group_item->index < 0 || group_item->index >= static_cast<int>(groups.size())) return nullptr;
-    const Group& group = groups[static_cast<std::size_t>(group_item->index)];
-    if (bookmark_item->index < 0 || bookmark_item->index >= static_cast<int>(group.bookmark.size()))
-        return nullptr;
-    return &group.bookmark[static_cast<std::size_t>(bookmark_item->index)];
-}
 
 void log_exec_failure(const std::string& first, const std::string& second) {
     std::fprintf(stderr, "Error - execl(%s,%s,NULL) - %d\n", first.c_str(), second.c_str(), 1);
@@ -118,7 +91,7 @@ void launch_with_return(const Action& action, const std::string& file_path) {
 const Action* choose_action(const std::optional<std::string>& extension) {
     if (!extension) return nullptr;
     if (model.shell.current_layer == kBookmarkLayer) {
-        if (const Bookmark* bookmark = opened_bookmark()) {
+        if (const Bookmark* bookmark = selected_bookmark()) {
             if (const Action* action = last_applicable(bookmark->action, *extension)) return action;
         }
     }

@@ -21,23 +21,7 @@ namespace {
 constexpr Uint32 kRepeatDelayMs = 500;
 constexpr Uint32 kRepeatStepMs = 100;
 
-Layer* layer_at(int index) {
-    auto& layers = model.skin.layers;
-    if (index < 0 || index >= static_cast<int>(layers.size())) return nullptr;
-    return &layers[static_cast<std::size_t>(index)];
-}
-
-Menu* menu_at(int layer_index, int menu_index) {
-    Layer* layer = layer_at(layer_index);
-    if (!layer || menu_index < 0 || menu_index >= static_cast<int>(layer->menu.size())) return nullptr;
-    return &layer->menu[static_cast<std::size_t>(menu_index)];
-}
-
-// The current layer's Menu at the layer's current menu index.
-Menu* current_menu() {
-    Layer* layer = layer_at(model.shell.current_layer);
-    return layer ? menu_at(model.shell.current_layer, layer->current_menu) : nullptr;
-}
+Menu* current_menu() { return current_menu_of(model.shell.current_layer); }
 
 Menu* context_menu() { return menu_at(kContextLayer, 0); }
 
