@@ -200,10 +200,10 @@ void open_folder(int pane, const std::string& path) {
     model.shell.current_layer = kFileManagerLayer;
 }
 
-void open_file_manager(const std::string& path) {
-    open_folder(0, path);
-    open_folder(1, path);
+namespace {
 
+// The layers and floaters slide from wherever they are to the file manager.
+void slide_to_file_manager() {
     auto to_end = [](auto& moving) { moving.target = moving.endposition; };
     auto to_start = [](auto& moving) { moving.target = moving.startposition; };
     std::vector<Layer>& layers = model.skin.layers;
@@ -218,28 +218,38 @@ void open_file_manager(const std::string& path) {
     }
     model.shell.moving = true;
     model.shell.rebuild_context = true;
-
-    for (int pane : {0, 1}) {
-        if (Menu* listing = menu_at(kFileManagerLayer, pane)) {
-            listing->selected_index = 0;
-            listing->scroll_x = 0;
-            listing->scroll_y = 0;
-        }
-    }
 }
 
-void activate_folder(const ContentItem& item) {
-    // The item belongs to a listing that open_folder empties: keep its path first.
-    const std::string path = item.fullpath;
-    const Layer* current = layer_at(model.shell.current_layer);
-    int pane = current ? current->current_menu : 0;
-    if (!menu_at(kFileManagerLayer, pane)) pane = 0;
-    open_folder(pane, path);
+// A pane freshly opened shows its first item.
+void show_from_top(int pane) {
     if (Menu* listing = menu_at(kFileManagerLayer, pane)) {
         listing->selected_index = 0;
         listing->scroll_x = 0;
         listing->scroll_y = 0;
     }
+}
+
+}  // namespace
+
+void open_file_manager(const std::string& path) {
+    open_folder(0, path);
+    open_folder(1, path);
+    slide_to_file_manager();
+    for (int pane : {0, 1}) show_from_top(pane);
+}
+
+void activate_folder(const ContentItem& item) {
+    // The item belongs to a listing that open_folder empties: keep its path first.
+    const std::string path = item.fullpath;
+    const bool from_elsewhere = model.shell.current_layer != kFileManagerLayer;
+    const Layer* current = layer_at(model.shell.current_layer);
+    int pane = current ? current->current_menu : 0;
+    if (!menu_at(kFileManagerLayer, pane)) pane = 0;
+    open_folder(pane, path);
+    show_from_top(pane);
+    // A folder opened from a Bookmark listing gives the focus to the file manager: it must also
+    // come into view, as it does for "FMGR".
+    if (from_elsewhere) slide_to_file_manager();
 }
 
 void rename_item(int layer, int menu) {

@@ -567,11 +567,17 @@ TEST_F(FileManagerTest, ActivatingAFolderOpensItInThePaneOfTheCurrentMenu) {
     EXPECT_TRUE(lists(1, "inside"));
     EXPECT_EQ(pane_menu(1).selected_index, 0);
 
-    // From a Bookmark listing: pane 0, and the file manager becomes the current layer.
+    EXPECT_FALSE(model.shell.moving) << "within the file manager nothing slides";
+
+    // From a Bookmark listing: pane 0, and the file manager becomes the current layer and slides
+    // into view as for "FMGR", so the focus is never on a layer off the screen.
     model.shell.current_layer = kBookmarkLayer;
     quiet([&] { activate_folder(pane_menu(1).content.front()); });
     EXPECT_EQ(model.shell.current_layer, kFileManagerLayer);
     EXPECT_FALSE(pane_menu(0).content.empty());
+    EXPECT_TRUE(model.shell.moving);
+    for (int i : {0, 3}) EXPECT_EQ(model.skin.layers[i].target.x, i);
+    for (int i : {1, 2, 4}) EXPECT_EQ(model.skin.layers[i].target.x, -320 - i);
 }
 
 }  // namespace
