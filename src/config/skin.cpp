@@ -33,7 +33,10 @@ void init_background(xmlNode* first_child, Background& background) {
     for (xmlNode* node = first_child; node; node = node->next) {
         if (is_element(node, "image")) {
             // An image that does not load is left out, so the slideshow holds only drawable images.
-            if (Surface image = load_image(path_value(node))) background.image.push_back(std::move(image));
+            if (Surface image = load_image(path_value(node))) {
+                background.opaque.emplace_back(SDL_DisplayFormat(image.get()));
+                background.image.push_back(std::move(image));
+            }
         } else if (is_element(node, "behavior")) {
             background.behavior = number_value(node);
         } else if (is_element(node, "attached")) {

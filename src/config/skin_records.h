@@ -103,6 +103,10 @@ struct Floater {
 
 struct Background {
     std::vector<Surface> image;
+    // Each image again, in the screen's format without alpha channel (empty where the copy could
+    // not be made). The images keep per-pixel alpha, and a blit heeds a surface's own alpha only for
+    // a source without alpha channel, so the cross-fade draws its incoming image from these.
+    std::vector<Surface> opaque;
     int behavior = 0;  // fade step per tick
     int attached = 0;  // not 0: placed relative to layer 0
     Clip clip{0, 0, 0, 0};

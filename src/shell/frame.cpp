@@ -91,6 +91,16 @@ SDL_Surface* background_image(int index) {
     return images[static_cast<std::size_t>(index) % images.size()].get();
 }
 
+// The image of the index for drawing with a surface alpha: its opaque copy where there is one.
+SDL_Surface* fading_image(int index) {
+    const auto& images = model.skin.background.image;
+    const auto& opaque = model.skin.background.opaque;
+    if (images.empty() || index < 0) return nullptr;
+    const std::size_t i = static_cast<std::size_t>(index) % images.size();
+    if (i < opaque.size() && opaque[i]) return opaque[i].get();
+    return images[i].get();
+}
+
 // Where a layer's image starts on one axis: at the clip's corner when the position lies beyond
 // it. A layer partly off the left or top edge is drawn from the edge on, starting as far into its
 // image as it sticks out, so the image stays in line with its menus while it slides in.
@@ -125,7 +135,7 @@ void draw_background(SDL_Surface* screen) {
     }
     if (shell.fading && shell.fade_alpha < 255 - background.behavior && !shell.scrolling && !shell.moving) {
         draw_surface(screen, background_image(shell.previous_image), x, y, 255, &source);
-        draw_surface(screen, background_image(shell.current_image), x, y, shell.fade_alpha, &source);
+        draw_surface(screen, fading_image(shell.current_image), x, y, shell.fade_alpha, &source);
     } else {
         shell.fading = false;
         draw_surface(screen, background_image(shell.current_image), x, y, 255, &source);
@@ -182,7 +192,10 @@ void draw_selection(SDL_Surface* screen) {
     const int count = static_cast<int>(menu->content.size());
     // The selection is drawn over the rendered contents; without them there is nothing to draw over.
     if (count > 0 && !menu->rendered.empty() && menu->selected_index >= 0 && menu->selected_index < count)
-        draw_selected_item(*menu, menu->selected_index, layer.position.x, layer.position.y);
+        // The backing image holds the screen from the layer's position plus its clip corner on.
+        draw_selected_item(*menu, menu->selected_index, layer.position.x, layer.position.y,
+                           Backing{layer.backing.get(), layer.position.x + layer.clip.x,
+                                   layer.position.y + layer.clip.y});
     SDL_SetClipRect(screen, nullptr);
 }
 

@@ -1,8 +1,10 @@
+#include "config/skin.h"
 #include "render/primitives.h"
 #include "shell/frame.h"
 #include "shell/shell_fixture.h"
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
 
 #include <algorithm>
 #include <string>
@@ -250,6 +252,39 @@ TEST_F(FrameTest, CrossFadeDrawsThePreviousImageThenTheCurrentOneWithTheFadeAlph
     EXPECT_FALSE(model.shell.fading);
 }
 
+// Images as the skin loads them keep an alpha channel, which a blit heeds over the surface alpha.
+TEST_F(FrameTest, CrossFadeOfLoadedImagesMixesThemUntilItEnds) {
+    save_image(base / "red.bmp", 320, 240, 240, 0, 0);
+    save_image(base / "blue.bmp", 320, 240, 0, 0, 240);
+    const std::string xml = "<background><image>" + (base / "red.bmp") + "</image><image>" + (base / "blue.bmp") +
+                            "</image><behavior>10</behavior><clip><w>320</w><h>240</h></clip></background>";
+    xmlDoc* doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "background.xml", nullptr, 0);
+    ASSERT_TRUE(doc);
+    testing::internal::CaptureStderr();
+    init_background(xmlDocGetRootElement(doc)->children, model.skin.background);
+    testing::internal::GetCapturedStderr();
+    xmlFreeDoc(doc);
+    ASSERT_EQ(model.skin.background.image.size(), 2u);
+    ASSERT_NE(model.skin.background.image[1]->format->Amask, 0u) << "the loaded image has per-pixel alpha";
+
+    Shell& s = model.shell;
+    s.previous_image = 0;
+    s.current_image = 1;
+    s.fading = true;
+    s.fade_alpha = 128;
+    draw_frame();
+    const SDL_Color mixed = screen_rgb(10, 10);
+    EXPECT_TRUE(mixed.r > 80 && mixed.r < 160 && mixed.b > 80 && mixed.b < 160) << "half of each: " << rgb(mixed);
+    EXPECT_TRUE(s.fading);
+
+    // At the fade's last step it ends, and the current image stands alone.
+    s.fade_alpha = 250;
+    SDL_FillRect(screen(), nullptr, 0);
+    draw_frame();
+    EXPECT_TRUE(is_colour(screen_rgb(10, 10), 0, 0, 240)) << rgb(screen_rgb(10, 10));
+    EXPECT_FALSE(s.fading);
+}
+
 TEST_F(FrameTest, BackgroundsOfNoneOrOneImageAndAnAttachedOne) {
     Background& bg = model.skin.background;
     bg.clip = Clip{0, 0, 320, 240};
@@ -436,6 +471,51 @@ TEST_F(FrameTest, TheSelectionIsDrawnInItsMenusWindowOnlyWhileNothingMoves) {
     SDL_FillRect(screen(), nullptr, 0);
     draw_frame();
     EXPECT_GT(yellow_pixels(50, 60, 100, 20), 0) << "scrolled with the contents";
+}
+
+// The normal label under the selection is covered with what the layer's backing image took from
+// the screen there: the backing starts at the layer's position plus its clip corner.
+TEST_F(FrameTest, TheSelectionErasesItsRowWithTheLayersBacking) {
+    Layer& l = layer(kBookmarkLayer);
+    l.position = {40, 30};
+    l.clip = Clip{4, 3, 200, 150};
+    l.image.reset(make_surface(250, 200, 0, 0, 0));
+    for (int y = 0; y < 200; y += 8)
+        for (int x = 0; x < 250; x += 8) {
+            SDL_Rect check{static_cast<Sint16>(x), static_cast<Sint16>(y), 8, 8};
+            const bool odd = (x / 8 + y / 8) % 2 != 0;
+            SDL_FillRect(l.image.get(), &check, SDL_MapRGBA(l.image->format, odd ? 200 : 0, odd ? 0 : 200, 0, 255));
+        }
+    l.backing.reset(make_surface(200, 150, 0, 0, 0));
+    Menu& m = l.menu[0];
+    m.clip = Clip{10, 10, 100, 40};
+    fill(m, 3);
+    m.content[1].filename = "NOLABEL";  // nothing drawn over the erase
+    m.selected_index = 1;
+    m.rendered = contents(100, 60, 0, 0, 200);  // blue stands for the normal labels
+    m.selected = make_font(12, 2);
+    model.shell.current_layer = kBookmarkLayer;
+    model.shell.moving = false;
+    draw_frame();
+
+    SDL_Surface* backing = l.backing.get();
+    SDL_LockSurface(backing);
+    int checked = 0;
+    for (int y = 62; y < 70; ++y)  // the selected row starts 20 pixels into the menu, at y 60
+        for (int x = 60; x < 140; ++x) {
+            const Uint32 pixel = static_cast<Uint32*>(backing->pixels)[(y - 33) * backing->pitch / 4 + (x - 44)];
+            Uint8 r, g, b;
+            SDL_GetRGB(pixel, backing->format, &r, &g, &b);
+            const SDL_Color shown = screen_rgb(x, y);
+            if (!is_colour(shown, r, g, b)) {
+                ADD_FAILURE() << "at " << x << "," << y << ": " << rgb(shown) << " for " << rgb(SDL_Color{r, g, b, 0});
+                break;
+            }
+            if (r > 150 || g > 150) ++checked;
+        }
+    SDL_UnlockSurface(backing);
+    EXPECT_EQ(checked, 8 * 80) << "the erase shows the checks under the layer, not the contents";
+    EXPECT_TRUE(is_colour(screen_rgb(60, 55), 0, 0, 200)) << "the row above keeps its contents";
 }
 
 TEST_F(FrameTest, TheFirstPassDrawsNothingAndTheRateTextShowsAfterwards) {
