@@ -158,17 +158,14 @@ void BM_FrameOfMenu(benchmark::State& state) {
         QuietStderr quiet;
         render_menu_contents(menu);
     }
-    model.skin.layers.resize(5);
-    model.shell.current_layer = kBookmarkLayer;
-    SDL_Surface* backing = make_surface(320, 240, 30, 30, 30);
-    model.skin.layers[kBookmarkLayer].backing.reset(backing);
+    Surface backing(make_surface(320, 240, 30, 30, 30));
     const int selected = 7500;
     menu.scroll_y = -(selected * 20) + 100;
     SDL_Surface* screen = model.platform.screen;
     for (auto _ : state) {
         SDL_SetClipRect(screen, &menu.clip);
         draw_contents(screen, menu.rendered, menu.clip.x, menu.clip.y + menu.scroll_y);
-        draw_selected_item(menu, selected, 0, 0);
+        draw_selected_item(menu, selected, 0, 0, Backing{backing.get(), 0, 0});
         SDL_SetClipRect(screen, nullptr);
         model.shell.marquee_offset += model.shell.marquee_direction;
     }
@@ -183,11 +180,9 @@ void BM_DrawSelectedItem(benchmark::State& state) {
         QuietStderr quiet;
         render_menu_contents(menu);
     }
-    model.skin.layers.resize(5);
-    model.shell.current_layer = kBookmarkLayer;
-    model.skin.layers[kBookmarkLayer].backing.reset(make_surface(320, 240, 30, 30, 30));
+    Surface backing(make_surface(320, 240, 30, 30, 30));
     for (auto _ : state) {
-        draw_selected_item(menu, 5, 0, 0);
+        draw_selected_item(menu, 5, 0, 0, Backing{backing.get(), 0, 0});
         model.shell.marquee_offset += model.shell.marquee_direction;
     }
 }

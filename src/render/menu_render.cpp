@@ -352,7 +352,7 @@ void draw_contents(SDL_Surface* destination, const RenderedContents& contents, i
     }
 }
 
-void draw_selected_item(Menu& menu, int selected, int origin_x, int origin_y) {
+void draw_selected_item(Menu& menu, int selected, int origin_x, int origin_y, const Backing& backing) {
     SDL_Surface* screen = model.platform.screen;
     if (!screen || selected < 0 || selected >= static_cast<int>(menu.content.size())) return;
     ContentItem& item = menu.content[static_cast<std::size_t>(selected)];
@@ -369,17 +369,17 @@ void draw_selected_item(Menu& menu, int selected, int origin_x, int origin_y) {
     TTF_Font* face = menu.selected.font.get();
     const int h = face ? TTF_FontHeight(face) : 0;
 
-    // 1. The normal label goes, covered with what lay on the screen under the layer there. The
-    //    erase stays on the item's own row, and the backing image starts at the layer's extent.
-    const int layer_index = model.shell.current_layer;
-    if (layer_index >= 0 && layer_index < static_cast<int>(model.skin.layers.size()) && sx > 0 && h > 0) {
-        const Layer& layer = model.skin.layers[static_cast<std::size_t>(layer_index)];
-        if (layer.backing) {
-            const int dx = b.alignment == 1 ? cx - sx / 2 : cx;
-            const SDL_Rect piece{static_cast<Sint16>(dx - origin_x - layer.clip.x),
-                                 static_cast<Sint16>(cy - origin_y - layer.clip.y), static_cast<Uint16>(sx),
+    // 1. The normal label goes, covered with what lay on the screen under the menu there. The
+    //    erase stays on the item's own row.
+    if (backing.image && sx > 0 && h > 0) {
+        const int dx = b.alignment == 1 ? cx - sx / 2 : cx;
+        const long long px = static_cast<long long>(dx) - backing.x;
+        const long long py = static_cast<long long>(cy) - backing.y;
+        // A piece wholly beside the image has nothing to erase with, and is kept out of 16 bits.
+        if (px < backing.image->w && py < backing.image->h && px + sx > 0 && py + h > 0) {
+            const SDL_Rect piece{static_cast<Sint16>(px), static_cast<Sint16>(py), static_cast<Uint16>(sx),
                                  static_cast<Uint16>(h)};
-            draw_surface(screen, layer.backing.get(), dx, cy, 255, &piece);
+            draw_surface(screen, backing.image, dx, cy, 255, &piece);
         }
     }
 

@@ -44,9 +44,17 @@ void render_menu_contents(Menu& menu);
 // within destination's clip rectangle. Any x and y may be given: tiles out of the clip rectangle
 // are skipped and no coordinate handed to SDL leaves 16 bits.
 void draw_contents(SDL_Surface* destination, const RenderedContents& contents, int x, int y);
-// Draws the selected item on the screen over the rendered contents; origin is the layer's position.
-// Only for a Menu with at least one item. Reads and turns the shared marquee in model.shell.
-// The normal label under it is erased with the matching piece of the current layer's backing image
-// (skipped when that layer has none), whose top-left corner is the screen point origin + the
-// layer's clip x and y.
-void draw_selected_item(Menu& menu, int selected, int origin_x, int origin_y);
+// What the normal label under the selected item is erased with: a surface holding what lies on
+// the screen under the menu, and the screen point its top-left corner stands for. A layer's menu
+// erases with the layer's backing image, the keyboard with its own panel.
+struct Backing {
+    SDL_Surface* image = nullptr;  // nothing is erased without one
+    int x = 0;
+    int y = 0;
+};
+
+// Draws the selected item on the screen over the rendered contents; origin is the position of
+// what holds the menu (its layer, or the screen's corner). Only for a Menu with at least one item.
+// Reads and turns the shared marquee in model.shell. The normal label under it is first erased
+// with the matching piece of backing.
+void draw_selected_item(Menu& menu, int selected, int origin_x, int origin_y, const Backing& backing);

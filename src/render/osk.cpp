@@ -229,7 +229,8 @@ void draw_keyboard(SDL_Surface* screen, SDL_Surface* panel, const Editing& editi
     if (!layout.content.empty()) {
         if (layout.selected_index < 0 || layout.selected_index >= static_cast<int>(layout.content.size()))
             layout.selected_index = 0;
-        draw_selected_item(layout, layout.selected_index, 0, 0);
+        // The keys lie over the panel, so the normal label is erased with the panel's pixels.
+        draw_selected_item(layout, layout.selected_index, 0, 0, Backing{panel, 0, 0});
     }
     flip_screen(screen);
 }

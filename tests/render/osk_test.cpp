@@ -431,6 +431,35 @@ TEST_F(OskTest, DrawsTheKeyboardOverTheDarkenedScreen) {
     EXPECT_NEAR(band.r, 64, 12) << "the text band is darkened once more";
 }
 
+// The keys lie over the keyboard's panel, not over a layer: the normal label under the selected
+// key is erased with the panel, even while the main screen's current layer has a backing image.
+TEST_F(OskTest, TheSelectedKeyIsErasedWithThePanel) {
+    model.keyboard.push_back(text_layout());  // key 0, "x", selected: its cell starts at (20, 80)
+    model.skin.layers.resize(1);
+    model.shell.current_layer = 0;
+    model.skin.layers[0].backing.reset(make_surface(320, 240, 0, 255, 0));
+    model.skin.layers[0].clip = Clip{0, 0, 320, 240};
+    // A red patch in the selected key's cell, right of its short label, and white elsewhere.
+    SDL_FillRect(screen(), nullptr, SDL_MapRGB(screen()->format, 255, 255, 255));
+    SDL_Rect patch{44, 80, 16, 12};
+    SDL_FillRect(screen(), &patch, SDL_MapRGB(screen()->format, 255, 0, 0));
+    push_quit();
+    testing::internal::CaptureStderr();
+    edit("");
+    testing::internal::GetCapturedStderr();
+    struct Point {
+        int x, y;
+        int r, g, b;  // the panel there: the screen at half its brightness
+    };
+    const Point points[] = {{50, 84, 128, 0, 0}, {36, 84, 128, 128, 128}, {58, 90, 128, 0, 0}};
+    for (const Point& p : points) {
+        const SDL_Color c = screen_rgb(p.x, p.y);
+        EXPECT_NEAR(c.r, p.r, 12) << p.x << "," << p.y;
+        EXPECT_NEAR(c.g, p.g, 12) << p.x << "," << p.y << ": not the layer's backing";
+        EXPECT_NEAR(c.b, p.b, 12) << p.x << "," << p.y;
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -17,6 +17,7 @@ const Rgba kRed{255, 0, 0, 255};
 const Rgba kGreen{0, 255, 0, 255};
 const Rgba kBlue{0, 0, 255, 255};
 const SDL_Color kBoxColour{0, 0, 255, 0};
+const Backing kNothingToErase{};
 
 // Texts of known width in DejaVu Sans 12 (fonts-dejavu-core).
 constexpr const char* kText150 = "nnnnnnnnnnnnnnnnnnii";
@@ -27,8 +28,6 @@ protected:
     void SetUp() override {
         SdlTest::SetUp();
         model.paths.skin_dir = base / "skin/test";
-        model.skin.layers.resize(5);
-        model.shell.current_layer = kBookmarkLayer;
         SDL_FillRect(screen(), nullptr, 0);
     }
 
@@ -97,7 +96,7 @@ TEST_F(SelectedItemTest, AWideLabelSlidesToItsEndAndBack) {
     std::vector<int> offsets;
     for (int tick = 0; tick < 104; ++tick) {
         SDL_FillRect(screen(), nullptr, 0);
-        draw_selected_item(menu, 0, 0, 0);
+        draw_selected_item(menu, 0, 0, 0, kNothingToErase);
         offsets.push_back(model.shell.marquee_offset);
         ASSERT_EQ(box_span(57), std::make_pair(10, 110)) << "a cell-wide window, tick " << tick;
         const std::vector<Rgba> shown = screen_row(57, 10, 100);
@@ -122,7 +121,7 @@ TEST_F(SelectedItemTest, ALabelUpToFivePixelsWiderDoesNotSlide) {
     std::vector<Rgba> first;
     for (int tick = 0; tick < 20; ++tick) {
         SDL_FillRect(screen(), nullptr, 0);
-        draw_selected_item(menu, 0, 0, 0);
+        draw_selected_item(menu, 0, 0, 0, kNothingToErase);
         ASSERT_EQ(box_span(57), std::make_pair(10, 114)) << "drawn whole, 4 pixels wider than the cell, tick " << tick;
         if (tick == 0) first = screen_row(57, 10, 104);
         ASSERT_EQ(screen_row(57, 10, 104), first) << "tick " << tick;
@@ -137,11 +136,11 @@ TEST_F(SelectedItemTest, AFittingLabelKeepsOffsetZeroAndAnOffsetCarriesOverClamp
     menu.content.push_back(text_item("Quillmate"));
     menu.content.push_back(text_item(kText150));
     model.shell.marquee_offset = 30;
-    draw_selected_item(menu, 0, 0, 0);
+    draw_selected_item(menu, 0, 0, 0, kNothingToErase);
     EXPECT_EQ(model.shell.marquee_offset, 0);
     EXPECT_EQ(model.shell.marquee_direction, 1) << "both turns in one call cancel";
     model.shell.marquee_offset = 80;  // carried over from a longer label
-    draw_selected_item(menu, 1, 0, 0);
+    draw_selected_item(menu, 1, 0, 0, kNothingToErase);
     EXPECT_EQ(model.shell.marquee_offset, 50);
     EXPECT_EQ(model.shell.marquee_direction, -1);
 }
@@ -162,14 +161,14 @@ TEST_F(SelectedItemTest, TheSelectedLabelShowsTheSameTextAsTheRenderedOne) {
         Menu menu = list_menu(200);
         menu.content.push_back(text_item(c.filename, c.kind));
         SDL_FillRect(screen(), nullptr, 0);
-        draw_selected_item(menu, 0, 0, 0);
+        draw_selected_item(menu, 0, 0, 0, kNothingToErase);
         EXPECT_EQ(box_span(57), std::make_pair(10, 10 + width_of(menu, c.shown))) << c.filename;
     }
     Menu menu = list_menu(200);
     menu.content.push_back(text_item("NOLABEL"));
     model.shell.marquee_offset = 7;
     SDL_FillRect(screen(), nullptr, 0);
-    draw_selected_item(menu, 0, 0, 0);
+    draw_selected_item(menu, 0, 0, 0, kNothingToErase);
     EXPECT_EQ(box_span(57).first, -1) << "no label";
     EXPECT_EQ(model.shell.marquee_offset, 7) << "and no marquee";
 }
@@ -196,7 +195,7 @@ TEST_F(SelectedItemTest, TheSelectionSitsInItsCellOfTheGrid) {
         menu.scroll_y = -40;
         for (int i = 0; i < c.n; ++i) menu.content.push_back(image_item("NOLABEL", 3, 3, i == c.selected ? kRed : kGreen));
         SDL_FillRect(screen(), nullptr, 0);
-        draw_selected_item(menu, c.selected, 20, 30);
+        draw_selected_item(menu, c.selected, 20, 30, kNothingToErase);
         if (c.x < 320) {
             EXPECT_EQ(screen_rgba(c.x, c.y), kRed) << c.limits.x << "," << c.limits.y << " item " << c.selected;
             EXPECT_EQ(screen_rgba(c.x + 2, c.y + 2), kRed);
@@ -212,8 +211,8 @@ TEST_F(SelectedItemTest, TheSelectionSitsInItsCellOfTheGrid) {
     }
 }
 
-// The erase covers the normal label with what lay under the layer there: the backing image holds
-// the screen from the layer's position plus its clip x and y on.
+// The erase covers the normal label with what lay under the menu there: the backing image holds
+// the screen from its own corner on.
 TEST_F(SelectedItemTest, TheEraseTakesTheMatchingPieceOfTheBacking) {
     struct Case {
         int alignment;
@@ -228,15 +227,13 @@ TEST_F(SelectedItemTest, TheEraseTakesTheMatchingPieceOfTheBacking) {
         {0, {3, 2}, 8, 6, 20 + 10, 12 + 50 + 40},
     };
     for (const Case& c : cases) {
-        Layer& layer = model.skin.layers[kBookmarkLayer];
-        layer.backing.reset(checked_backing());
-        layer.clip = SDL_Rect{4, 3, 320, 240};
+        Surface backing(checked_backing());
         Menu menu = list_menu(60);
         menu.behavior[0].limits = c.limits;
         menu.behavior[0].alignment = c.alignment;
         for (int i = 0; i < c.n; ++i) menu.content.push_back(text_item(""));  // an empty label draws nothing
         SDL_FillRect(screen(), nullptr, 0);
-        draw_selected_item(menu, c.selected, 20, 12);
+        draw_selected_item(menu, c.selected, 20, 12, Backing{backing.get(), 20 + 4, 12 + 3});
         for (int y = 0; y < 240; ++y)
             for (int x = 0; x < 320; ++x) {
                 // What lies left of or above the backing has nothing to erase with.
@@ -247,14 +244,27 @@ TEST_F(SelectedItemTest, TheEraseTakesTheMatchingPieceOfTheBacking) {
     }
 }
 
-TEST_F(SelectedItemTest, WithoutBackingNothingIsErased) {
+TEST_F(SelectedItemTest, WithoutBackingOrBesideItNothingIsErased) {
     Menu menu = list_menu(60);
     menu.content.push_back(text_item(""));
-    model.shell.current_layer = 7;  // no such layer either
-    draw_selected_item(menu, 0, 0, 0);
-    model.shell.current_layer = kBookmarkLayer;
-    draw_selected_item(menu, 0, 0, 0);
-    for (int y = 0; y < 240; ++y) ASSERT_EQ(box_span(y).first, -1);
+    Surface white(make_surface(320, 240, 255, 255, 255));
+    struct Case {
+        const char* name;
+        Backing backing;
+    };
+    const Case cases[] = {
+        {"no image", kNothingToErase},
+        {"right of the image", Backing{white.get(), -400, 0}},
+        {"below the image", Backing{white.get(), 0, -300}},
+        // 16 bits would take the piece 65536 pixels to the right for one at the image's corner.
+        {"far right of the image", Backing{white.get(), -65536, 0}},
+        {"far left of the image", Backing{white.get(), 65536, 0}},
+    };
+    for (const Case& c : cases) {
+        SDL_FillRect(screen(), nullptr, 0);
+        draw_selected_item(menu, 0, 0, 0, c.backing);
+        for (int y = 0; y < 240; ++y) ASSERT_EQ(box_span(y).first, -1) << c.name << ", row " << y;
+    }
 }
 
 TEST_F(SelectedItemTest, HighlightAndImage) {
@@ -267,7 +277,7 @@ TEST_F(SelectedItemTest, HighlightAndImage) {
         menu.behavior[0].underlay.image.reset(make_surface(12, 12, 0, 255, 0));
         menu.content.push_back(image_item("NOLABEL", 6, 6, kRed));
         SDL_FillRect(screen(), nullptr, 0);
-        draw_selected_item(menu, 0, 0, 0);
+        draw_selected_item(menu, 0, 0, 0, kNothingToErase);
         const int shift_u = alignment == 1 ? 6 : 0, shift_i = alignment == 1 ? 3 : 0;
         EXPECT_EQ(screen_rgba(52 - shift_u, 52 - shift_u), kGreen) << "alignment " << alignment;
         EXPECT_EQ(screen_rgba(51 - shift_u, 52 - shift_u), kBlack) << "alignment " << alignment;
@@ -283,7 +293,7 @@ TEST_F(SelectedItemTest, AnItemWithoutImageTakesTheDefaultIconUnscaled) {
     menu.behavior[0].iconsize = 8;
     menu.content.push_back(text_item("NOLABEL"));
     testing::internal::CaptureStderr();
-    draw_selected_item(menu, 0, 0, 0);
+    draw_selected_item(menu, 0, 0, 0, kNothingToErase);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "silently";
     ASSERT_TRUE(menu.content[0].thumbnail);
     EXPECT_EQ(menu.content[0].thumbnail->w, 16);
@@ -292,7 +302,7 @@ TEST_F(SelectedItemTest, AnItemWithoutImageTakesTheDefaultIconUnscaled) {
     std::remove((model.paths.skin_dir + "/icons/default.png").c_str());
     menu.content[0].thumbnail.reset();
     SDL_FillRect(screen(), nullptr, 0);
-    draw_selected_item(menu, 0, 0, 0);
+    draw_selected_item(menu, 0, 0, 0, kNothingToErase);
     EXPECT_FALSE(menu.content[0].thumbnail);
     for (int y = 0; y < 240; ++y) ASSERT_EQ(box_span(y).first, -1);
 }
@@ -310,7 +320,7 @@ TEST_F(SelectedItemTest, TheLabelUnderlayIsStretchedToTheCell) {
         menu.selected.underlay.offset = {5, 2};
         menu.selected.underlay.image.reset(make_surface(10, 6, 0, 255, 0));
         menu.content.push_back(text_item("NOLABEL"));
-        draw_selected_item(menu, 0, 0, 0);
+        draw_selected_item(menu, 0, 0, 0, kNothingToErase);
         EXPECT_EQ(box_span(c.y), std::make_pair(c.x, c.x + 100)) << "alignment " << c.alignment;
         EXPECT_EQ(box_span(c.y + 5), std::make_pair(c.x, c.x + 100)) << "alignment " << c.alignment;
         EXPECT_EQ(box_span(c.y + 6).first, -1) << "alignment " << c.alignment;
@@ -325,12 +335,13 @@ TEST_F(SelectedItemTest, ASelectionFarPastSixteenBitsIsNotWrappedIntoView) {
     menu.behavior[0].iconoffset = {0, 16};
     menu.selected = make_font(12, 1);
     menu.selected.background = kBoxColour;
-    model.skin.layers[kBookmarkLayer].backing.reset(make_surface(320, 240, 255, 255, 255));
+    Surface white(make_surface(320, 240, 255, 255, 255));
+    const Backing backing{white.get(), 0, 0};
     for (int i = 0; i < 2100; ++i) menu.content.push_back(image_item("label", 8, 8, kRed));
-    draw_selected_item(menu, 2051, 0, 0);
+    draw_selected_item(menu, 2051, 0, 0, backing);
     for (int y = 0; y < 240; ++y) ASSERT_EQ(box_span(y).first, -1) << "row " << y;
     menu.scroll_y = -2051 * 32 + 96;
-    draw_selected_item(menu, 2051, 0, 0);
+    draw_selected_item(menu, 2051, 0, 0, backing);
     EXPECT_EQ(screen_rgba(0, 112), kRed) << "scrolled into view it shows";
     EXPECT_EQ(box_span(97).first, 0);
 }
