@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -68,25 +69,32 @@ bool can_open(const std::string& path) {
     return true;
 }
 
+// The picture of a listed file, and whether it is one that many files share (the Bookmark's or the
+// skin's default) rather than one of the file's own.
+struct ThumbnailChoice {
+    std::string path;
+    bool shared = false;
+};
+
 // The image file that stands for a listed file: the first candidate that can be opened.
-std::string find_thumbnail(const std::string& folder, const std::string& name, long long size) {
+ThumbnailChoice find_thumbnail(const std::string& folder, const std::string& name, long long size) {
     const std::optional<std::string> extension = file_extension(name);
     const std::string base_name = extension ? name.substr(0, name.size() - extension->size() - 1) : name;
 
     const bool picture = extension && std::string(kPictureExtensions).find(*extension) != std::string::npos;
     const std::string beside = picture && size < kOwnThumbnailLimit ? folder + "/" + name
                                                                     : folder + "/" + base_name + ".png";
-    if (can_open(beside)) return beside;
+    if (can_open(beside)) return {beside};
 
     // The macro is expanded before the name is added, so that a name holding "$SKIN$" or "$BASE$"
     // is looked up as it is written.
     const std::string icon = expand_path_macros("$BASE$/icons/") + base_name + ".png";
-    if (can_open(icon)) return icon;
+    if (can_open(icon)) return {icon};
 
     if (const Bookmark* bookmark = selected_bookmark()) {
-        if (can_open(bookmark->defaultthumbnail)) return bookmark->defaultthumbnail;
+        if (can_open(bookmark->defaultthumbnail)) return {bookmark->defaultthumbnail, true};
     }
-    return expand_path_macros("$SKIN$/icons/default.png");
+    return {expand_path_macros("$SKIN$/icons/default.png"), true};
 }
 
 // The picture loaded, brought to the icon size and converted to the display's format with alpha.
@@ -98,20 +106,48 @@ Surface load_file_thumbnail(const std::string& path, int icon_size) {
     return Surface(SDL_DisplayFormatAlpha(scaled ? scaled.get() : loaded.get()));
 }
 
-ContentItem folder_item(const std::string& name, const std::string& path, int index) {
+// An exact copy, alpha channel included, that its item owns alone.
+Surface copy_surface(SDL_Surface* surface) {
+    return surface ? Surface(SDL_ConvertSurface(surface, surface->format, surface->flags)) : nullptr;
+}
+
+// The pictures that many items of one scan share (the folder icon and the default thumbnails) are
+// loaded and scaled once per scan; each item gets a copy of its own.
+struct ThumbnailCache {
+    int icon_size = 0;
+    std::map<std::string, Surface> shared;
+
+    Surface file_thumbnail(const ThumbnailChoice& choice) {
+        if (!choice.shared) return load_file_thumbnail(choice.path, icon_size);
+        auto [slot, loaded_now] = shared.try_emplace(choice.path);
+        if (loaded_now) slot->second = load_file_thumbnail(choice.path, icon_size);
+        return copy_surface(slot->second.get());
+    }
+
+    // The folder icon, as it is on disk: neither scaled nor converted.
+    Surface folder;
+    bool folder_loaded = false;
+    Surface folder_icon() {
+        if (!folder_loaded) folder.reset(IMG_Load(expand_path_macros("$SKIN$/icons/folder.png").c_str()));
+        folder_loaded = true;
+        return copy_surface(folder.get());
+    }
+};
+
+ContentItem folder_item(const std::string& name, const std::string& path, int index, ThumbnailCache& cache) {
     ContentItem item;
     item.kind = FT_Folder;
     item.index = index;
     item.filename = name;
     item.fullpath = path;
     item.size = kSizeFolder;
-    item.thumbnail.reset(IMG_Load(expand_path_macros("$SKIN$/icons/folder.png").c_str()));
+    item.thumbnail = cache.folder_icon();
     return item;
 }
 
 // Lists one folder of the folder list into the menu; file_count runs over the whole scan.
 void scan_one_folder(Menu& menu, const std::string& path, bool all, const std::string& filter,
-                     int icon_size, int& file_count) {
+                     ThumbnailCache& cache, int& file_count) {
     DIR* folder = opendir(path.c_str());
     if (!folder) return;
     walk_folder(folder, path, [&](const std::string& name, const struct stat& status) {
@@ -120,7 +156,7 @@ void scan_one_folder(Menu& menu, const std::string& path, bool all, const std::s
             if (name == "..") {
                 // The root has no parent to lead to.
                 if (only_slashes(path)) return;
-                menu.content.push_back(folder_item(name, parent_path(path), file_count));
+                menu.content.push_back(folder_item(name, parent_path(path), file_count, cache));
                 return;
             }
             const std::string target = path + "/" + name + "/";
@@ -128,7 +164,7 @@ void scan_one_folder(Menu& menu, const std::string& path, bool all, const std::s
                 log_too_long(target);
                 return;
             }
-            menu.content.push_back(folder_item(name, target, file_count));
+            menu.content.push_back(folder_item(name, target, file_count, cache));
             return;
         }
         if (!S_ISREG(status.st_mode)) return;
@@ -147,7 +183,7 @@ void scan_one_folder(Menu& menu, const std::string& path, bool all, const std::s
         item.fullpath = path;
         // A size beyond the 32-bit field is shown as its largest value, never as a negative marker.
         item.size = status.st_size > INT_MAX ? INT_MAX : static_cast<int>(status.st_size);
-        item.thumbnail = load_file_thumbnail(find_thumbnail(path, name, status.st_size), icon_size);
+        item.thumbnail = cache.file_thumbnail(find_thumbnail(path, name, status.st_size));
         menu.content.push_back(std::move(item));
         ++file_count;
     });
@@ -209,7 +245,8 @@ void scan_bookmark(Menu& menu, const Bookmark& bookmark) {
 void scan_folders(Menu& menu, const std::string& filter) {
     std::fprintf(stderr, "Scanning folders for applicable files:\n");
     const bool all = filter == "ALL";
-    const int icon_size = current_behavior(menu).iconsize;
+    ThumbnailCache cache;
+    cache.icon_size = current_behavior(menu).iconsize;
     int file_count = 0;
     for (const ContentItem& entry : model.folders) {
         if (entry.filename == "." || entry.filename == "..") continue;
@@ -218,6 +255,6 @@ void scan_folders(Menu& menu, const std::string& filter) {
             log_too_long(path);
             continue;
         }
-        scan_one_folder(menu, path, all, filter, icon_size, file_count);
+        scan_one_folder(menu, path, all, filter, cache, file_count);
     }
 }

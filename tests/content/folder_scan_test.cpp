@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -370,6 +371,41 @@ TEST_F(FolderScanTest, FileThumbnailsTakeTheCurrentBehaviorsIconSizeFolderIconsS
     ASSERT_TRUE(sub->thumbnail);
     EXPECT_EQ(sub->thumbnail->w, kFolderIconWidth);
     EXPECT_EQ(sub->thumbnail->format->BytesPerPixel, 3) << "the folder icon is kept as loaded";
+}
+
+// The shared pictures are loaded once per scan, but every item owns a surface of its own, which
+// clear_menu frees once: no two items may hold the same surface.
+TEST_F(FolderScanTest, ItemsSharingAPictureEachOwnAnEqualCopy) {
+    const std::string folder = base / "many";
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) write_file(folder + "/" + name, "x");
+    make_folder(folder + "/one");
+    make_folder(folder + "/two");
+    model.folders.clear();
+    model.folders.push_back(folder_entry(folder));
+    Menu menu = plain_menu();
+    menu.behavior[0].iconsize = 8;
+    scan_folders(menu, "ALL");
+
+    std::set<const SDL_Surface*> surfaces;
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "one", "two"}) {
+        const ContentItem* item = find_item(menu, name);
+        ASSERT_NE(item, nullptr) << name;
+        ASSERT_TRUE(item->thumbnail) << name;
+        EXPECT_TRUE(surfaces.insert(item->thumbnail.get()).second) << name << " shares a surface";
+    }
+    const SDL_Surface* a = find_item(menu, "a.txt")->thumbnail.get();
+    const SDL_Surface* c = find_item(menu, "c.txt")->thumbnail.get();
+    EXPECT_EQ(a->w, 8) << "the default icon scaled to the icon size";
+    ASSERT_EQ(a->w, c->w);
+    ASSERT_EQ(a->h, c->h);
+    ASSERT_EQ(a->format->BytesPerPixel, c->format->BytesPerPixel);
+    for (int y = 0; y < a->h; ++y)
+        EXPECT_EQ(std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
+                              static_cast<const Uint8*>(c->pixels) + y * c->pitch,
+                              static_cast<std::size_t>(a->w * a->format->BytesPerPixel)),
+                  0)
+            << "row " << y;
+    EXPECT_EQ(find_item(menu, "one")->thumbnail->format->BytesPerPixel, 3) << "folder icons stay as loaded";
 }
 
 TEST_F(FolderScanTest, FoldersThatVanishOrAreNoFoldersAreSkippedSilently) {
