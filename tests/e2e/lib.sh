@@ -125,3 +125,25 @@ screenshot() {
 
 # Number of distinct colours in an image.
 colours() { /usr/bin/convert "$1" -format %k info:; }
+
+# The number of pixels that differ between two screenshots below the frame-rate text, which
+# changes every frame.
+changed_pixels() {
+    /usr/bin/convert "$1" -crop 320x220+0+20 +repage "$E2E_TMP/cut1.png"
+    /usr/bin/convert "$2" -crop 320x220+0+20 +repage "$E2E_TMP/cut2.png"
+    /usr/bin/compare -metric AE "$E2E_TMP/cut1.png" "$E2E_TMP/cut2.png" null: 2>&1 | cut -d' ' -f1 || true
+}
+
+# Waits until the screen stands still below the frame-rate text (the start-up cross-fade and any
+# slide are over) and leaves its screenshot in FILE.
+wait_steady() {
+    local file=$1 _
+    screenshot "$file"
+    for _ in $(seq 1 40); do
+        sleep 0.25
+        screenshot "$E2E_TMP/steady.png"
+        if [ "$(changed_pixels "$file" "$E2E_TMP/steady.png")" -lt 50 ]; then return 0; fi
+        cp "$E2E_TMP/steady.png" "$file"
+    done
+    fail "the screen never settled"
+}

@@ -43,22 +43,31 @@ wait_menu_change() {
 
 # The frame-rate text is drawn shaded in the bookmark layer's selected font: dark figures on
 # the orange FFB547 from the corner on.
+# Dark pixels among the figures' places in the corner of a screenshot.
+dark_figures() {
+    local x y dark=0
+    for x in $(seq 0 2 40); do
+        for y in 3 5 7 9; do
+            if near "$(pixel "$1" "$x" "$y")" 29 18 0; then dark=$((dark + 1)); fi
+        done
+    done
+    echo "$dark"
+}
+# The start-up cross-fade changes the screen for its first seconds; the menu is compared after it.
+wait_steady "$E2E_TMP/settled.png"
+# The first frames may show a short rate ("inf" while no time has been measured): wait for figures.
 found=""
+dark=0
 for _ in $(seq 1 40); do
     screenshot "$E2E_TMP/start.png"
     if near "$(pixel "$E2E_TMP/start.png" 0 0)" 255 181 71; then
         found=1
-        break
+        dark=$(dark_figures "$E2E_TMP/start.png")
+        [ "$dark" -gt 3 ] && break
     fi
     sleep 0.1
 done
 [ -n "$found" ] || fail "no frame-rate text at the corner: $(pixel "$E2E_TMP/start.png" 0 0)"
-dark=0
-for x in $(seq 0 2 40); do
-    for y in 3 5 7 9; do
-        if near "$(pixel "$E2E_TMP/start.png" "$x" "$y")" 29 18 0; then dark=$((dark + 1)); fi
-    done
-done
 [ "$dark" -gt 3 ] || fail "the frame-rate text shows no figures ($dark dark pixels)"
 near "$(pixel "$E2E_TMP/start.png" 150 3)" 255 181 71 && fail "the orange runs across the top: not a text"
 

@@ -26,26 +26,9 @@ position=$(rendered_items "" 1 | grep -nxF "Games" | head -n 1 | cut -d: -f1)
 [ -n "$position" ] || fail "the top menu lists no Games group"
 position=$((position - 1))
 
-# Screens compared below the frame-rate text, which changes every frame.
-changed_pixels() {
-    /usr/bin/convert "$1" -crop 320x220+0+20 +repage "$E2E_TMP/cut1.png"
-    /usr/bin/convert "$2" -crop 320x220+0+20 +repage "$E2E_TMP/cut2.png"
-    /usr/bin/compare -metric AE "$E2E_TMP/cut1.png" "$E2E_TMP/cut2.png" null: 2>&1 | cut -d' ' -f1 || true
-}
 
 # The start-up slideshow fades in first: wait for a steady screen.
-screenshot "$E2E_TMP/before.png"
-steady=""
-for _ in $(seq 1 40); do
-    sleep 0.25
-    screenshot "$E2E_TMP/now.png"
-    if [ "$(changed_pixels "$E2E_TMP/before.png" "$E2E_TMP/now.png")" -lt 50 ]; then
-        steady=1
-        break
-    fi
-    cp "$E2E_TMP/now.png" "$E2E_TMP/before.png"
-done
-[ -n "$steady" ] || fail "the start-up screen never settled"
+wait_steady "$E2E_TMP/before.png"
 [ "$(colours "$E2E_TMP/before.png")" -gt 10 ] || fail "the skin is not drawn"
 
 keys=()
