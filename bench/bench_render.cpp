@@ -1,5 +1,6 @@
 // Rendering a menu's contents into their cache, and the per-frame work: the cache blitted and the
 // selected item drawn over it. Runs on SDL's dummy video driver with the 320x240x16 screen.
+#include "bench_support.h"
 #include "model.h"
 #include "render/menu_render.h"
 #include "render/primitives.h"
@@ -28,26 +29,6 @@ SDL_Surface* make_surface(int w, int h, Uint8 r, Uint8 g, Uint8 b, Uint8 a = 255
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, r, g, b, a));
     return s;
 }
-
-// The progress lines of a rendering go to /dev/null while it is measured; writing them is part
-// of the cost, a terminal scrolling them is not.
-class QuietStderr {
-public:
-    QuietStderr() : saved_(dup(2)) {
-        std::fflush(stderr);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 2);
-        close(null);
-    }
-    ~QuietStderr() {
-        std::fflush(stderr);
-        dup2(saved_, 2);
-        close(saved_);
-    }
-
-private:
-    int saved_;
-};
 
 struct Setup {
     std::string dir;
@@ -119,7 +100,7 @@ void BM_RenderMenuContents(benchmark::State& state) {
         state.PauseTiming();
         fill(menu, n);
         state.ResumeTiming();
-        QuietStderr quiet;
+        Quiet quiet;
         render_menu_contents(menu);
         benchmark::DoNotOptimize(menu.rendered.tiles.data());
     }
@@ -138,11 +119,11 @@ void BM_RenderMenuContentsAgain(benchmark::State& state) {
     Menu menu = list_menu();
     fill(menu, static_cast<int>(state.range(0)));
     {
-        QuietStderr quiet;
+        Quiet quiet;
         render_menu_contents(menu);
     }
     for (auto _ : state) {
-        QuietStderr quiet;
+        Quiet quiet;
         render_menu_contents(menu);
     }
 }
@@ -155,7 +136,7 @@ void BM_FrameOfMenu(benchmark::State& state) {
     Menu menu = list_menu();
     fill(menu, 10000);
     {
-        QuietStderr quiet;
+        Quiet quiet;
         render_menu_contents(menu);
     }
     Surface backing(make_surface(320, 240, 30, 30, 30));
@@ -177,7 +158,7 @@ void BM_DrawSelectedItem(benchmark::State& state) {
     Menu menu = list_menu();
     fill(menu, 100);
     {
-        QuietStderr quiet;
+        Quiet quiet;
         render_menu_contents(menu);
     }
     Surface backing(make_surface(320, 240, 30, 30, 30));

@@ -1,6 +1,7 @@
 // Folder scanning over large folders, each beside a bare opendir/readdir/stat walk of the same
 // folder: the ratio of the two is what the scan adds (filtering, items, thumbnail search, images).
 #include "content/folder_scan.h"
+#include "bench_support.h"
 #include "model.h"
 
 #include <SDL/SDL.h>
@@ -62,28 +63,6 @@ bool lay_out() {
     return make_folder("plain", 1000) && make_folder("plain", 10000) && make_folder("png", 1000);
 }
 
-// The scan writes a line per run; it goes to /dev/null while it is measured.
-class QuietStderr {
-public:
-    QuietStderr() {
-        std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDERR_FILENO);
-        close(null);
-    }
-    ~QuietStderr() {
-        std::fflush(stderr);
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-
-private:
-    int saved_ = -1;
-};
-
 const char* kind_of(const benchmark::State& state) { return state.range(0) == 0 ? "plain" : "png"; }
 
 void BM_ScanFolders(benchmark::State& state) {
@@ -93,7 +72,7 @@ void BM_ScanFolders(benchmark::State& state) {
     menu.behavior.emplace_back();
     std::size_t listed = 0;
     {
-        QuietStderr quiet;
+        Quiet quiet;
         for (auto _ : state) {
             menu.content.clear();
             model.folders.clear();

@@ -2,6 +2,7 @@
 #include "config/configuration.h"
 #include "config/keyboard_file.h"
 #include "config/skin.h"
+#include "bench_support.h"
 #include "model.h"
 
 #include <SDL/SDL.h>
@@ -18,63 +19,15 @@
 
 namespace {
 
-// The installation, laid out once by scripts/layout.sh into a temporary folder.
+// The installation, laid out once.
 std::string installation;
-
-bool lay_out_installation() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quillmate-bench-XXXXXX";
-    if (!mkdtemp(pattern.data())) return false;
-    installation = pattern + "/base";
-    const std::string script = std::string(QUILLMATE_SOURCE_DIR) + "/scripts/layout.sh";
-    // Any program stands in for the binary: only the files of the installation are read here.
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) dup2(null, STDOUT_FILENO);
-        execl(script.c_str(), script.c_str(), "/bin/true", installation.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// The loaders write their progress on every run; it goes to /dev/null while they are measured.
-class QuietOutput {
-public:
-    QuietOutput() {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        saved_out_ = dup(STDOUT_FILENO);
-        saved_err_ = dup(STDERR_FILENO);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        close(null);
-    }
-    ~QuietOutput() {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        dup2(saved_out_, STDOUT_FILENO);
-        dup2(saved_err_, STDERR_FILENO);
-        close(saved_out_);
-        close(saved_err_);
-    }
-    QuietOutput(const QuietOutput&) = delete;
-    QuietOutput& operator=(const QuietOutput&) = delete;
-
-private:
-    int saved_out_ = -1;
-    int saved_err_ = -1;
-};
 
 void BM_StartupFiles(benchmark::State& state) {
     SDL_Surface* screen = model.platform.screen;
     std::size_t layers = 0;
     std::size_t layouts = 0;
     {
-        QuietOutput quiet;
+        Quiet quiet(true);
         for (auto _ : state) {
             model = Model{};
             model.platform.screen = screen;
@@ -112,7 +65,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     int status = 0;
-    if (!lay_out_installation() || chdir(installation.c_str()) != 0) {
+    if ((installation = lay_out_installation()).empty() || chdir(installation.c_str()) != 0) {
         std::fprintf(stderr, "scripts/layout.sh could not lay out the installation in %s\n", installation.c_str());
         status = 1;
     } else {

@@ -1,0 +1,65 @@
+#pragma once
+// Shared ground of the benchmarks: the bundled installation laid out once, and the progress lines
+// of the measured code sent to /dev/null (writing them is part of the cost, a terminal scrolling
+// them is not).
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+// Lays out the bundled installation with scripts/layout.sh in a new temporary folder; returns its
+// base directory, or the empty text when that failed. Any program stands in for the binary: only
+// the installation's files are read by the benchmarks.
+inline std::string lay_out_installation() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quillmate-bench-XXXXXX";
+    if (!mkdtemp(pattern.data())) return {};
+    const std::string installation = pattern + "/base";
+    const std::string script = std::string(QUILLMATE_SOURCE_DIR) + "/scripts/layout.sh";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, STDOUT_FILENO);
+        execl(script.c_str(), script.c_str(), "/bin/true", installation.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return {};
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? installation : std::string();
+}
+
+// While it lives, the log (and, when asked, the standard output stream) goes to /dev/null.
+class Quiet {
+public:
+    explicit Quiet(bool stdout_too = false) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const int null = open("/dev/null", O_WRONLY);
+        saved_err_ = dup(STDERR_FILENO);
+        dup2(null, STDERR_FILENO);
+        if (stdout_too) {
+            saved_out_ = dup(STDOUT_FILENO);
+            dup2(null, STDOUT_FILENO);
+        }
+        close(null);
+    }
+    ~Quiet() {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        dup2(saved_err_, STDERR_FILENO);
+        close(saved_err_);
+        if (saved_out_ >= 0) {
+            dup2(saved_out_, STDOUT_FILENO);
+            close(saved_out_);
+        }
+    }
+    Quiet(const Quiet&) = delete;
+    Quiet& operator=(const Quiet&) = delete;
+
+private:
+    int saved_err_ = -1;
+    int saved_out_ = -1;
+};
