@@ -75,14 +75,7 @@ int scroll_axis(int& offset, int desired, int extent, int pitch, int window, int
     return current == before ? 0 : speed;
 }
 
-Menu* current_menu() {
-    auto& layers = model.skin.layers;
-    const int l = model.shell.current_layer;
-    if (l < 0 || l >= static_cast<int>(layers.size())) return nullptr;
-    Layer& layer = layers[static_cast<std::size_t>(l)];
-    if (layer.current_menu < 0 || layer.current_menu >= static_cast<int>(layer.menu.size())) return nullptr;
-    return &layer.menu[static_cast<std::size_t>(layer.current_menu)];
-}
+Menu* current_menu() { return current_menu_of(model.shell.current_layer); }
 
 SDL_Surface* background_image(int index) {
     const auto& images = model.skin.background.image;
@@ -182,11 +175,10 @@ void draw_floater(SDL_Surface* screen, const Floater& floater) {
 }
 
 void draw_selection(SDL_Surface* screen) {
-    const int l = model.shell.current_layer;
-    if (l < 0 || l >= static_cast<int>(model.skin.layers.size())) return;
-    Layer& layer = model.skin.layers[static_cast<std::size_t>(l)];
+    Layer* current = layer_at(model.shell.current_layer);
     Menu* menu = current_menu();
-    if (!menu) return;
+    if (!current || !menu) return;
+    Layer& layer = *current;
     set_clip(screen, layer.clip.x + layer.position.x + menu->clip.x, layer.clip.y + layer.position.y + menu->clip.y,
              menu->clip.w, menu->clip.h);
     const int count = static_cast<int>(menu->content.size());
@@ -200,11 +192,9 @@ void draw_selection(SDL_Surface* screen) {
 }
 
 void draw_rate_text(SDL_Surface* screen) {
-    auto& layers = model.skin.layers;
-    if (static_cast<int>(layers.size()) <= kBookmarkLayer) return;
-    const Layer& bookmarks = layers[kBookmarkLayer];
-    if (bookmarks.menu.empty()) return;
-    const Font& font = bookmarks.menu.front().selected;
+    const Menu* bookmarks = menu_at(kBookmarkLayer, 0);
+    if (!bookmarks) return;
+    const Font& font = bookmarks->selected;
     if (!font.font) return;
     draw_text(screen, font.font.get(), font.foreground, font.background, 0, 0, model.shell.rate_text, nullptr, 1, 0);
 }
