@@ -206,12 +206,11 @@ namespace {
 void slide_to_file_manager() {
     auto to_end = [](auto& moving) { moving.target = moving.endposition; };
     auto to_start = [](auto& moving) { moving.target = moving.startposition; };
-    std::vector<Layer>& layers = model.skin.layers;
     std::vector<Floater>& floaters = model.skin.floaters;
     for (int i : {kTopLayer, kFileManagerLayer})
-        if (i < static_cast<int>(layers.size())) to_end(layers[static_cast<std::size_t>(i)]);
+        if (Layer* layer = layer_at(i)) to_end(*layer);
     for (int i : {kGroupLayer, kBookmarkLayer, kContextLayer})
-        if (i < static_cast<int>(layers.size())) to_start(layers[static_cast<std::size_t>(i)]);
+        if (Layer* layer = layer_at(i)) to_start(*layer);
     for (std::size_t i = 0; i < floaters.size() && i < 4; ++i) {
         if (i < 2) to_end(floaters[i]);
         else to_start(floaters[i]);
