@@ -5,7 +5,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps build build-asan layout run test unit-test asan-test bench fuzz fuzz-smoke clean
+.PHONY: all deps build build-asan layout run test unit-test asan-test bench fuzz-build fuzz fuzz-frontend fuzz-smoke clean
 
 all: build
 
@@ -38,17 +38,28 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench_*; do echo "== $$b"; SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $$b; done
 
-$(FUZZ_BUILD)/fuzz_loaders: deps
+fuzz-build: deps
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLMATE_FUZZ=ON -DQUILLMATE_TESTS=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
-# Feeds arbitrary documents to the three loaders for FUZZ_SECONDS seconds.
-fuzz: $(FUZZ_BUILD)/fuzz_loaders
-	mkdir -p $(FUZZ_BUILD)/corpus
-	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
-	  $(FUZZ_BUILD)/fuzz_loaders -max_total_time=$(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus fuzz/corpus
+FUZZ_ENV = SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
 
-fuzz-smoke: fuzz
+# Feeds arbitrary documents to the three loaders for FUZZ_SECONDS seconds.
+fuzz: fuzz-build
+	mkdir -p $(FUZZ_BUILD)/corpus
+	$(FUZZ_ENV) $(FUZZ_BUILD)/fuzz_loaders -max_total_time=$(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus fuzz/corpus </dev/null
+
+# Runs the front-end on arbitrary skins for FUZZ_SECONDS seconds: menus, passes of the main loop
+# with key presses, the keyboard and a dialog. An input that runs for 10 s counts as a hang.
+fuzz-frontend: fuzz-build
+	mkdir -p $(FUZZ_BUILD)/corpus_frontend
+	$(FUZZ_ENV) $(FUZZ_BUILD)/fuzz_frontend -max_total_time=$(FUZZ_SECONDS) -timeout=10 -detect_leaks=0 -max_len=65536 -dict=fuzz/frontend.dict \
+	  $(FUZZ_BUILD)/corpus_frontend fuzz/corpus_frontend </dev/null
+
+# Both fuzzers briefly, one after the other.
+fuzz-smoke: fuzz-build
+	$(MAKE) fuzz FUZZ_SECONDS=$(FUZZ_SECONDS)
+	$(MAKE) fuzz-frontend FUZZ_SECONDS=$(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-bench
