@@ -26,9 +26,11 @@
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -72,6 +74,22 @@ void fail(const std::string& why) {
 void remove_base() {
     std::error_code ignored;
     if (!ground().base.empty()) std::filesystem::remove_all(ground().base, ignored);
+}
+
+// Each run's installation is named after its process. libFuzzer ends a run that is interrupted or
+// times out without exit handlers, so the installations of runs that are gone are removed here.
+constexpr const char* kBasePrefix = "quillmate-fuzz-frontend-";
+
+void sweep_stale_bases(const std::string& temporary) {
+    std::error_code error;
+    const std::string prefix = kBasePrefix;
+    for (const auto& entry : std::filesystem::directory_iterator(temporary, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        if (pid <= 0 || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
+            std::filesystem::remove_all(entry.path(), error);
+    }
 }
 
 void write_text(const std::string& path, std::string_view text) {
@@ -355,7 +373,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     if (!g.screen) fail(std::string("no video mode: ") + SDL_GetError());
 
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quillmate-fuzz-XXXXXX";
+    const std::string temporary = tmp && *tmp ? tmp : "/tmp";
+    sweep_stale_bases(temporary);
+    std::string pattern = temporary + "/" + kBasePrefix + std::to_string(getpid()) + "-XXXXXX";
     if (!mkdtemp(pattern.data())) fail("mkdtemp failed");
     g.base = pattern;
     std::atexit(remove_base);
