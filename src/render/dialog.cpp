@@ -6,6 +6,7 @@
 #include "render/primitives.h"
 #include "render/surface.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -14,12 +15,14 @@ namespace {
 // A message shows at most this many lines; the lines after them are left out.
 constexpr std::size_t kMaxDialogLines = 1024;
 
+// A piece's size and offset. The offsets come from the skin and may be anything an int holds, so
+// positions are worked out in 64 bits and handed to SDL only once they are near the picture.
 struct Piece {
     SDL_Surface* image;
-    int w;
-    int h;
-    int ox;
-    int oy;
+    long long w;
+    long long h;
+    long long ox;
+    long long oy;
 };
 
 Piece piece(const DialogImage& p) {
@@ -27,22 +30,40 @@ Piece piece(const DialogImage& p) {
     return Piece{image, image ? image->w : 0, image ? image->h : 0, p.offset.x, p.offset.y};
 }
 
-void draw(SDL_Surface* destination, const Piece& p, int x, int y) {
-    if (p.image) draw_surface(destination, p.image, x, y, 255, nullptr);
+// Further than this from the picture nothing shows, and SDL's 16-bit coordinates do not wrap.
+constexpr long long kFar = 16384;
+
+int place(long long coordinate) { return static_cast<int>(std::clamp(coordinate, -kFar, kFar)); }
+
+void draw(SDL_Surface* destination, const Piece& p, long long x, long long y) {
+    if (p.image) draw_surface(destination, p.image, place(x), place(y), 255, nullptr);
 }
 
-void draw_cut(SDL_Surface* destination, const Piece& p, int x, int y, int w, int h) {
+void draw_cut(SDL_Surface* destination, const Piece& p, long long x, long long y, long long w, long long h) {
     if (!p.image) return;
     SDL_Rect source{0, 0, static_cast<Uint16>(w), static_cast<Uint16>(h)};
-    draw_surface(destination, p.image, x, y, 255, &source);
+    draw_surface(destination, p.image, place(x), place(y), 255, &source);
+}
+
+// The steps k in [0, count) of a row of pieces at start + k * step (step above 0) that can land
+// on a picture of the length: a piece further than kFar before or after it shows nothing.
+struct Steps {
+    long long first;
+    long long end;
+};
+Steps visible_steps(long long count, long long start, long long step, long long length) {
+    const long long first = std::max(0LL, (-kFar - start) / step);
+    const long long end = std::min(count, (length + kFar - start) / step + 1);
+    return {first, std::max(first, end)};
 }
 
 // A horizontal edge, tiled from X or cut to W around the screen's middle.
-void draw_edge(SDL_Surface* destination, const Piece& p, bool tiled, int w, int x, int y) {
+void draw_edge(SDL_Surface* destination, const Piece& p, bool tiled, int w, int x, long long y) {
     if (!p.image) return;
     if (tiled) {
         if (p.w <= 0) return;
-        for (int k = 0; k < w / p.w; ++k) draw(destination, p, x + k * p.w + p.ox, y);
+        const Steps steps = visible_steps(w / p.w, x + p.ox, p.w, destination->w);
+        for (long long k = steps.first; k < steps.end; ++k) draw(destination, p, x + k * p.w + p.ox, y);
     } else {
         draw_cut(destination, p, p.ox - w / 2 + 160, y, w, p.h);
     }
@@ -91,14 +112,17 @@ void draw_dialog_frame(SDL_Surface* destination, int w, int h, int x, int y, con
     const Piece right = piece(dialog.right);
     if (dialog.left.mode == 1) {
         // The rows are counted in the left piece's height; without it there is no row to draw.
-        const int rows = left.h > 0 ? h / left.h : 0;
-        for (int i = 0; i < rows; ++i) {
-            const int row_y = y + i * left.h + left.oy;
+        const long long rows = left.h > 0 ? h / left.h : 0;
+        const Steps shown = rows > 0 ? visible_steps(rows, y + left.oy, left.h, destination->h) : Steps{0, 0};
+        for (long long i = shown.first; i < shown.end; ++i) {
+            const long long row_y = y + i * left.h + left.oy;
             draw(destination, left, x - left.w + left.ox, row_y);
-            if (center.w > 0)
-                for (int j = 0; j < w / center.w; ++j)
+            if (center.w > 0) {
+                const Steps across = visible_steps(w / center.w, x + center.ox, center.w, destination->w);
+                for (long long j = across.first; j < across.end; ++j)
                     draw(destination, center, x + j * center.w + center.ox, row_y);
-            draw(destination, right, x + w, row_y);
+            }
+            draw(destination, right, static_cast<long long>(x) + w, row_y);
         }
     } else {
         draw_cut(destination, left, x - left.w + left.ox, y + left.oy, left.w, h);
@@ -152,14 +176,17 @@ int show_dialog(SDL_Surface* screen, const std::string& title, const std::string
 
     if (TTF_Font* label_face = dialog.label.font.get())
         draw_text(picture.get(), label_face, dialog.label.foreground, dialog.label.background,
-                  x + dialog.labeloffset.x, y + dialog.labeloffset.y, title, nullptr, dialog.label.mode, 0);
+                  place(static_cast<long long>(x) + dialog.labeloffset.x),
+                  place(static_cast<long long>(y) + dialog.labeloffset.y), title, nullptr, dialog.label.mode, 0);
     if (message_face) {
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            const int line_y = y + dialog.messageoffset.y + static_cast<int>(i) * line_height;
+            const long long line_y = static_cast<long long>(y) + dialog.messageoffset.y +
+                                     static_cast<long long>(i) * line_height;
             // Lines outside the screen are not rendered: they would not show.
             if (line_y >= 240 || line_y + line_height <= 0) continue;
             draw_text(picture.get(), message_face, dialog.message.foreground, dialog.message.background,
-                      160 + dialog.messageoffset.x, line_y, lines[i], nullptr, dialog.message.mode, 1);
+                      place(160LL + dialog.messageoffset.x), static_cast<int>(line_y), lines[i], nullptr,
+                      dialog.message.mode, 1);
         }
     }
 

@@ -7,6 +7,7 @@
 #include <SDL/SDL_image.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
@@ -212,6 +213,10 @@ void draw_item(SDL_Surface* tile, const Menu& menu, const Behavior& b, const Ite
 
 void turn(int& direction) { direction = direction == 1 ? -1 : 1; }
 
+// A point of the selected item: its cell's corner plus an offset of the skin's, kept within reach
+// so that SDL's 16-bit coordinates do not wrap it back into view.
+int within_reach(long long coordinate) { return static_cast<int>(std::clamp(coordinate, -kReach, kReach)); }
+
 }  // namespace
 
 Grid menu_grid(const Menu& menu) {
@@ -225,7 +230,7 @@ Grid menu_grid(const Menu& menu) {
     } else {
         grid.by_column = true;
         grid.rows = b.limits.y > 0 ? b.limits.y : 1;
-        grid.columns = std::max(1, (n + grid.rows - 1) / grid.rows);
+        grid.columns = static_cast<int>(std::max(1LL, (static_cast<long long>(n) + grid.rows - 1) / grid.rows));
     }
     return grid;
 }
@@ -276,14 +281,14 @@ void render_menu_contents(Menu& menu) {
     for (int i = 0; i < static_cast<int>(menu.content.size()); ++i)
         plans.push_back(plan_item(menu, b, grid, i, default_icon, default_tried));
 
-    if (width > 0 && height > 0 && width <= INT32_MAX && height <= INT32_MAX) {
+    const long long across = std::max(1LL, (width + kTileWidth - 1) / kTileWidth);
+    const long long down = std::max(1LL, (height + kTileHeight - 1) / kTileHeight);
+    if (width > 0 && height > 0 && width <= INT32_MAX && height <= INT32_MAX && across * down <= kMaxTiles) {
         RenderedContents& contents = menu.rendered;
         contents.width = static_cast<int>(width);
         contents.height = static_cast<int>(height);
         contents.tile_width = std::min(contents.width, kTileWidth);
         contents.tile_height = std::min(contents.height, kTileHeight);
-        const long long across = (width + contents.tile_width - 1) / contents.tile_width;
-        const long long down = (height + contents.tile_height - 1) / contents.tile_height;
 
         // Each tile draws, in list order, the items that reach into it.
         std::vector<std::vector<int>> reaching(static_cast<std::size_t>(across * down));
@@ -305,13 +310,20 @@ void render_menu_contents(Menu& menu) {
                 const long long ty = r * contents.tile_height;
                 const int w = static_cast<int>(std::min<long long>(contents.tile_width, width - tx));
                 const int h = static_cast<int>(std::min<long long>(contents.tile_height, height - ty));
+                const std::vector<int>& items = reaching[static_cast<std::size_t>(r * across + c)];
+                // Of a picture of several tiles, a tile that no item reaches would only hold
+                // transparent pixels: it is left out.
+                if (items.empty() && across * down > 1) {
+                    contents.tiles.emplace_back();
+                    continue;
+                }
                 Surface work(SDL_CreateRGBSurface(SDL_SRCALPHA | SDL_HWSURFACE, w, h, format.bits, format.r,
                                                   format.g, format.b, format.a));
                 if (!work) {
                     contents.tiles.emplace_back();
                     continue;
                 }
-                for (int i : reaching[static_cast<std::size_t>(r * across + c)])
+                for (int i : items)
                     draw_item(work.get(), menu, b, plans[static_cast<std::size_t>(i)], tx, ty);
                 if (display_format && format == *display_format) {
                     contents.tiles.push_back(std::move(work));
@@ -388,23 +400,23 @@ void draw_selected_item(Menu& menu, int selected, int origin_x, int origin_y, co
         if (!item.thumbnail) item.thumbnail.reset(IMG_Load(expand_path_macros(kDefaultIcon).c_str()));
         if (b.underlay.visible && b.underlay.image) {
             SDL_Surface* image = b.underlay.image.get();
-            int x = cx + b.underlay.offset.x;
-            int y = cy + b.underlay.offset.y;
+            long long x = static_cast<long long>(cx) + b.underlay.offset.x;
+            long long y = static_cast<long long>(cy) + b.underlay.offset.y;
             if (b.alignment == 1) {
                 x -= image->w / 2;
                 y -= image->h / 2;
             }
-            draw_surface(screen, image, x, y, 255, nullptr);
+            draw_surface(screen, image, within_reach(x), within_reach(y), 255, nullptr);
         }
         if (item.thumbnail) {
             SDL_Surface* image = item.thumbnail.get();
-            int x = cx + b.iconoffset.x;
-            int y = cy + b.iconoffset.y;
+            long long x = static_cast<long long>(cx) + b.iconoffset.x;
+            long long y = static_cast<long long>(cy) + b.iconoffset.y;
             if (b.alignment == 1) {
                 x -= image->w / 2;
                 y -= image->h / 2;
             }
-            draw_surface(screen, image, x, y, 255, nullptr);
+            draw_surface(screen, image, within_reach(x), within_reach(y), 255, nullptr);
         }
     }
 
@@ -413,13 +425,13 @@ void draw_selected_item(Menu& menu, int selected, int origin_x, int origin_y, co
     if (underlay.visible && underlay.image && sx > 0) {
         Surface stretched(scale_surface(underlay.image.get(), sx, underlay.image->h));
         if (stretched) {
-            int x = cx + underlay.offset.x;
-            int y = cy + underlay.offset.y;
+            long long x = static_cast<long long>(cx) + underlay.offset.x;
+            long long y = static_cast<long long>(cy) + underlay.offset.y;
             if (b.alignment == 1) {
                 x -= sx / 2;
                 y -= stretched->h / 2;
             }
-            draw_surface(screen, stretched.get(), x, y, 255, nullptr);
+            draw_surface(screen, stretched.get(), within_reach(x), within_reach(y), 255, nullptr);
         }
     }
 
@@ -430,15 +442,17 @@ void draw_selected_item(Menu& menu, int selected, int origin_x, int origin_y, co
         TTF_SizeText(face, text.c_str(), &label_w, nullptr);
         int& offset = model.shell.marquee_offset;
         int& direction = model.shell.marquee_direction;
-        if (sx + offset > label_w) {
+        // The cell's width is the skin's spacing, which may be any int: the sums are taken in 64 bits.
+        const long long cell_w = sx;
+        if (cell_w + offset > label_w) {
             turn(direction);
-            offset = label_w - sx;
+            offset = static_cast<int>(std::clamp<long long>(label_w - cell_w, INT_MIN, INT_MAX));
         }
         if (offset < 0) {
             turn(direction);
             offset = 0;
         }
-        const SDL_Rect window = label_w > sx + 5
+        const SDL_Rect window = label_w > cell_w + 5
                                     ? SDL_Rect{static_cast<Sint16>(offset), 0, static_cast<Uint16>(sx), static_cast<Uint16>(h)}
                                     : SDL_Rect{0, 0, static_cast<Uint16>(label_w), static_cast<Uint16>(h)};
         draw_text(screen, face, menu.selected.foreground, menu.selected.background, cx, cy, text, &window,

@@ -9,6 +9,9 @@
 // an item below row 32767 nor be wider than 16383 pixels at 4 bytes a pixel.
 inline constexpr int kTileHeight = 4096;
 inline constexpr int kTileWidth = 4096;
+// Contents of more tiles than this (a million pixels square, or a list of over ten million rows
+// of 24 pixels) come only from a skin's nonsense spacing; they are not rendered.
+inline constexpr long long kMaxTiles = 65536;
 
 // The grid of a Menu's default Behavior for its content count; rendering, the selection drawing
 // and the frame's scrolling all place item i by it.
@@ -38,7 +41,8 @@ GridCell grid_cell(const Grid& grid, int index);
 // Renders the content list anew into menu.rendered; may replace thumbnails with scaled copies.
 // Writes its progress to stderr. Without the template image the contents are rendered in 32-bit
 // RGBA (and an empty list has no rendered contents); an item without image for which the default
-// icon does not load either is drawn without image.
+// icon does not load either is drawn without image. Of contents of several tiles, a tile that no
+// item reaches is left absent: it would hold nothing but transparent pixels.
 void render_menu_contents(Menu& menu);
 // Draws the rendered contents onto destination with their top-left corner at (x, y), opaque,
 // within destination's clip rectangle. Any x and y may be given: tiles out of the clip rectangle

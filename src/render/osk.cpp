@@ -144,14 +144,15 @@ Press press_selected_key(Editing& editing, std::vector<Menu>& layouts) {
 // always has, and the index is kept among the keys whatever the layout's limits.
 void move_selection(Menu& layout, int step, bool wrap_low_to_end) {
     const int count = static_cast<int>(layout.command.size());
-    int index = layout.selected_index + step;
+    // A row as long as a skin may make it moves out of the keys; the sum is taken in 64 bits.
+    long long index = static_cast<long long>(layout.selected_index) + step;
     if (wrap_low_to_end) {
         if (index < 0) index = count - 1;
     } else if (index >= count) {
         index = 0;
     }
     if (index < 0 || index >= count) index = 0;
-    layout.selected_index = index;
+    layout.selected_index = static_cast<int>(index);
 }
 
 // The press tests, in their order, on one key-down or button-down event.

@@ -169,13 +169,16 @@ struct ByteLayout {
 
 void blend_surface(SDL_Surface* destination, SDL_Surface* source, int x, int y) {
     if (!destination || !source) return;
+    // Only the source rows and columns that land inside the destination are visited; the bounds
+    // are worked out in 64 bits, as x and y may lie anywhere an int reaches.
+    auto within = [](long long value, int length) { return static_cast<int>(std::clamp(value, 0LL, static_cast<long long>(length))); };
+    const int first_row = within(-static_cast<long long>(y), source->h);
+    const int end_row = within(static_cast<long long>(destination->h) - y, source->h);
+    const int first_column = within(-static_cast<long long>(x), source->w);
+    const int end_column = within(static_cast<long long>(destination->w) - x, source->w);
+    if (first_row >= end_row || first_column >= end_column) return;
     SDL_LockSurface(destination);
     SDL_LockSurface(source);
-    // Only the source rows and columns that land inside the destination are visited.
-    const int first_row = std::max(0, -y);
-    const int end_row = std::min(source->h, destination->h - y);
-    const int first_column = std::max(0, -x);
-    const int end_column = std::min(source->w, destination->w - x);
     const SDL_PixelFormat* df = destination->format;
     const SDL_PixelFormat* sf = source->format;
     if (whole_byte_channels(df) && whole_byte_channels(sf)) {
@@ -206,7 +209,7 @@ void blend_surface(SDL_Surface* destination, SDL_Surface* source, int x, int y) 
 SDL_Surface* scale_icon(SDL_Surface* surface, int size) {
     if (!surface) return nullptr;
     // A size below 0 names no size at all, as 0 does; zooming by a negative factor would mirror the icon.
-    if (size == surface->h || size <= 0 || size == surface->w) return surface;
+    if (size == surface->h || size <= 0 || size > kMaxIconSize || size == surface->w) return surface;
     const double w_ratio = static_cast<double>(size) / surface->w;
     const double h_ratio = static_cast<double>(size) / surface->h;
     const double factor =

@@ -47,10 +47,13 @@ bool at_target(const Object& object) {
 // One scroll axis. offset is the menu's scroll offset on the axis (0 or negative), desired the
 // offset that shows the selected item's row (or column), extent the length of the contents on the
 // axis and window plus margin the room the menu shows of them. Returns the speed of the step.
-int scroll_axis(int& offset, int desired, int extent, int pitch, int window, int margin) {
-    int current = -offset;
-    const int maximum = extent - (window + margin);
-    const int distance = std::abs(current - desired);
+// The skin's spacings and margins may be anything an int holds, so the axis is worked out in 64
+// bits and the offset kept within an int.
+int scroll_axis(int& offset, long long desired, long long extent, long long pitch, long long window,
+                long long margin) {
+    long long current = -static_cast<long long>(offset);
+    const long long maximum = extent - (window + margin);
+    const long long distance = current > desired ? current - desired : desired - current;
     int speed = 1;
     if (distance > 90)
         speed = 10;
@@ -59,20 +62,21 @@ int scroll_axis(int& offset, int desired, int extent, int pitch, int window, int
     else if (distance > pitch)
         speed = 3;
     if (distance <= 2) {
-        offset = -desired;
+        offset = clamp_to_int(-desired);
         return 0;
     }
     if (desired >= maximum && current >= maximum) return 0;
     if (desired > maximum) desired = maximum;
     if (desired < 0) desired = 0;
-    const int before = current;
+    const long long before = current;
     if (current > desired)
         current -= speed;
     else if (desired > 0)
         current += speed;
-    offset = -current;
-    // A step that cannot move (a grid of negative spacing) ends the scroll rather than running on.
-    return current == before ? 0 : speed;
+    offset = clamp_to_int(-current);
+    // A step that cannot move (a grid of negative spacing, or an offset at the end of an int)
+    // ends the scroll rather than running on.
+    return offset == clamp_to_int(-before) ? 0 : speed;
 }
 
 Menu* current_menu() { return current_menu_of(model.shell.current_layer); }
@@ -107,12 +111,17 @@ int clip_start(int position, int clip_start, int clip_length, int& draw_at, Uint
     return -position;
 }
 
-bool overlaps_screen(int x, int y, int w, int h) {
+// Positions are the skin's and may lie anywhere an int reaches; what is added to them is added in
+// 64 bits.
+bool overlaps_screen(long long x, long long y, long long w, long long h) {
     return x < 320 && x + w > 0 && y < 240 && y + h > 0;
 }
 
-void set_clip(SDL_Surface* screen, int x, int y, int w, int h) {
-    SDL_Rect clip{static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), static_cast<Uint16>(h)};
+// A clip rectangle whose corner lies beyond 16 bits is kept at the end of them: off the screen,
+// rather than wrapped round onto it.
+void set_clip(SDL_Surface* screen, long long x, long long y, int w, int h) {
+    auto corner = [](long long v) { return static_cast<Sint16>(std::clamp<long long>(v, INT16_MIN, INT16_MAX)); };
+    SDL_Rect clip{corner(x), corner(y), static_cast<Uint16>(w), static_cast<Uint16>(h)};
     SDL_SetClipRect(screen, &clip);
 }
 
@@ -120,13 +129,17 @@ void draw_background(SDL_Surface* screen) {
     const Background& background = model.skin.background;
     Shell& shell = model.shell;
     SDL_Rect source{0, 0, background.clip.w, background.clip.h};
-    int x = background.offset.x;
-    int y = background.offset.y;
+    long long sum_x = background.offset.x;
+    long long sum_y = background.offset.y;
     if (background.attached != 0 && !model.skin.layers.empty()) {
-        x += model.skin.layers.front().position.x;
-        y += model.skin.layers.front().position.y;
+        sum_x += model.skin.layers.front().position.x;
+        sum_y += model.skin.layers.front().position.y;
     }
-    if (shell.fading && shell.fade_alpha < 255 - background.behavior && !shell.scrolling && !shell.moving) {
+    // Beyond 16 bits the image is off the screen; kept there, SDL's coordinates do not wrap it back.
+    const int x = static_cast<int>(std::clamp<long long>(sum_x, INT16_MIN, INT16_MAX));
+    const int y = static_cast<int>(std::clamp<long long>(sum_y, INT16_MIN, INT16_MAX));
+    // The fade step is the skin's and may be any int: the end of the fade is compared in 64 bits.
+    if (shell.fading && shell.fade_alpha < 255LL - background.behavior && !shell.scrolling && !shell.moving) {
         draw_surface(screen, background_image(shell.previous_image), x, y, 255, &source);
         draw_surface(screen, fading_image(shell.current_image), x, y, shell.fade_alpha, &source);
     } else {
@@ -139,7 +152,8 @@ void draw_layer(SDL_Surface* screen, Layer& layer) {
     const int px = layer.position.x;
     const int py = layer.position.y;
     const Clip& clip = layer.clip;
-    if (!overlaps_screen(px + clip.x, py + clip.y, clip.w, clip.h)) return;
+    if (!overlaps_screen(static_cast<long long>(px) + clip.x, static_cast<long long>(py) + clip.y, clip.w, clip.h))
+        return;
 
     if (layer.image) {
         SDL_Rect source;
@@ -162,14 +176,17 @@ void draw_layer(SDL_Surface* screen, Layer& layer) {
         const int y = py + menu.clip.y;
         if (x > 318 || y > 238 || x <= 1 - menu.rendered.width || y <= 1 - menu.rendered.height) continue;
         set_clip(screen, x, y, menu.clip.w, menu.clip.h);
-        draw_contents(screen, menu.rendered, clip.x + x + menu.scroll_x, clip.y + y + menu.scroll_y);
+        draw_contents(screen, menu.rendered, clamp_to_int(static_cast<long long>(clip.x) + x + menu.scroll_x),
+                      clamp_to_int(static_cast<long long>(clip.y) + y + menu.scroll_y));
         SDL_SetClipRect(screen, nullptr);
     }
 }
 
 void draw_floater(SDL_Surface* screen, const Floater& floater) {
     const Clip& clip = floater.clip;
-    if (!overlaps_screen(floater.position.x + clip.x, floater.position.y + clip.y, clip.w, clip.h)) return;
+    if (!overlaps_screen(static_cast<long long>(floater.position.x) + clip.x,
+                         static_cast<long long>(floater.position.y) + clip.y, clip.w, clip.h))
+        return;
     SDL_Rect source = clip;
     draw_surface(screen, floater.image.get(), floater.position.x, floater.position.y, 255, &source);
 }
@@ -179,15 +196,15 @@ void draw_selection(SDL_Surface* screen) {
     Menu* menu = current_menu();
     if (!current || !menu) return;
     Layer& layer = *current;
-    set_clip(screen, layer.clip.x + layer.position.x + menu->clip.x, layer.clip.y + layer.position.y + menu->clip.y,
-             menu->clip.w, menu->clip.h);
+    const long long x = static_cast<long long>(layer.position.x) + layer.clip.x;
+    const long long y = static_cast<long long>(layer.position.y) + layer.clip.y;
+    set_clip(screen, x + menu->clip.x, y + menu->clip.y, menu->clip.w, menu->clip.h);
     const int count = static_cast<int>(menu->content.size());
     // The selection is drawn over the rendered contents; without them there is nothing to draw over.
     if (count > 0 && !menu->rendered.empty() && menu->selected_index >= 0 && menu->selected_index < count)
         // The backing image holds the screen from the layer's position plus its clip corner on.
         draw_selected_item(*menu, menu->selected_index, layer.position.x, layer.position.y,
-                           Backing{layer.backing.get(), layer.position.x + layer.clip.x,
-                                   layer.position.y + layer.clip.y});
+                           Backing{layer.backing.get(), clamp_to_int(x), clamp_to_int(y)});
     SDL_SetClipRect(screen, nullptr);
 }
 
@@ -253,24 +270,26 @@ void scroll_step() {
     int horizontal = 0;
     const Grid grid = menu_grid(*menu);
     const GridCell cell = grid_cell(grid, selected);
+    const long long spacing_x = b.spacing.x;
+    const long long spacing_y = b.spacing.y;
     if (b.limits.x > 0) {
-        vertical = scroll_axis(menu->scroll_y, selected / b.limits.x * b.spacing.y,
-                               b.spacing.y * count / b.limits.x, b.spacing.y, clip.h, b.iconoffset.y);
+        vertical = scroll_axis(menu->scroll_y, selected / b.limits.x * spacing_y, spacing_y * count / b.limits.x,
+                               spacing_y, clip.h, b.iconoffset.y);
         // A grid of a fixed number of rows as well: it is filled row by row, so the selected
         // item's column is the one the rendering and the selection drawing put it in.
         if (b.limits.y > 0)
-            horizontal = scroll_axis(menu->scroll_x, cell.column * b.spacing.x, b.spacing.x * grid.columns,
-                                     b.spacing.x, clip.w, b.iconoffset.x);
+            horizontal = scroll_axis(menu->scroll_x, cell.column * spacing_x, spacing_x * grid.columns, spacing_x,
+                                     clip.w, b.iconoffset.x);
     } else if (grid.rows <= 1) {
         // One row: every item is a column of its own.
-        horizontal = scroll_axis(menu->scroll_x, selected * b.spacing.x, b.spacing.x * count, b.spacing.x,
-                                 clip.w, b.iconoffset.x);
+        horizontal = scroll_axis(menu->scroll_x, selected * spacing_x, spacing_x * count, spacing_x, clip.w,
+                                 b.iconoffset.x);
     } else {
         // Columns of `limits` y items, filled top to bottom, as many as the count needs.
-        vertical = scroll_axis(menu->scroll_y, cell.row * b.spacing.y, b.spacing.y * grid.rows, b.spacing.y,
-                               clip.h, b.iconoffset.y);
-        horizontal = scroll_axis(menu->scroll_x, cell.column * b.spacing.x, b.spacing.x * grid.columns,
-                                 b.spacing.x, clip.w, b.iconoffset.x);
+        vertical = scroll_axis(menu->scroll_y, cell.row * spacing_y, spacing_y * grid.rows, spacing_y, clip.h,
+                               b.iconoffset.y);
+        horizontal = scroll_axis(menu->scroll_x, cell.column * spacing_x, spacing_x * grid.columns, spacing_x,
+                                 clip.w, b.iconoffset.x);
     }
     if (vertical == 0 && horizontal == 0) shell.scrolling = false;
 }

@@ -14,6 +14,7 @@
 #include "shell/frame.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 namespace {
@@ -35,12 +36,13 @@ void settle_selection(Menu& menu) {
         menu.selected_index = std::clamp(menu.selected_index, 0, count - 1);
 }
 
+// The steps come from the skin and may be as large as an int holds: the moves add in 64 bits.
 void move_forward(int step) {
     Menu* menu = current_menu();
     if (!menu) return;
     const int count = static_cast<int>(menu->content.size());
-    menu->selected_index += step;
-    if (menu->selected_index >= count) menu->selected_index = 0;
+    const long long next = static_cast<long long>(menu->selected_index) + step;
+    menu->selected_index = next >= count ? 0 : static_cast<int>(next);
     settle_selection(*menu);
     model.shell.scrolling = true;
 }
@@ -49,8 +51,8 @@ void move_back(int step) {
     Menu* menu = current_menu();
     if (!menu) return;
     const int count = static_cast<int>(menu->content.size());
-    menu->selected_index -= step;
-    if (menu->selected_index < 0) menu->selected_index = count - 1;
+    const long long next = static_cast<long long>(menu->selected_index) - step;
+    menu->selected_index = next < 0 ? count - 1 : static_cast<int>(next);
     settle_selection(*menu);
     model.shell.scrolling = true;
 }
@@ -76,17 +78,18 @@ Steps move_steps() {
 
 // One screenful of the current menu: the rows its window shows, times the items of a row; for
 // columns filled top to bottom, the columns its window shows times their items. Never less than
-// one item, and never a division by 0.
+// one item, never a division by 0, and at most the largest int.
 int page_step() {
     Menu* menu = current_menu();
     if (!menu) return 1;
     const Behavior& b = current_behavior(*menu);
+    auto times = [](int a, int b) { return static_cast<int>(std::min<long long>(static_cast<long long>(a) * b, INT_MAX)); };
     if (b.limits.x > 0) {
         const int rows = b.spacing.y > 0 ? menu->clip.h / b.spacing.y : 1;
-        return std::max(rows, 1) * b.limits.x;
+        return times(std::max(rows, 1), b.limits.x);
     }
     const int columns = b.spacing.x > 0 ? menu->clip.w / b.spacing.x : 1;
-    return std::max(columns, 1) * std::max(menu_grid(*menu).rows, 1);
+    return times(std::max(columns, 1), std::max(menu_grid(*menu).rows, 1));
 }
 
 template <typename Object>
