@@ -9,6 +9,9 @@ namespace {
 
 // The point size of a Font without a size element.
 constexpr int kDefaultFontSize = 12;
+// Letters of a larger size are over twice as tall as the screen; every label drawn with them would
+// cost a frame's time many times over, so such a size opens no font.
+constexpr int kMaxFontSize = 512;
 
 }  // namespace
 
@@ -37,7 +40,9 @@ Font init_font(xmlNode* first_child) {
         else if (is_element(node, "background")) font.background = read_colour(text_value(node));
         else if (is_element(node, "mode")) font.mode = number_value(node);
     }
-    if (file) {
+    if (file && size > kMaxFontSize) {
+        SDL_SetError("the font size %d is larger than %d", size, kMaxFontSize);
+    } else if (file) {
         font.font.reset(TTF_OpenFont(file->c_str(), size));
     } else {
         SDL_SetError("the font element is missing");

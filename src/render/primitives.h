@@ -19,7 +19,11 @@ void put_pixel(SDL_Surface* surface, Sint16 x, Sint16 y, Uint32 pixel);
 Uint32 get_pixel(SDL_Surface* surface, int x, int y);
 // Lays source over destination pixel by pixel ("over" operator), clipped to the destination.
 void blend_surface(SDL_Surface* destination, SDL_Surface* source, int x, int y);
-// The same surface when it already fits the size (or size is 0), else a new scaled one.
+// The same surface when it already fits the size (or size is 0, negative, or above
+// kMaxIconSize), else a new scaled one.
 SDL_Surface* scale_icon(SDL_Surface* surface, int size);
+// An icon larger than this is wider than the screen once and a half; scaling to it costs up to a
+// second an icon, so such a size is no size at all.
+inline constexpr int kMaxIconSize = 512;
 // A new surface stretched toward width x height.
 SDL_Surface* scale_surface(SDL_Surface* surface, int width, int height);
