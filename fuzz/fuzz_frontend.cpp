@@ -11,10 +11,12 @@
 // number of passes on a held clock, one action of the script at a time; then the keyboard and a
 // dialog are shown once on their own.
 //
-// Nothing may block or leave the installation: a dialog or the keyboard waits for an answer, so
-// every activation is pushed with "x" behind it (no for a dialog, cancel for the keyboard, and
-// "back" when nothing opened). Files are never activated (that would start a program), nor
-// folders and "FMGR" commands that lead out of the installation.
+// Nothing may block or leave the installation. A dialog or the keyboard waits for an answer in a
+// loop of its own; this program's SDL_PollEvent stands in for SDL's and answers "x" (no for a
+// dialog, cancel for the keyboard) once such a loop has found the queue empty three times in a
+// row. The main loop finds it empty once a pass (and once more after a dialog closed), so it never
+// gets an answer of its own. Files are never activated (that would start a program), nor folders
+// and "FMGR" commands that lead out of the installation.
 #include "config/configuration.h"
 #include "config/keyboard_file.h"
 #include "config/skin.h"
@@ -26,6 +28,7 @@
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
+#include <dlfcn.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -57,6 +60,8 @@ struct FuzzGround {
     std::string base;
     std::string keyboard;  // the bundled keyboard file
     SDL_Surface* screen = nullptr;
+    int (*poll_event)(SDL_Event*) = nullptr;  // SDL's own
+    int empty_polls = 0;                      // in a row, since the last event or pass
     std::vector<std::string> args;
     std::vector<char*> argv;
 };
@@ -217,8 +222,9 @@ void reset_model() {
 
 void drain_events() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (ground().poll_event(&event)) {
     }
+    ground().empty_polls = 0;
 }
 
 void push_key(SDLKey key, bool down = true) {
@@ -280,6 +286,7 @@ struct Run {
         }
         ++passes;
         model.platform.held_tick += kPassMs;
+        ground().empty_polls = 0;
         if (!run_pass()) over = true;
     }
 
@@ -288,15 +295,14 @@ struct Run {
         pass();
     }
 
-    // A release first, so that no held press is pushed again in front of the activation; the
-    // answer behind it ends whatever it opens.
+    // A release first, so that no held press is pushed again in front of the activation, and one
+    // behind it, so that the activation is not repeated on whatever it brought into view.
     void activate() {
         push_key(SDLK_c, false);
         pass();
         if (over || !safe_to_activate()) return;
         push_key(SDLK_c);
-        push_key(SDLK_x);
-        push_key(SDLK_x, false);
+        push_key(SDLK_c, false);
         pass();
     }
 
@@ -339,6 +345,7 @@ void run_action(Run& run, unsigned char action) {
 // the long waits and the settling, which mean nothing to it.
 void exercise_keyboard(std::string_view script) {
     drain_events();
+    ground().empty_polls = 0;
     for (unsigned char action : script) {
         switch (action % 9) {
             case 0: push_key(SDLK_RIGHT); break;
@@ -362,9 +369,26 @@ void exercise_keyboard(std::string_view script) {
 
 }  // namespace
 
+// Every poll of the front-end comes here first; see the top of this file.
+extern "C" int SDL_PollEvent(SDL_Event* event) {
+    FuzzGround& g = ground();
+    if (!g.poll_event) return 0;
+    if (g.poll_event(event)) {
+        g.empty_polls = 0;
+        return 1;
+    }
+    if (++g.empty_polls < 3) return 0;
+    g.empty_polls = 0;
+    push_key(SDLK_x);
+    push_key(SDLK_x, false);
+    return g.poll_event(event);
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzGround& g = ground();
     take_arguments(argc, argv);
+    g.poll_event = reinterpret_cast<int (*)(SDL_Event*)>(dlsym(RTLD_NEXT, "SDL_PollEvent"));
+    if (!g.poll_event) fail("SDL_PollEvent of SDL not found");
 
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
