@@ -5,7 +5,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps build build-asan layout run test unit-test asan-test bench fuzz-build fuzz fuzz-frontend fuzz-smoke clean
+.PHONY: all deps build build-asan layout run test bench fuzz-build fuzz fuzz-frontend fuzz-smoke clean
 
 all: build
 
@@ -31,7 +31,7 @@ test: build build-asan
 	SDL_AUDIODRIVER=dummy ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
-	$(MAKE) fuzz-smoke FUZZ_SECONDS=20
+	$(MAKE) fuzz-smoke
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMATE_BENCH=ON -DQUILLMATE_TESTS=OFF
@@ -56,10 +56,15 @@ fuzz-frontend: fuzz-build
 	$(FUZZ_ENV) $(FUZZ_BUILD)/fuzz_frontend -max_total_time=$(FUZZ_SECONDS) -timeout=10 -detect_leaks=0 -max_len=65536 -dict=fuzz/frontend.dict \
 	  $(FUZZ_BUILD)/corpus_frontend fuzz/corpus_frontend </dev/null
 
-# Both fuzzers briefly, one after the other.
+# Both fuzzers briefly, one after the other, as `make test` runs them: a fixed seed and a fixed
+# number of inputs from the committed seeds, so that a run gives the same verdict on every machine.
+# Finding new faults is the work of `make fuzz` and `make fuzz-frontend`.
 fuzz-smoke: fuzz-build
-	$(MAKE) fuzz FUZZ_SECONDS=$(FUZZ_SECONDS)
-	$(MAKE) fuzz-frontend FUZZ_SECONDS=$(FUZZ_SECONDS)
+	rm -rf $(FUZZ_BUILD)/smoke_loaders $(FUZZ_BUILD)/smoke_frontend
+	mkdir -p $(FUZZ_BUILD)/smoke_loaders $(FUZZ_BUILD)/smoke_frontend
+	$(FUZZ_ENV) $(FUZZ_BUILD)/fuzz_loaders -seed=1 -runs=8000 $(FUZZ_BUILD)/smoke_loaders fuzz/corpus </dev/null
+	$(FUZZ_ENV) $(FUZZ_BUILD)/fuzz_frontend -seed=1 -runs=1500 -timeout=10 -detect_leaks=0 -max_len=65536 \
+	  -dict=fuzz/frontend.dict $(FUZZ_BUILD)/smoke_frontend fuzz/corpus_frontend </dev/null
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-bench
