@@ -83,7 +83,9 @@ int page_step() {
     Menu* menu = current_menu();
     if (!menu) return 1;
     const Behavior& b = current_behavior(*menu);
-    auto times = [](int a, int b) { return static_cast<int>(std::min<long long>(static_cast<long long>(a) * b, INT_MAX)); };
+    auto times = [](int lines, int per_line) {
+        return static_cast<int>(std::min<long long>(static_cast<long long>(lines) * per_line, INT_MAX));
+    };
     if (b.limits.x > 0) {
         const int rows = b.spacing.y > 0 ? menu->clip.h / b.spacing.y : 1;
         return times(std::max(rows, 1), b.limits.x);
