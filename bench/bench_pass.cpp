@@ -83,33 +83,4 @@ BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (SDL_Init(SDL_INIT_VIDEO) < 0 || TTF_Init() == -1) {
-        std::fprintf(stderr, "SDL does not start: %s\n", SDL_GetError());
-        return 1;
-    }
-    model.platform.screen = SDL_SetVideoMode(320, 240, 16, SDL_DOUBLEBUF);
-    if (!model.platform.screen) {
-        std::fprintf(stderr, "no video mode: %s\n", SDL_GetError());
-        return 1;
-    }
-    int status = 0;
-    if ((installation = lay_out_installation()).empty() || chdir(installation.c_str()) != 0) {
-        std::fprintf(stderr, "scripts/layout.sh could not lay out the installation in %s\n", installation.c_str());
-        status = 1;
-    } else {
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-    model = Model{};  // fonts and surfaces go before SDL does
-    if (!installation.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::path(installation).parent_path(), ignored);
-    }
-    TTF_Quit();
-    SDL_Quit();
-    return status;
-}
+int main(int argc, char** argv) { return run_benchmarks_on_installation(argc, argv, installation); }

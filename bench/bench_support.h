@@ -2,12 +2,18 @@
 // Shared ground of the benchmarks: the bundled installation laid out once, and the progress lines
 // of the measured code sent to /dev/null (writing them is part of the cost, a terminal scrolling
 // them is not).
+#include "model.h"
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_ttf.h>
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 // Lays out the bundled installation with scripts/layout.sh in a new temporary folder; returns its
@@ -63,3 +69,37 @@ private:
     int saved_err_ = -1;
     int saved_out_ = -1;
 };
+
+// The main function of the benchmarks that run on the bundled installation: SDL on its dummy
+// drivers with the 320x240x16 screen, the installation laid out and made the working directory,
+// the benchmarks, and everything removed again.
+inline int run_benchmarks_on_installation(int argc, char** argv, std::string& installation) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (SDL_Init(SDL_INIT_VIDEO) < 0 || TTF_Init() == -1) {
+        std::fprintf(stderr, "SDL does not start: %s\n", SDL_GetError());
+        return 1;
+    }
+    model.platform.screen = SDL_SetVideoMode(320, 240, 16, SDL_DOUBLEBUF);
+    if (!model.platform.screen) {
+        std::fprintf(stderr, "no video mode: %s\n", SDL_GetError());
+        return 1;
+    }
+    int status = 0;
+    if ((installation = lay_out_installation()).empty() || chdir(installation.c_str()) != 0) {
+        std::fprintf(stderr, "scripts/layout.sh could not lay out the installation in %s\n", installation.c_str());
+        status = 1;
+    } else {
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
+    model = Model{};  // fonts and surfaces go before SDL does
+    if (!installation.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(installation).parent_path(), ignored);
+    }
+    TTF_Quit();
+    SDL_Quit();
+    return status;
+}
