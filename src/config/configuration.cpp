@@ -169,3 +169,16 @@ void load_configuration() {
     xmlFreeDoc(doc);
     xmlCleanupParser();
 }
+
+std::string configured_skin_name() {
+    xmlDoc* doc = xmlReadFile("conf_quillmate.xml", nullptr, XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NONET);
+    std::string name;
+    if (doc) {
+        if (xmlNode* top = find_element(xmlDocGetRootElement(doc), "quillmate"))
+            for (xmlNode* node = top->children; node; node = node->next)
+                if (is_element(node, "skin")) name = text_value(node);
+        xmlFreeDoc(doc);
+    }
+    xmlCleanupParser();
+    return name;
+}

@@ -4,11 +4,16 @@
 
 #include <libxml/tree.h>
 
+#include <string>
 #include <vector>
 
 // Start-up stage 9: reads conf_quillmate.xml from the working directory into model.config and
 // model.paths (skin name and skin directory).
 void load_configuration();
+
+// The skin name conf_quillmate.xml in the working directory gives (the last skin element), read
+// without building any record or logging; empty when the file cannot be read or names none.
+std::string configured_skin_name();
 
 // Each loader takes the first child node of the record's element.
 Command init_command(xmlNode* first_child);

@@ -1,3 +1,22 @@
+#include "shell/options.h"
+#include "shell/skin_check_mode.h"
 #include "shell/startup.h"
 
-int main() { return run_frontend(); }
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    const Options options = parse_options(argc, argv, std::getenv("QUILLMATE_SCALE"));
+    switch (options.mode) {
+        case RunMode::Bad:
+            std::fprintf(stderr, "quillmate: %s\n%s", options.error.c_str(), usage_text().c_str());
+            return 1;
+        case RunMode::Help:
+            std::printf("%s", usage_text().c_str());
+            return 0;
+        case RunMode::CheckSkin:
+            return run_skin_check(options.skin);
+        default:
+            return run_frontend();
+    }
+}

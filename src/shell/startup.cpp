@@ -17,8 +17,6 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
-
 // Stage 2: the working directory is the base directory. One longer than the buffer cannot be
 // named in any path the front-end composes, so start-up stops there.
 bool read_base_directory() {
@@ -31,6 +29,8 @@ bool read_base_directory() {
     model.paths.base_dir = cwd;
     return true;
 }
+
+namespace {
 
 // Stage 8: joystick 0 when there is one.
 void open_joystick() {

@@ -3,3 +3,7 @@
 
 // Runs start-up stages 1 to 15 and returns the exit status of the program.
 int run_frontend();
+
+// Stage 2: the working directory as the base directory; false (with the message written) when it
+// cannot be read.
+bool read_base_directory();

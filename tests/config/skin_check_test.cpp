@@ -1,0 +1,233 @@
+#include "config/skin_check.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A small skin that has everything the front-end needs, one element per line so that every fault
+// has a line of its own.
+std::string font_element(const char* name, int size) {
+    return std::string("<") + name + ">\n<font>" + kTestFont + "</font>\n<size>" + std::to_string(size) +
+           "</size>\n<foreground>FFFFFF</foreground>\n<background>000000</background>\n<mode>1</mode>\n</" + name +
+           ">\n";
+}
+
+// Each menu is marked with a comment, "menu L.M" (layer, menu) or "layout N", on its first line.
+std::string menu_element(const std::string& mark, const std::string& extra = "") {
+    return "<menu><!--" + mark + "-->\n<defaultbehavior>0</defaultbehavior>\n" +
+           "<clip><x>0</x><y>0</y><w>96</w><h>100</h></clip>\n"
+           "<behavior>\n<icontype>1</icontype>\n<iconsize>20</iconsize>\n<spacing><x>0</x><y>20</y></spacing>\n"
+           "<underlay>\n<image>$SKIN$/bar.png</image>\n<visible>1</visible>\n</underlay>\n</behavior>\n" +
+           font_element("normal", 11) + font_element("selected", 11) + extra + "</menu>\n";
+}
+
+std::string valid_skin() {
+    std::string text = "<?xml version=\"1.0\"?>\n<quillmate>\n<cpuspeed>200</cpuspeed>\n"
+                       "<background>\n<image>$SKIN$/bg.png</image>\n<behavior>3</behavior>\n</background>\n";
+    for (int l = 0; l < 5; ++l) {
+        const std::string n = std::to_string(l);
+        text += "<layer><!--layer " + n + "-->\n<image>$SKIN$/layer.png</image>\n<startposition><x>" +
+                (l == 0 ? "0" : "320") + "</x><y>0</y></startposition>\n<endposition><x>0</x><y>0</y></endposition>\n" +
+                "<speed>16</speed>\n";
+        for (int m = 0; m < (l == 3 ? 2 : 1); ++m) text += menu_element("menu " + n + "." + std::to_string(m));
+        text += "</layer>\n";
+    }
+    for (int f = 0; f < 4; ++f)
+        text += "<floater><!--floater " + std::to_string(f) + "-->\n<image>$SKIN$/layer.png</image>\n<speed>4</speed>\n</floater>\n";
+    text += "<dialog>\n<topleft><image>NOIMAGE</image></topleft>\n<center><image>$SKIN$/bar.png</image><mode>1</mode></center>\n" +
+            font_element("label", 12) + font_element("message", 12) + "</dialog>\n</quillmate>\n";
+    return text;
+}
+
+std::string valid_keyboard() {
+    const std::string keys =
+        "<command>\n<id>OSK_KEY</id>\n<label>a</label>\n<data>a</data>\n</command>\n"
+        "<command>\n<id>OSK_COMMAND</id>\n<label>shift</label>\n<data>OSK_LAYOUT</data>\n<data>1</data>\n<data>1</data>\n</command>\n"
+        "<command>\n<id>OSK_COMMAND</id>\n<label>done</label>\n<data>DONE</data>\n</command>\n";
+    return "<?xml version=\"1.0\"?>\n<OSK>\n" + menu_element("layout 0", keys) + menu_element("layout 1", keys) + "</OSK>\n";
+}
+
+// The line, from 1, of the position in the text.
+long line_at(const std::string& text, std::size_t at) {
+    return 1 + static_cast<long>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+}
+
+// Replaces the first from after the mark; returns where the replacement starts.
+std::size_t replace_after(std::string& text, const std::string& mark, const std::string& from, const std::string& to) {
+    const std::size_t after = text.find(mark);
+    if (after == std::string::npos) return std::string::npos;
+    const std::size_t at = text.find(from, after);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return at;
+}
+
+// Removes the element that begins on the mark's line: from its opening tag to the end of its line.
+std::size_t cut_element(std::string& text, const std::string& mark, const std::string& name) {
+    const std::size_t begin = text.rfind("<" + name + ">", text.find(mark));
+    const std::size_t end = text.find("</" + name + ">\n", begin) + name.size() + 4;
+    text.erase(begin, end - begin);
+    return begin;
+}
+
+class SkinCheck : public SdlTest {
+protected:
+    void SetUp() override {
+        SdlTest::SetUp();
+        model.paths.skin_name = "test";
+        model.paths.skin_dir = base / "skin/test";
+        save_image(model.paths.skin_dir + "/bg.png", 320, 240);
+        save_image(model.paths.skin_dir + "/layer.png", 320, 240);
+        save_image(model.paths.skin_dir + "/bar.png", 90, 20);
+        for (const char* icon : {"default", "folder", "viewlist", "viewicon", "viewbig", "viewdetails"})
+            save_image(model.paths.skin_dir + "/icons/" + icon + ".png", 16, 16);
+        skin = valid_skin();
+        keyboard = valid_keyboard();
+    }
+
+    std::vector<std::string> check() {
+        write_file(model.paths.skin_dir + "/skin_quillmate.xml", skin);
+        write_file(model.paths.skin_dir + "/osk_quillmate.xml", keyboard);
+        std::vector<std::string> lines;
+        for (const SkinProblem& problem : check_skin()) lines.push_back(problem_line(problem));
+        return lines;
+    }
+
+    std::string skin;
+    std::string keyboard;
+};
+
+TEST_F(SkinCheck, CompleteSkinHasNoProblem) { EXPECT_EQ(check(), std::vector<std::string>{}); }
+
+TEST_F(SkinCheck, EachFaultIsOneLineAtItsPlace) {
+    const std::string dir = model.paths.skin_dir;
+    struct Case {
+        const char* what;
+        bool in_keyboard;  // the fault is in osk_quillmate.xml
+        // Spoils the valid file and returns the position on whose line the problem lies.
+        std::function<std::size_t(std::string&)> spoil;
+        std::string message;
+    };
+    auto replace = [](std::string mark, std::string from, std::string to) {
+        return [=](std::string& text) { return replace_after(text, mark, from, to); };
+    };
+    const Case cases[] = {
+        {"an image that does not load", false, replace("<background>", "bg.png", "nobg.png"),
+         "the image \"$SKIN$/nobg.png\" does not load: Couldn't open " + dir + "/nobg.png"},
+        {"a font that does not open", false, replace("menu 2.0", "<font>" + std::string(kTestFont), "<font>$SKIN$/none.ttf"),
+         "the font \"$SKIN$/none.ttf\" does not open: Couldn't open " + dir + "/none.ttf"},
+        {"a misspelt element", false, replace("menu 1.0", "<size>11</size>", "<sise>11</sise>"),
+         "<sise> is not read in <normal>; did you mean <size>?"},
+        {"an element of another record", false, replace("<quillmate>", "<cpuspeed>200</cpuspeed>", "<speed>200</speed>"),
+         "<speed> is not read in <quillmate>"},
+        {"a negative size", false, replace("menu 3.1", "<w>96</w>", "<w>-5</w>"), "<w> is -5; a size cannot be negative"},
+        {"a defaultbehavior without its behavior", false,
+         replace("menu 4.0", "<defaultbehavior>0", "<defaultbehavior>2"),
+         "<defaultbehavior> 2 names no <behavior>; the menu has 1 behavior"},
+        {"a font size of 0", false, replace("menu 0.0", "<size>11</size>", "<size>0</size>"),
+         "<size> is 0; a font size must be 1 to 512"},
+        {"a number with a unit", false, replace("floater 2", "<speed>4", "<speed>4px"),
+         "<speed> \"4px\" is no whole number; it reads as 4"},
+        {"a colour of four digits", false, replace("<dialog>", "<foreground>FFFFFF", "<foreground>FF80"),
+         "<foreground> \"FF80\" is not a colour of six hexadecimal digits RRGGBB"},
+        {"a layer that would never move", false, replace("layer 1", "<speed>16", "<speed>0"),
+         "the speed is 0, so the layer never reaches its <endposition>"},
+        {"a layer without image", false,
+         [&](std::string& text) { replace_after(text, "layer 2", "<image>$SKIN$/layer.png</image>", ""); return text.find("layer 2"); },
+         "<layer> names no <image>"},
+        {"a layer missing", false,
+         [&](std::string& text) { cut_element(text, "layer 4", "layer"); return text.find("<quillmate>"); },
+         "the skin defines 4 layers; it needs at least 5 (top, group, bookmark, file manager and context layer)"},
+        {"a layer without menu", false,
+         [&](std::string& text) { cut_element(text, "menu 1.0", "menu"); return text.find("layer 1"); },
+         "layer 1 (the group layer) has no <menu>"},
+        {"one file manager pane", false,
+         [&](std::string& text) { cut_element(text, "menu 3.1", "menu"); return text.find("layer 3"); },
+         "layer 3 (the file manager layer) has 1 <menu>; it needs 2, one for each pane"},
+        {"three floaters", false,
+         [&](std::string& text) { cut_element(text, "floater 3", "floater"); return text.find("<quillmate>"); },
+         "the skin defines 3 floaters; it needs at least 4"},
+        {"a file that does not parse", false, replace("</dialog>", "</dialog>", "</dialo>"),
+         "does not parse: Opening and ending tag mismatch: dialog line " +
+             std::to_string(line_at(valid_skin(), valid_skin().find("<dialog>"))) + " and dialo"},
+        {"one keyboard layout", true,
+         [&](std::string& text) {
+             cut_element(text, "layout 1", "menu");
+             replace_after(text, "layout 0", "<data>OSK_LAYOUT</data>\n<data>1", "<data>OSK_LAYOUT</data>\n<data>0");
+             return text.find("<OSK>");
+         },
+         "the keyboard defines 1 layout; it needs at least 2"},
+        {"a shift to a layout that is not there", true,
+         replace("layout 1", "<data>OSK_LAYOUT</data>\n<data>1", "<data>OSK_LAYOUT</data>\n<data>5"),
+         "OSK_LAYOUT names layout 5; the keyboard has 2 layouts"},
+        {"a key that does nothing", true,
+         [&](std::string& text) {
+             const std::size_t at = replace_after(text, "layout 0", "<data>DONE", "<data>DOEN");
+             return text.rfind("<command>", at);
+         },
+         "the OSK_COMMAND \"DOEN\" is none the keyboard knows; it does nothing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        skin = valid_skin();
+        keyboard = valid_keyboard();
+        std::string& text = c.in_keyboard ? keyboard : skin;
+        std::size_t at = c.spoil(text);
+        ASSERT_NE(at, std::string::npos);
+        // A replaced OSK_LAYOUT's layout is the data value on the line after its command word.
+        if (std::string(c.what) == "a shift to a layout that is not there") at = text.find("<data>5", at);
+        const std::string file = c.in_keyboard ? "skin/test/osk_quillmate.xml" : "skin/test/skin_quillmate.xml";
+        EXPECT_EQ(check(), std::vector<std::string>{file + ":" + std::to_string(line_at(text, at)) + ": " + c.message});
+    }
+}
+
+TEST_F(SkinCheck, MissingFilesAndIconsAreProblemsOfTheirOwn) {
+    write_file(model.paths.skin_dir + "/skin_quillmate.xml", skin);
+    std::filesystem::remove(model.paths.skin_dir + "/icons/viewbig.png");
+    std::vector<std::string> lines;
+    for (const SkinProblem& problem : check_skin()) lines.push_back(problem_line(problem));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "skin/test/osk_quillmate.xml:0: cannot be read: No such file or directory",
+                         "skin/test/icons/viewbig.png:0: the skin's icon does not load: Couldn't open " +
+                             model.paths.skin_dir + "/icons/viewbig.png",
+                     }));
+}
+
+TEST_F(SkinCheck, ReportsEveryProblemNotOnlyTheFirst) {
+    const std::size_t first = replace_after(skin, "menu 0.0", "<size>11</size>", "<sise>11</sise>");
+    const std::size_t second = replace_after(skin, "menu 2.0", "<size>11</size>", "<size>-1</size>");
+    const std::size_t third = replace_after(keyboard, "layout 1", "<size>11</size>", "<size>999</size>");
+    EXPECT_EQ(check(), (std::vector<std::string>{
+                           "skin/test/skin_quillmate.xml:" + std::to_string(line_at(skin, first)) +
+                               ": <sise> is not read in <normal>; did you mean <size>?",
+                           "skin/test/skin_quillmate.xml:" + std::to_string(line_at(skin, second)) +
+                               ": <size> is -1; a font size must be 1 to 512",
+                           "skin/test/osk_quillmate.xml:" + std::to_string(line_at(keyboard, third)) +
+                               ": <size> is 999; a font size must be 1 to 512",
+                       }));
+}
+
+TEST_F(SkinCheck, CommandsNamingMenusTheSkinLacks) {
+    // A VIEW of the top menu names its menu; one of layer 9 names none. In a context menu the
+    // source is filled in when it opens, so only a copy's destination counts there.
+    const std::string commands =
+        "<command>\n<id>VIEW</id>\n<data>0</data>\n<data>0</data>\n</command>\n"
+        "<command>\n<id>VIEW</id>\n<data>9</data>\n<data>0</data>\n</command>\n"
+        "<context>\n<command>\n<id>FM_COPY</id>\n<data>7</data>\n<data>7</data>\n<data>3</data>\n<data>2</data>\n"
+        "</command>\n</context>\n";
+    replace_after(skin, "menu 1.0", "</menu>", commands + "</menu>");
+    EXPECT_EQ(check(), (std::vector<std::string>{
+                           "skin/test/skin_quillmate.xml:" + std::to_string(line_at(skin, skin.find("<data>9"))) +
+                               ": VIEW names layer 9, menu 0, which the skin does not have",
+                           "skin/test/skin_quillmate.xml:" + std::to_string(line_at(skin, skin.find("<data>3"))) +
+                               ": FM_COPY copies to layer 3, menu 2, which the skin does not have",
+                       }));
+}
+
+}  // namespace
