@@ -25,6 +25,7 @@
 #include "render/dialog.h"
 #include "render/osk.h"
 #include "shell/main_loop.h"
+#include "shell/prompts.h"
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
@@ -218,6 +219,7 @@ void reset_model() {
     model.platform.clock_held = true;
     model.platform.held_tick = 1000;
     model.shell.last_tick = 1000;
+    install_prompts();
 }
 
 void drain_events() {

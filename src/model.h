@@ -8,6 +8,8 @@
 #include <SDL/SDL.h>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,17 @@ struct Platform {
     int stick_y = 0;
 };
 
+// The questions the front-end puts to the user. The shell sets the skinned dialog and the
+// on-screen keyboard here at start-up; tests put a script in their place. Nothing below the shell
+// opens a dialog or the keyboard but through ask_yes_no and ask_text.
+struct Prompts {
+    // A yes-or-no question under a title: true for yes. Error messages are shown this way too,
+    // and their answer is not used.
+    std::function<bool(const std::string& title, const std::string& message)> yes_no;
+    // A text edited from initial; nothing when the user cancelled.
+    std::function<std::optional<std::string>(const std::string& initial)> text;
+};
+
 struct Model {
     Paths paths;
     Config config;
@@ -113,6 +126,7 @@ struct Model {
     Shell shell;
     ClockState clock;
     Platform platform;
+    Prompts prompts;  // set at start-up, never changed (tests replace it)
 };
 
 // The one model. It is never destroyed, so nothing of it is freed at exit after SDL has gone.
@@ -131,3 +145,9 @@ const ContentItem* selected_item(const Menu& menu);
 // selected in the group layer: what the bookmark layer lists.
 const Group* selected_group();
 const Bookmark* selected_bookmark();
+
+// Put a question through the prompt table. A question takes the input: the press that led to it
+// is no longer held in the main loop, so it does not repeat and ask again. Without a table the
+// question is logged and answered no (nothing, for a text).
+bool ask_yes_no(const std::string& title, const std::string& message);
+std::optional<std::string> ask_text(const std::string& initial);

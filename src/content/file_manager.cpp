@@ -6,9 +6,7 @@
 #include "content/utility.h"
 #include "launch/command_dispatch.h"
 #include "model.h"
-#include "render/dialog.h"
 #include "render/menu_render.h"
-#include "render/osk.h"
 
 #include <sys/stat.h>
 
@@ -55,9 +53,7 @@ std::string destination_path(const ContentItem& item) { return item.fullpath + "
 
 // Every failure and refusal is written to the log and shown, so that nothing that did not happen
 // looks as if it had.
-void show_error(const std::string& message) {
-    show_dialog(model.platform.screen, "ERROR", message + "\n B=OK", model.skin.dialog);
-}
+void show_error(const std::string& message) { ask_yes_no("ERROR", message + "\n B=OK"); }
 
 void refuse(const char* operation, const std::string& why) {
     std::fprintf(stderr, "*** ERROR - %s refused: %s\n", operation, why.c_str());
@@ -67,14 +63,6 @@ void refuse(const char* operation, const std::string& why) {
 // A new name is one entry of a folder: not empty, no "/", and not one of the folder's own entries.
 bool valid_name(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
-}
-
-std::optional<std::string> ask_name(const std::string& initial) {
-    return edit_text(model.platform.screen, initial, model.skin.dialog, model.keyboard);
-}
-
-bool ask(const std::string& title, const std::string& question) {
-    return show_dialog(model.platform.screen, title, question, model.skin.dialog) == 1;
 }
 
 // The Bookmark whose item is selected in the group layer, for the refresh of a Bookmark listing;
@@ -163,7 +151,7 @@ void transfer_item(Transfer kind, int layer, int menu, int dest_layer, int dest_
                 copying ? "Copy " + source + "\n to " + destination + "?\n B=YES X=NO"
                         : "Move  " + source + "\n to " + destination + "?\n B=YES X=NO";
             if (!copying) std::fprintf(stderr, "%s", question.c_str());
-            if (ask(copying ? "CONFIRM COPY" : "CONFIRM MOVE", question)) {
+            if (ask_yes_no(copying ? "CONFIRM COPY" : "CONFIRM MOVE", question)) {
                 // "--" ends the options: a name that begins with "-" is a path like any other.
                 const int status = copying ? run_utility({"cp", "-r", "--", source, destination})
                                            : run_utility({"mv", "-f", "--", source, destination});
@@ -269,7 +257,7 @@ void rename_item(int layer, int menu) {
     const std::string filename = item->filename;
     const std::string fullpath = item->fullpath;
 
-    const std::optional<std::string> name = ask_name(filename);
+    const std::optional<std::string> name = ask_text(filename);
     if (!name) {
         std::fprintf(stderr, "**** USER CANCELED RENAME\n");
         return;
@@ -320,7 +308,8 @@ void delete_item(int layer, int menu) {
         const std::string path = item_path(*item);
         if (!path_fits(path)) {
             refuse("delete", "the path is too long.");
-        } else if (ask("CONFIRM DELETE", "Delete " + path + "?\n This operation can not be undone.\n B=YES X=NO")) {
+        } else if (ask_yes_no("CONFIRM DELETE",
+                              "Delete " + path + "?\n This operation can not be undone.\n B=YES X=NO")) {
             if (run_utility({"rm", "-r", "-f", "--", path}) != 0) {
                 std::fprintf(stderr, "*** ERROR - DELETE FAILED: %s\n", path.c_str());
                 show_error("Delete failed:\n " + path);
@@ -341,7 +330,7 @@ void new_folder(int layer, int menu) {
         return;
     }
     std::fprintf(stderr, "*** MAKE FOLDER IN: %s\n", parent->c_str());
-    const std::optional<std::string> name = ask_name("name me");
+    const std::optional<std::string> name = ask_text("name me");
     if (!name) {
         std::fprintf(stderr, "**** User canceled New Folder Creation\n");
         return;

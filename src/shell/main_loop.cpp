@@ -9,7 +9,6 @@
 #include "launch/command_dispatch.h"
 #include "launch/program_launch.h"
 #include "model.h"
-#include "render/dialog.h"
 #include "render/menu_render.h"
 #include "shell/frame.h"
 
@@ -342,6 +341,4 @@ void rebuild_context_menu() {
     render_menu_contents(*context);
 }
 
-void show_error(const char* message) {
-    show_dialog(model.platform.screen, "ERROR", message, model.skin.dialog);
-}
+void show_error(const char* message) { ask_yes_no("ERROR", message); }

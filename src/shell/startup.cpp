@@ -8,6 +8,7 @@
 #include "hw/cpu_clock.h"
 #include "model.h"
 #include "shell/main_loop.h"
+#include "shell/prompts.h"
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
@@ -76,6 +77,7 @@ int run_frontend() {
         return 1;
     }
 
+    install_prompts();
     build_startup_menus();
     set_cpu_speed(model.skin.cpuspeed);
     run_main_loop();

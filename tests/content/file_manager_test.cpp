@@ -1,22 +1,20 @@
-// The file manager on real temporary folders. Dialogs are answered with pushed "c" (yes) and "x"
-// (no) keys; the keyboard types the new name with one key whose text the test sets, then DONE.
-// Where one command shows two dialogs, an Answerer keeps pushing "c" while it runs.
+// The file manager on real temporary folders. Its questions and the names it asks for are
+// answered by a scripted prompt table, which also fails a test on any question it did not expect.
 #include "content/file_manager.h"
 #include "content/folder_scan.h"
 #include "content/menu_contents.h"
 #include "content/utility.h"
-#include "hw/joystick.h"
 #include "render/menu_render.h"
+#include "support/scripted_prompts.h"
 #include "support/test_support.h"
 
 #include <SDL/SDL.h>
+#include <gtest/gtest-spi.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -35,30 +33,6 @@ Menu pane() {
     menu.clip = Clip{0, 0, 160, 240};
     return menu;
 }
-
-// Pushes "c" again and again while it lives, so that every dialog of a command is answered yes;
-// what is left in the queue is thrown away at the end.
-class Answerer {
-public:
-    Answerer()
-        : thread_([this] {
-              while (!stop_) {
-                  push_key(SDLK_c);
-                  SDL_Delay(5);
-              }
-          }) {}
-    ~Answerer() {
-        stop_ = true;
-        thread_.join();
-        SDL_Event left;
-        while (SDL_PollEvent(&left)) {
-        }
-    }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
 
 bool exists(const std::string& path) {
     struct stat status {};
@@ -84,26 +58,6 @@ protected:
             floater.endposition = {100 + i, 0};
             model.skin.floaters.push_back(std::move(floater));
         }
-        model.skin.dialog.label = make_font();
-        model.skin.dialog.message = make_font();
-
-        Menu keys;
-        keys.behavior.emplace_back();
-        keys.normal = make_font();
-        keys.selected = make_font();
-        Command type;
-        type.id = "OSK_KEY";
-        type.data = {""};
-        Command done;
-        done.id = "OSK_COMMAND";
-        done.data = {"DONE"};
-        keys.command = {type, done};
-        quiet([&] {
-            add_menu_commands(keys);
-            render_menu_contents(keys);
-        });
-        model.keyboard.push_back(std::move(keys));
-
         folder = base / "files";
         fs::create_directories(folder);
     }
@@ -139,18 +93,6 @@ protected:
         pane_menu(p).selected_index = static_cast<int>(found - listed.begin());
     }
 
-    // The keyboard clears the text it is given (up to kLongestName characters), types name and
-    // finishes. SDL's queue holds 127 events, so the presses are kept few.
-    static constexpr int kLongestName = 40;
-    void type_name(const std::string& name) {
-        model.keyboard[0].command[0].data = {name};
-        model.keyboard[0].selected_index = 0;
-        for (int i = 0; i < kLongestName; ++i) push_button(kButtonA);
-        if (!name.empty()) push_button(kButtonB);
-        push_key(SDLK_RIGHT);
-        push_button(kButtonB);
-    }
-
     std::string folder;
 };
 
@@ -160,7 +102,8 @@ TEST_F(FileManagerTest, RenamesAFileAndAFolder) {
     open(0, folder);
 
     select(0, "a.txt");
-    type_name("b.txt");
+    ScriptedPrompts prompts;
+    prompts.text("a.txt", "b.txt").text("sub", "new");
     std::string log = quiet([] { rename_item(kPanes, 0); });
     EXPECT_EQ(read_file(folder + "/b.txt"), "alpha");
     EXPECT_FALSE(exists(folder + "/a.txt"));
@@ -169,13 +112,60 @@ TEST_F(FileManagerTest, RenamesAFileAndAFolder) {
     EXPECT_TRUE(lists(0, "b.txt")) << "the listing is refreshed";
 
     select(0, "sub");
-    type_name("new");
     log = quiet([] { rename_item(kPanes, 0); });
     EXPECT_EQ(read_file(folder + "/new/inner"), "inner");
     EXPECT_FALSE(exists(folder + "/sub"));
     EXPECT_NE(log.find("**** ATTEMPTING RENAME OF: layer[3].menu[0].content["), std::string::npos) << log;
     EXPECT_NE(log.find("].filename=sub\n"), std::string::npos) << log;
     EXPECT_NE(log.find("EDITED: " + folder + "/new\n"), std::string::npos) << log;
+}
+
+TEST_F(FileManagerTest, AnOperationAsksExactlyItsOneQuestion) {
+    write_file(folder + "/a.txt", "alpha");
+    open(0, folder);
+    select(0, "a.txt");
+    ScriptedPrompts prompts;
+    prompts.yes_no("CONFIRM DELETE", false);
+    quiet([] { delete_item(kPanes, 0); });
+    ASSERT_EQ(prompts.asked().size(), 1u);
+    EXPECT_EQ(prompts.asked()[0].text,
+              "Delete " + folder + "/a.txt?\n This operation can not be undone.\n B=YES X=NO");
+    EXPECT_TRUE(exists(folder + "/a.txt"));
+}
+
+// The scripted table fails a test on the first question it was not told of, and answers it no,
+// so the operation ends instead of waiting.
+TEST_F(FileManagerTest, AnUnexpectedQuestionFailsTheTestAtOnce) {
+    write_file(folder + "/a.txt", "alpha");
+    open(0, folder);
+    select(0, "a.txt");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedPrompts prompts;
+            quiet([] { delete_item(kPanes, 0); });
+        },
+        "unexpected question: CONFIRM DELETE: Delete ");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedPrompts prompts;
+            prompts.yes_no("CONFIRM COPY", true);
+            quiet([] { delete_item(kPanes, 0); });
+        },
+        "expected: CONFIRM COPY");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedPrompts prompts;
+            prompts.yes_no("CONFIRM DELETE", true).text("name me", "x");
+            quiet([] { delete_item(kPanes, 0); });
+        },
+        "expected question not asked: text from \"name me\"");
+    EXPECT_FALSE(exists(folder + "/a.txt")) << "the expected question was answered yes";
+    // Without a script every in-process test refuses questions.
+    write_file(folder + "/b.txt", "beta");
+    open(0, folder);
+    select(0, "b.txt");
+    EXPECT_NONFATAL_FAILURE(quiet([] { delete_item(kPanes, 0); }), "unexpected question: CONFIRM DELETE");
+    EXPECT_TRUE(exists(folder + "/b.txt"));
 }
 
 TEST_F(FileManagerTest, CopiesIntoTheFolderTheDestinationSelectionStandsFor) {
@@ -199,7 +189,8 @@ TEST_F(FileManagerTest, CopiesIntoTheFolderTheDestinationSelectionStandsFor) {
         open(1, dest);
         select(0, "a.txt");
         select(1, c.selected);
-        push_key(SDLK_c);
+        ScriptedPrompts prompts;
+        prompts.yes_no("CONFIRM COPY", true, "Copy " + folder + "/a.txt\n to ");
         const std::string log = quiet([] { copy_item(kPanes, 0, kPanes, 1); });
         EXPECT_EQ(read_file(c.arrives), "alpha") << log;
         EXPECT_EQ(read_file(folder + "/a.txt"), "alpha") << "the source stays";
@@ -214,14 +205,14 @@ TEST_F(FileManagerTest, CopiesAndMovesAFolderWithItsContents) {
     open(1, folder);
     select(0, "tree");
     select(1, "box");
-    push_key(SDLK_c);
+    ScriptedPrompts prompts;
+    prompts.yes_no("CONFIRM COPY", true).yes_no("CONFIRM MOVE", true);
     quiet([] { copy_item(kPanes, 0, kPanes, 1); });
     EXPECT_EQ(read_file(folder + "/box/tree/leaf"), "leaf");
 
     fs::remove_all(folder + "/box/tree");
     select(0, "tree");
     select(1, "box");
-    push_key(SDLK_c);
     const std::string log = quiet([] { move_item(kPanes, 0, kPanes, 1); });
     EXPECT_EQ(read_file(folder + "/box/tree/leaf"), "leaf");
     EXPECT_FALSE(exists(folder + "/tree"));
@@ -239,7 +230,8 @@ TEST_F(FileManagerTest, DeletingTheLastItemLeavesTheSelectionOnTheNewLast) {
     ASSERT_NE(victim, ".");
     ASSERT_NE(victim, "..");
     listing.selected_index = last;
-    push_key(SDLK_c);
+    ScriptedPrompts prompts;
+    prompts.yes_no("CONFIRM DELETE", true);
     quiet([] { delete_item(kPanes, 0); });
     EXPECT_FALSE(exists(folder + "/" + victim));
     EXPECT_EQ(static_cast<int>(listing.content.size()), last);
@@ -250,12 +242,13 @@ TEST_F(FileManagerTest, AnsweringNoChangesNothingAndStillListsAgain) {
     struct Case {
         const char* name;
         void (*run)();
+        const char* title;
         const char* cancel;  // the cancel line, which runs on into the refresh's first line
     };
     const std::vector<Case> cases = {
-        {"copy", [] { copy_item(kPanes, 0, kPanes, 1); }, "*** CANCEL COPY FILE"},
-        {"move", [] { move_item(kPanes, 0, kPanes, 1); }, "*** CANCEL MOVE FILE"},
-        {"delete", [] { delete_item(kPanes, 0); }, "*** CANCEL DELETE FILE"},
+        {"copy", [] { copy_item(kPanes, 0, kPanes, 1); }, "CONFIRM COPY", "*** CANCEL COPY FILE"},
+        {"move", [] { move_item(kPanes, 0, kPanes, 1); }, "CONFIRM MOVE", "*** CANCEL MOVE FILE"},
+        {"delete", [] { delete_item(kPanes, 0); }, "CONFIRM DELETE", "*** CANCEL DELETE FILE"},
     };
     write_file(folder + "/a.txt", "alpha");
     write_file(folder + "/box/keep", "");
@@ -267,7 +260,8 @@ TEST_F(FileManagerTest, AnsweringNoChangesNothingAndStillListsAgain) {
         select(1, "box");
         const std::string added = std::string("later-") + c.name;
         write_file(folder + "/" + added, "");
-        push_key(SDLK_x);
+        ScriptedPrompts prompts;
+        prompts.yes_no(c.title, false);
         const std::string log = quiet(c.run);
         EXPECT_EQ(read_file(folder + "/a.txt"), "alpha");
         EXPECT_FALSE(exists(folder + "/box/a.txt"));
@@ -283,12 +277,12 @@ TEST_F(FileManagerTest, CancelledKeyboardLeavesEverythingAsItWas) {
     select(0, "a.txt");
     write_file(folder + "/later", "");
 
-    push_key(SDLK_x);
+    ScriptedPrompts prompts;
+    prompts.text("a.txt", std::nullopt).text("name me", std::nullopt);
     std::string log = quiet([] { rename_item(kPanes, 0); });
     EXPECT_NE(log.find("**** USER CANCELED RENAME\n"), std::string::npos) << log;
     EXPECT_TRUE(exists(folder + "/a.txt"));
 
-    push_key(SDLK_x);
     log = quiet([] { new_folder(kPanes, 0); });
     EXPECT_NE(log.find("*** MAKE FOLDER IN: " + folder + "/./\n"), std::string::npos) << log;
     EXPECT_NE(log.find("**** User canceled New Folder Creation\n"), std::string::npos) << log;
@@ -297,18 +291,15 @@ TEST_F(FileManagerTest, CancelledKeyboardLeavesEverythingAsItWas) {
 
 TEST_F(FileManagerTest, MakesANewFolderInTheListedFolder) {
     open(0, folder);
-    type_name("made");
+    ScriptedPrompts prompts;
+    prompts.text("name me", "made").text("name me", "made").yes_no("ERROR", true, "New folder failed:");
     std::string log = quiet([] { new_folder(kPanes, 0); });
     EXPECT_TRUE(fs::is_directory(folder + "/made"));
     EXPECT_NE(log.find("**** New Folder Created: mkdir " + folder + "/./made\n"), std::string::npos) << log;
     EXPECT_TRUE(lists(0, "made"));
 
     // The same name again: mkdir fails, and the log does not claim otherwise.
-    type_name("made");
-    {
-        Answerer yes;
-        log = quiet([] { new_folder(kPanes, 0); });
-    }
+    log = quiet([] { new_folder(kPanes, 0); });
     EXPECT_EQ(log.find("**** New Folder Created"), std::string::npos) << log;
     EXPECT_NE(log.find("**** New Folder NOT Created: mkdir " + folder + "/./made\n"), std::string::npos) << log;
 }
@@ -321,22 +312,21 @@ TEST_F(FileManagerTest, NewFolderInAListingWithoutADotItem) {
     Menu& listing = model.skin.layers[kBookmarkLayer].menu[0];
     quiet([&] { scan_folders(listing, "gpe"); });
     ASSERT_EQ(listing.content.size(), 1u);
-    type_name("saves");
+    ScriptedPrompts prompts;
+    prompts.text("name me", "saves").text("name me", "more");
+    prompts.yes_no("ERROR", true, "Can not make a new folder:\n the listing names no folder.");
     quiet([] { new_folder(kBookmarkLayer, 0); });
     EXPECT_TRUE(fs::is_directory(folder + "/saves"));
 
     // Without a folder list entry, the selected file's folder.
     model.folders.clear();
-    type_name("more");
     quiet([] { new_folder(kBookmarkLayer, 0); });
     EXPECT_TRUE(fs::is_directory(folder + "/more"));
 
     // Nothing names a folder: refused, without the keyboard.
     clear_menu(listing);
     model.folders.clear();
-    push_key(SDLK_c);
     const std::string log = quiet([] { new_folder(kBookmarkLayer, 0); });
-    EXPECT_EQ(log.find("OSK Main Loop:"), std::string::npos) << log;
     EXPECT_NE(log.find("*** ERROR - make a new folder refused"), std::string::npos) << log;
 }
 
@@ -351,7 +341,9 @@ TEST_F(FileManagerTest, OddNamesAreCopiedMovedRenamedAndDeletedLikeAnyOther) {
         // Renamed to the odd name, on the keyboard.
         open(0, folder);
         select(0, "plain");
-        type_name(name);
+        ScriptedPrompts prompts;
+        prompts.text("plain", name).yes_no("CONFIRM COPY", true).yes_no("CONFIRM MOVE", true);
+        prompts.yes_no("CONFIRM DELETE", true, "Delete " + dest + "/box/" + name + "?");
         quiet([] { rename_item(kPanes, 0); });
         ASSERT_EQ(read_file(folder + "/" + name), "plain");
 
@@ -361,14 +353,12 @@ TEST_F(FileManagerTest, OddNamesAreCopiedMovedRenamedAndDeletedLikeAnyOther) {
         open(0, folder);  // the folder list now holds the source folder again
         select(0, name);
         select(1, "box");
-        push_key(SDLK_c);
         quiet([] { copy_item(kPanes, 0, kPanes, 1); });
         EXPECT_EQ(read_file(dest + "/box/" + name), "plain");
 
         // Moved there too, over the copy.
         select(0, name);
         select(1, "box");
-        push_key(SDLK_c);
         quiet([] { move_item(kPanes, 0, kPanes, 1); });
         EXPECT_FALSE(exists(folder + "/" + name));
         EXPECT_EQ(read_file(dest + "/box/" + name), "plain");
@@ -376,7 +366,6 @@ TEST_F(FileManagerTest, OddNamesAreCopiedMovedRenamedAndDeletedLikeAnyOther) {
         // Deleted from there.
         open(0, dest + "/box");
         select(0, name);
-        push_key(SDLK_c);
         quiet([] { delete_item(kPanes, 0); });
         EXPECT_FALSE(exists(dest + "/box/" + name));
         EXPECT_TRUE(exists(dest + "/box/keep"));
@@ -404,11 +393,10 @@ TEST_F(FileManagerTest, TheDotItemsAreRefused) {
             open(1, inner);
             select(0, dot);
             select(1, ".");
-            push_key(SDLK_c);  // the error dialog
+            ScriptedPrompts prompts;  // the error dialog alone: no question, no keyboard
+            prompts.yes_no("ERROR", true, "stands for a listed folder.");
             const std::string log = quiet(c.run);
             EXPECT_NE(log.find(c.refused), std::string::npos) << log;
-            EXPECT_EQ(log.find("B=YES X=NO"), std::string::npos) << "no question is asked\n" << log;
-            EXPECT_EQ(log.find("OSK Main Loop:"), std::string::npos) << log;
             EXPECT_EQ(read_file(inner + "/keep"), "keep");
         }
     }
@@ -426,15 +414,16 @@ TEST_F(FileManagerTest, AnItemThatIsNoFileOrFolderIsRefused) {
     select(1, "a.txt");
     for (auto run : {+[] { delete_item(kBookmarkLayer, 0); }, +[] { copy_item(kBookmarkLayer, 0, kPanes, 1); },
                      +[] { move_item(kBookmarkLayer, 0, kPanes, 1); }, +[] { rename_item(kBookmarkLayer, 0); }}) {
-        push_key(SDLK_c);
+        ScriptedPrompts prompts;
+        prompts.yes_no("ERROR", true, "the selected item is no file or folder.");
         const std::string log = quiet(run);
         EXPECT_NE(log.find("refused: the selected item is no file or folder."), std::string::npos) << log;
-        EXPECT_EQ(log.find("B=YES X=NO"), std::string::npos) << log;
     }
     // Nor may the destination be such an item.
     open(0, folder);
     select(0, "a.txt");
-    push_key(SDLK_c);
+    ScriptedPrompts prompts;
+    prompts.yes_no("ERROR", true, "the destination is no file or folder.");
     const std::string log = quiet([] { copy_item(kPanes, 0, kBookmarkLayer, 0); });
     EXPECT_NE(log.find("refused: the destination is no file or folder."), std::string::npos) << log;
     EXPECT_TRUE(exists(folder + "/a.txt"));
@@ -447,12 +436,9 @@ TEST_F(FileManagerTest, NewNamesMustNameOneEntry) {
         SCOPED_TRACE(name);
         open(0, folder);
         select(0, "a.txt");
-        type_name(name);
-        std::string log;
-        {
-            Answerer yes;
-            log = quiet([] { rename_item(kPanes, 0); });
-        }
+        ScriptedPrompts prompts;
+        prompts.text("a.txt", name).yes_no("ERROR", true, "Can not rename:");
+        const std::string log = quiet([] { rename_item(kPanes, 0); });
         EXPECT_NE(log.find("*** ERROR - rename refused"), std::string::npos) << log;
         EXPECT_EQ(read_file(folder + "/a.txt"), "alpha");
         EXPECT_EQ(read_file(folder + "/b.txt"), "beta") << "an existing file is never replaced";
@@ -460,17 +446,14 @@ TEST_F(FileManagerTest, NewNamesMustNameOneEntry) {
     // Naming the item as it is named changes nothing and is no error.
     open(0, folder);
     select(0, "a.txt");
-    type_name("a.txt");
+    ScriptedPrompts prompts;
+    prompts.text("a.txt", "a.txt").text("name me", "x/y").yes_no("ERROR", true, "Can not make a new folder:");
     const std::string log = quiet([] { rename_item(kPanes, 0); });
     EXPECT_EQ(log.find("*** ERROR - "), std::string::npos) << log;
     EXPECT_EQ(log.find("RENAME FAILED"), std::string::npos) << log;
     EXPECT_EQ(read_file(folder + "/a.txt"), "alpha");
 
-    type_name("x/y");
-    {
-        Answerer yes;
-        quiet([] { new_folder(kPanes, 0); });
-    }
+    quiet([] { new_folder(kPanes, 0); });
     EXPECT_FALSE(exists(folder + "/x"));
 }
 
@@ -481,12 +464,13 @@ TEST_F(FileManagerTest, FailuresAreReported) {
         const char* name;
         void (*run)();
         const char* failure;
-        bool asks_a_name;
+        const char* question;  // nothing: the name is asked for
+        const char* shown;     // the error dialog's message begins so
     };
     const std::vector<Case> cases = {
-        {"copy", [] { copy_item(kPanes, 0, kPanes, 1); }, "*** ERROR - COPY FAILED: ", false},
-        {"move", [] { move_item(kPanes, 0, kPanes, 1); }, "*** ERROR - MOVE FAILED: ", false},
-        {"rename", [] { rename_item(kPanes, 0); }, "**** RENAME FAILED: ", true},
+        {"copy", [] { copy_item(kPanes, 0, kPanes, 1); }, "*** ERROR - COPY FAILED: ", "CONFIRM COPY", "Copy failed:"},
+        {"move", [] { move_item(kPanes, 0, kPanes, 1); }, "*** ERROR - MOVE FAILED: ", "CONFIRM MOVE", "Move failed:"},
+        {"rename", [] { rename_item(kPanes, 0); }, "**** RENAME FAILED: ", nullptr, "Rename failed:"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -496,14 +480,14 @@ TEST_F(FileManagerTest, FailuresAreReported) {
         select(0, "gone");
         select(1, "box");
         fs::remove(folder + "/gone");  // taken away behind the listing's back
-        if (c.asks_a_name) type_name("other");
-        std::string log;
-        {
-            Answerer yes;
-            log = quiet(c.run);
-        }
+        ScriptedPrompts prompts;
+        if (c.question)
+            prompts.yes_no(c.question, true);
+        else
+            prompts.text("gone", "other");
+        prompts.yes_no("ERROR", true, c.shown);
+        const std::string log = quiet(c.run);
         EXPECT_NE(log.find(c.failure), std::string::npos) << log;
-        EXPECT_NE(log.find("*** BUILDING DIALOG"), std::string::npos) << log;
         EXPECT_FALSE(lists(0, "gone"));
     }
 }
@@ -519,7 +503,6 @@ TEST_F(FileManagerTest, IndexesThatNameNoMenuAreIgnored) {
         open_folder(2, "/");
     });
     EXPECT_NE(log.find("*** ERROR - no menu at layer[9].menu[0]\n"), std::string::npos) << log;
-    EXPECT_EQ(log.find("BUILDING DIALOG"), std::string::npos) << log;
 }
 
 TEST_F(FileManagerTest, OpeningTheFileManagerShowsTheFolderInBothPanes) {

@@ -1,8 +1,8 @@
 #include "hw/joystick.h"
-#include "render/dialog.h"
 #include "shell/frame.h"
 #include "shell/main_loop.h"
 #include "shell/shell_fixture.h"
+#include "support/scripted_prompts.h"
 
 #include <gtest/gtest.h>
 
@@ -375,11 +375,13 @@ TEST_F(MainLoopTest, KeyRepeatAfter500400300200100ThenEveryPass) {
 TEST_F(MainLoopTest, CtrlCActivatesAndEndsTheLoopAtTheNextPass) {
     fill(menu(kTopLayer), 1, FT_GroupCommand);
     push_key(SDLK_c, KMOD_RCTRL);
-    push_key(SDLK_x);  // answers the error dialog that the activation shows
-    testing::internal::CaptureStderr();
-    EXPECT_TRUE(run_pass());
-    const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("*** BUILDING DIALOG\n"), std::string::npos) << "the activation ran all the same";
+    {
+        ScriptedPrompts prompts;  // the error dialog shows that the activation ran all the same
+        prompts.yes_no("ERROR", false, "Group Commands Don't belong here!");
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(run_pass());
+        testing::internal::GetCapturedStderr();
+    }
     EXPECT_TRUE(model.shell.quit);
     EXPECT_FALSE(run_pass());
 
@@ -394,43 +396,22 @@ TEST_F(MainLoopTest, CtrlCActivatesAndEndsTheLoopAtTheNextPass) {
     EXPECT_TRUE(model.shell.quit);
 }
 
-// The screen after an error dialog for the message, answered at once.
-std::vector<Uint16> dialog_picture(SDL_Surface* screen, const std::function<void()>& show) {
-    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 90, 90, 90));
-    SDL_SetAlpha(screen, 0, 255);
-    push_key(SDLK_x);
-    show();
-    std::vector<Uint16> pixels(320 * 240);
-    SDL_LockSurface(screen);
-    for (int y = 0; y < 240; ++y)
-        for (int x = 0; x < 320; ++x)
-            pixels[static_cast<std::size_t>(y * 320 + x)] =
-                static_cast<Uint16*>(screen->pixels)[y * screen->pitch / 2 + x];
-    SDL_UnlockSurface(screen);
-    return pixels;
-}
-
 TEST_F(MainLoopTest, ItemKindsWithoutAHandlerGetTheirErrorDialog) {
-    model.skin.dialog.message = make_font(12, 1);
-    model.skin.dialog.label = make_font(12, 1);
     const std::vector<std::pair<int, const char*>> kinds = {{FT_GroupCommand, "Group Commands Don't belong here!"},
                                                             {6, "Menu Commands Don't belong here!"},
                                                             {FT_ContentCommand, "Content Commands Don't belong here!"},
                                                             {10, "Unknown Menu Item Type"},
                                                             {-1, "Unknown Menu Item Type"}};
     for (auto [kind, message] : kinds) {
+        SCOPED_TRACE(kind);
         menu(kTopLayer).content.clear();
         fill(menu(kTopLayer), 2, kind);
         menu(kTopLayer).selected_index = 1;
-        testing::internal::CaptureStderr();
-        const auto shown = dialog_picture(screen(), [] { activate_selected_item(); });
-        const std::string log = testing::internal::GetCapturedStderr();
-        const std::string text = message;
-        const auto expected = dialog_picture(screen(), [&] {
-            show_dialog(screen(), "ERROR", text, model.skin.dialog);
-        });
-        EXPECT_EQ(occurrences(log, "*** BUILDING DIALOG\n"), 1) << "kind " << kind;
-        EXPECT_TRUE(shown == expected) << "kind " << kind << " shows another dialog than \"" << message << "\"";
+        ScriptedPrompts prompts;
+        prompts.yes_no("ERROR", true, message);
+        activate_selected_item();
+        ASSERT_EQ(prompts.asked().size(), 1u);
+        EXPECT_EQ(prompts.asked()[0].text, message);
         EXPECT_EQ(menu(kTopLayer).selected_index, 1);
         EXPECT_EQ(model.shell.current_layer, kTopLayer);
     }
@@ -439,14 +420,15 @@ TEST_F(MainLoopTest, ItemKindsWithoutAHandlerGetTheirErrorDialog) {
 TEST_F(MainLoopTest, ADialogEndsTheHoldOfThePressThatOpenedIt) {
     fill(menu(kTopLayer), 1, FT_GroupCommand);
     push_button(kButtonB);
-    push_button(kButtonX);  // the dialog's answer
+    ScriptedPrompts prompts;  // a second dialog, of a press repeated behind the first, fails
+    prompts.yes_no("ERROR", false);
     testing::internal::CaptureStderr();
     run_pass();
     advance(2000);
     run_pass();
     run_pass();
-    const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(occurrences(log, "*** BUILDING DIALOG\n"), 1) << "the press repeated behind its dialog";
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(prompts.asked().size(), 1u);
 }
 
 TEST_F(MainLoopTest, HandlersTakeTheSelectedItemOfTheirKind) {

@@ -1,5 +1,7 @@
 #include "support/test_support.h"
 
+#include "support/scripted_prompts.h"
+
 #include <SDL/SDL_image.h>
 #include <SDL/SDL_ttf.h>
 #include <unistd.h>
@@ -47,6 +49,7 @@ void SdlTest::SetUp() {
     model.platform.pace_flips = false;
     model.paths.base_dir = base.path();
     model.paths.template_path = base.path() + "/tp.png";
+    forbid_prompts();
 }
 
 void SdlTest::TearDown() {

@@ -27,8 +27,9 @@ private:
 };
 
 // Starts SDL (dummy video and audio), SDL_ttf and the 320x240x16 screen once per process, and
-// gives each test a fresh model whose base directory is a temporary folder and whose flips are
-// not paced. The working directory is restored after each test.
+// gives each test a fresh model whose base directory is a temporary folder, whose flips are
+// not paced and whose prompt table fails the test on any question (scripted_prompts.h). The
+// working directory is restored after each test.
 class SdlTest : public ::testing::Test {
 protected:
     void SetUp() override;
