@@ -87,6 +87,13 @@ struct ClockState {
     volatile std::uint32_t* regs32 = nullptr;
 };
 
+// A build for the console (the QUILLMATE_GP2X option) rather than for a desktop.
+#ifdef QUILLMATE_GP2X
+inline constexpr bool kConsoleBuild = true;
+#else
+inline constexpr bool kConsoleBuild = false;
+#endif
+
 // Handles from SDL, opened at start-up and kept until the process ends.
 struct Platform {
     SDL_Surface* screen = nullptr;  // owned by SDL
@@ -96,6 +103,8 @@ struct Platform {
     // vertical blank. In-process tests and benchmarks switch it off.
     bool pace_flips = true;
     Uint32 next_flip_tick = 0;
+    // The console's flip itself waits for the display's refresh, so a console build never paces.
+    bool display_paces_flips = kConsoleBuild;
     // Tests hold the clock still: while clock_held is set, now() (hw/ticks.h) reads held_tick.
     bool clock_held = false;
     Uint32 held_tick = 0;

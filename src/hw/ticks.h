@@ -4,3 +4,5 @@
 
 // SDL_GetTicks, or the held tick while a test holds the clock (model.platform.clock_held).
 Uint32 now();
+// Waits ms milliseconds; while a test holds the clock, the held tick moves on by ms instead.
+void wait_ms(Uint32 ms);

@@ -1,5 +1,6 @@
 #include "hw/video.h"
 
+#include "hw/ticks.h"
 #include "model.h"
 
 #include <cstdint>
@@ -16,13 +17,14 @@ Uint32 next_refresh_after(Uint32 tick) {
 }  // namespace
 
 void flip_screen(SDL_Surface* screen) {
-    if (model.platform.pace_flips) {
-        // The console's flip waits for the vertical blank; the desktop's returns at once, so the
-        // wait for the next refresh is made here. A pass that draws nothing never gets here.
-        const Uint32 tick = SDL_GetTicks();
+    // The console's flip waits for the display's refresh itself: a wait on top of it would miss
+    // every other refresh. The desktop's returns at once, so the wait for the next refresh is made
+    // here. A pass that draws nothing never gets here.
+    if (model.platform.pace_flips && !model.platform.display_paces_flips) {
+        const Uint32 tick = now();
         model.platform.next_flip_tick = next_refresh_after(tick);
         const Uint32 wait = model.platform.next_flip_tick - tick;
-        if (wait > 0 && wait <= 17) SDL_Delay(wait);
+        if (wait > 0 && wait <= 17) wait_ms(wait);
     }
     SDL_Flip(screen);
 }

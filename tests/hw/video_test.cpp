@@ -22,6 +22,31 @@ TEST_F(VideoTest, APacedFlipReturnsAtTheNextRefreshOfTheSixtyHertzGrid) {
     }
 }
 
+TEST_F(VideoTest, OnlyTheDesktopWaitsBeforeAFlipTheConsolesFlipWaitsForTheDisplay) {
+    EXPECT_FALSE(model.platform.display_paces_flips) << "this build is a desktop build";
+    model.platform.pace_flips = true;
+    model.platform.clock_held = true;
+    struct Case {
+        const char* name;
+        bool console;
+        Uint32 from;
+        Uint32 after;
+    };
+    const Case cases[] = {
+        // 1000 ms is refresh 60 of the grid; the next one, 61, starts at 1016.67, so 1017.
+        {"desktop, on a refresh", false, 1000, 1017},
+        {"desktop, within a refresh", false, 1010, 1017},
+        {"console", true, 1000, 1000},
+        {"console, within a refresh", true, 1010, 1010},
+    };
+    for (const Case& c : cases) {
+        model.platform.display_paces_flips = c.console;
+        model.platform.held_tick = c.from;
+        flip_screen(screen());
+        EXPECT_EQ(model.platform.held_tick, c.after) << c.name;
+    }
+}
+
 TEST_F(VideoTest, AnUnpacedFlipDoesNotWait) {
     model.platform.next_flip_tick = 0;
     flip_screen(screen());
