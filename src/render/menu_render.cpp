@@ -382,9 +382,10 @@ void draw_selected_item(Menu& menu, int selected, int origin_x, int origin_y, co
     const int h = face ? TTF_FontHeight(face) : 0;
 
     // 1. The normal label goes, covered with what lay on the screen under the menu there. The
-    //    erase stays on the item's own row.
+    //    erase stays on the item's own row, and covers a cell's width where the label was drawn:
+    //    from the cell's x on, centred on it, or ending at it for a right-aligned label.
     if (backing.image && sx > 0 && h > 0) {
-        const int dx = b.alignment == 1 ? cx - sx / 2 : cx;
+        const int dx = b.alignment == 1 ? cx - sx / 2 : b.alignment == 2 ? cx - sx : cx;
         const long long px = static_cast<long long>(dx) - backing.x;
         const long long py = static_cast<long long>(cy) - backing.y;
         // A piece wholly beside the image has nothing to erase with, and is kept out of 16 bits.

@@ -244,6 +244,38 @@ TEST_F(SelectedItemTest, TheEraseTakesTheMatchingPieceOfTheBacking) {
     }
 }
 
+// Whatever the alignment, the selected item's row keeps no pixel of its normal label: the erase
+// covers the place the rendering drew it at, left of the cell's x for a right-aligned label.
+TEST_F(SelectedItemTest, NoPixelOfTheNormalLabelIsLeftUnderTheSelection) {
+    const Rgba kLabelBox{255, 0, 0, 255};
+    for (int alignment : {0, 1, 2}) {
+        Menu menu = list_menu(100, {150, 40});
+        menu.behavior[0].alignment = alignment;
+        menu.normal = make_font(12, 1);
+        menu.normal.background = SDL_Color{255, 0, 0, 0};
+        // Labels narrower than the cell, as on a real list.
+        for (const char* name : {"first item", "second item", "third item"}) menu.content.push_back(text_item(name));
+        render_menu_contents(menu);
+        ASSERT_FALSE(menu.rendered.empty());
+        Surface black(make_surface(320, 240, 0, 0, 0));
+        SDL_FillRect(screen(), nullptr, 0);
+        draw_contents(screen(), menu.rendered, 0, 0);
+        // Blended, the selected label covers only its glyphs: whatever the erase misses shows.
+        menu.selected = make_font(12, 2);
+        draw_selected_item(menu, 1, 0, 0, Backing{black.get(), 0, 0});
+        const int h = TTF_FontHeight(menu.normal.font.get());
+        int left = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x) {
+                if (screen_rgba(x, y) != kLabelBox) continue;
+                ++left;
+                ASSERT_TRUE(y < 40 + 20 || y >= 40 + 20 + h)
+                    << "alignment " << alignment << ": a normal-label pixel at " << x << "," << y;
+            }
+        EXPECT_GT(left, 0) << "alignment " << alignment << ": the other items' labels show";
+    }
+}
+
 TEST_F(SelectedItemTest, WithoutBackingOrBesideItNothingIsErased) {
     Menu menu = list_menu(60);
     menu.content.push_back(text_item(""));
