@@ -53,6 +53,11 @@ struct Shell {
     bool rebuild_context = true;
     bool moving = false;
     bool scrolling = false;
+    // Set when the context menu opens or closes while nothing else moves: then only the context
+    // layer steps, and every other layer and floater stays where it is, whatever its target (at
+    // start-up each target is still its endposition). A slide of the whole screen (a group, a
+    // bookmark, the file manager, back from them) clears it.
+    bool context_slides_alone = false;
 
     // Key repeat: every event is polled into last_event, which a held press pushes back.
     Uint32 repeat_delay = 500;

@@ -204,6 +204,7 @@ void slide_to_file_manager() {
         else to_start(floaters[i]);
     }
     model.shell.moving = true;
+    model.shell.context_slides_alone = false;
     model.shell.rebuild_context = true;
 }
 

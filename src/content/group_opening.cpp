@@ -105,6 +105,7 @@ void activate_group(const ContentItem& item) {
 
     // The bookmark layer is made current first, so that open_group renders the two menus it fills.
     model.shell.moving = true;
+    model.shell.context_slides_alone = false;
     model.shell.current_layer = kBookmarkLayer;
     open_group(item.index, -1);
     model.shell.rebuild_context = true;
@@ -125,5 +126,6 @@ void activate_bookmark(const ContentItem&) {
     reset_selection(menu_at(kBookmarkLayer, 0));
     model.shell.current_layer = kBookmarkLayer;
     model.shell.moving = true;
+    model.shell.context_slides_alone = false;
     model.shell.rebuild_context = true;
 }

@@ -244,6 +244,13 @@ void movement_step() {
     if (!shell.moving) return;
     auto& layers = model.skin.layers;
     auto& floaters = model.skin.floaters;
+    if (shell.context_slides_alone) {
+        Layer* context = layer_at(kContextLayer);
+        shell.moving = context && !at_target(*context);
+        if (shell.moving) step_object(*context);
+        else shell.context_slides_alone = false;
+        return;
+    }
     shell.moving = !std::all_of(layers.begin(), layers.end(), at_target<Layer>) ||
                    !std::all_of(floaters.begin(), floaters.end(), at_target<Floater>);
     if (!shell.moving) return;

@@ -98,6 +98,15 @@ void aim_at_start(Object& object) {
     object.target = object.startposition;
 }
 
+// The context layer slides in or out. When nothing else is under way it slides alone: the other
+// layers and floaters keep their places even where their targets lie elsewhere, as the start-up
+// ones do until the first slide of the whole screen.
+void slide_context_layer() {
+    Shell& shell = model.shell;
+    if (!shell.moving) shell.context_slides_alone = true;
+    shell.moving = true;
+}
+
 void go_back() {
     Shell& shell = model.shell;
     auto& layers = model.skin.layers;
@@ -109,6 +118,7 @@ void go_back() {
             for (Floater& floater : floaters) aim_at_start(floater);
             shell.scrolling = true;
             shell.moving = true;
+            shell.context_slides_alone = false;
             shell.current_layer = kTopLayer;
             break;
         case kFileManagerLayer:
@@ -117,6 +127,7 @@ void go_back() {
             for (std::size_t f : {0u, 1u, 3u})
                 if (f < floaters.size()) aim_at_start(floaters[f]);
             shell.moving = true;
+            shell.context_slides_alone = false;
             shell.scrolling = true;
             shell.current_layer = kTopLayer;
             break;
@@ -127,8 +138,8 @@ void go_back() {
                 menu->scroll_y = 0;
                 menu->selected_index = 0;
             }
+            slide_context_layer();
             shell.scrolling = true;
-            shell.moving = true;
             shell.current_layer = shell.return_layer;
             break;
         default:
@@ -149,7 +160,7 @@ void open_context_menu() {
         context->scroll_y = 0;
         context->selected_index = 0;
     }
-    shell.moving = true;
+    slide_context_layer();
     shell.current_layer = kContextLayer;
 }
 

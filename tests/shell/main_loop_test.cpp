@@ -262,6 +262,64 @@ TEST_F(MainLoopTest, ContextMenuOpensClosesAndReturnsToItsLayer) {
     EXPECT_TRUE(model.shell.rebuild_context);
 }
 
+// At start-up every object stands at its startposition with its endposition as target. The
+// context menu slides in and out alone: the other layers and floaters keep their places and their
+// targets, and the first slide of the whole screen then moves them as before.
+TEST_F(MainLoopTest, TheContextMenuSlidesAloneAndEverythingElseStaysPut) {
+    for (int l = 0; l < 5; ++l) {
+        layer(l).startposition = layer(l).position = {l == kTopLayer ? 0 : 320, 0};
+        layer(l).endposition = layer(l).target = {l == kTopLayer ? 0 : 200, l == kTopLayer ? 240 : 0};
+    }
+    for (Floater& f : model.skin.floaters) {
+        f.startposition = f.position = {0, 230};
+        f.endposition = f.target = {0, 200};
+    }
+    menu(kTopLayer).context = {command("View")};
+    auto others_unchanged = [](const char* when) {
+        for (int l = 0; l < 5; ++l) {
+            if (l == kContextLayer) continue;
+            EXPECT_EQ(layer(l).position.x, layer(l).startposition.x) << when << ", layer " << l;
+            EXPECT_EQ(layer(l).position.y, layer(l).startposition.y) << when << ", layer " << l;
+            EXPECT_EQ(layer(l).target.x, layer(l).endposition.x) << when << ", layer " << l;
+            EXPECT_EQ(layer(l).target.y, layer(l).endposition.y) << when << ", layer " << l;
+        }
+        for (const Floater& f : model.skin.floaters) {
+            EXPECT_EQ(f.position.y, f.startposition.y) << when;
+            EXPECT_EQ(f.target.y, f.endposition.y) << when;
+        }
+    };
+    auto run_until_still = [] {
+        for (int i = 0; i < 100 && model.shell.moving; ++i) movement_step();
+        EXPECT_FALSE(model.shell.moving) << "the slide ends";
+    };
+
+    handle_press(key_event(SDLK_s));
+    run_until_still();
+    EXPECT_EQ(layer(kContextLayer).position.x, 200) << "the context menu is in";
+    others_unchanged("open");
+    handle_press(key_event(SDLK_x));
+    run_until_still();
+    EXPECT_EQ(layer(kContextLayer).position.x, 320) << "the context menu is out";
+    others_unchanged("closed");
+
+    // Closed again before it arrived: still alone.
+    handle_press(key_event(SDLK_s));
+    movement_step();
+    handle_press(key_event(SDLK_x));
+    run_until_still();
+    others_unchanged("closed halfway");
+
+    // A slide of the whole screen, even one that starts while the context menu slides, moves
+    // every object again.
+    layer(kGroupLayer).position = {200, 0};
+    handle_press(key_event(SDLK_s));
+    model.shell.current_layer = kGroupLayer;
+    handle_press(key_event(SDLK_x));
+    run_until_still();
+    EXPECT_EQ(layer(kGroupLayer).position.x, 320);
+    EXPECT_EQ(layer(kContextLayer).position.x, 320);
+}
+
 TEST_F(MainLoopTest, ContextMenuStaysShutForAMenuWithoutContextCommands) {
     handle_press(key_event(SDLK_s));
     EXPECT_EQ(model.shell.current_layer, kTopLayer);
