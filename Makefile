@@ -5,7 +5,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps build build-asan layout run test bench fuzz-build fuzz fuzz-frontend fuzz-smoke clean
+.PHONY: all deps build build-asan layout run test compat-test bench fuzz-build fuzz fuzz-frontend fuzz-smoke clean
 
 all: build
 
@@ -31,7 +31,16 @@ test: build build-asan
 	SDL_AUDIODRIVER=dummy ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) compat-test
 	$(MAKE) fuzz-smoke
+
+# The end-to-end tests again, with the same binary on sdl12-compat (SDL 1.2's interface over SDL 2)
+# in place of classic SDL: the library is fetched into the build tree and loaded through
+# LD_LIBRARY_PATH, and each test checks that it is the one the front-end runs on.
+compat-test: build
+	@dir=$$(scripts/fetch-sdl12-compat.sh $(BUILD)/sdl12-compat) && echo "sdl12-compat: $$dir" && \
+	  LD_LIBRARY_PATH=$$dir QUILLMATE_E2E_SDL_DIR=$$dir SDL_AUDIODRIVER=dummy \
+	  ctest --test-dir $(BUILD) -L e2e --output-on-failure -j $(JOBS)
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMATE_BENCH=ON -DQUILLMATE_TESTS=OFF

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Quillmate need, and only the missing ones.
+# Besides the desktop build's own packages there is libsdl2-2.0-0: SDL 2, under the sdl12-compat
+# library that `make compat-test` fetches into the build tree (the compat -dev package conflicts
+# with classic SDL's, so it is never installed).
 set -euo pipefail
 
 packages=(
@@ -7,6 +10,7 @@ packages=(
   libsdl1.2-dev libsdl-ttf2.0-dev libsdl-image1.2-dev libsdl-gfx1.2-dev libxml2-dev
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   fonts-dejavu-core xvfb xdotool imagemagick strace libxml2-utils python3
+  libsdl2-2.0-0
 )
 
 missing=()
@@ -23,7 +27,7 @@ elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
 else
   echo "Quillmate needs these Debian packages, and neither root nor sudo is available to install them:" >&2
   echo "  ${missing[*]}" >&2
-  echo "Install them with: sudo apt-get install ${missing[*]}" >&2
+  echo "Install them with: sudo apt-get update && sudo apt-get install ${missing[*]}" >&2
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive

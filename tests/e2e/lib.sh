@@ -26,11 +26,28 @@ fail() {
     exit 1
 }
 
+# Whether the process PID still runs (an ended child that was not waited for yet does not).
+running() {
+    local state
+    state=$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null) || return 1
+    [ -n "$state" ] && [ "$state" != Z ]
+}
+
 e2e_cleanup() {
     local status=$?
-    if [ -n "$QM_PID" ]; then kill "$QM_PID" 2>/dev/null || true; fi
+    # The front-end goes before its display: SDL 2 (under sdl12-compat) that loses the X server
+    # while it still draws spins in its exit handler instead of ending.
+    if [ -n "$QM_PID" ]; then
+        kill "$QM_PID" 2>/dev/null || true
+        local _
+        for _ in $(seq 1 50); do
+            running "$QM_PID" || break
+            sleep 0.1
+        done
+        kill -KILL "$QM_PID" 2>/dev/null || true
+        wait "$QM_PID" 2>/dev/null || true
+    fi
     if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
-    if [ -n "$QM_PID" ]; then wait "$QM_PID" 2>/dev/null || true; fi
     if [ -n "$XVFB_PID" ]; then wait "$XVFB_PID" 2>/dev/null || true; fi
     if [ -n "$E2E_TMP" ] && [ -z "${E2E_KEEP:-}" ]; then rm -rf "$E2E_TMP"; fi
     exit "$status"
@@ -71,6 +88,37 @@ e2e_setup() {
 e2e_start() {
     (cd "$BASE" && exec env "$@" ./quillmate >"$OUT" 2>"$LOG") &
     QM_PID=$!
+    if [ -n "${QUILLMATE_E2E_SDL_DIR:-}" ]; then check_sdl_library "$QM_PID"; fi
+}
+
+# The folders of the SDL 1.2 and SDL 2 libraries that the process PID has loaded, a line each
+# ("libSDL-1.2 FILE", "libSDL2 FILE"); nothing while it has loaded neither (or is gone).
+sdl_libraries() {
+    awk '$6 ~ /\/libSDL-1\.2\.so/ { print "libSDL-1.2", $6 } $6 ~ /\/libSDL2-2\.0\.so/ { print "libSDL2", $6 }' \
+        "/proc/$1/maps" 2>/dev/null | sort -u || true
+}
+
+# In the sdl12-compat leg (QUILLMATE_E2E_SDL_DIR names the folder of sdl12-compat's libSDL-1.2.so.0)
+# the front-end must run on that library over SDL 2, never on classic SDL by mistake. A process
+# that ends before it has loaded SDL leaves nothing to check.
+check_sdl_library() {
+    local pid=$1 libraries="" compat file _
+    compat=$(cd "$QUILLMATE_E2E_SDL_DIR" && pwd -P) || fail "no folder $QUILLMATE_E2E_SDL_DIR"
+    for _ in $(seq 1 200); do
+        libraries=$(sdl_libraries "$pid")
+        while read -r kind file; do
+            [ "$kind" = libSDL-1.2 ] || continue
+            case $file in
+                "$compat"/*) ;;
+                *) fail "quillmate runs on $file, not on sdl12-compat in $compat" ;;
+            esac
+        done <<<"$libraries"
+        # sdl12-compat loads SDL 2 as it starts, just after itself.
+        if grep -q '^libSDL-1.2 ' <<<"$libraries" && grep -q '^libSDL2 ' <<<"$libraries"; then return 0; fi
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.05
+    done
+    fail "quillmate did not load sdl12-compat and SDL 2 within 10 s: ${libraries:-no SDL library}"
 }
 
 # Both streams, as one text.
@@ -117,10 +165,16 @@ press() {
     xdotool key --delay 80 "$@"
 }
 
-# Screenshot of the front-end's 320x240 window (at the screen's top-left corner, no window manager).
+# Screenshot of the front-end's 320x240 window, wherever it was placed: classic SDL opens it at
+# the screen's top-left corner (there is no window manager), SDL 2 in the middle.
 screenshot() {
+    local w x=0 y=0
+    if w=$(quillmate_window); then
+        read -r x y < <(xdotool getwindowgeometry "$w" 2>/dev/null |
+            awk '/Position:/ { split($2, p, ","); print p[1], p[2] }') || true
+    fi
     /usr/bin/import -window root "$E2E_TMP/root.png"
-    /usr/bin/convert "$E2E_TMP/root.png" -crop 320x240+0+0 +repage "$1"
+    /usr/bin/convert "$E2E_TMP/root.png" -crop "320x240+${x:-0}+${y:-0}" +repage "$1"
 }
 
 # Number of distinct colours in an image.
