@@ -29,5 +29,7 @@ struct ContentItem {
     std::string filename;
     std::string fullpath;
     int size = 0;
-    Surface thumbnail;  // absent when the image did not load
+    // Absent when the image did not load. Items that show the same picture (a default icon, the
+    // folder icon, their scaled forms) hold one surface between them.
+    SharedSurface thumbnail;
 };

@@ -11,9 +11,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -39,28 +45,93 @@ bool only_slashes(const std::string& path) {
     return !path.empty() && path.find_first_not_of('/') == std::string::npos;
 }
 
+// One folder's entries, read once, in the order the folder yields them. The thumbnail search
+// rules candidates out by name against it, so a file without a picture costs no system call.
+struct Listing {
+    struct Entry {
+        std::string name;
+        unsigned char type = DT_UNKNOWN;  // as readdir gives it; DT_UNKNOWN where the file system does not
+    };
+    std::vector<Entry> entries;
+    std::unordered_set<std::string_view> names;  // views into entries
+    // Whether the names are all the folder holds. A folder that could not be read proves nothing:
+    // every candidate in it is then tried by opening it.
+    bool complete = false;
+
+    bool may_hold(const std::string& name) const { return !complete || names.count(name) != 0; }
+};
+
+void read_entries(DIR* folder, Listing& listing) {
+    while (const dirent* entry = readdir(folder)) listing.entries.push_back({entry->d_name, entry->d_type});
+    listing.names.reserve(listing.entries.size());
+    for (const Listing::Entry& entry : listing.entries) listing.names.insert(entry.name);
+    listing.complete = true;
+}
+
+// The listing of a folder the scan does not walk (the base directory's icons folder). A folder
+// that is not there holds nothing; one that is there but cannot be read is left open to trying.
+Listing read_listing(const std::string& path) {
+    Listing listing;
+    DIR* folder = fits(path) ? opendir(path.c_str()) : nullptr;
+    if (!folder) {
+        listing.complete = errno == ENOENT || errno == ENOTDIR;
+        return listing;
+    }
+    read_entries(folder, listing);
+    closedir(folder);
+    return listing;
+}
+
+// What a walk knows of an entry: whether it is a folder or a regular file, and, only when it was
+// asked for, the size.
+struct EntryKind {
+    bool folder = false;
+    bool regular = false;
+};
+
 // Walks one open folder the way every scan does: the working directory is changed to the folder
-// (once it succeeds it is not tried again; the scan enters no other folder in between), and the
-// status of each entry is read by its name, following symbolic links. The status is read relative
-// to the open folder itself, so an entry is never confused with one of the same name in whatever
-// folder the working directory happens to be in. An entry whose status can't be read is skipped.
+// (once it succeeds it is not tried again; the scan enters no other folder in between). An entry's
+// type comes from readdir where the file system gives it; otherwise, and for symbolic links (which
+// are followed), its status is read by name relative to the open folder itself, so an entry is
+// never confused with one of the same name in whatever folder the working directory is in. An
+// entry whose status can't be read is skipped. visit(entry, kind, size) may call size() for the
+// file's size, which reads the status where it was not read yet (-1 when that fails: the entry is
+// then skipped, and the failure logged as any other).
 template <typename Visit>
-void walk_folder(DIR* folder, const std::string& path, Visit visit) {
+void walk_folder(DIR* folder, const Listing& listing, const std::string& path, Visit visit) {
     bool inside = false;
-    while (const dirent* entry = readdir(folder)) {
+    for (const Listing::Entry& entry : listing.entries) {
         if (!inside) {
             inside = chdir(path.c_str()) == 0;
             if (!inside) std::fprintf(stderr, "Error - chdir(%s)\n", path.c_str());
         }
         struct stat status {};
-        if (fstatat(dirfd(folder), entry->d_name, &status, 0) != 0) {
-            std::fprintf(stderr, "Error - stat(%s)\n", entry->d_name);
-            continue;
+        bool have_status = false;
+        auto read_status = [&] {
+            have_status = fstatat(dirfd(folder), entry.name.c_str(), &status, 0) == 0;
+            if (!have_status) std::fprintf(stderr, "Error - stat(%s)\n", entry.name.c_str());
+            return have_status;
+        };
+        EntryKind kind;
+        // Outside the folder its entries' status may not be readable even where readdir knows
+        // their type; the status is then read for every entry, as it says so in the log.
+        if (inside && (entry.type == DT_DIR || entry.type == DT_REG)) {
+            kind.folder = entry.type == DT_DIR;
+            kind.regular = entry.type == DT_REG;
+        } else {
+            if (!read_status()) continue;
+            kind.folder = S_ISDIR(status.st_mode);
+            kind.regular = S_ISREG(status.st_mode);
         }
-        visit(std::string(entry->d_name), status);
+        auto size = [&]() -> long long {
+            if (!have_status && !read_status()) return -1;
+            return static_cast<long long>(status.st_size);
+        };
+        visit(entry.name, kind, size);
     }
 }
 
+// Whether a candidate picture can be opened for reading: it is closed again at once.
 bool can_open(const std::string& path) {
     if (!fits(path)) return false;
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -76,28 +147,48 @@ struct ThumbnailChoice {
     bool shared = false;
 };
 
-// The image file that stands for a listed file: the first candidate that can be opened.
-ThumbnailChoice find_thumbnail(const std::string& folder, const std::string& name, long long size) {
-    const std::optional<std::string> extension = file_extension(name);
-    const std::string base_name = extension ? name.substr(0, name.size() - extension->size() - 1) : name;
+// What the thumbnail search of one scan reads once: the base directory's icons folder and the
+// defaults every file without a picture of its own falls back to.
+struct ThumbnailSearch {
+    std::string icons;  // "$BASE$/icons/", expanded
+    Listing icon_names;
+    std::optional<std::string> bookmark_default;  // the Bookmark's defaultthumbnail, when it opens
+    std::string skin_default;
 
-    const bool picture = extension && std::string(kPictureExtensions).find(*extension) != std::string::npos;
-    const std::string beside = picture && size < kOwnThumbnailLimit ? folder + "/" + name
-                                                                    : folder + "/" + base_name + ".png";
-    if (can_open(beside)) return {beside};
-
-    // The macro is expanded before the name is added, so that a name holding "$SKIN$" or "$BASE$"
-    // is looked up as it is written.
-    const std::string icon = expand_path_macros("$BASE$/icons/") + base_name + ".png";
-    if (can_open(icon)) return {icon};
-
-    if (const Bookmark* bookmark = selected_bookmark()) {
-        if (can_open(bookmark->defaultthumbnail)) return {bookmark->defaultthumbnail, true};
+    ThumbnailSearch() {
+        icons = expand_path_macros("$BASE$/icons/");
+        icon_names = read_listing(icons.substr(0, icons.size() - 1));
+        if (const Bookmark* bookmark = selected_bookmark()) {
+            if (can_open(bookmark->defaultthumbnail)) bookmark_default = bookmark->defaultthumbnail;
+        }
+        skin_default = expand_path_macros("$SKIN$/icons/default.png");
     }
-    return {expand_path_macros("$SKIN$/icons/default.png"), true};
-}
 
-// The picture loaded, brought to the icon size and converted to the display's format with alpha.
+    // The image file that stands for a listed file of folder: the first candidate that exists and
+    // can be opened. Only a candidate whose name its folder holds is opened.
+    ThumbnailChoice find(const std::string& folder, const Listing& listing, const std::string& name,
+                         long long size) const {
+        const std::optional<std::string> extension = file_extension(name);
+        const std::string base_name =
+            extension ? name.substr(0, name.size() - extension->size() - 1) : name;
+
+        const bool picture =
+            extension && std::string(kPictureExtensions).find(*extension) != std::string::npos;
+        const std::string beside_name = picture && size < kOwnThumbnailLimit ? name : base_name + ".png";
+        if (listing.may_hold(beside_name) && can_open(folder + "/" + beside_name)) return {folder + "/" + beside_name};
+
+        // The macro is expanded before the name is added, so that a name holding "$SKIN$" or
+        // "$BASE$" is looked up as it is written.
+        const std::string icon_name = base_name + ".png";
+        if (icon_names.may_hold(icon_name) && can_open(icons + icon_name)) return {icons + icon_name};
+
+        if (bookmark_default) return {*bookmark_default, true};
+        return {skin_default, true};
+    }
+};
+
+// The picture loaded, brought to the icon size and converted to the display's format with alpha;
+// the unscaled picture is freed at once.
 Surface load_file_thumbnail(const std::string& path, int icon_size) {
     Surface loaded(IMG_Load(path.c_str()));
     if (!loaded) return nullptr;
@@ -106,31 +197,26 @@ Surface load_file_thumbnail(const std::string& path, int icon_size) {
     return Surface(SDL_DisplayFormatAlpha(scaled ? scaled.get() : loaded.get()));
 }
 
-// An exact copy, alpha channel included, that its item owns alone.
-Surface copy_surface(SDL_Surface* surface) {
-    return surface ? Surface(SDL_ConvertSurface(surface, surface->format, surface->flags)) : nullptr;
-}
-
 // The pictures that many items of one scan share (the folder icon and the default thumbnails) are
-// loaded and scaled once per scan; each item gets a copy of its own.
+// loaded and scaled once per scan, and every item that shows one holds that one picture.
 struct ThumbnailCache {
     int icon_size = 0;
-    std::map<std::string, Surface> shared;
+    std::map<std::string, SharedSurface> shared;
 
-    Surface file_thumbnail(const ThumbnailChoice& choice) {
+    SharedSurface file_thumbnail(const ThumbnailChoice& choice) {
         if (!choice.shared) return load_file_thumbnail(choice.path, icon_size);
         auto [slot, loaded_now] = shared.try_emplace(choice.path);
         if (loaded_now) slot->second = load_file_thumbnail(choice.path, icon_size);
-        return copy_surface(slot->second.get());
+        return slot->second;
     }
 
     // The folder icon, as it is on disk: neither scaled nor converted.
-    Surface folder;
+    SharedSurface folder;
     bool folder_loaded = false;
-    Surface folder_icon() {
+    SharedSurface folder_icon() {
         if (!folder_loaded) folder.reset(IMG_Load(expand_path_macros("$SKIN$/icons/folder.png").c_str()));
         folder_loaded = true;
-        return copy_surface(folder.get());
+        return folder;
     }
 };
 
@@ -145,13 +231,23 @@ ContentItem folder_item(const std::string& name, const std::string& path, int in
     return item;
 }
 
+// Room for a folder's entries at once, growing geometrically so that many small folders do not
+// copy the list again and again.
+void make_room(std::vector<ContentItem>& content, std::size_t more) {
+    const std::size_t needed = content.size() + more;
+    if (needed > content.capacity()) content.reserve(std::max(needed, content.capacity() * 2));
+}
+
 // Lists one folder of the folder list into the menu; file_count runs over the whole scan.
 void scan_one_folder(Menu& menu, const std::string& path, bool all, const std::string& filter,
-                     ThumbnailCache& cache, int& file_count) {
+                     const ThumbnailSearch& search, ThumbnailCache& cache, int& file_count) {
     DIR* folder = opendir(path.c_str());
     if (!folder) return;
-    walk_folder(folder, path, [&](const std::string& name, const struct stat& status) {
-        if (S_ISDIR(status.st_mode)) {
+    Listing listing;
+    read_entries(folder, listing);
+    make_room(menu.content, listing.entries.size());
+    walk_folder(folder, listing, path, [&](const std::string& name, const EntryKind& kind, auto size) {
+        if (kind.folder) {
             if (!all) return;
             if (name == "..") {
                 // The root has no parent to lead to.
@@ -167,7 +263,7 @@ void scan_one_folder(Menu& menu, const std::string& path, bool all, const std::s
             menu.content.push_back(folder_item(name, target, file_count, cache));
             return;
         }
-        if (!S_ISREG(status.st_mode)) return;
+        if (!kind.regular) return;
 
         const std::optional<std::string> extension = file_extension(name);
         const bool listed = all || (extension && filter.find(*extension) != std::string::npos);
@@ -176,14 +272,16 @@ void scan_one_folder(Menu& menu, const std::string& path, bool all, const std::s
             log_too_long(path + "/" + name);
             return;
         }
+        const long long bytes = size();
+        if (bytes < 0) return;
         ContentItem item;
         item.kind = FT_File;
         item.index = file_count;
         item.filename = name;
         item.fullpath = path;
         // A size beyond the 32-bit field is shown as its largest value, never as a negative marker.
-        item.size = status.st_size > INT_MAX ? INT_MAX : static_cast<int>(status.st_size);
-        item.thumbnail = cache.file_thumbnail(find_thumbnail(path, name, status.st_size));
+        item.size = bytes > INT_MAX ? INT_MAX : static_cast<int>(bytes);
+        item.thumbnail = cache.file_thumbnail(search.find(path, listing, name, bytes));
         menu.content.push_back(std::move(item));
         ++file_count;
     });
@@ -221,8 +319,10 @@ void add_folder_tree(const std::string& path) {
     DIR* folder = opendir(full.c_str());
     if (!folder) return;
     model.folders.push_back(folder_entry(full));
-    walk_folder(folder, full, [&](const std::string& name, const struct stat& status) {
-        if (!S_ISDIR(status.st_mode)) return;
+    Listing listing;
+    read_entries(folder, listing);
+    walk_folder(folder, listing, full, [&](const std::string& name, const EntryKind& kind, auto) {
+        if (!kind.folder) return;
         if (!fits(full + "/" + name)) {
             log_too_long(full + "/" + name);
             return;
@@ -245,6 +345,7 @@ void scan_bookmark(Menu& menu, const Bookmark& bookmark) {
 void scan_folders(Menu& menu, const std::string& filter) {
     std::fprintf(stderr, "Scanning folders for applicable files:\n");
     const bool all = filter == "ALL";
+    const ThumbnailSearch search;
     ThumbnailCache cache;
     cache.icon_size = current_behavior(menu).iconsize;
     int file_count = 0;
@@ -255,6 +356,6 @@ void scan_folders(Menu& menu, const std::string& filter) {
             log_too_long(path);
             continue;
         }
-        scan_one_folder(menu, path, all, filter, cache, file_count);
+        scan_one_folder(menu, path, all, filter, search, cache, file_count);
     }
 }

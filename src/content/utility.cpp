@@ -1,5 +1,7 @@
 #include "content/utility.h"
 
+#include "config/log.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -23,6 +25,8 @@ int run_utility(const std::vector<std::string>& argv) {
     if (posix_spawn_file_actions_init(&actions) != 0) return -1;
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
 
+    // What the utility writes to the log comes after what led to it.
+    flush_log();
     pid_t child = 0;
     const int started = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -1,5 +1,6 @@
 #include "render/dialog.h"
 
+#include "config/log.h"
 #include "hw/joystick.h"
 #include "hw/video.h"
 #include "model.h"
@@ -191,6 +192,7 @@ int show_dialog(SDL_Surface* screen, const std::string& title, const std::string
     }
 
     std::fprintf(stderr, "*** DIALOG MAIN LOOP:");
+    flush_log();  // the dialog waits for the user: what led to it is in the log by then
     int answer = 0;
     bool finished = false;
     for (;;) {

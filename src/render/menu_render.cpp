@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -132,9 +133,52 @@ RenderedContents contents_of(Surface picture) {
     return contents;
 }
 
+// The pictures of one rendering that its items share: the default icon for items without one,
+// loaded and scaled once, and the scaled form of each shared picture, made once, keyed by the
+// picture it was scaled from (which the key's entry holds, so the key names that one picture).
+struct RenderPictures {
+    bool default_tried = false;
+    SharedSurface default_icon;
+    std::map<SDL_Surface*, std::pair<SharedSurface, SharedSurface>> scaled;
+};
+
+SharedSurface scaled_default_icon(RenderPictures& pictures, int icon_size) {
+    if (pictures.default_tried) return pictures.default_icon;
+    pictures.default_tried = true;
+    const std::string path = expand_path_macros(kDefaultIcon);
+    Surface loaded(IMG_Load(path.c_str()));
+    if (!loaded) {
+        std::fprintf(stderr, "*** ERROR: %s failed to load\n", path.c_str());
+        return nullptr;
+    }
+    SDL_Surface* scaled = scale_icon(loaded.get(), icon_size);
+    pictures.default_icon.reset(SDL_DisplayFormatAlpha(scaled));
+    if (scaled != loaded.get()) SDL_FreeSurface(scaled);
+    return pictures.default_icon;
+}
+
+// An item's picture at the icon size. A picture of the item's own is replaced by its scaled form
+// (and freed); one that other items hold too is scaled once and its scaled form shared.
+SharedSurface scaled_picture(const SharedSurface& picture, int icon_size, RenderPictures& pictures) {
+    if (picture.holders() <= 1) {
+        SDL_Surface* scaled = scale_icon(picture.get(), icon_size);
+        if (scaled == picture.get()) return picture;
+        SharedSurface own;
+        own.reset(scaled);
+        return own;
+    }
+    auto [slot, first] = pictures.scaled.try_emplace(picture.get());
+    if (first) {
+        slot->second.first = picture;
+        SDL_Surface* scaled = scale_icon(picture.get(), icon_size);
+        if (scaled == picture.get()) slot->second.second = picture;
+        else slot->second.second.reset(scaled);
+    }
+    return slot->second.second;
+}
+
 // Works out where item i draws its image, underlay and label, scaling its image on the way.
-ItemPlan plan_item(Menu& menu, const Behavior& b, const Grid& grid, int i, Surface& default_icon,
-                   bool& default_tried) {
+ItemPlan plan_item(Menu& menu, const Behavior& b, const Grid& grid, int i, RenderPictures& pictures) {
     ContentItem& item = menu.content[static_cast<std::size_t>(i)];
     std::fprintf(stderr, "*** %d\n%s\n", i, item.filename.c_str());
     ItemPlan plan;
@@ -145,20 +189,9 @@ ItemPlan plan_item(Menu& menu, const Behavior& b, const Grid& grid, int i, Surfa
     if (b.icontype == 1) {
         if (!item.thumbnail) {
             std::fprintf(stderr, "*** ERROR LOADING ICON: %s\n", item.filename.c_str());
-            if (!default_tried) {
-                default_tried = true;
-                const std::string path = expand_path_macros(kDefaultIcon);
-                default_icon.reset(IMG_Load(path.c_str()));
-                if (!default_icon) std::fprintf(stderr, "*** ERROR: %s failed to load\n", path.c_str());
-            }
-            if (default_icon) {
-                SDL_Surface* scaled = scale_icon(default_icon.get(), b.iconsize);
-                item.thumbnail.reset(SDL_DisplayFormatAlpha(scaled));
-                if (scaled != default_icon.get()) SDL_FreeSurface(scaled);
-            }
+            item.thumbnail = scaled_default_icon(pictures, b.iconsize);
         } else {
-            SDL_Surface* scaled = scale_icon(item.thumbnail.get(), b.iconsize);
-            if (scaled != item.thumbnail.get()) item.thumbnail.reset(scaled);
+            item.thumbnail = scaled_picture(item.thumbnail, b.iconsize, pictures);
         }
         if (item.thumbnail) {
             plan.image = item.thumbnail.get();
@@ -276,10 +309,9 @@ void render_menu_contents(Menu& menu) {
 
     std::vector<ItemPlan> plans;
     plans.reserve(menu.content.size());
-    Surface default_icon;
-    bool default_tried = false;
+    RenderPictures pictures;
     for (int i = 0; i < static_cast<int>(menu.content.size()); ++i)
-        plans.push_back(plan_item(menu, b, grid, i, default_icon, default_tried));
+        plans.push_back(plan_item(menu, b, grid, i, pictures));
 
     const long long across = std::max(1LL, (width + kTileWidth - 1) / kTileWidth);
     const long long down = std::max(1LL, (height + kTileHeight - 1) / kTileHeight);

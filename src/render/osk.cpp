@@ -1,6 +1,7 @@
 #include "render/osk.h"
 
 #include "config/limits.h"
+#include "config/log.h"
 #include "config/strings.h"
 #include "config/xml_reading.h"
 #include "content/menu_contents.h"
@@ -185,6 +186,7 @@ Press run_press_tests(Editing& editing, std::vector<Menu>& layouts, const SDL_Ev
 }
 
 void handle_events(Editing& editing, std::vector<Menu>& layouts, Uint32 now_tick) {
+    flush_log();  // the keyboard runs passes of its own
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (!translate_joystick_event(event)) continue;

@@ -1,15 +1,39 @@
 #pragma once
-// Owning handles for SDL surfaces and SDL_ttf fonts: each has one owner and is freed once, when
-// that owner lets go of it (a cleared menu, a replaced rendering, a reset model).
+// Owning handles for SDL surfaces and SDL_ttf fonts: each is freed once, when its owner (or, for a
+// shared picture, its last holder) lets go of it (a cleared menu, a replaced rendering, a reset model).
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
 
+#include <cstddef>
 #include <memory>
 
 struct SurfaceFree {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
 using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+// A picture that several owners may hold at once, as the items that show the same icon do: freed
+// once, when the last of them lets go. A surface held this way is never drawn on: it may be
+// anyone's.
+class SharedSurface {
+public:
+    SharedSurface() = default;
+    SharedSurface(std::nullptr_t) {}
+    SharedSurface(Surface owned) : handle_(std::move(owned)) {}
+    // Takes the surface over; SDL_FreeSurface frees it once nobody holds it any more.
+    void reset(SDL_Surface* surface = nullptr) {
+        if (surface) handle_.reset(surface, SurfaceFree{});
+        else handle_.reset();
+    }
+    SDL_Surface* get() const { return handle_.get(); }
+    SDL_Surface* operator->() const { return handle_.get(); }
+    explicit operator bool() const { return handle_ != nullptr; }
+    long holders() const { return handle_.use_count(); }
+    friend bool operator==(const SharedSurface& picture, std::nullptr_t) { return !picture; }
+
+private:
+    std::shared_ptr<SDL_Surface> handle_;
+};
 
 struct FontClose {
     void operator()(TTF_Font* font) const { TTF_CloseFont(font); }

@@ -1,5 +1,6 @@
 #include "shell/main_loop.h"
 
+#include "config/log.h"
 #include "config/strings.h"
 #include "content/file_manager.h"
 #include "content/group_opening.h"
@@ -280,6 +281,7 @@ bool run_pass() {
     }
 
     per_pass_work();
+    flush_log();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "config/configuration.h"
 #include "config/keyboard_file.h"
 #include "config/limits.h"
+#include "config/log.h"
 #include "config/skin.h"
 #include "config/strings.h"
 #include "hw/cpu_clock.h"
@@ -45,6 +46,7 @@ void open_joystick() {
 int run_frontend() {
     // Progress on the standard output stream arrives line by line, also when it is a file.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    buffer_log();
 
     set_cpu_speed(200);
     if (!read_base_directory()) return 1;

@@ -1,7 +1,9 @@
 #include "content/folder_scan.h"
 
 #include "config/limits.h"
+#include "content/menu_contents.h"
 #include "content/scan_fixture.h"
+#include "render/menu_render.h"
 
 #include <unistd.h>
 
@@ -301,6 +303,59 @@ TEST_F(FolderScanTest, ThumbnailSearchTakesTheFirstCandidateThatOpens) {
     }
 }
 
+// The search reads each folder once and opens only a candidate its folder's listing holds; what a
+// listed name turns out to be still decides, as opening it would. Widths as above.
+TEST_F(FolderScanTest, ThumbnailCandidatesAreRuledOutByTheListingAlone) {
+    enum Kind { None, Picture, Folder, Dangling, Link };
+    const struct {
+        const char* what;
+        Kind beside;  // what "game.png" beside game.gpe is
+        Kind icon;    // what $BASE$/icons/game.png is
+        int width;
+    } cases[] = {
+        {"nothing anywhere: the skin's default", None, None, kDefaultIconWidth},
+        {"a picture beside it", Picture, Picture, 6},
+        {"a link beside it to a picture elsewhere", Link, Picture, 6},
+        {"a dangling link beside it does not open", Dangling, Picture, 7},
+        {"a folder of that name opens, and does not decode", Folder, Picture, 0},
+        {"a link under icons", None, Link, 7},
+        {"a dangling link under icons", None, Dangling, kDefaultIconWidth},
+    };
+    const std::string elsewhere = base / "elsewhere";
+    save_padded_image(elsewhere + "/beside.png", 6);
+    save_padded_image(elsewhere + "/icon.png", 7);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        write_file(folder / "game.gpe", "rom");
+        const std::string beside = folder / "game.png";
+        const std::string icon = base / "icons/game.png";
+        fs::create_directories(base / "icons");
+        switch (c.beside) {
+            case Picture: save_padded_image(beside, 6); break;
+            case Folder: make_folder(beside); break;
+            case Dangling: fs::create_symlink(elsewhere + "/nothing.png", beside); break;
+            case Link: fs::create_symlink(elsewhere + "/beside.png", beside); break;
+            case None: break;
+        }
+        switch (c.icon) {
+            case Picture: save_padded_image(icon, 7); break;
+            case Dangling: fs::create_symlink(elsewhere + "/nothing.png", icon); break;
+            case Link: fs::create_symlink(elsewhere + "/icon.png", icon); break;
+            default: break;
+        }
+        const Menu menu = scan_one(folder.path(), "gpe");
+        EXPECT_EQ(thumbnail_width(find_item(menu, "game.gpe")), c.width);
+        fs::remove(icon);
+    }
+
+    // Without an icons folder at all, the search goes on to the defaults.
+    fs::remove_all(base / "icons");
+    TempDir folder;
+    write_file(folder / "game.gpe", "rom");
+    EXPECT_EQ(thumbnail_width(find_item(scan_one(folder.path(), "gpe"), "game.gpe")), kDefaultIconWidth);
+}
+
 TEST_F(FolderScanTest, TheBookmarksDefaultThumbnailServesWhileAGroupIsSelected) {
     Group group;
     group.bookmark.resize(2);
@@ -373,11 +428,13 @@ TEST_F(FolderScanTest, FileThumbnailsTakeTheCurrentBehaviorsIconSizeFolderIconsS
     EXPECT_EQ(sub->thumbnail->format->BytesPerPixel, 3) << "the folder icon is kept as loaded";
 }
 
-// The shared pictures are loaded once per scan, but every item owns a surface of its own, which
-// clear_menu frees once: no two items may hold the same surface.
-TEST_F(FolderScanTest, ItemsSharingAPictureEachOwnAnEqualCopy) {
+// Items that show the same picture hold one surface between them: the skin's default icon (scaled
+// once to the icon size), the folder icon (as loaded), and the scaled forms a rendering makes of
+// them. A picture of a file's own stays its own.
+TEST_F(FolderScanTest, ItemsShowingTheSamePictureHoldOneSurface) {
     const std::string folder = base / "many";
-    for (const char* name : {"a.txt", "b.txt", "c.txt"}) write_file(folder + "/" + name, "x");
+    for (int i = 0; i < 10000; ++i) write_file(folder + "/f" + std::to_string(i) + ".txt", "x");
+    save_padded_image(folder + "/own.png", 12);
     make_folder(folder + "/one");
     make_folder(folder + "/two");
     model.folders.clear();
@@ -386,26 +443,40 @@ TEST_F(FolderScanTest, ItemsSharingAPictureEachOwnAnEqualCopy) {
     menu.behavior[0].iconsize = 8;
     scan_folders(menu, "ALL");
 
-    std::set<const SDL_Surface*> surfaces;
-    for (const char* name : {"a.txt", "b.txt", "c.txt", "one", "two"}) {
-        const ContentItem* item = find_item(menu, name);
-        ASSERT_NE(item, nullptr) << name;
-        ASSERT_TRUE(item->thumbnail) << name;
-        EXPECT_TRUE(surfaces.insert(item->thumbnail.get()).second) << name << " shares a surface";
-    }
-    const SDL_Surface* a = find_item(menu, "a.txt")->thumbnail.get();
-    const SDL_Surface* c = find_item(menu, "c.txt")->thumbnail.get();
-    EXPECT_EQ(a->w, 8) << "the default icon scaled to the icon size";
-    ASSERT_EQ(a->w, c->w);
-    ASSERT_EQ(a->h, c->h);
-    ASSERT_EQ(a->format->BytesPerPixel, c->format->BytesPerPixel);
-    for (int y = 0; y < a->h; ++y)
-        EXPECT_EQ(std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
-                              static_cast<const Uint8*>(c->pixels) + y * c->pitch,
-                              static_cast<std::size_t>(a->w * a->format->BytesPerPixel)),
-                  0)
-            << "row " << y;
+    // How many items of a kind there are, and how many distinct surfaces they hold.
+    auto distinct = [&](int kind) {
+        std::set<const SDL_Surface*> surfaces;
+        std::size_t items = 0;
+        for (const ContentItem& item : menu.content) {
+            if (item.kind != kind || item.filename == "own.png") continue;
+            surfaces.insert(item.thumbnail.get());
+            ++items;
+        }
+        return std::pair{items, surfaces.size()};
+    };
+    using Count = std::pair<std::size_t, std::size_t>;
+    EXPECT_EQ(distinct(FT_File), (Count{10000, 1}))
+        << "10,000 items with the default thumbnail hold one picture";
+    EXPECT_EQ(distinct(FT_Folder), (Count{4, 1})) << ". .. one two";
+    const ContentItem* text = find_item(menu, "f0.txt");
+    ASSERT_TRUE(text && text->thumbnail);
+    EXPECT_EQ(text->thumbnail->w, 8) << "the default icon scaled to the icon size";
     EXPECT_EQ(find_item(menu, "one")->thumbnail->format->BytesPerPixel, 3) << "folder icons stay as loaded";
+    const ContentItem* own = find_item(menu, "own.png");
+    ASSERT_TRUE(own && own->thumbnail);
+    EXPECT_EQ(own->thumbnail.holders(), 1) << "a file's own picture is its own";
+    EXPECT_EQ(own->thumbnail->w, 8);
+
+    // The rendering scales the folder icon to the Behavior's size: once, and the scaled form shared.
+    menu.behavior[0].icontype = 1;
+    menu.behavior[0].limits = {1, 0};
+    menu.behavior[0].spacing = {40, 10};
+    render_menu_contents(menu);
+    EXPECT_EQ(distinct(FT_Folder), (Count{4, 1}));
+    EXPECT_EQ(find_item(menu, "one")->thumbnail->w, 8);
+    EXPECT_EQ(distinct(FT_File), (Count{10000, 1}));
+    clear_menu(menu);  // each picture freed once, by its last holder
+    EXPECT_TRUE(menu.content.empty());
 }
 
 TEST_F(FolderScanTest, FoldersThatVanishOrAreNoFoldersAreSkippedSilently) {

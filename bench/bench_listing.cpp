@@ -1,0 +1,335 @@
+// A Bookmark listing of a large folder as a new user meets it, each case in a fresh process of its
+// own so that its peak memory is the whole front-end's: start-up on the bundled skin with one
+// Group whose one Bookmark lists the folder, then the key press that opens it, timed up to the
+// listing drawn on the screen. Beside it, in a fresh process as well, a bare opendir/readdir/stat
+// loop over the same folder; the two alternate, and the ratio is taken pair by pair.
+// A third kind of run pages from the first item to the last, one page a press, every pass drawing
+// a frame, and reports the slowest pass.
+#include "config/configuration.h"
+#include "config/keyboard_file.h"
+#include "config/skin.h"
+#include "bench_support.h"
+#include "hw/video.h"
+#include "model.h"
+#include "shell/frame.h"
+#include "shell/main_loop.h"
+
+#include "../tests/render/png_writer.h"
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_ttf.h>
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The laid-out installation and this program's own path, for the child runs.
+std::string installation;
+std::string self;
+
+std::string folder_of(const std::string& kind, int files) {
+    return installation + "/big/" + kind + std::to_string(files);
+}
+
+// Plain files "fNNNNNN.gpe"; with pictures, each has its own 64x64 "fNNNNNN.png" beside it.
+bool make_folder(const std::string& kind, int files) {
+    const std::string folder = folder_of(kind, files);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    std::filesystem::create_directories(folder);
+    const bool pictures = kind == "pictures";
+    const std::string picture = installation + "/big/picture.png";
+    if (pictures) write_png(picture, 64, 64, Rgba{200, 120, 40, 255});
+    char name[32];
+    for (int i = 0; i < files; ++i) {
+        std::snprintf(name, sizeof name, "/f%06d.gpe", i);
+        std::ofstream(folder + name) << "rom";
+        if (pictures) {
+            std::snprintf(name, sizeof name, "/f%06d.png", i);
+            std::filesystem::copy_file(picture, folder + name, ignored);
+        }
+    }
+    return true;
+}
+
+void write_configuration(const std::string& folder) {
+    std::ofstream conf(installation + "/conf_quillmate.xml");
+    conf << "<quillmate><skin>dusk</skin><group><title>Big</title><preferred>Big</preferred>"
+            "<bookmark><name>Big</name><extensions>gpe</extensions><path>"
+         << folder << "</path></bookmark></group></quillmate>\n";
+}
+
+// ---- the child runs ----
+
+bool start_frontend() {
+    if (SDL_Init(SDL_INIT_VIDEO) < 0 || TTF_Init() == -1) return false;
+    model.platform.screen = SDL_SetVideoMode(320, 240, 16, SDL_DOUBLEBUF);
+    if (!model.platform.screen) return false;
+    model.platform.pace_flips = false;
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) return false;
+    model.paths.base_dir = cwd;
+    model.paths.template_path = model.paths.base_dir + "/tp.png";
+    load_configuration();
+    if (!load_skin()) return false;
+    load_keyboard();
+    if (!check_skin_structure().empty()) return false;
+    build_startup_menus();
+    model.shell.last_tick = SDL_GetTicks();
+    for (int i = 0; i < 2000 && (i < 2 || model.shell.moving || model.shell.scrolling); ++i) run_pass();
+    return true;
+}
+
+void press(SDLKey key) {
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.type = SDL_KEYDOWN;
+    down.key.keysym.sym = key;
+    SDL_PushEvent(&down);
+    SDL_Event up{};
+    up.type = SDL_KEYUP;
+    up.key.type = SDL_KEYUP;
+    up.key.keysym.sym = key;
+    SDL_PushEvent(&up);
+}
+
+// One pass that draws a frame, as every pass does while the rate is 30 or more.
+void drawing_pass() {
+    model.shell.rate = 60.0f;
+    run_pass();
+}
+
+// Every layer and floater at its target: the listing stands where the slide ends.
+void arrive() {
+    for (Layer& layer : model.skin.layers) layer.position = layer.target;
+    for (Floater& floater : model.skin.floaters) floater.position = floater.target;
+    model.shell.moving = false;
+}
+
+// The key press on the Group, up to the listing drawn; prints the time and the items listed.
+int child_listing() {
+    if (!start_frontend()) return 3;
+    const Clock::time_point start = Clock::now();
+    press(SDLK_c);
+    drawing_pass();
+    arrive();
+    draw_frame();
+    flip_screen(model.platform.screen);
+    const double elapsed = ms_since(start);
+    const Menu* listing = menu_at(kBookmarkLayer, 0);
+    std::printf("%f %zu\n", elapsed, listing ? listing->content.size() : 0);
+    return 0;
+}
+
+// Pages from the first item to the last, each press followed by the passes that scroll to it;
+// prints the slowest pass, the number of passes and the items listed.
+int child_paging() {
+    if (!start_frontend()) return 3;
+    press(SDLK_c);
+    drawing_pass();
+    arrive();
+    Menu* listing = menu_at(kBookmarkLayer, 0);
+    if (!listing) return 4;
+    const int last = static_cast<int>(listing->content.size()) - 1;
+    double slowest = 0;
+    long passes = 0;
+    while (listing->selected_index < last) {
+        const int before = listing->selected_index;
+        press(SDLK_f);
+        do {
+            const Clock::time_point start = Clock::now();
+            drawing_pass();
+            slowest = std::max(slowest, ms_since(start));
+            ++passes;
+        } while (model.shell.scrolling);
+        if (listing->selected_index <= before) break;  // wrapped round: the end was passed
+    }
+    std::printf("%f %ld %zu\n", slowest, passes, listing->content.size());
+    return 0;
+}
+
+int child_bare(const std::string& folder) {
+    const Clock::time_point start = Clock::now();
+    long regular = 0;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return 3;
+    while (const dirent* entry = readdir(dir)) {
+        struct stat status {};
+        const std::string path = folder + "/" + entry->d_name;
+        if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) ++regular;
+    }
+    closedir(dir);
+    std::printf("%f %ld\n", ms_since(start), regular);
+    return 0;
+}
+
+// ---- the parent ----
+
+struct ChildResult {
+    bool ok = false;
+    std::vector<double> figures;  // what the child printed
+    double maxrss_mb = 0;
+};
+
+// Runs this program again as a child of the given mode, its log to a file as a user would keep it.
+ChildResult run_child(const std::vector<std::string>& args) {
+    ChildResult result;
+    int out[2];
+    if (pipe(out) != 0) return result;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        const int log = open((installation + "/../log.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (log >= 0) dup2(log, STDERR_FILENO);
+        if (chdir(installation.c_str()) != 0) _exit(126);
+        std::vector<char*> argv{self.data()};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(self.c_str(), argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return result;
+    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    result.maxrss_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    char* p = text.data();
+    char* end = nullptr;
+    for (double v = std::strtod(p, &end); end != p; v = std::strtod(p, &end)) {
+        result.figures.push_back(v);
+        p = end;
+    }
+    return result;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+constexpr int kPairs = 5;
+
+// Arguments: kind (0 plain files, 1 files with a picture each beside them), number of files.
+void BM_KeyPressToListing(benchmark::State& state) {
+    const std::string kind = state.range(0) == 0 ? "plain" : "pictures";
+    const int files = static_cast<int>(state.range(1));
+    const std::string folder = folder_of(kind, files);
+    if (!std::filesystem::exists(folder)) make_folder(kind, files);
+    write_configuration(folder);
+    std::vector<double> listing, bare, ratio, rss;
+    double listed = 0;
+    for (auto _ : state) {
+        for (int pair = 0; pair < kPairs; ++pair) {
+            const ChildResult a = run_child({"--listing"});
+            const ChildResult b = run_child({"--bare", folder});
+            if (!a.ok || !b.ok || a.figures.size() < 2 || b.figures.empty()) {
+                state.SkipWithError("a child run failed");
+                return;
+            }
+            listing.push_back(a.figures[0]);
+            bare.push_back(b.figures[0]);
+            ratio.push_back(a.figures[0] / b.figures[0]);
+            rss.push_back(a.maxrss_mb);
+            listed = a.figures[1];
+        }
+    }
+    if (listed != files) state.SkipWithError("the listing does not hold every file");
+    state.counters["listing_ms"] = median(listing);
+    state.counters["bare_ms"] = median(bare);
+    state.counters["ratio"] = median(ratio);
+    state.counters["maxrss_MB"] = *std::max_element(rss.begin(), rss.end());
+    state.counters["listed"] = listed;
+}
+BENCHMARK(BM_KeyPressToListing)
+    ->Args({0, 10000})
+    ->Args({0, 100000})
+    ->Args({1, 5000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_PagingToTheEnd(benchmark::State& state) {
+    const int files = static_cast<int>(state.range(0));
+    const std::string folder = folder_of("plain", files);
+    if (!std::filesystem::exists(folder)) make_folder("plain", files);
+    write_configuration(folder);
+    for (auto _ : state) {
+        const ChildResult run = run_child({"--paging"});
+        if (!run.ok || run.figures.size() < 3) {
+            state.SkipWithError("the child run failed");
+            return;
+        }
+        state.counters["slowest_pass_ms"] = run.figures[0];
+        state.counters["passes"] = run.figures[1];
+        state.counters["listed"] = run.figures[2];
+        state.counters["maxrss_MB"] = run.maxrss_mb;
+    }
+}
+BENCHMARK(BM_PagingToTheEnd)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (argc >= 2 && std::strcmp(argv[1], "--listing") == 0) return child_listing();
+    if (argc >= 2 && std::strcmp(argv[1], "--paging") == 0) return child_paging();
+    if (argc >= 3 && std::strcmp(argv[1], "--bare") == 0) return child_bare(argv[2]);
+
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return 1;
+    self.assign(path, static_cast<std::size_t>(n));
+    // QUILLMATE_BENCH_INSTALLATION keeps the large folders between runs (they take a while to make).
+    const char* kept = std::getenv("QUILLMATE_BENCH_INSTALLATION");
+    const bool keep = kept && *kept;
+    if (keep && std::filesystem::exists(std::string(kept) + "/tp.png")) installation = kept;
+    else installation = lay_out_installation();
+    if (installation.empty()) {
+        std::fprintf(stderr, "scripts/layout.sh could not lay out the installation\n");
+        return 1;
+    }
+    if (keep && installation != kept) {
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(kept).parent_path(), ignored);
+        std::filesystem::rename(installation, kept, ignored);
+        if (!ignored) installation = kept;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!keep) {
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(installation).parent_path(), ignored);
+    }
+    return 0;
+}
