@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl1.2-dev libsdl-ttf2.0-dev libsdl-image1.2-dev libsdl-gfx1.2-dev libxml2-dev
+  libsdl1.2-dev libsdl-ttf2.0-dev libsdl-image1.2-dev libsdl-gfx1.2-dev libxml2-dev zlib1g-dev
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   fonts-dejavu-core xvfb xdotool imagemagick strace libxml2-utils python3
   libsdl2-2.0-0

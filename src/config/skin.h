@@ -25,7 +25,7 @@ void init_dialog(xmlNode* first_child, Dialog& dialog);
 
 // Six hexadecimal digits, red, green, blue; missing or bad pairs read as 0.
 SDL_Color read_colour(const std::string& text);
-// IMG_Load and SDL_DisplayFormatAlpha; writes "*** ERROR: %s failed to load\n" and returns
+// load_picture and SDL_DisplayFormatAlpha; writes "*** ERROR: %s failed to load\n" and returns
 // nothing when the file does not load.
 Surface load_image(const std::string& path);
 

@@ -1,11 +1,11 @@
 #include "config/skin.h"
 
-#include <SDL/SDL_image.h>
+#include "config/picture_file.h"
 
 #include <cstdio>
 
 Surface load_image(const std::string& path) {
-    Surface loaded(IMG_Load(path.c_str()));
+    Surface loaded = load_picture(path);
     Surface converted;
     if (loaded) converted.reset(SDL_DisplayFormatAlpha(loaded.get()));
     // A file that loads but cannot take the screen's format is as unusable as one that does not load.

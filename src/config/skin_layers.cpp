@@ -1,7 +1,6 @@
+#include "config/picture_file.h"
 #include "config/skin.h"
 #include "config/xml_reading.h"
-
-#include <SDL/SDL_image.h>
 
 #include <cstdio>
 
@@ -10,7 +9,7 @@ namespace {
 // A layer's image and its backing come from one load, converted twice. A file that does not load
 // leaves both absent.
 void load_layer_images(const std::string& path, Layer& layer) {
-    Surface loaded(IMG_Load(path.c_str()));
+    Surface loaded = load_picture(path);
     layer.image.reset();
     layer.backing.reset();
     if (loaded) {

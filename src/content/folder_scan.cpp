@@ -1,11 +1,12 @@
 #include "content/folder_scan.h"
 
 #include "config/limits.h"
+#include "config/picture_file.h"
+#include "config/regular_file.h"
 #include "config/strings.h"
 #include "model.h"
 #include "render/primitives.h"
 
-#include <SDL/SDL_image.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -131,14 +132,9 @@ void walk_folder(DIR* folder, const Listing& listing, const std::string& path, V
     }
 }
 
-// Whether a candidate picture can be opened for reading: it is closed again at once.
-bool can_open(const std::string& path) {
-    if (!fits(path)) return false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    std::fclose(file);
-    return true;
-}
+// A candidate counts when it opens for reading as a regular file: a FIFO, a socket or a device
+// named like a picture would hold the scan for good.
+bool can_open(const std::string& path) { return fits(path) && regular_file_opens(path); }
 
 // The picture of a listed file, and whether it is one that many files share (the Bookmark's or the
 // skin's default) rather than one of the file's own.
@@ -190,7 +186,7 @@ struct ThumbnailSearch {
 // The picture loaded, brought to the icon size and converted to the display's format with alpha;
 // the unscaled picture is freed at once.
 Surface load_file_thumbnail(const std::string& path, int icon_size) {
-    Surface loaded(IMG_Load(path.c_str()));
+    Surface loaded = load_picture(path);
     if (!loaded) return nullptr;
     SDL_Surface* fitted = scale_icon(loaded.get(), icon_size);
     Surface scaled(fitted != loaded.get() ? fitted : nullptr);
@@ -214,7 +210,7 @@ struct ThumbnailCache {
     SharedSurface folder;
     bool folder_loaded = false;
     SharedSurface folder_icon() {
-        if (!folder_loaded) folder.reset(IMG_Load(expand_path_macros("$SKIN$/icons/folder.png").c_str()));
+        if (!folder_loaded) folder = load_picture(expand_path_macros("$SKIN$/icons/folder.png"));
         folder_loaded = true;
         return folder;
     }

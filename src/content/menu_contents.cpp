@@ -1,8 +1,7 @@
 #include "content/menu_contents.h"
 
+#include "config/picture_file.h"
 #include "config/strings.h"
-
-#include <SDL/SDL_image.h>
 
 #include <cstdio>
 
@@ -35,14 +34,12 @@ void add_commands(Menu& menu, const std::vector<Command>& commands, int kind, bo
 
 Surface load_thumbnail(const std::string& text) {
     const std::string path = expand_path_macros(text);
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    Surface loaded = load_picture(path);
     if (!loaded) {
         std::fprintf(stderr, "*** ERROR: %s failed to load\n", path.c_str());
         return {};
     }
-    Surface converted(SDL_DisplayFormatAlpha(loaded));
-    SDL_FreeSurface(loaded);
-    return converted;
+    return Surface(SDL_DisplayFormatAlpha(loaded.get()));
 }
 
 ContentItem make_command_item(const Command& command) {

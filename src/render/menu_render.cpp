@@ -1,10 +1,9 @@
 #include "render/menu_render.h"
 
+#include "config/picture_file.h"
 #include "config/strings.h"
 #include "model.h"
 #include "render/primitives.h"
-
-#include <SDL/SDL_image.h>
 
 #include <algorithm>
 #include <climits>
@@ -146,7 +145,7 @@ SharedSurface scaled_default_icon(RenderPictures& pictures, int icon_size) {
     if (pictures.default_tried) return pictures.default_icon;
     pictures.default_tried = true;
     const std::string path = expand_path_macros(kDefaultIcon);
-    Surface loaded(IMG_Load(path.c_str()));
+    Surface loaded = load_picture(path);
     if (!loaded) {
         std::fprintf(stderr, "*** ERROR: %s failed to load\n", path.c_str());
         return nullptr;
@@ -282,7 +281,7 @@ void render_menu_contents(Menu& menu) {
     const Grid grid = menu_grid(menu);
     menu.rendered = RenderedContents{};
 
-    Surface template_image(IMG_Load(model.paths.template_path.c_str()));
+    Surface template_image = load_picture(model.paths.template_path);
     PixelFormat format;  // 32-bit RGBA when there is no template
     if (template_image) {
         format = format_of(template_image->format);
@@ -430,7 +429,7 @@ void draw_selected_item(Menu& menu, int selected, int origin_x, int origin_y, co
 
     // 2. The highlight behind the image, and the image.
     if (b.icontype == 1) {
-        if (!item.thumbnail) item.thumbnail.reset(IMG_Load(expand_path_macros(kDefaultIcon).c_str()));
+        if (!item.thumbnail) item.thumbnail = load_picture(expand_path_macros(kDefaultIcon));
         if (b.underlay.visible && b.underlay.image) {
             SDL_Surface* image = b.underlay.image.get();
             long long x = static_cast<long long>(cx) + b.underlay.offset.x;

@@ -1,14 +1,21 @@
 #include "render/primitives.h"
 
+#include "config/picture_file.h"
+
 #include <SDL/SDL_rotozoom.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
 
 // SDL rectangles keep the low 16 bits of a coordinate.
 Sint16 low16(int value) { return static_cast<Sint16>(value); }
+
+// SDL_gfx's zoom reads past a picture with a side over 32767 pixels. Pictures are loaded no
+// larger than kPictureSideMax, and nothing larger is scaled, nor scaled to.
+bool too_large_to_scale(const SDL_Surface* surface) { return !picture_size_allowed(surface->w, surface->h); }
 
 SDL_Surface* render_text(TTF_Font* face, const std::string& text, SDL_Color foreground,
                          SDL_Color background, int mode) {
@@ -208,6 +215,7 @@ void blend_surface(SDL_Surface* destination, SDL_Surface* source, int x, int y) 
 
 SDL_Surface* scale_icon(SDL_Surface* surface, int size) {
     if (!surface) return nullptr;
+    if (surface->w <= 0 || surface->h <= 0 || too_large_to_scale(surface)) return surface;
     // A size below 0 names no size at all, as 0 does; zooming by a negative factor would mirror the icon.
     if (size == surface->h || size <= 0 || size > kMaxIconSize || size == surface->w) return surface;
     const double w_ratio = static_cast<double>(size) / surface->w;
@@ -216,6 +224,9 @@ SDL_Surface* scale_icon(SDL_Surface* surface, int size) {
         (size < surface->h || size < surface->w) ? std::min(w_ratio, h_ratio) : std::max(w_ratio, h_ratio);
     std::fprintf(stderr, "*** x: %d y: %d - w ratio: %f h ratio: %f - Scaling Icon by: %f\n", surface->w,
                  surface->h, w_ratio, h_ratio, factor);
+    // Growing a thin icon by the larger ratio makes its long side grow past the target: a 1x500
+    // icon brought to 512 would be 256000 pixels tall. Such an icon stays as it is.
+    if (!picture_size_allowed(std::llround(surface->w * factor), std::llround(surface->h * factor))) return surface;
     SDL_Surface* zoomed = zoomSurface(surface, factor, factor, SMOOTHING_ON);
     if (!zoomed) return surface;
     SDL_Surface* converted = SDL_DisplayFormatAlpha(zoomed);
@@ -225,6 +236,7 @@ SDL_Surface* scale_icon(SDL_Surface* surface, int size) {
 
 SDL_Surface* scale_surface(SDL_Surface* surface, int width, int height) {
     if (!surface || surface->w <= 0 || surface->h <= 0) return nullptr;
+    if (too_large_to_scale(surface) || !picture_size_allowed(width, height)) return nullptr;
     SDL_Surface* zoomed = zoomSurface(surface, static_cast<double>(width) / surface->w,
                                       static_cast<double>(height) / surface->h, SMOOTHING_ON);
     if (!zoomed) return nullptr;

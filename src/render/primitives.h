@@ -25,5 +25,6 @@ SDL_Surface* scale_icon(SDL_Surface* surface, int size);
 // An icon larger than this is wider than the screen once and a half; scaling to it costs up to a
 // second an icon, so such a size is no size at all.
 inline constexpr int kMaxIconSize = 512;
-// A new surface stretched toward width x height.
+// A new surface stretched toward width x height; nothing when the surface or the size has a side
+// over kPictureSideMax (config/picture_file.h). scale_icon leaves such a surface as it is.
 SDL_Surface* scale_surface(SDL_Surface* surface, int width, int height);

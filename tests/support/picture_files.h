@@ -1,0 +1,27 @@
+#pragma once
+// Pictures of any size in small files, as a hostile memory card or skin holds them: PNGs whose
+// rows are all zero (compressed, so 16000x60000 fits in about 120 KB), and bare headers of the
+// other formats that claim a size. Also the process's peak memory, to show that a picture was
+// never decoded.
+#include <string>
+
+// A PNG of w x h at the bit depth and colour type (0 grey, 2 RGB, 3 palette, 4 grey+alpha,
+// 6 RGBA), every pixel zero.
+void write_zero_png(const std::string& path, long long w, long long h, int bit_depth = 8, int colour_type = 6);
+// The start of a file of each kind, claiming a picture of w x h; nothing decodable follows.
+void write_jpeg_header(const std::string& path, int w, int h);
+void write_gif_header(const std::string& path, int w, int h);
+void write_bmp_header(const std::string& path, long long w, long long h);
+void write_tga_header(const std::string& path, int w, int h);
+
+// The growth of the process's resident memory over its level when the measure was made, in
+// megabytes: the kernel's high-water mark is reset at the start. Holds -1 when the system does
+// not let the mark be reset.
+class PeakMemory {
+public:
+    PeakMemory();
+    long long growth_mb() const;
+
+private:
+    long long start_kb_ = -1;
+};
