@@ -313,6 +313,11 @@ TEST_F(PrimitivesTest, ScaleIconFactorsAndSizes) {
         {64, 32, 32, true, 64, 32, ""},  // one side already fits
         {48, 48, 0, true, 48, 48, ""},
         {48, 48, -16, true, 48, 48, ""},  // no size, as 0: a negative zoom would mirror it
+        // Grown by the larger ratio, a thin icon would be 256000 pixels tall: it stays as it is.
+        {1, 500, 512, true, 1, 500,
+         "*** x: 1 y: 500 - w ratio: 512.000000 h ratio: 1.024000 - Scaling Icon by: 512.000000\n"},
+        // A picture larger than any that loads is never handed to the zoom.
+        {64, 40000, 32, true, 64, 40000, ""},
     };
     for (const Case& c : cases) {
         Surface icon(make_surface(c.w, c.h, 200, 100, 50));
@@ -345,6 +350,19 @@ TEST_F(PrimitivesTest, ScaleSurfaceStretchesToTheSize) {
     ASSERT_TRUE(small);
     EXPECT_EQ(small->w, 20);
     EXPECT_EQ(small->h, 5);
+}
+
+// The zoom reads past a picture with a side over 32767 pixels: nothing over the picture bound is
+// stretched, nor stretched to.
+TEST_F(PrimitivesTest, ScaleSurfaceRefusesSidesOverThePictureBound) {
+    Surface thread(make_surface(1, 60000, 0, 200, 0));
+    EXPECT_FALSE(Surface(scale_surface(thread.get(), 10, 10)));
+    Surface image(make_surface(40, 10, 0, 200, 0));
+    EXPECT_FALSE(Surface(scale_surface(image.get(), 4097, 10)));
+    EXPECT_FALSE(Surface(scale_surface(image.get(), 10, 40000)));
+    Surface widest(scale_surface(image.get(), 4096, 10));
+    ASSERT_TRUE(widest);
+    EXPECT_EQ(widest->w, 4096);
 }
 
 }  // namespace
