@@ -138,7 +138,7 @@ std::vector<Command> init_command_list(xmlNode* first) {
 }
 
 void load_configuration() {
-    xmlDoc* doc = xmlReadFile("conf_quillmate.xml", nullptr, 0);
+    xmlDoc* doc = read_xml_file("conf_quillmate.xml");
     if (!doc) {
         std::printf("error: could not parse conf_quillmate.xml\n");
         xmlCleanupParser();

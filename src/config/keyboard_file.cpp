@@ -12,7 +12,7 @@
 
 void load_keyboard() {
     const std::string path = join_strings(model.paths.skin_dir, "/osk_quillmate.xml");
-    xmlDoc* doc = xmlReadFile(path.c_str(), nullptr, 0);
+    xmlDoc* doc = read_xml_file(path);
     if (!doc) {
         std::printf("error: could not parse osk_quillmate.xml\n");
         xmlCleanupParser();

@@ -5,3 +5,6 @@
 
 inline constexpr std::size_t kTextMax = 2048;
 inline constexpr std::size_t kPathMax = 1024;
+// The longest text value read from the XML files: no label, path or font name reaches SDL_ttf or
+// the file system unbounded.
+inline constexpr std::size_t kTextValueMax = 4096;

@@ -85,7 +85,7 @@ bool load_skin() {
     xmlDoc* doc = nullptr;
     if (!model.paths.skin_dir.empty()) {
         const std::string file = join_strings(model.paths.skin_dir, "/skin_quillmate.xml");
-        doc = xmlReadFile(file.c_str(), nullptr, 0);
+        doc = read_xml_file(file);
     }
     if (!doc) {
         std::printf("*** ERROR: Could not parse skin_quillmate.xml\n");

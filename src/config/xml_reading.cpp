@@ -1,10 +1,56 @@
 #include "config/xml_reading.h"
 
+#include "config/limits.h"
+#include "config/regular_file.h"
 #include "config/strings.h"
+
+#include <libxml/parser.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+
+namespace {
+
+// The parser calls these for every entity declaration; the first one ends the parse.
+void refuse_entity(xmlParserCtxtPtr context) {
+    *static_cast<bool*>(context->_private) = true;
+    xmlStopParser(context);
+}
+void on_entity(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
+    refuse_entity(static_cast<xmlParserCtxtPtr>(context));
+}
+void on_unparsed_entity(void* context, const xmlChar*, const xmlChar*, const xmlChar*, const xmlChar*) {
+    refuse_entity(static_cast<xmlParserCtxtPtr>(context));
+}
+
+}  // namespace
+
+xmlDoc* read_xml_file(const std::string& path) {
+    const int fd = open_regular_file(path);
+    if (fd < 0) return nullptr;
+    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    if (!context) {
+        close(fd);
+        return nullptr;
+    }
+    // The declaration is refused before any entity is stored, so none is ever expanded.
+    bool declares_entities = false;
+    context->_private = &declares_entities;
+    context->sax->entityDecl = on_entity;
+    context->sax->unparsedEntityDecl = on_unparsed_entity;
+    xmlDoc* doc = xmlCtxtReadFd(context, fd, path.c_str(), nullptr, 0);
+    close(fd);
+    xmlFreeParserCtxt(context);
+    if (declares_entities) {
+        std::fprintf(stderr, "*** ERROR: %s declares entities\n", path.c_str());
+        if (doc) xmlFreeDoc(doc);
+        return nullptr;
+    }
+    return doc;
+}
 
 xmlNode* find_element(xmlNode* start, const char* name) {
     for (xmlNode* node = start; node; node = node->next) {
@@ -20,10 +66,29 @@ bool is_element(const xmlNode* node, const char* name) {
 }
 
 std::string text_value(xmlNode* element) {
-    xmlChar* content = xmlNodeGetContent(element);
-    if (!content) return {};
-    std::string text(reinterpret_cast<const char*>(content));
-    xmlFree(content);
+    std::string text;
+    if (!element) return text;
+    // The walk goes down through elements only, as xmlNodeGetContent's does; it ends at the cap.
+    xmlNode* node = element->children;
+    while (node) {
+        if ((node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) && node->content) {
+            const std::size_t length = std::strlen(reinterpret_cast<const char*>(node->content));
+            if (text.size() + length > kTextValueMax) {
+                text.append(reinterpret_cast<const char*>(node->content), kTextValueMax - text.size());
+                std::fprintf(stderr, "*** ERROR: the text of %s is cut to %zu bytes\n",
+                             reinterpret_cast<const char*>(element->name), kTextValueMax);
+                return text;
+            }
+            text.append(reinterpret_cast<const char*>(node->content), length);
+        }
+        if (node->type == XML_ELEMENT_NODE && node->children) {
+            node = node->children;
+            continue;
+        }
+        while (node != element && !node->next) node = node->parent;
+        if (node == element) break;
+        node = node->next;
+    }
     return text;
 }
 

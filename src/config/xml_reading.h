@@ -4,11 +4,18 @@
 
 #include <string>
 
+// Parses one of the three files, or nothing when it is no regular file or does not parse. A
+// document that declares entities is refused as one that does not parse (entities expand small
+// files into huge texts), with the line "*** ERROR: %s declares entities\n". The caller frees the
+// document and releases the parser.
+xmlDoc* read_xml_file(const std::string& path);
 // The first element of that name among start, its following siblings and everything below them.
 xmlNode* find_element(xmlNode* start, const char* name);
 // Whether the node is an element of that name.
 bool is_element(const xmlNode* node, const char* name);
-// The element's whole text content, untrimmed.
+// The element's whole text content, untrimmed: the text of every text and CDATA node below it, in
+// document order. A text longer than kTextValueMax bytes is cut there, with the line
+// "*** ERROR: the text of %s is cut to 4096 bytes\n" naming the element.
 std::string text_value(xmlNode* element);
 // The element's text read like atoi.
 int number_value(xmlNode* element);

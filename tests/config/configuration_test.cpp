@@ -334,7 +334,7 @@ TEST_F(ConfigurationTest, UnreadableFileIsReportedOnStandardOutput) {
     }
 }
 
-TEST_F(ConfigurationTest, EntitiesOfTheFileExpandButOtherFilesAreNeverPulledIn) {
+TEST_F(ConfigurationTest, EntityDeclarationsAreRefusedAndOtherFilesAreNeverPulledIn) {
     write_file(base / "secret.txt", "SECRET");
     const Logs logs = load(R"(<?xml version="1.0"?>
 <!DOCTYPE quillmate [
@@ -342,10 +342,19 @@ TEST_F(ConfigurationTest, EntitiesOfTheFileExpandButOtherFilesAreNeverPulledIn) 
   <!ENTITY outside SYSTEM "secret.txt">
 ]>
 <quillmate><skin>&name;</skin><command><label>[&outside;]</label><id>&amp;X</id></command></quillmate>)");
+    EXPECT_EQ(logs.out, "error: could not parse conf_quillmate.xml\n");
+    EXPECT_EQ(logs.err.find("SECRET"), std::string::npos);
+    EXPECT_EQ(model.paths.skin_name, "");
+    EXPECT_TRUE(model.config.commands.empty());
+}
+
+TEST_F(ConfigurationTest, PredefinedEntitiesAndCharacterReferencesStillRead) {
+    const Logs logs = load(R"(<?xml version="1.0"?>
+<!DOCTYPE quillmate>
+<quillmate><skin>night</skin><command><label>&lt;&#65;&#x42;&gt;</label><id>&amp;X</id></command></quillmate>)");
     EXPECT_EQ(logs.out, "");
-    EXPECT_EQ(model.paths.skin_name, "night");
     ASSERT_EQ(model.config.commands.size(), 1u);
-    EXPECT_EQ(model.config.commands[0].label, "[]");
+    EXPECT_EQ(model.config.commands[0].label, "<AB>");
     EXPECT_EQ(model.config.commands[0].id, "&X");
 }
 
