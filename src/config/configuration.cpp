@@ -171,7 +171,7 @@ void load_configuration() {
 }
 
 std::string configured_skin_name() {
-    xmlDoc* doc = xmlReadFile("conf_quillmate.xml", nullptr, XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NONET);
+    xmlDoc* doc = read_xml_document("conf_quillmate.xml", XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NONET).doc;
     std::string name;
     if (doc) {
         if (xmlNode* top = find_element(xmlDocGetRootElement(doc), "quillmate"))

@@ -129,9 +129,13 @@ bool is_tga(const std::string& extension) {
     return lower == "tga";
 }
 
-void log_too_large(const std::string& path, long long width, long long height) {
-    std::fprintf(stderr, "*** ERROR: %s is a picture of %lldx%lld pixels, larger than %dx%d\n", path.c_str(), width,
-                 height, kPictureSideMax, kPictureSideMax);
+void refuse_too_large(const std::string& path, long long width, long long height) {
+    const std::string why = path + " is a picture of " + std::to_string(width) + "x" + std::to_string(height) +
+                            " pixels, larger than " + std::to_string(kPictureSideMax) + "x" +
+                            std::to_string(kPictureSideMax);
+    std::fprintf(stderr, "*** ERROR: %s\n", why.c_str());
+    // SDL's own formatting knows no 64-bit numbers.
+    SDL_SetError("%s", why.c_str());
 }
 
 }  // namespace
@@ -171,16 +175,20 @@ bool picture_size_allowed(long long width, long long height) {
 Surface load_picture(const std::string& path) {
     // The file is opened once: the header that is checked is the header that is decoded.
     std::FILE* stream = open_regular_stream(path);
-    if (!stream) return nullptr;
+    if (!stream) {
+        SDL_SetError("Couldn't open %s", path.c_str());
+        return nullptr;
+    }
     std::string extension = file_extension(path).value_or("");
     const PictureHeader header = read_picture_header(stream, extension);
     if (header.format != PictureFormat::Other && !header.sized) {
         std::fprintf(stderr, "*** ERROR: %s has no readable picture size\n", path.c_str());
+        SDL_SetError("%s has no readable picture size", path.c_str());
         std::fclose(stream);
         return nullptr;
     }
     if (header.sized && !picture_size_allowed(header.width, header.height)) {
-        log_too_large(path, header.width, header.height);
+        refuse_too_large(path, header.width, header.height);
         std::fclose(stream);
         return nullptr;
     }
@@ -194,7 +202,7 @@ Surface load_picture(const std::string& path) {
     Surface picture(IMG_LoadTyped_RW(source, 1, extension.empty() ? nullptr : extension.data()));
     // Formats whose size is not read above are held to the same bound once decoded.
     if (picture && !picture_size_allowed(picture->w, picture->h)) {
-        log_too_large(path, picture->w, picture->h);
+        refuse_too_large(path, picture->w, picture->h);
         picture.reset();
     }
     return picture;

@@ -29,5 +29,5 @@ bool picture_size_allowed(long long width, long long height);
 // The picture at path as SDL_image decodes it, or nothing: when the path is no regular file, when
 // the picture does not decode, when its header is unreadable, or when it is too large. The last
 // two write "*** ERROR: %s has no readable picture size\n" or "*** ERROR: %s is a picture of
-// %lldx%lld pixels, larger than 4096x4096\n" with the path.
+// %lldx%lld pixels, larger than 4096x4096\n" with the path. SDL's error text says why.
 Surface load_picture(const std::string& path);

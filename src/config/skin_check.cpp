@@ -1,13 +1,16 @@
 #include "config/skin_check.h"
 
+#include "config/font_file.h"
+#include "config/picture_file.h"
+#include "config/regular_file.h"
 #include "config/strings.h"
 #include "config/xml_reading.h"
 #include "model.h"
 
-#include <SDL/SDL_image.h>
 #include <SDL/SDL_ttf.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -135,12 +138,7 @@ void check_image(Checker& check, xmlNode* node, bool noimage_allowed = false) {
     const std::string written = text_value(node);
     const std::string path = expand_path_macros(written);
     if (noimage_allowed && path == "NOIMAGE") return;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) {
-        check.report(node, "the image \"" + written + "\" does not load: " + IMG_GetError());
-        return;
-    }
-    SDL_FreeSurface(loaded);
+    if (!load_picture(path)) check.report(node, "the image \"" + written + "\" does not load: " + SDL_GetError());
 }
 
 struct VectorSeen {
@@ -214,12 +212,8 @@ void check_font(Checker& check, xmlNode* element) {
         return;
     }
     const std::string written = text_value(file);
-    TTF_Font* font = TTF_OpenFont(expand_path_macros(written).c_str(), static_cast<int>(size));
-    if (!font) {
+    if (!open_font(expand_path_macros(written), static_cast<int>(size)))
         check.report(file, "the font \"" + written + "\" does not open: " + TTF_GetError());
-        return;
-    }
-    TTF_CloseFont(font);
 }
 
 void check_behavior(Checker& check, xmlNode* element) {
@@ -455,16 +449,21 @@ void check_key(Checker& check, const CommandSeen& key, long long layouts) {
 
 // Reads the file for the walk; a file that cannot be read or parsed is one problem of its own.
 xmlDoc* read_document(Checker& check, const std::string& path) {
-    if (FILE* probe = std::fopen(path.c_str(), "rb")) {
-        std::fclose(probe);
-    } else {
-        check.report(nullptr, std::string("cannot be read: ") + std::strerror(errno));
+    // A FIFO in the file's place would hold the check for good.
+    errno = 0;
+    const int probe = open_regular_file(path);
+    if (probe < 0) {
+        check.report(nullptr, std::string("cannot be read: ") + (errno ? std::strerror(errno) : "it is no regular file"));
         return nullptr;
     }
+    close(probe);
     xmlResetLastError();
-    xmlDoc* doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES |
-                                                         XML_PARSE_NONET);
-    if (!doc) {
+    const XmlFile file = read_xml_document(
+        path, XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES | XML_PARSE_NONET);
+    xmlDoc* doc = file.doc;
+    if (!doc && file.refusal == "declares entities") {
+        check.report(nullptr, "does not parse: the document declares entities");
+    } else if (!doc) {
         const xmlError* error = xmlGetLastError();
         std::string message = error && error->message ? error->message : "unknown error";
         while (!message.empty() && std::isspace(static_cast<unsigned char>(message.back()))) message.pop_back();
@@ -559,12 +558,8 @@ void check_keyboard_file(std::vector<SkinProblem>& problems) {
 void check_skin_icons(std::vector<SkinProblem>& problems) {
     for (const char* icon : kSkinIcons) {
         const std::string relative = "skin/" + model.paths.skin_name + "/icons/" + icon;
-        SDL_Surface* loaded = IMG_Load(join_strings(model.paths.skin_dir, std::string("/icons/") + icon).c_str());
-        if (!loaded) {
-            problems.push_back({relative, 0, std::string("the skin's icon does not load: ") + IMG_GetError()});
-            continue;
-        }
-        SDL_FreeSurface(loaded);
+        if (!load_picture(join_strings(model.paths.skin_dir, std::string("/icons/") + icon)))
+            problems.push_back({relative, 0, std::string("the skin's icon does not load: ") + SDL_GetError()});
     }
 }
 

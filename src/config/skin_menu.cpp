@@ -1,4 +1,5 @@
 #include "config/configuration.h"
+#include "config/font_file.h"
 #include "config/skin.h"
 #include "config/xml_reading.h"
 
@@ -43,7 +44,7 @@ Font init_font(xmlNode* first_child) {
     if (file && size > kMaxFontSize) {
         SDL_SetError("the font size %d is larger than %d", size, kMaxFontSize);
     } else if (file) {
-        font.font.reset(TTF_OpenFont(file->c_str(), size));
+        font.font = open_font(*file, size);
     } else {
         SDL_SetError("the font element is missing");
     }

@@ -28,28 +28,38 @@ void on_unparsed_entity(void* context, const xmlChar*, const xmlChar*, const xml
 
 }  // namespace
 
-xmlDoc* read_xml_file(const std::string& path) {
+XmlFile read_xml_document(const std::string& path, int options) {
+    XmlFile file;
     const int fd = open_regular_file(path);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        file.refusal = "cannot be opened as a regular file";
+        return file;
+    }
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     if (!context) {
         close(fd);
-        return nullptr;
+        return file;
     }
     // The declaration is refused before any entity is stored, so none is ever expanded.
     bool declares_entities = false;
     context->_private = &declares_entities;
     context->sax->entityDecl = on_entity;
     context->sax->unparsedEntityDecl = on_unparsed_entity;
-    xmlDoc* doc = xmlCtxtReadFd(context, fd, path.c_str(), nullptr, 0);
+    file.doc = xmlCtxtReadFd(context, fd, path.c_str(), nullptr, options);
     close(fd);
     xmlFreeParserCtxt(context);
     if (declares_entities) {
-        std::fprintf(stderr, "*** ERROR: %s declares entities\n", path.c_str());
-        if (doc) xmlFreeDoc(doc);
-        return nullptr;
+        file.refusal = "declares entities";
+        if (file.doc) xmlFreeDoc(file.doc);
+        file.doc = nullptr;
     }
-    return doc;
+    return file;
+}
+
+xmlDoc* read_xml_file(const std::string& path) {
+    XmlFile file = read_xml_document(path, 0);
+    if (file.refusal == "declares entities") std::fprintf(stderr, "*** ERROR: %s declares entities\n", path.c_str());
+    return file.doc;
 }
 
 xmlNode* find_element(xmlNode* start, const char* name) {

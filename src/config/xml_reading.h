@@ -4,10 +4,16 @@
 
 #include <string>
 
-// Parses one of the three files, or nothing when it is no regular file or does not parse. A
-// document that declares entities is refused as one that does not parse (entities expand small
-// files into huge texts), with the line "*** ERROR: %s declares entities\n". The caller frees the
-// document and releases the parser.
+// A parsed file, or why there is none.
+struct XmlFile {
+    xmlDoc* doc = nullptr;  // the caller frees it and releases the parser
+    std::string refusal;    // set when the file is no regular file or declares entities
+};
+// Parses one of the three files with libxml2's options. A document that declares entities is
+// refused as one that does not parse: entities expand small files into huge texts.
+XmlFile read_xml_document(const std::string& path, int options);
+// read_xml_document without options; a refusal for entities is logged as
+// "*** ERROR: %s declares entities\n".
 xmlDoc* read_xml_file(const std::string& path);
 // The first element of that name among start, its following siblings and everything below them.
 xmlNode* find_element(xmlNode* start, const char* name);

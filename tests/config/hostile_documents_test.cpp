@@ -4,7 +4,9 @@
 #include "config/keyboard_file.h"
 #include "config/limits.h"
 #include "config/skin.h"
+#include "config/skin_check.h"
 #include "config/xml_reading.h"
+#include "support/picture_files.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 #include <string>
 
 namespace {
@@ -139,6 +143,21 @@ TEST_F(HostileDocumentTest, AFifoInPlaceOfAFileIsNotParsedAndDoesNotBlock) {
     alarm(0);
 }
 
+TEST_F(HostileDocumentTest, AFifoNamedAsAFontOpensNoFontAndDoesNotBlock) {
+    alarm(30);
+    const std::string fifo = base / "font.ttf";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string element = "<normal><font>" + fifo + "</font><size>12</size></normal>";
+    xmlDoc* doc = xmlReadMemory(element.data(), static_cast<int>(element.size()), "font.xml", nullptr, 0);
+    ASSERT_NE(doc, nullptr);
+    Font font;
+    const Logs logs = run([&] { font = init_font(xmlDocGetRootElement(doc)->children); });
+    xmlFreeDoc(doc);
+    EXPECT_FALSE(font.font);
+    EXPECT_EQ(logs.out, "thisfont.font TTF_OpenFont: Couldn't open " + fifo + "\n");
+    alarm(0);
+}
+
 TEST_F(HostileDocumentTest, AFiveMegabyteLabelIsCutAndTheRestOfTheFileIsRead) {
     const std::string huge(5 * 1024 * 1024, 'W');
     write_file(base / "conf_quillmate.xml", "<quillmate><skin>night</skin><command><id>A</id><label>" + huge +
@@ -184,6 +203,25 @@ TEST_F(HostileDocumentTest, TextValuesAreCutAtTheCapWhereverTheirTextLies) {
                              : "");
         xmlFreeDoc(doc);
     }
+}
+
+// The skin author's check reads the files as the front-end does and says why it refuses them.
+TEST_F(HostileDocumentTest, TheSkinCheckReportsWhatTheFrontEndRefuses) {
+    alarm(30);
+    const std::string skin = base / "skin/test";
+    write_file(skin + "/skin_quillmate.xml", "<!DOCTYPE quillmate [<!ENTITY e \"x\">]><quillmate>&e;</quillmate>");
+    ASSERT_EQ(mkfifo((skin + "/osk_quillmate.xml").c_str(), 0600), 0);
+    write_zero_png(skin + "/icons/default.png", 1, 60000);
+    std::vector<std::string> lines;
+    CaptureStderr();
+    for (const SkinProblem& problem : check_skin()) lines.push_back(problem_line(problem));
+    GetCapturedStderr();
+    const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    EXPECT_TRUE(has("skin/test/skin_quillmate.xml:0: does not parse: the document declares entities"));
+    EXPECT_TRUE(has("skin/test/osk_quillmate.xml:0: cannot be read: it is no regular file"));
+    EXPECT_TRUE(has("skin/test/icons/default.png:0: the skin's icon does not load: " + skin +
+                    "/icons/default.png is a picture of 1x60000 pixels, larger than 4096x4096"));
+    alarm(0);
 }
 
 }  // namespace
