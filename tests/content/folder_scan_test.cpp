@@ -317,7 +317,7 @@ TEST_F(FolderScanTest, ThumbnailCandidatesAreRuledOutByTheListingAlone) {
         {"a picture beside it", Picture, Picture, 6},
         {"a link beside it to a picture elsewhere", Link, Picture, 6},
         {"a dangling link beside it does not open", Dangling, Picture, 7},
-        {"a folder of that name opens, and does not decode", Folder, Picture, 0},
+        {"a folder of that name is no regular file: the search goes on", Folder, Picture, 7},
         {"a link under icons", None, Link, 7},
         {"a dangling link under icons", None, Dangling, kDefaultIconWidth},
     };
