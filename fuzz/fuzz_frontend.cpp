@@ -12,24 +12,21 @@
 // dialog are shown once on their own.
 //
 // Nothing may block or leave the installation. A dialog or the keyboard waits for an answer in a
-// loop of its own; this program's SDL_PollEvent stands in for SDL's and answers "x" (no for a
-// dialog, cancel for the keyboard) once such a loop has found the queue empty three times in a
-// row. The main loop finds it empty once a pass (and once more after a dialog closed), so it never
-// gets an answer of its own. Files are never activated (that would start a program), nor folders
-// and "FMGR" commands that lead out of the installation.
+// loop of its own; the prompt table set here runs the real dialog and keyboard with an "x" (no
+// for a dialog, cancel for the keyboard) queued behind whatever events are pending, so each
+// question ends once those are taken. Files are never activated (that would start a program), nor
+// folders and "FMGR" commands that lead out of the installation.
 #include "config/configuration.h"
 #include "config/keyboard_file.h"
 #include "config/skin.h"
 #include "config/strings.h"
 #include "model.h"
-#include "render/dialog.h"
-#include "render/osk.h"
+#include "shell/dialog.h"
+#include "shell/keyboard.h"
 #include "shell/main_loop.h"
-#include "shell/prompts.h"
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
-#include <dlfcn.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -61,8 +58,6 @@ struct FuzzGround {
     std::string base;
     std::string keyboard;  // the bundled keyboard file
     SDL_Surface* screen = nullptr;
-    int (*poll_event)(SDL_Event*) = nullptr;  // SDL's own
-    int empty_polls = 0;                      // in a row, since the last event or pass
     std::vector<std::string> args;
     std::vector<char*> argv;
 };
@@ -219,14 +214,13 @@ void reset_model() {
     model.platform.clock_held = true;
     model.platform.held_tick = 1000;
     model.shell.last_tick = 1000;
-    install_prompts();
+    install_fuzz_prompts();
 }
 
 void drain_events() {
     SDL_Event event;
-    while (ground().poll_event(&event)) {
+    while (SDL_PollEvent(&event)) {
     }
-    ground().empty_polls = 0;
 }
 
 void push_key(SDLKey key, bool down = true) {
@@ -236,6 +230,24 @@ void push_key(SDLKey key, bool down = true) {
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = key;
     SDL_PushEvent(&event);
+}
+
+// The questions of the main loop go to the real dialog and keyboard, each answered by an "x"
+// queued behind the events already pending.
+void answer_no() {
+    push_key(SDLK_x);
+    push_key(SDLK_x, false);
+}
+
+void install_fuzz_prompts() {
+    model.prompts.yes_no = [](const std::string& title, const std::string& message) {
+        answer_no();
+        return show_dialog(model.platform.screen, title, message, model.skin.dialog) == 1;
+    };
+    model.prompts.text = [](const std::string& initial) {
+        answer_no();
+        return edit_text(model.platform.screen, initial, model.skin.dialog, model.keyboard);
+    };
 }
 
 void push_quit() {
@@ -288,7 +300,6 @@ struct Run {
         }
         ++passes;
         model.platform.held_tick += kPassMs;
-        ground().empty_polls = 0;
         if (!run_pass()) over = true;
     }
 
@@ -347,7 +358,6 @@ void run_action(Run& run, unsigned char action) {
 // the long waits and the settling, which mean nothing to it.
 void exercise_keyboard(std::string_view script) {
     drain_events();
-    ground().empty_polls = 0;
     for (unsigned char action : script) {
         switch (action % 9) {
             case 0: push_key(SDLK_RIGHT); break;
@@ -371,26 +381,9 @@ void exercise_keyboard(std::string_view script) {
 
 }  // namespace
 
-// Every poll of the front-end comes here first; see the top of this file.
-extern "C" int SDL_PollEvent(SDL_Event* event) {
-    FuzzGround& g = ground();
-    if (!g.poll_event) return 0;
-    if (g.poll_event(event)) {
-        g.empty_polls = 0;
-        return 1;
-    }
-    if (++g.empty_polls < 3) return 0;
-    g.empty_polls = 0;
-    push_key(SDLK_x);
-    push_key(SDLK_x, false);
-    return g.poll_event(event);
-}
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzGround& g = ground();
     take_arguments(argc, argv);
-    g.poll_event = reinterpret_cast<int (*)(SDL_Event*)>(dlsym(RTLD_NEXT, "SDL_PollEvent"));
-    if (!g.poll_event) fail("SDL_PollEvent of SDL not found");
 
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -48,23 +48,13 @@ const Bookmark* selected_bookmark() {
     return &group->bookmark[static_cast<std::size_t>(item->index)];
 }
 
-namespace {
-
-// The main loop's hold ends when a question takes the input.
-void end_main_loop_hold() {
-    model.shell.held = false;
-    model.shell.repeat_delay = 500;
-}
-
-}  // namespace
-
 bool ask_yes_no(const std::string& title, const std::string& message) {
     bool answer = false;
     if (model.prompts.yes_no)
         answer = model.prompts.yes_no(title, message);
     else
         std::fprintf(stderr, "*** ERROR - no prompt table: %s not asked\n", title.c_str());
-    end_main_loop_hold();
+    repeat_release(model.shell.repeat);
     return answer;
 }
 
@@ -74,6 +64,6 @@ std::optional<std::string> ask_text(const std::string& initial) {
         answer = model.prompts.text(initial);
     else
         std::fprintf(stderr, "*** ERROR - no prompt table: a text from \"%s\" not asked\n", initial.c_str());
-    end_main_loop_hold();
+    repeat_release(model.shell.repeat);
     return answer;
 }

@@ -4,6 +4,7 @@
 #include "config/config_records.h"
 #include "config/skin_records.h"
 #include "content/content_item.h"
+#include "hw/key_repeat.h"
 
 #include <SDL/SDL.h>
 
@@ -59,10 +60,8 @@ struct Shell {
     // bookmark, the file manager, back from them) clears it.
     bool context_slides_alone = false;
 
-    // Key repeat: every event is polled into last_event, which a held press pushes back.
-    Uint32 repeat_delay = 500;
-    bool held = false;
-    Uint32 press_time = 0;
+    // Key repeat: every event taken is kept in last_event, which a held press pushes back.
+    KeyRepeat repeat;
     SDL_Event last_event{};
 
     // Background slideshow: a cross-fade from image 0 to image 1 runs at start-up.

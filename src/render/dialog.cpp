@@ -1,9 +1,5 @@
 #include "render/dialog.h"
 
-#include "config/log.h"
-#include "hw/joystick.h"
-#include "hw/video.h"
-#include "model.h"
 #include "render/primitives.h"
 #include "render/surface.h"
 
@@ -68,6 +64,45 @@ void draw_edge(SDL_Surface* destination, const Piece& p, bool tiled, int w, int 
     } else {
         draw_cut(destination, p, p.ox - w / 2 + 160, y, w, p.h);
     }
+}
+
+// Runs of "/" in a shown path ("folder//name") show as one.
+std::string single_slashes(const std::string& message) {
+    std::string shown;
+    for (char c : message)
+        if (c != '/' || shown.empty() || shown.back() != '/') shown += c;
+    return shown;
+}
+
+int text_width(TTF_Font* face, const std::string& text) {
+    int w = 0;
+    int h = 0;
+    if (face) TTF_SizeText(face, text.c_str(), &w, &h);
+    return w;
+}
+
+// A line wider than the room is broken into lines that fit: after the last "/" or blank that
+// fits, else after the last character that fits (never fewer than one).
+void break_line(TTF_Font* face, const std::string& line, int room, std::vector<std::string>& lines) {
+    std::string rest = line;
+    while (!rest.empty() && text_width(face, rest) > room) {
+        // The longest prefix that fits, by bisection: a prefix never gets narrower as it grows.
+        std::size_t low = 1;
+        std::size_t high = rest.size();
+        while (low < high) {
+            const std::size_t middle = (low + high + 1) / 2;
+            if (text_width(face, rest.substr(0, middle)) <= room)
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        std::size_t cut = low;
+        const std::size_t separator = rest.find_last_of("/ ", low - 1);
+        if (separator != std::string::npos && separator + 1 < rest.size() && separator > 0) cut = separator + 1;
+        lines.push_back(rest.substr(0, cut));
+        rest.erase(0, cut);
+    }
+    if (!rest.empty()) lines.push_back(rest);
 }
 
 std::vector<std::string> split_lines(const std::string& message) {
@@ -141,82 +176,113 @@ void draw_dialog_frame(SDL_Surface* destination, int w, int h, int x, int y, con
     std::fprintf(stderr, "... SUCCESS\n");
 }
 
-int show_dialog(SDL_Surface* screen, const std::string& title, const std::string& message,
-                const Dialog& dialog) {
-    std::fprintf(stderr, "*** BUILDING DIALOG\n");
-    const SDL_PixelFormat* format = screen->format;
-    Surface picture(SDL_CreateRGBSurface(SDL_SRCALPHA | SDL_SRCCOLORKEY | SDL_HWSURFACE, 320, 240,
-                                         format->BitsPerPixel, format->Rmask, format->Gmask,
-                                         format->Bmask, format->Amask));
-    if (!picture) return 0;
-    draw_surface(picture.get(), screen, 0, 0, 128, nullptr);
+namespace {
 
-    std::vector<std::string> lines = split_lines(message);
+long long frame_size(std::initializer_list<const DialogImage*> pieces, bool across) {
+    long long size = 0;
+    for (const DialogImage* p : pieces) {
+        const SDL_Surface* image = p->image.get();
+        if (image) size = std::max<long long>(size, across ? image->w : image->h);
+    }
+    return size;
+}
+
+}  // namespace
+
+DialogLayout lay_out_dialog(const std::string& message, const Dialog& dialog) {
+    DialogLayout layout;
+    TTF_Font* face = dialog.message.font.get();
+    // The room inside the frame of a box centred on the screen.
+    const long long side = std::max(frame_size({&dialog.topleft, &dialog.left, &dialog.bottomleft}, true),
+                                    frame_size({&dialog.topright, &dialog.right, &dialog.bottomright}, true));
+    const long long edge = std::max(frame_size({&dialog.topleft, &dialog.top, &dialog.topright}, false),
+                                    frame_size({&dialog.bottomleft, &dialog.bottom, &dialog.bottomright}, false));
+    const int room_w = static_cast<int>(std::max(1LL, 320 - 2 * side));
+    const int room_h = static_cast<int>(std::max(0LL, 240 - 2 * edge));
+
+    std::vector<std::string> lines;
+    for (const std::string& line : split_lines(single_slashes(message))) {
+        if (lines.size() >= kMaxDialogLines) break;
+        break_line(face, line, room_w, lines);
+    }
     if (lines.size() > kMaxDialogLines) lines.resize(kMaxDialogLines);
-    TTF_Font* message_face = dialog.message.font.get();
+
     int width = 0;
     int line_height = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         int w = 0;
         int h = 0;
-        if (message_face) TTF_SizeText(message_face, lines[i].c_str(), &w, &h);
+        if (face) TTF_SizeText(face, lines[i].c_str(), &w, &h);
         if (w > width) width = w;
         line_height = h;
         const char* next = i + 1 < lines.size() ? lines[i + 1].c_str() : "(null)";
         std::fprintf(stderr, "*** Linecount: %d LINE: %s\n", static_cast<int>(i + 1), next);
     }
+    // More lines than the screen holds: the first ones, a mark for those left out, and the last,
+    // which holds the answer hint.
+    if (line_height > 0 && static_cast<long long>(line_height) * static_cast<long long>(lines.size()) > room_h) {
+        const std::size_t fit = static_cast<std::size_t>(room_h / line_height);
+        if (fit >= 3) {
+            const std::string last = lines.back();
+            lines.resize(fit - 2);
+            lines.push_back("...");
+            lines.push_back(last);
+        } else {
+            lines.resize(fit);
+        }
+    }
 
     int height = line_height * static_cast<int>(lines.size());
     const Piece top = piece(dialog.top);
     const Piece left = piece(dialog.left);
-    if (dialog.top.mode == 1 && top.w > 0) width = width / top.w * top.w;
-    if (dialog.left.mode == 1 && left.h > 0) height = height / left.h * left.h;
-    const int y = 120 - height / 2;
-    const int x = 160 - width / 2;
-    draw_dialog_frame(picture.get(), width, height, x, y, dialog);
+    if (dialog.top.mode == 1 && top.w > 0) width = static_cast<int>(width / top.w * top.w);
+    if (dialog.left.mode == 1 && left.h > 0) height = static_cast<int>(height / left.h * left.h);
+    layout.lines = std::move(lines);
+    layout.line_height = line_height;
+    layout.w = width;
+    layout.h = height;
+    layout.y = 120 - height / 2;
+    layout.x = 160 - width / 2;
+    return layout;
+}
+
+void draw_darkened(SDL_Surface* picture, SDL_Surface* screen) {
+    // The blit at half strength goes through the screen's surface alpha; the screen keeps its own.
+    const Uint32 flags = screen->flags & (SDL_SRCALPHA | SDL_RLEACCEL);
+    const Uint8 alpha = screen->format->alpha;
+    draw_surface(picture, screen, 0, 0, 128, nullptr);
+    SDL_SetAlpha(screen, flags, alpha);
+}
+
+Surface compose_dialog(SDL_Surface* screen, const std::string& title, const std::string& message,
+                       const Dialog& dialog) {
+    std::fprintf(stderr, "*** BUILDING DIALOG\n");
+    const SDL_PixelFormat* format = screen->format;
+    Surface picture(SDL_CreateRGBSurface(SDL_SRCALPHA | SDL_SRCCOLORKEY | SDL_HWSURFACE, 320, 240,
+                                         format->BitsPerPixel, format->Rmask, format->Gmask,
+                                         format->Bmask, format->Amask));
+    if (!picture) return picture;
+    draw_darkened(picture.get(), screen);
+
+    const DialogLayout layout = lay_out_dialog(message, dialog);
+    const int x = layout.x;
+    const int y = layout.y;
+    draw_dialog_frame(picture.get(), layout.w, layout.h, x, y, dialog);
 
     if (TTF_Font* label_face = dialog.label.font.get())
         draw_text(picture.get(), label_face, dialog.label.foreground, dialog.label.background,
                   place(static_cast<long long>(x) + dialog.labeloffset.x),
                   place(static_cast<long long>(y) + dialog.labeloffset.y), title, nullptr, dialog.label.mode, 0);
-    if (message_face) {
-        for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (TTF_Font* message_face = dialog.message.font.get()) {
+        for (std::size_t i = 0; i < layout.lines.size(); ++i) {
             const long long line_y = static_cast<long long>(y) + dialog.messageoffset.y +
-                                     static_cast<long long>(i) * line_height;
+                                     static_cast<long long>(i) * layout.line_height;
             // Lines outside the screen are not rendered: they would not show.
-            if (line_y >= 240 || line_y + line_height <= 0) continue;
+            if (line_y >= 240 || line_y + layout.line_height <= 0) continue;
             draw_text(picture.get(), message_face, dialog.message.foreground, dialog.message.background,
-                      place(160LL + dialog.messageoffset.x), static_cast<int>(line_y), lines[i], nullptr,
+                      place(160LL + dialog.messageoffset.x), static_cast<int>(line_y), layout.lines[i], nullptr,
                       dialog.message.mode, 1);
         }
     }
-
-    std::fprintf(stderr, "*** DIALOG MAIN LOOP:");
-    flush_log();  // the dialog waits for the user: what led to it is in the log by then
-    int answer = 0;
-    bool finished = false;
-    for (;;) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (!translate_joystick_event(event)) continue;
-            const bool key = event.type == SDL_KEYDOWN;
-            const bool button = event.type == SDL_JOYBUTTONDOWN;
-            const bool yes = (key && event.key.keysym.sym == SDLK_c) ||
-                             (button && event.jbutton.button == kButtonB);
-            const bool no = (key && event.key.keysym.sym == SDLK_x) ||
-                            (button && event.jbutton.button == kButtonX);
-            if (yes) answer = 1;
-            if (no) answer = 0;
-            if (yes || no || event.type == SDL_QUIT) finished = true;
-        }
-        draw_surface(screen, picture.get(), 0, 0, 255, nullptr);
-        flip_screen(screen);
-        if (finished) {
-            // The dialog took the input: the press that opened it is no longer held in the
-            // main loop, so it does not repeat and open the dialog again.
-            model.shell.held = false;
-            model.shell.repeat_delay = 500;
-            return answer;
-        }
-    }
+    return picture;
 }

@@ -1,13 +1,34 @@
 #pragma once
-// The skinned yes-or-no dialog and the frame it is drawn in.
+// The skinned dialog's picture and the frame it is drawn in. Waiting for the answer is the
+// shell's (shell/dialog.h).
 #include "config/skin_records.h"
+#include "render/surface.h"
 
 #include <SDL/SDL.h>
 
 #include <string>
+#include <vector>
 
 // Draws the nine frame pieces around the content rectangle (X, Y, W, H).
 void draw_dialog_frame(SDL_Surface* destination, int w, int h, int x, int y, const Dialog& dialog);
-// Shows title and message over the darkened screen and waits: 1 for yes (B, "c"), 0 for no.
-int show_dialog(SDL_Surface* screen, const std::string& title, const std::string& message,
-                const Dialog& dialog);
+
+// The message's lines as shown and the box around them, centred on the screen. A line wider than
+// the room inside the frame is broken so that the box fits on the screen, and lines beyond its
+// height are left out; a message that fits is laid out as written. Logs each line measured.
+struct DialogLayout {
+    std::vector<std::string> lines;
+    int line_height = 0;
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+};
+DialogLayout lay_out_dialog(const std::string& message, const Dialog& dialog);
+
+// Copies the screen onto picture at half its brightness; the screen is left as it was.
+void draw_darkened(SDL_Surface* picture, SDL_Surface* screen);
+
+// The dialog's picture: the darkened screen, the framed box, the title and the message lines.
+// Nothing when no surface can be made.
+Surface compose_dialog(SDL_Surface* screen, const std::string& title, const std::string& message,
+                       const Dialog& dialog);

@@ -5,7 +5,9 @@
 #include "content/file_manager.h"
 #include "content/group_opening.h"
 #include "content/menu_contents.h"
+#include "hw/input.h"
 #include "hw/joystick.h"
+#include "hw/key_repeat.h"
 #include "hw/ticks.h"
 #include "launch/command_dispatch.h"
 #include "launch/program_launch.h"
@@ -18,9 +20,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr Uint32 kRepeatDelayMs = 500;
-constexpr Uint32 kRepeatStepMs = 100;
 
 Menu* current_menu() { return current_menu_of(model.shell.current_layer); }
 
@@ -247,10 +246,7 @@ bool run_pass() {
     if (shell.quit) return false;
 
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        // Another joystick's events are read in the console's numbering; a stick that only
-        // trembles within its direction is no event at all.
-        if (!translate_joystick_event(event)) continue;
+    while (take_event(event)) {
         shell.last_event = event;
         switch (event.type) {
             case SDL_KEYDOWN:
@@ -261,8 +257,7 @@ bool run_pass() {
                 shell.quit = true;
                 break;
             default:
-                shell.repeat_delay = kRepeatDelayMs;
-                shell.held = false;
+                repeat_release(shell.repeat);
                 break;
         }
     }
@@ -272,13 +267,7 @@ bool run_pass() {
         shell.rebuild_context = false;
     }
 
-    const Uint32 tick = now();
-    if (shell.held && tick - shell.press_time > shell.repeat_delay) {
-        SDL_Event copy = shell.last_event;
-        SDL_PushEvent(&copy);
-        shell.press_time = tick;
-        if (shell.repeat_delay != 0) shell.repeat_delay -= std::min(shell.repeat_delay, kRepeatStepMs);
-    }
+    if (repeat_due(shell.repeat, now())) push_event(shell.last_event);
 
     per_pass_work();
     flush_log();
@@ -291,9 +280,9 @@ void handle_press(const SDL_Event& event) {
     const bool button = event.type == SDL_JOYBUTTONDOWN;
     const SDLKey sym = key ? event.key.keysym.sym : SDLK_UNKNOWN;
     auto pressed = [&](SDLKey k, Uint8 b) { return (key && sym == k) || (button && event.jbutton.button == b); };
-    // Held before the actions run: a dialog that one of them opens takes the input, and lets go
-    // of the hold when it closes, so the press that opened it does not repeat behind it.
-    shell.held = true;
+    // Held before the actions run: a question that one of them asks takes the input and ends
+    // the hold, so the press that asked it does not repeat behind it.
+    repeat_press(shell.repeat, now());
 
     if (pressed(SDLK_c, kButtonB)) {
         if (key && (event.key.keysym.mod & (KMOD_LCTRL | KMOD_RCTRL))) shell.quit = true;
@@ -309,7 +298,8 @@ void handle_press(const SDL_Event& event) {
     if (pressed(SDLK_f, kButtonR)) move_forward(page_step());
     if (pressed(SDLK_a, kButtonL)) move_back(page_step());
     if (pressed(SDLK_BACKSPACE, kButtonSelect)) switch_menu();
-    shell.press_time = now();
+    // The wait for the repeat starts once the actions are done.
+    if (shell.repeat.held) shell.repeat.press_time = now();
 }
 
 void activate_selected_item() {

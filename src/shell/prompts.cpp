@@ -1,8 +1,8 @@
 #include "shell/prompts.h"
 
 #include "model.h"
-#include "render/dialog.h"
-#include "render/osk.h"
+#include "shell/dialog.h"
+#include "shell/keyboard.h"
 
 void install_prompts() {
     model.prompts.yes_no = [](const std::string& title, const std::string& message) {

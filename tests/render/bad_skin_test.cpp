@@ -4,7 +4,6 @@
 #include "content/menu_contents.h"
 #include "render/dialog.h"
 #include "render/menu_render.h"
-#include "render/osk.h"
 #include "render/primitives.h"
 #include "render/render_fixtures.h"
 #include "support/test_support.h"
@@ -206,11 +205,11 @@ TEST_F(BadSkinDialog, PiecesAndTextsAtTheEndsOfAnIntAreLeftOffThePicture) {
                                &dialog.right, &dialog.bottomleft, &dialog.bottom, &dialog.bottomright})
             *p = piece(4, 4, 255, 0, 0, 1, {far, far});
         SDL_FillRect(screen(), nullptr, 0);
-        push_key(SDLK_x);
         testing::internal::CaptureStderr();
-        const int answer = show_dialog(screen(), "Title", "A message\n of two lines", dialog);
+        const Surface picture = compose_dialog(screen(), "Title", "A message\n of two lines", dialog);
         testing::internal::GetCapturedStderr();
-        EXPECT_EQ(answer, 0) << far;
+        ASSERT_TRUE(picture);
+        draw_surface(screen(), picture.get(), 0, 0, 255, nullptr);
         EXPECT_TRUE(screen_untouched()) << "offsets of " << far;
     }
 }
@@ -235,40 +234,6 @@ TEST_F(BadSkinDialog, ATallFrameOfThinRowsDrawsTheRowsOnThePicture) {
     draw_dialog_frame(screen(), 4, 100, 100, 65536, dialog);
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(screen_untouched());
-}
-
-TEST_F(BadSkinRender, KeyboardRowsAsLongAsAnIntKeepTheSelectionOnTheKeys) {
-    Menu layout = grid_menu({INT_MAX, 0}, {40, 20});
-    layout.normal = make_font();
-    layout.selected = make_font();
-    layout.clip = Clip{20, 80, 280, 140};
-    for (const char* letter : {"a", "b", "c"}) {
-        Command key;
-        key.id = "OSK_KEY";
-        key.label = letter;
-        key.data = {letter};
-        layout.command.push_back(key);
-    }
-    // Its keys already built, as after its first showing.
-    testing::internal::CaptureStderr();
-    add_menu_commands(layout);
-    render_menu_contents(layout);
-    testing::internal::GetCapturedStderr();
-    std::vector<Menu> layouts;
-    layouts.push_back(std::move(layout));
-    // Right to "b"; Down a row of INT_MAX keys leaves the keys and wraps to the first, Up one
-    // wraps to the last. The key there is typed and the keyboard is left with its text.
-    push_key(SDLK_RIGHT);
-    push_key(SDLK_DOWN);
-    push_key(SDLK_UP);
-    push_key(SDLK_c);
-    push_quit();
-    testing::internal::CaptureStderr();
-    const std::optional<std::string> text = edit_text(screen(), "", Dialog{}, layouts);
-    testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(text);
-    EXPECT_EQ(layouts[0].selected_index, 2);
-    EXPECT_EQ(*text, "c");
 }
 
 }  // namespace

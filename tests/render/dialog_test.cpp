@@ -1,4 +1,5 @@
 #include "render/dialog.h"
+#include "render/primitives.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -43,13 +44,14 @@ protected:
         return "";
     }
 
-    // Shows the dialog, answered by the events pushed before; returns the answer and the log.
-    int show(const std::string& message, std::string* log = nullptr) {
+    // Composes the dialog and shows its picture on the screen, as its loop does; the log.
+    void show(const std::string& message, std::string* log = nullptr) {
         testing::internal::CaptureStderr();
-        const int answer = show_dialog(screen(), "Title", message, dialog);
+        const Surface picture = compose_dialog(screen(), "Title", message, dialog);
+        ASSERT_TRUE(picture);
+        draw_surface(screen(), picture.get(), 0, 0, 255, nullptr);
         const std::string text = testing::internal::GetCapturedStderr();
         if (log) *log = text;
-        return answer;
     }
 
     Dialog dialog;
@@ -104,7 +106,6 @@ TEST_F(DialogTest, TiledPiecesCutTheBoxToWholePieces) {
         dialog.top = piece(16, 4, 0, 0, 120, c.top_mode);
         dialog.left = piece(4, 8, 0, 0, 120, c.left_mode);
         SDL_FillRect(screen(), nullptr, 0);
-        push_key(SDLK_c);
         show(message);
         const Box box = box_on_screen();
         EXPECT_EQ(box.x, c.expected.x) << c.name;
@@ -123,17 +124,15 @@ TEST_F(DialogTest, MessageLinesAreSplitAndCountedInTheLog) {
         {"\n\n\n", ""},
     };
     for (const auto& [message, lines] : cases) {
-        push_quit();
         std::string log;
         show(message, &log);
         const std::string expected = "*** BUILDING DIALOG\n" + lines + ". top .";
         EXPECT_EQ(log.substr(0, expected.size()), expected) << log;
-        EXPECT_NE(log.find("... SUCCESS\n*** DIALOG MAIN LOOP:"), std::string::npos) << log;
+        EXPECT_TRUE(log.ends_with("... SUCCESS\n")) << log;
     }
 }
 
 TEST_F(DialogTest, AMessageWithoutLinesClosesTheFrameAroundTheMiddle) {
-    push_key(SDLK_c);
     show("\n");
     const Box box = box_on_screen();
     EXPECT_EQ(box.x, 160);
@@ -145,7 +144,6 @@ TEST_F(DialogTest, AMessageWithoutLinesClosesTheFrameAroundTheMiddle) {
 TEST_F(DialogTest, OneLineMakesABoxAsWideAsIt) {
     int w = 0, h = 0;
     TTF_SizeText(dialog.message.font.get(), "x", &w, &h);
-    push_key(SDLK_c);
     show("x");
     const Box box = box_on_screen();
     EXPECT_EQ(box.w, w);
@@ -155,67 +153,15 @@ TEST_F(DialogTest, OneLineMakesABoxAsWideAsIt) {
 TEST_F(DialogTest, MoreThan1024LinesShowTheFirst1024) {
     std::string message;
     for (int i = 1; i <= 1100; ++i) message += "line " + std::to_string(i) + "\n";
-    push_key(SDLK_x);
     std::string log;
-    EXPECT_EQ(show(message, &log), 0);
+    show(message, &log);
     EXPECT_NE(log.find("*** Linecount: 1023 LINE: line 1024\n"), std::string::npos);
     EXPECT_NE(log.find("*** Linecount: 1024 LINE: (null)\n"), std::string::npos);
     EXPECT_EQ(log.find("Linecount: 1025"), std::string::npos);
-    EXPECT_NE(log.find("*** DIALOG MAIN LOOP:"), std::string::npos);
-}
-
-TEST_F(DialogTest, TheLastAnsweringEventOfABatchWins) {
-    struct Case {
-        const char* name;
-        std::vector<SDL_Event> events;
-        int answer;
-    };
-    auto key = [](SDLKey k) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.keysym.sym = k;
-        return e;
-    };
-    auto button = [](Uint8 b) {
-        SDL_Event e{};
-        e.type = SDL_JOYBUTTONDOWN;
-        e.jbutton.button = b;
-        return e;
-    };
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_Event release{};
-    release.type = SDL_JOYBUTTONUP;
-    release.jbutton.button = 13;
-    const std::vector<Case> cases = {
-        {"B then X", {button(13), button(14)}, 0},
-        {"X then B", {button(14), button(13)}, 1},
-        {"c", {key(SDLK_c)}, 1},
-        {"x then c", {key(SDLK_x), key(SDLK_c)}, 1},
-        {"quit alone", {quit}, 0},
-        {"B then quit", {button(13), quit}, 1},
-        {"other keys and a release, then X", {key(SDLK_s), release, button(15), button(14)}, 0},
-        {"a key 13 is not button 13", {key(static_cast<SDLKey>(13)), key(SDLK_c)}, 1},
-    };
-    for (const Case& c : cases) {
-        for (SDL_Event e : c.events) SDL_PushEvent(&e);
-        EXPECT_EQ(show("Sure?\n B=YES X=NO"), c.answer) << c.name;
-    }
-}
-
-TEST_F(DialogTest, QuitClosesOnlyTheDialogAndTheHoldEnds) {
-    model.shell.held = true;
-    model.shell.repeat_delay = 200;
-    push_quit();
-    EXPECT_EQ(show("Really?"), 0);
-    EXPECT_FALSE(model.shell.quit);
-    EXPECT_FALSE(model.shell.held);
-    EXPECT_EQ(model.shell.repeat_delay, 500u);
 }
 
 TEST_F(DialogTest, TheScreenIsDarkenedUnderTheBox) {
     SDL_FillRect(screen(), nullptr, SDL_MapRGB(screen()->format, 200, 200, 200));
-    push_key(SDLK_c);
     show("Hello");
     const SDL_Color c = screen_rgb(10, 10);
     EXPECT_NEAR(c.r, 100, 12);

@@ -411,7 +411,7 @@ TEST_F(MainLoopTest, KeyRepeatAfter500400300200100ThenEveryPass) {
     advance(1);
     run_pass();
     run_pass();
-    EXPECT_FALSE(model.shell.held);
+    EXPECT_FALSE(model.shell.repeat.held);
     const int released = menu(kTopLayer).selected_index;
     advance(1000);
     run_pass();
@@ -531,7 +531,7 @@ TEST_F(MainLoopTest, AnotherJoysticksEventsDriveTheActions) {
     hat.jhat.value = SDL_HAT_CENTERED;
     SDL_PushEvent(&hat);
     run_pass();
-    EXPECT_FALSE(model.shell.held);
+    EXPECT_FALSE(model.shell.repeat.held);
 
     // The stick trembling within its direction neither moves twice nor ends the hold.
     for (Sint16 value : {Sint16{20000}, Sint16{25000}, Sint16{32767}}) {
@@ -543,7 +543,7 @@ TEST_F(MainLoopTest, AnotherJoysticksEventsDriveTheActions) {
     }
     run_pass();
     EXPECT_EQ(menu(kTopLayer).selected_index, 3);
-    EXPECT_TRUE(model.shell.held);
+    EXPECT_TRUE(model.shell.repeat.held);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "content/menu_contents.h"
 #include "hw/joystick.h"
 #include "render/menu_render.h"
-#include "render/osk.h"
+#include "shell/keyboard.h"
 #include "support/test_support.h"
 
 #include <functional>
@@ -112,7 +112,7 @@ private:
     int layout_ = 0;
 };
 
-class OskTest : public SdlTest {
+class KeyboardTest : public SdlTest {
 protected:
     void SetUp() override {
         SdlTest::SetUp();
@@ -137,7 +137,7 @@ void mark_and_finish(Driver& d) {
     d.press(kDone);
 }
 
-TEST_F(OskTest, EditsTheTextAtTheCursor) {
+TEST_F(KeyboardTest, EditsTheTextAtTheCursor) {
     const std::string full(2047, 'y');
     const std::vector<TextCase> cases = {
         {"a key types at the end", "name me", [](Driver& d) { d.press(kX); mark_and_finish(d); }, "name mex^"},
@@ -202,7 +202,7 @@ TEST_F(OskTest, EditsTheTextAtTheCursor) {
     }
 }
 
-TEST_F(OskTest, CommandKeysWriteTheirLogLines) {
+TEST_F(KeyboardTest, CommandKeysWriteTheirLogLines) {
     model.keyboard.push_back(text_layout());
     Driver d;
     d.press(kLeft);
@@ -224,7 +224,7 @@ struct SwitchCase {
     const char* log_line;  // a line the switches must have written, or nullptr
 };
 
-TEST_F(OskTest, SwitchesLayouts) {
+TEST_F(KeyboardTest, SwitchesLayouts) {
     const std::vector<SwitchCase> cases = {
         {"a shift comes back after one typed key",
          [](Driver& d) {
@@ -305,7 +305,7 @@ TEST_F(OskTest, SwitchesLayouts) {
     }
 }
 
-TEST_F(OskTest, YWithOneLayoutStaysOnIt) {
+TEST_F(KeyboardTest, YWithOneLayoutStaysOnIt) {
     model.keyboard.push_back(switching_layout(0));
     Driver d;
     d.button(kButtonY);
@@ -314,7 +314,7 @@ TEST_F(OskTest, YWithOneLayoutStaysOnIt) {
     EXPECT_EQ(edit(""), "0");
 }
 
-TEST_F(OskTest, NoLayoutsIsACancel) {
+TEST_F(KeyboardTest, NoLayoutsIsACancel) {
     EXPECT_EQ(edit("name me"), std::nullopt);
 }
 
@@ -324,7 +324,7 @@ struct MoveCase {
     int to;
 };
 
-TEST_F(OskTest, TheStickMovesOverTheKeysAndWraps) {
+TEST_F(KeyboardTest, TheStickMovesOverTheKeysAndWraps) {
     std::vector<Command> keys;
     for (int i = 0; i < 35; ++i) keys.push_back(type_key(std::to_string(i)));
     model.keyboard.push_back(built_layout(keys, 10));
@@ -347,7 +347,7 @@ TEST_F(OskTest, TheStickMovesOverTheKeysAndWraps) {
     }
 }
 
-TEST_F(OskTest, LayoutsAreBuiltWhenFirstShownAndKept) {
+TEST_F(KeyboardTest, LayoutsAreBuiltWhenFirstShownAndKept) {
     Menu fresh;
     fresh.behavior.emplace_back();
     fresh.behavior.back().spacing = {40, 20};
@@ -379,46 +379,17 @@ TEST_F(OskTest, LayoutsAreBuiltWhenFirstShownAndKept) {
     EXPECT_NE(log.find("*** RENDERING OSK\n", adding), std::string::npos) << log;
 }
 
-TEST_F(OskTest, AHeldPressWithAStillClockIsTypedOnceAndNothingIsLeftBehind) {
+TEST_F(KeyboardTest, AHeldPressWithAStillClockIsTypedOnceAndNothingIsLeftBehind) {
     model.keyboard.push_back(text_layout());
-    model.shell.held = true;  // the press that opened the keyboard
     Driver d;
     d.press(kX);
     push_quit();
     EXPECT_EQ(edit(""), "x");
     SDL_Event left;
     EXPECT_EQ(SDL_PollEvent(&left), 0);
-    EXPECT_FALSE(model.shell.held) << "the main loop must not repeat the press that opened the keyboard";
 }
 
-TEST(KeyboardRepeat, RepeatsAfterShorterAndShorterDelays) {
-    KeyboardRepeat repeat;
-    repeat_press(repeat, 1000);
-    Uint32 at = 1000;
-    for (Uint32 delay : {500u, 400u, 300u, 200u, 100u, 0u, 0u}) {
-        SCOPED_TRACE(testing::Message() << "delay " << delay);
-        EXPECT_FALSE(repeat_due(repeat, at + delay));
-        at += delay + 1;
-        EXPECT_TRUE(repeat_due(repeat, at));
-    }
-}
-
-TEST(KeyboardRepeat, AHandledCopyKeepsTheDelayAndAnyOtherEventStartsAfresh) {
-    KeyboardRepeat repeat;
-    repeat_press(repeat, 0);
-    EXPECT_TRUE(repeat_due(repeat, 501));
-    repeat_press(repeat, 502);  // the copy pushed back comes round as a press
-    EXPECT_FALSE(repeat_due(repeat, 902));
-    EXPECT_TRUE(repeat_due(repeat, 903));
-
-    repeat_release(repeat);
-    EXPECT_FALSE(repeat_due(repeat, 100000)) << "nothing is held after a release";
-    repeat_press(repeat, 200000);
-    EXPECT_FALSE(repeat_due(repeat, 200500));
-    EXPECT_TRUE(repeat_due(repeat, 200501)) << "the first delay is 500 ms again";
-}
-
-TEST_F(OskTest, DrawsTheKeyboardOverTheDarkenedScreen) {
+TEST_F(KeyboardTest, DrawsTheKeyboardOverTheDarkenedScreen) {
     model.keyboard.push_back(text_layout());
     SDL_FillRect(screen(), nullptr, SDL_MapRGB(screen()->format, 255, 255, 255));
     push_quit();
@@ -433,7 +404,7 @@ TEST_F(OskTest, DrawsTheKeyboardOverTheDarkenedScreen) {
 
 // The keys lie over the keyboard's panel, not over a layer: the normal label under the selected
 // key is erased with the panel, even while the main screen's current layer has a backing image.
-TEST_F(OskTest, TheSelectedKeyIsErasedWithThePanel) {
+TEST_F(KeyboardTest, TheSelectedKeyIsErasedWithThePanel) {
     model.keyboard.push_back(text_layout());  // key 0, "x", selected: its cell starts at (20, 80)
     model.skin.layers.resize(1);
     model.shell.current_layer = 0;
@@ -472,7 +443,7 @@ int lit_pixels_of_text_line() {
     return lit;
 }
 
-TEST_F(OskTest, TheCursorBlinksBetweenABlankAndABar) {
+TEST_F(KeyboardTest, TheCursorBlinksBetweenABlankAndABar) {
     model.keyboard.push_back(text_layout());
     // The blink starts as a blank at time 0 and turns into the bar once more than 25 ms passed.
     int lit[2] = {0, 0};

@@ -1,0 +1,36 @@
+#include "shell/dialog.h"
+
+#include "config/log.h"
+#include "hw/input.h"
+#include "hw/joystick.h"
+#include "hw/video.h"
+#include "render/dialog.h"
+#include "render/primitives.h"
+
+#include <cstdio>
+
+void read_dialog_answer(DialogAnswer& answer, const SDL_Event& event) {
+    const bool key = event.type == SDL_KEYDOWN;
+    const bool button = event.type == SDL_JOYBUTTONDOWN;
+    const bool yes = (key && event.key.keysym.sym == SDLK_c) || (button && event.jbutton.button == kButtonB);
+    const bool no = (key && event.key.keysym.sym == SDLK_x) || (button && event.jbutton.button == kButtonX);
+    if (yes) answer.answer = 1;
+    if (no) answer.answer = 0;
+    if (yes || no || event.type == SDL_QUIT) answer.finished = true;
+}
+
+int show_dialog(SDL_Surface* screen, const std::string& title, const std::string& message,
+                const Dialog& dialog) {
+    const Surface picture = compose_dialog(screen, title, message, dialog);
+    if (!picture) return 0;
+    std::fprintf(stderr, "*** DIALOG MAIN LOOP:");
+    flush_log();  // the dialog waits for the user: what led to it is in the log by then
+    DialogAnswer answer;
+    for (;;) {
+        SDL_Event event;
+        while (take_event(event)) read_dialog_answer(answer, event);
+        draw_surface(screen, picture.get(), 0, 0, 255, nullptr);
+        flip_screen(screen);
+        if (answer.finished) return answer.answer;
+    }
+}

@@ -1,0 +1,248 @@
+#include "shell/keyboard.h"
+
+#include "config/limits.h"
+#include "config/log.h"
+#include "config/strings.h"
+#include "config/xml_reading.h"
+#include "content/menu_contents.h"
+#include "hw/input.h"
+#include "hw/joystick.h"
+#include "hw/ticks.h"
+#include "hw/video.h"
+#include "render/menu_render.h"
+#include "render/osk.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr Uint32 kBlinkInterval = 25;
+
+bool is_key(const SDL_Event& event, SDLKey key) {
+    return event.type == SDL_KEYDOWN && event.key.keysym.sym == key;
+}
+
+bool is_button(const SDL_Event& event, Uint8 button) {
+    return event.type == SDL_JOYBUTTONDOWN && event.jbutton.button == button;
+}
+
+// Inserts piece at the cursor and moves the cursor one place right, whatever the piece's length.
+// The text never grows past kTextMax - 1 characters: what does not fit is left out, and when
+// nothing fits the cursor stays. An empty piece inserts nothing and leaves the cursor where it is,
+// so the cursor never passes the text's end.
+void insert_at_cursor(Editing& editing, const std::string& piece) {
+    const std::size_t room = kTextMax - 1 - std::min(editing.text.size(), kTextMax - 1);
+    const std::string fitted = piece.substr(0, room);
+    if (fitted.empty()) return;
+    editing.text = join_strings(join_strings(editing.text.substr(0, editing.cursor), fitted),
+                                editing.text.substr(editing.cursor));
+    editing.cursor += 1;
+}
+
+void delete_before_cursor(Editing& editing) {
+    if (editing.cursor == 0) return;
+    editing.text = join_strings(editing.text.substr(0, editing.cursor - 1), editing.text.substr(editing.cursor));
+    editing.cursor -= 1;
+}
+
+void cursor_left(Editing& editing) {
+    if (editing.cursor > 0) editing.cursor -= 1;
+}
+
+void cursor_right(Editing& editing) {
+    if (editing.cursor < editing.text.size()) editing.cursor += 1;
+}
+
+// A layout number from a key's data; nothing when it names no keyboard menu, so such a key
+// switches nowhere instead of reading past the layouts.
+std::optional<std::size_t> layout_number(const std::string& text, const std::vector<Menu>& layouts) {
+    const int number = atoi_value(text);
+    if (number < 0 || static_cast<std::size_t>(number) >= layouts.size()) return std::nullopt;
+    return static_cast<std::size_t>(number);
+}
+
+enum class Press { Done, EndPass };
+
+// Presses the selected key of the current layout. EndPass: the key switched the layout with
+// "OSK_LAYOUT", which ends the handling of events for this pass.
+Press press_selected_key(Editing& editing, std::vector<Menu>& layouts) {
+    const Menu& layout = layouts[editing.layout];
+    const int selected = layout.selected_index;
+    if (selected < 0 || selected >= static_cast<int>(layout.command.size())) return Press::Done;
+    const Command& key = layout.command[static_cast<std::size_t>(selected)];
+    // A key without the data its kind needs does nothing.
+    if (key.data.empty()) return Press::Done;
+    const std::string& what = key.data[0];
+
+    if (key.id == "OSK_KEY") {
+        insert_at_cursor(editing, what);
+        if (editing.revert) {
+            editing.layout = 0;
+            editing.revert = false;
+        }
+        return Press::Done;
+    }
+    if (key.id != "OSK_COMMAND") return Press::Done;
+
+    if (what == "DONE") {
+        std::fprintf(stderr, "*** OSK_DONE\n");
+        editing.finished = true;
+    } else if (what == "LEFT") {
+        std::fprintf(stderr, "*** LEFT\n");
+        cursor_left(editing);
+    } else if (what == "RIGHT") {
+        std::fprintf(stderr, "*** RIGHT\n");
+        cursor_right(editing);
+    } else if (what == "BACKSPACE") {
+        std::fprintf(stderr, "*** BACKSPACE\n");
+        delete_before_cursor(editing);
+    } else if (what == "SPACE") {
+        std::fprintf(stderr, "*** SPACE\n");
+        insert_at_cursor(editing, " ");
+    } else if (what == "OSK_LAYOUT") {
+        if (key.data.size() < 3) return Press::Done;
+        const std::optional<std::size_t> target = layout_number(key.data[1], layouts);
+        std::fprintf(stderr, "*** OSK_LAYOUT\n");
+        if (!target) return Press::Done;
+        editing.revert = atoi_value(key.data[2]) != 0;
+        editing.layout = *target;
+        std::fprintf(stderr, "*** LAYOUT: %d REVERT: %d\n", static_cast<int>(editing.layout),
+                     editing.revert ? 1 : 0);
+        return Press::EndPass;
+    } else if (what == "OSK_LAYOUT_TOGGLE") {
+        if (key.data.size() < 3) return Press::Done;
+        const std::optional<std::size_t> first = layout_number(key.data[1], layouts);
+        const std::optional<std::size_t> second = layout_number(key.data[2], layouts);
+        std::fprintf(stderr, "*** OSK_LAYOUT_TOGGLE\n");
+        if (!first || !second) return Press::Done;
+        editing.layout = editing.layout == *first ? *second : *first;
+        std::fprintf(stderr, "*** LAYOUT: %d REVERT: %d\n", static_cast<int>(editing.layout), 0);
+        editing.revert = false;
+    }
+    return Press::Done;
+}
+
+// The stick's moves over the keys; a move that leaves the keys wraps around as the keyboard
+// always has, and the index is kept among the keys whatever the layout's limits.
+void move_selection(Menu& layout, int step, bool wrap_low_to_end) {
+    const int count = static_cast<int>(layout.command.size());
+    // A row as long as a skin may make it moves out of the keys; the sum is taken in 64 bits.
+    long long index = static_cast<long long>(layout.selected_index) + step;
+    if (wrap_low_to_end) {
+        if (index < 0) index = count - 1;
+    } else if (index >= count) {
+        index = 0;
+    }
+    if (index < 0 || index >= count) index = 0;
+    layout.selected_index = static_cast<int>(index);
+}
+
+// The press tests, in their order, on one key-down or button-down event.
+Press run_press_tests(Editing& editing, std::vector<Menu>& layouts, const SDL_Event& event) {
+    if (is_key(event, SDLK_c) || is_button(event, kButtonB)) {
+        if (press_selected_key(editing, layouts) == Press::EndPass) return Press::EndPass;
+    }
+    if (is_key(event, SDLK_x) || is_button(event, kButtonX)) {
+        editing.finished = true;
+        editing.cancelled = true;
+    }
+    if (is_key(event, SDLK_s) || is_button(event, kButtonY)) {
+        // Only layouts 0 and 1 swap; with a single layout there is nothing to swap to.
+        const std::size_t other = editing.layout == 0 ? 1 : 0;
+        if (other < layouts.size()) editing.layout = other;
+    }
+    if (is_key(event, SDLK_a) || is_button(event, kButtonA)) delete_before_cursor(editing);
+    if (is_key(event, SDLK_5) || is_button(event, kButtonStickClick)) insert_at_cursor(editing, " ");
+
+    Menu& layout = layouts[editing.layout];
+    const int row = current_behavior(layout).limits.x;
+    if (is_key(event, SDLK_RIGHT) || is_button(event, kButtonRight)) move_selection(layout, 1, false);
+    if (is_key(event, SDLK_LEFT) || is_button(event, kButtonLeft)) move_selection(layout, -1, true);
+    if (is_key(event, SDLK_UP) || is_button(event, kButtonUp)) move_selection(layout, -row, true);
+    if (is_key(event, SDLK_DOWN) || is_button(event, kButtonDown)) move_selection(layout, row, false);
+
+    if (is_key(event, SDLK_f) || is_button(event, kButtonR)) cursor_right(editing);
+    if (is_key(event, SDLK_a) || is_button(event, kButtonL)) cursor_left(editing);
+    return Press::Done;
+}
+
+}  // namespace
+
+Editing start_editing(const std::string& initial) {
+    Editing editing;
+    editing.text = initial.substr(0, kTextMax - 1);
+    editing.cursor = editing.text.size();
+    return editing;
+}
+
+bool take_keyboard_event(Editing& editing, std::vector<Menu>& layouts, const SDL_Event& event, Uint32 now_tick) {
+    if (editing.cancelled || layouts.empty()) return true;  // a cancelled text no longer changes
+    if (event.type == SDL_KEYDOWN || event.type == SDL_JOYBUTTONDOWN) {
+        if (run_press_tests(editing, layouts, event) == Press::EndPass) return false;
+        if (editing.cancelled) return true;
+        editing.repeated = event;
+        repeat_press(editing.repeat, now_tick);
+    } else if (event.type == SDL_QUIT) {
+        editing.finished = true;
+    } else {
+        repeat_release(editing.repeat);
+    }
+    return true;
+}
+
+std::string text_line(const Editing& editing) {
+    // Only drawn, never kept: a full text with its cursor mark is one character longer than a
+    // text may be, and is drawn whole.
+    return editing.text.substr(0, editing.cursor) + (editing.blink == 1 ? " " : "|") +
+           editing.text.substr(editing.cursor);
+}
+
+void show_layout_first_time(Menu& layout) {
+    if (!layout.rendered.empty()) return;
+    // Emptied without the clearing's log: the keys are added right after.
+    layout.content.clear();
+    layout.selected_index = 0;
+    std::fprintf(stderr, "*** ADDING Commands from OSK layout\n");
+    add_menu_commands(layout);
+    std::fprintf(stderr, "*** RENDERING OSK\n");
+    render_menu_contents(layout);
+}
+
+std::optional<std::string> edit_text(SDL_Surface* screen, const std::string& initial, const Dialog& dialog,
+                                     std::vector<Menu>& layouts) {
+    if (layouts.empty()) {
+        // Without a layout there is no key to type with and none to finish with.
+        std::fprintf(stderr, "*** OSK: no keyboard layouts\n");
+        return std::nullopt;
+    }
+    Editing editing = start_editing(initial);
+    const Surface panel = compose_keyboard_panel(screen, dialog);
+    std::fprintf(stderr, "OSK Main Loop:\n");
+
+    while (true) {
+        const Uint32 now_tick = now();
+        flush_log();  // the keyboard runs passes of its own
+        SDL_Event event;
+        while (take_event(event)) {
+            if (!take_keyboard_event(editing, layouts, event, now_tick)) break;
+        }
+        // Once finished, nothing is pushed back: a copy would reach whatever reads events next.
+        if (!editing.finished && repeat_due(editing.repeat, now_tick)) push_event(editing.repeated);
+        if (now_tick - editing.blink_time > kBlinkInterval) {
+            editing.blink_time = now_tick;
+            editing.blink = editing.blink == 1 ? 0 : 1;
+        }
+        if (!editing.cancelled) {
+            Menu& layout = layouts[editing.layout];
+            show_layout_first_time(layout);
+            const int count = static_cast<int>(layout.content.size());
+            if (count > 0 && (layout.selected_index < 0 || layout.selected_index >= count)) layout.selected_index = 0;
+            draw_keyboard(screen, panel.get(), text_line(editing), layout);
+            flip_screen(screen);
+        }
+        if (editing.finished) break;
+    }
+    if (editing.cancelled) return std::nullopt;
+    return editing.text;
+}

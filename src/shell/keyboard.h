@@ -1,0 +1,44 @@
+#pragma once
+// The on-screen keyboard as a mode of the input: its editing state, what each event does to it,
+// and the loop that waits while the user types.
+#include "config/skin_records.h"
+#include "hw/key_repeat.h"
+
+#include <SDL/SDL.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The editing state of one edit_text; it starts afresh with every call.
+struct Editing {
+    std::string text;
+    std::size_t cursor = 0;  // a byte position from 0 to the text's length
+    std::size_t layout = 0;
+    bool revert = false;  // layout 0 comes back after the next typed key
+    bool finished = false;
+    bool cancelled = false;
+    KeyRepeat repeat;
+    SDL_Event repeated{};  // the press that a held button repeats
+    int blink = 1;
+    Uint32 blink_time = 0;
+};
+
+// The initial text (cut to what a text holds), the cursor at its end.
+Editing start_editing(const std::string& initial);
+
+// Takes one event as a pass of the keyboard does: a press runs the press tests and holds, a quit
+// finishes, anything else lets go. False when the pass takes no more events: a key switched the
+// layout with "OSK_LAYOUT". After a cancel no event changes anything.
+bool take_keyboard_event(Editing& editing, std::vector<Menu>& layouts, const SDL_Event& event, Uint32 now_tick);
+
+// The text line as shown: the cursor mark (a blank, or "|" while the blink is 0) at the cursor.
+std::string text_line(const Editing& editing);
+
+// Builds a layout's keys and their picture the first time it is shown; both stay afterwards.
+void show_layout_first_time(Menu& layout);
+
+// Lets the user edit initial on the keyboard's layouts; nothing when cancelled.
+std::optional<std::string> edit_text(SDL_Surface* screen, const std::string& initial, const Dialog& dialog,
+                                     std::vector<Menu>& layouts);
