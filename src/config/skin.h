@@ -29,7 +29,11 @@ SDL_Color read_colour(const std::string& text);
 // nothing when the file does not load.
 Surface load_image(const std::string& path);
 
-// What the front-end needs of a skin and keyboard file to run: five layers, each with a menu, two
-// panes in the file manager layer, four floaters and two keyboard layouts. Returns the empty text
-// when all is there, else one line naming what is missing.
+// What the front-end needs of a skin to run: five layers, each with a menu, two panes in the file
+// manager layer and four floaters. Returns the empty text when all is there, else one line naming
+// what is missing.
 std::string check_skin_structure();
+// The keyboard file's layouts are not needed to run: without any, renaming and new folders are
+// refused; with one, Y has no second layout to switch to. Returns the empty text for two or more
+// layouts, else one warning line.
+std::string check_keyboard_layouts();

@@ -9,7 +9,7 @@ namespace {
 constexpr int kLayersNeeded = 5;      // top, group, bookmark, file manager, context
 constexpr int kPanesNeeded = 2;       // the file manager layer's two menus
 constexpr int kFloatersNeeded = 4;    // the file manager moves floaters 0 to 3
-constexpr int kLayoutsNeeded = 2;     // the keyboard switches between layouts 0 and 1
+constexpr std::size_t kLayoutsWanted = 2;  // the keyboard switches between layouts 0 and 1
 
 const char* const kLayerRoles[kLayersNeeded] = {"top", "group", "bookmark", "file manager", "context"};
 
@@ -40,9 +40,13 @@ std::string check_skin_structure() {
         return "*** ERROR: skin_quillmate.xml defines " + count_of(skin.floaters.size(), "floater", "floaters") +
                "; it needs at least 4";
     }
-    if (model.keyboard.size() < kLayoutsNeeded) {
-        return "*** ERROR: osk_quillmate.xml defines " + count_of(model.keyboard.size(), "layout", "layouts") +
-               "; it needs at least 2";
-    }
     return {};
+}
+
+std::string check_keyboard_layouts() {
+    const std::size_t layouts = model.keyboard.size();
+    if (layouts >= kLayoutsWanted) return {};
+    const std::string defined = "*** WARNING: osk_quillmate.xml defines " + count_of(layouts, "layout", "layouts");
+    if (layouts == 0) return defined + "; the skin has no on-screen keyboard: rename and new folder are refused";
+    return defined + "; Y has no second layout to switch to";
 }

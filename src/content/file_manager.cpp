@@ -18,6 +18,8 @@
 namespace {
 
 constexpr const char* kFilter = "ALL";
+// Names are typed on the on-screen keyboard; a skin without a keyboard file has none.
+constexpr const char* kNoKeyboard = "the skin has no on-screen keyboard.";
 
 // The Menu a command names; a command from a skin or configuration that names none is ignored.
 Menu* named_menu(int layer, int menu) {
@@ -254,6 +256,10 @@ void rename_item(int layer, int menu) {
         refuse("rename", "\"" + item->filename + "\" stands for a listed folder.");
         return;
     }
+    if (model.keyboard.empty()) {
+        refuse("rename", kNoKeyboard);
+        return;
+    }
     const bool folder = item->kind == FT_Folder;
     const std::string filename = item->filename;
     const std::string fullpath = item->fullpath;
@@ -331,6 +337,10 @@ void new_folder(int layer, int menu) {
         return;
     }
     std::fprintf(stderr, "*** MAKE FOLDER IN: %s\n", parent->c_str());
+    if (model.keyboard.empty()) {
+        refuse("make a new folder", kNoKeyboard);
+        return;
+    }
     const std::optional<std::string> name = ask_text("name me");
     if (!name) {
         std::fprintf(stderr, "**** User canceled New Folder Creation\n");

@@ -78,6 +78,7 @@ int run_frontend() {
         std::printf("%s\n", missing.c_str());
         return 1;
     }
+    if (const std::string warning = check_keyboard_layouts(); !warning.empty()) std::printf("%s\n", warning.c_str());
 
     install_prompts();
     build_startup_menus();

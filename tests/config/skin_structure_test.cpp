@@ -50,10 +50,6 @@ TEST_F(SkinStructure, NamesWhatIsMissing) {
          "*** ERROR: skin_quillmate.xml: layer 3 (the file manager layer) has 1 menu; it needs 2, one for each pane"},
         {"three floaters", [] { model.skin.floaters.pop_back(); },
          "*** ERROR: skin_quillmate.xml defines 3 floaters; it needs at least 4"},
-        {"one layout", [] { model.keyboard.pop_back(); },
-         "*** ERROR: osk_quillmate.xml defines 1 layout; it needs at least 2"},
-        {"no layouts", [] { model.keyboard.clear(); },
-         "*** ERROR: osk_quillmate.xml defines 0 layouts; it needs at least 2"},
     };
     for (const Case& c : cases) {
         model = Model{};
@@ -61,6 +57,20 @@ TEST_F(SkinStructure, NamesWhatIsMissing) {
         c.spoil();
         EXPECT_EQ(check_skin_structure(), c.message) << c.what;
     }
+}
+
+// A skin without a keyboard file runs: its keyboard layouts are only warned about.
+TEST_F(SkinStructure, MissingKeyboardLayoutsAreAWarningOnly) {
+    make_minimal_skin();
+    EXPECT_EQ(check_keyboard_layouts(), "");
+    model.keyboard.pop_back();
+    EXPECT_EQ(check_skin_structure(), "");
+    EXPECT_EQ(check_keyboard_layouts(),
+              "*** WARNING: osk_quillmate.xml defines 1 layout; Y has no second layout to switch to");
+    model.keyboard.clear();
+    EXPECT_EQ(check_skin_structure(), "");
+    EXPECT_EQ(check_keyboard_layouts(), "*** WARNING: osk_quillmate.xml defines 0 layouts; the skin has no "
+                                        "on-screen keyboard: rename and new folder are refused");
 }
 
 TEST_F(SkinStructure, NamesTheFirstFaultOnlyOnOneLine) {

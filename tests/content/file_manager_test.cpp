@@ -58,6 +58,7 @@ protected:
             floater.endposition = {100 + i, 0};
             model.skin.floaters.push_back(std::move(floater));
         }
+        model.keyboard.resize(1);  // the names themselves come from the prompt table
         folder = base / "files";
         fs::create_directories(folder);
     }
@@ -287,6 +288,24 @@ TEST_F(FileManagerTest, CancelledKeyboardLeavesEverythingAsItWas) {
     EXPECT_NE(log.find("*** MAKE FOLDER IN: " + folder + "/./\n"), std::string::npos) << log;
     EXPECT_NE(log.find("**** User canceled New Folder Creation\n"), std::string::npos) << log;
     EXPECT_FALSE(lists(0, "later")) << "a cancelled keyboard lists nothing again";
+}
+
+TEST_F(FileManagerTest, WithoutAKeyboardRenameAndNewFolderSaySoInsteadOfCancelling) {
+    model.keyboard.clear();  // a skin without a keyboard file
+    write_file(folder + "/a.txt", "alpha");
+    open(0, folder);
+    select(0, "a.txt");
+    ScriptedPrompts prompts;
+    prompts.yes_no("ERROR", true, "Can not rename:\n the skin has no on-screen keyboard.");
+    prompts.yes_no("ERROR", true, "Can not make a new folder:\n the skin has no on-screen keyboard.");
+    const std::string log = quiet([] {
+        rename_item(kPanes, 0);
+        new_folder(kPanes, 0);
+    });
+    EXPECT_EQ(log.find("USER CANCELED RENAME"), std::string::npos) << log;
+    EXPECT_EQ(log.find("User canceled New Folder"), std::string::npos) << log;
+    EXPECT_NE(log.find("*** ERROR - rename refused: the skin has no on-screen keyboard.\n"), std::string::npos) << log;
+    EXPECT_EQ(read_file(folder + "/a.txt"), "alpha");
 }
 
 TEST_F(FileManagerTest, MakesANewFolderInTheListedFolder) {

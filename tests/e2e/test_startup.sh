@@ -48,6 +48,20 @@ run_in "$deep"
 grep -qF "*** ERROR: the working directory cannot be read or is longer than 1023 bytes" <<<"$stdout" ||
     fail "no message for the long working directory: $stdout"
 
+# A skin without a keyboard file starts all the same, with a warning on stdout.
+nokeys="$E2E_TMP/nokeys"
+cp -a "$BASE" "$nokeys"
+rm "$nokeys/skin/dusk/osk_quillmate.xml"
+(cd "$nokeys" && exec ./quillmate >"$OUT" 2>"$LOG" </dev/null) &
+QM_PID=$!
+wait_log "Entering Main Loop:" 30
+kill "$QM_PID"
+wait "$QM_PID" 2>/dev/null || true
+QM_PID=""
+grep -qxF "error: could not parse osk_quillmate.xml" "$OUT" || fail "no keyboard file message on stdout"
+grep -qxF "*** WARNING: osk_quillmate.xml defines 0 layouts; the skin has no on-screen keyboard: rename and new folder are refused" "$OUT" ||
+    fail "no warning about the missing keyboard on stdout"
+
 # A full start-up in the bundled installation never opens /dev/mem on the desktop; both clock
 # settings (200 MHz at once, then the skin's speed) say so on stdout.
 trace="$E2E_TMP/strace.log"
