@@ -1,4 +1,5 @@
 #include "render/dialog.h"
+#include "render/osk.h"
 #include "render/primitives.h"
 #include "support/test_support.h"
 
@@ -167,6 +168,94 @@ TEST_F(DialogTest, TheScreenIsDarkenedUnderTheBox) {
     EXPECT_NEAR(c.r, 100, 12);
     EXPECT_NEAR(c.g, 100, 12);
     EXPECT_NEAR(c.b, 100, 12);
+}
+
+// Composing the picture blits the screen at half strength, through the screen's surface alpha:
+// the screen is left as it was, or every later frame would be blended over the last one.
+TEST_F(DialogTest, ComposingLeavesTheScreenAsItWas) {
+    for (Uint8 alpha : {Uint8{255}, Uint8{77}}) {
+        SCOPED_TRACE(static_cast<int>(alpha));
+        SDL_SetAlpha(screen(), alpha == 255 ? 0 : SDL_SRCALPHA, alpha);
+        const Uint32 flags = screen()->flags;
+        testing::internal::CaptureStderr();
+        const Surface picture = compose_dialog(screen(), "Title", "Hello", dialog);
+        const Surface panel = compose_keyboard_panel(screen(), dialog);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(screen()->flags & (SDL_SRCALPHA | SDL_RLEACCEL), flags & (SDL_SRCALPHA | SDL_RLEACCEL));
+        EXPECT_EQ(screen()->format->alpha, alpha);
+    }
+}
+
+// A frame 12 pixels wide at the sides and 10 high at the top and bottom, and the box it holds.
+struct Frame {
+    int side;
+    int edge;
+};
+
+bool inside_the_screen(const DialogLayout& layout, Frame frame) {
+    return layout.x - frame.side >= 0 && layout.x + layout.w + frame.side <= 320 && layout.y - frame.edge >= 0 &&
+           layout.y + layout.h + frame.edge <= 240;
+}
+
+TEST_F(DialogTest, TheBoxLiesInsideTheScreen) {
+    const Frame frame{12, 10};
+    dialog.topleft = piece(12, 10, 250, 0, 0);
+    dialog.left = piece(12, 8, 0, 0, 120);
+    dialog.bottomright = piece(12, 10, 0, 250, 0);
+    dialog.top = piece(16, 10, 0, 0, 120);
+    std::string path = "/home/user/games";
+    while (path.size() < 300) path += "/a_folder_" + std::to_string(path.size());
+    std::string many;
+    for (int i = 0; i < 40; ++i) many += "line " + std::to_string(i) + "\n";
+    many += " B=YES X=NO";
+    struct Case {
+        const char* name;
+        std::string message;
+        std::vector<std::string> as_written;  // a message that fits keeps its lines
+    };
+    const std::vector<Case> cases = {
+        {"short", "Sure?\n B=YES X=NO", {"Sure?", " B=YES X=NO"}},
+        {"one long path", "Delete " + path + "/file.txt?\n This operation can not be undone.\n B=YES X=NO", {}},
+        {"a long word", std::string(300, 'w') + "\n B=YES X=NO", {}},
+        {"many lines", many, {}},
+        {"doubled slashes", "Move  /a//b//\n to /c//?\n B=YES X=NO", {"Move  /a/b/", " to /c/?", " B=YES X=NO"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        const DialogLayout layout = lay_out_dialog(c.message, dialog);
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(inside_the_screen(layout, frame))
+            << "box " << layout.x << "," << layout.y << " " << layout.w << "x" << layout.h;
+        ASSERT_FALSE(layout.lines.empty());
+        EXPECT_EQ(layout.lines.back(), " B=YES X=NO") << "the answer hint stays";
+        if (!c.as_written.empty()) {
+            EXPECT_EQ(layout.lines, c.as_written);
+        }
+        for (const std::string& line : layout.lines) EXPECT_EQ(line.find("//"), std::string::npos) << line;
+
+        if (!inside_the_screen(layout, frame)) continue;
+        SDL_FillRect(screen(), nullptr, 0);
+        show(c.message);
+        const SDL_Color top_left = screen_rgb(layout.x - frame.side, layout.y - frame.edge);
+        const SDL_Color bottom_right = screen_rgb(layout.x + layout.w + frame.side - 1, layout.y + layout.h + frame.edge - 1);
+        EXPECT_GT(top_left.r, 200) << "the frame's corners are drawn where the layout says";
+        EXPECT_GT(bottom_right.g, 200);
+    }
+
+    // A path is broken after its slashes, and nothing of it is lost.
+    testing::internal::CaptureStderr();
+    const DialogLayout layout = lay_out_dialog(path, dialog);
+    testing::internal::GetCapturedStderr();
+    ASSERT_GT(layout.lines.size(), 1u);
+    std::string joined;
+    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+        if (i + 1 < layout.lines.size()) {
+            EXPECT_EQ(layout.lines[i].back(), '/') << layout.lines[i];
+        }
+        joined += layout.lines[i];
+    }
+    EXPECT_EQ(joined, path);
 }
 
 TEST_F(DialogTest, FrameLogNamesTheEdgesAndTheMissingPieces) {

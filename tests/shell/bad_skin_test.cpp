@@ -14,13 +14,6 @@ namespace {
 
 using BadSkinTest = ShellTest;
 
-SDL_Event key_event(SDLKey key) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = key;
-    return e;
-}
-
 // A surface without an alpha channel, as the background's opaque copies are.
 Surface plain_surface(int w, int h, Uint8 r, Uint8 g, Uint8 b) {
     SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0x00ff0000, 0x0000ff00, 0x000000ff, 0);

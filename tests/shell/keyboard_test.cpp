@@ -1,12 +1,14 @@
-// The on-screen keyboard driven with pushed events. The clock is held, so no press repeats and
-// every run is the same; the edited text and where the cursor stands are read from the returned
-// text, in which a marker key has been typed at the cursor.
+// The on-screen keyboard: its presses fed as events straight to the editing state, and its loop
+// driven with pushed events. In the loop the clock is held, so no press repeats and every run is
+// the same; the edited text and where the cursor stands are read from the returned text, in which
+// a marker key has been typed at the cursor.
 #include "content/menu_contents.h"
 #include "hw/joystick.h"
 #include "render/menu_render.h"
 #include "shell/keyboard.h"
 #include "support/test_support.h"
 
+#include <climits>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,6 +42,18 @@ Menu built_layout(std::vector<Command> keys, int per_row = 4) {
     add_menu_commands(layout);
     render_menu_contents(layout);
     testing::internal::GetCapturedStderr();
+    return layout;
+}
+
+// A layout as the keyboard file gives it: its keys not yet in its content list, nothing rendered.
+Menu fresh_layout(std::vector<Command> keys) {
+    Menu layout;
+    layout.behavior.emplace_back();
+    layout.behavior.back().spacing = {40, 20};
+    layout.normal = make_font();
+    layout.selected = make_font();
+    layout.clip = Clip{20, 80, 280, 140};
+    layout.command = std::move(keys);
     return layout;
 }
 
@@ -348,14 +362,7 @@ TEST_F(KeyboardTest, TheStickMovesOverTheKeysAndWraps) {
 }
 
 TEST_F(KeyboardTest, LayoutsAreBuiltWhenFirstShownAndKept) {
-    Menu fresh;
-    fresh.behavior.emplace_back();
-    fresh.behavior.back().spacing = {40, 20};
-    fresh.normal = make_font();
-    fresh.selected = make_font();
-    fresh.clip = Clip{20, 80, 280, 140};
-    fresh.command = {type_key("x"), type_key("y"), command_key({"DONE"})};
-    model.keyboard.push_back(std::move(fresh));
+    model.keyboard.push_back(fresh_layout({type_key("x"), type_key("y"), command_key({"DONE"})}));
 
     testing::internal::CaptureStderr();
     push_quit();
@@ -459,6 +466,143 @@ TEST_F(KeyboardTest, TheCursorBlinksBetweenABlankAndABar) {
     }
     EXPECT_GT(lit[0], 0) << "the text is drawn";
     EXPECT_GT(lit[1], lit[0]) << "the bar adds to the line what the blank does not";
+}
+
+}  // namespace
+
+namespace {
+
+SDL_Event of_type(Uint8 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+}
+
+struct EventCase {
+    const char* name;
+    std::string initial;
+    int selected;  // the key of the text layout under the selection
+    std::vector<SDL_Event> events;
+    std::string text;
+    std::size_t cursor;
+    bool finished;
+    bool cancelled;
+};
+
+// Each row: the events one after the other, straight to the editing state.
+TEST_F(KeyboardTest, EachEventChangesTheTextAndTheCursor) {
+    const SDL_Event b = button_event(kButtonB);
+    const SDL_Event l = button_event(kButtonL);
+    const std::vector<EventCase> cases = {
+        {"a key types at the cursor", "name me", kX, {b}, "name mex", 8, false, false},
+        {"c presses the key as B does", "name me", kX, {key_event(SDLK_c)}, "name mex", 8, false, false},
+        {"a longer text moves the cursor by one", "xy", kAB, {l, l, b}, "abxy", 1, false, false},
+        {"key a deletes and moves one more left", "hello", kX, {key_event(SDLK_a)}, "hell", 3, false, false},
+        {"button A only deletes", "hello", kX, {button_event(kButtonA)}, "hell", 4, false, false},
+        {"BACKSPACE at 0 changes nothing", "ab", kBackspace, {l, l, b}, "ab", 0, false, false},
+        {"LEFT and RIGHT", "abc", kLeft, {b, b, key_event(SDLK_f)}, "abc", 2, false, false},
+        {"RIGHT at the end changes nothing", "ab", kRight, {b}, "ab", 2, false, false},
+        {"the stick click types a blank", "ab", kX, {l, button_event(kButtonStickClick)}, "a b", 2, false, false},
+        {"key 5 types a blank", "ab", kX, {key_event(SDLK_5)}, "ab ", 3, false, false},
+        {"SPACE types a blank", "ab", kSpace, {b}, "ab ", 3, false, false},
+        {"a release changes nothing", "ab", kX, {of_type(SDL_JOYBUTTONUP), of_type(SDL_KEYUP)}, "ab", 2, false, false},
+        {"DONE finishes with the text", "ab", kDone, {b}, "ab", 2, true, false},
+        {"a quit finishes with the text", "ab", kX, {b, of_type(SDL_QUIT)}, "abx", 3, true, false},
+        {"X cancels", "ab", kX, {button_event(kButtonX)}, "ab", 2, true, true},
+        {"after a cancel nothing changes", "ab", kX, {key_event(SDLK_x), b, key_event(SDLK_5)}, "ab", 2, true, true},
+        {"B on DONE and X", "ab", kDone, {b, key_event(SDLK_x)}, "ab", 2, true, true},
+    };
+    for (const EventCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Menu> layouts;
+        layouts.push_back(text_layout());
+        layouts[0].selected_index = c.selected;
+        Editing editing = start_editing(c.initial);
+        testing::internal::CaptureStderr();
+        for (const SDL_Event& event : c.events) EXPECT_TRUE(take_keyboard_event(editing, layouts, event, 1000));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(editing.text, c.text);
+        EXPECT_EQ(editing.cursor, c.cursor);
+        EXPECT_EQ(editing.finished, c.finished);
+        EXPECT_EQ(editing.cancelled, c.cancelled);
+    }
+}
+
+TEST_F(KeyboardTest, APressHoldsAndAnyOtherEventLetsGo) {
+    std::vector<Menu> layouts;
+    layouts.push_back(text_layout());
+    Editing editing = start_editing("");
+    EXPECT_TRUE(take_keyboard_event(editing, layouts, button_event(kButtonB), 700));
+    EXPECT_TRUE(editing.repeat.held);
+    EXPECT_EQ(editing.repeat.press_time, 700u);
+    EXPECT_EQ(editing.repeated.jbutton.button, kButtonB) << "the press a held button repeats";
+    EXPECT_TRUE(take_keyboard_event(editing, layouts, of_type(SDL_JOYBUTTONUP), 710));
+    EXPECT_FALSE(editing.repeat.held);
+}
+
+TEST_F(KeyboardTest, AnOsKLayoutKeyEndsThePassesEventsAndAShiftRevertsAfterOneKey) {
+    std::vector<Menu> layouts;
+    for (int n = 0; n < 3; ++n) layouts.push_back(switching_layout(n));
+    layouts[0].selected_index = kShift;
+    Editing editing = start_editing("");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(take_keyboard_event(editing, layouts, button_event(kButtonB), 0)) << "the pass takes no more";
+    EXPECT_FALSE(editing.repeat.held) << "the switch does not start the repeat";
+    EXPECT_EQ(editing.layout, 1u);
+    EXPECT_TRUE(editing.revert);
+    EXPECT_TRUE(take_keyboard_event(editing, layouts, button_event(kButtonB), 0));  // key 0 of layout 1
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(editing.text, "1");
+    EXPECT_EQ(editing.layout, 0u);
+    EXPECT_EQ(log, "*** OSK_LAYOUT\n*** LAYOUT: 1 REVERT: 1\n");
+    EXPECT_EQ(text_line(editing), "1 ");
+    editing.blink = 0;
+    editing.cursor = 0;
+    EXPECT_EQ(text_line(editing), "|1");
+}
+
+// The first showing of a layout empties it without the clearing's log lines before adding its
+// keys, and a layout without keys is rendered too: it shows the template image, once.
+TEST_F(KeyboardTest, TheFirstShowingOfALayoutAddsItsKeysAndRendersEvenNone) {
+    save_image(model.paths.template_path, 8, 8, 0, 200, 0);
+    model.keyboard.push_back(fresh_layout({type_key("x")}));
+    model.keyboard.push_back(fresh_layout({}));
+
+    push_quit();
+    testing::internal::CaptureStderr();
+    edit("");
+    std::string log = testing::internal::GetCapturedStderr();
+    const std::size_t adding = log.find("OSK Main Loop:\n*** ADDING Commands from OSK layout\n*** ADDING COMMAND: x\n");
+    EXPECT_NE(adding, std::string::npos) << log;
+    EXPECT_NE(log.find("*** RENDERING OSK\n", adding), std::string::npos) << log;
+    EXPECT_EQ(log.find("CLEARING MENU CONTENTS"), std::string::npos) << log;
+
+    for (int showing = 0; showing < 2; ++showing) {
+        SCOPED_TRACE(showing);
+        SDL_FillRect(screen(), nullptr, 0);
+        push_button(kButtonY);  // to the layout without keys
+        push_quit();
+        testing::internal::CaptureStderr();
+        edit("");
+        log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log.find("*** ADDING Commands from OSK layout\n*** RENDERING OSK\n") != std::string::npos,
+                  showing == 0)
+            << log;
+        EXPECT_FALSE(model.keyboard[1].rendered.empty());
+        const SDL_Color shown = screen_rgb(22, 82);
+        EXPECT_TRUE(shown.r < 30 && shown.g > 180 && shown.b < 30) << "the template image at the layout's clip";
+    }
+}
+
+TEST_F(KeyboardTest, RowsAsLongAsAnIntKeepTheSelectionOnTheKeys) {
+    std::vector<Menu> layouts;
+    layouts.push_back(built_layout({type_key("a"), type_key("b"), type_key("c")}, INT_MAX));
+    // Right to "b"; Down a row of INT_MAX keys leaves the keys and wraps to the first, Up one
+    // wraps to the last. The key there is typed and the keyboard is left with its text.
+    Editing editing = start_editing("");
+    for (SDLKey key : {SDLK_RIGHT, SDLK_DOWN, SDLK_UP, SDLK_c}) take_keyboard_event(editing, layouts, key_event(key), 0);
+    EXPECT_EQ(layouts[0].selected_index, 2);
+    EXPECT_EQ(editing.text, "c");
 }
 
 }  // namespace

@@ -101,21 +101,6 @@ struct Move {
     int to;
 };
 
-SDL_Event key_event(SDLKey key, SDLMod mod = KMOD_NONE) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = key;
-    e.key.keysym.mod = mod;
-    return e;
-}
-
-SDL_Event button_event(Uint8 button) {
-    SDL_Event e{};
-    e.type = SDL_JOYBUTTONDOWN;
-    e.jbutton.button = button;
-    return e;
-}
-
 TEST_F(MainLoopTest, SelectionMovesWrapAsWholeJumps) {
     // Three items a row, seven items: rows 0-2, 3-5 and 6. The window shows 5 rows of 20 pixels,
     // so a page is 15 items.

@@ -104,13 +104,28 @@ SDL_Color screen_rgb(int x, int y) {
     return c;
 }
 
-void push_key(SDLKey key, SDLMod mod) {
+SDL_Event key_event(SDLKey key, SDLMod mod) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.type = SDL_KEYDOWN;
     e.key.state = SDL_PRESSED;
     e.key.keysym.sym = key;
     e.key.keysym.mod = mod;
+    return e;
+}
+
+SDL_Event button_event(Uint8 button) {
+    SDL_Event e{};
+    e.type = SDL_JOYBUTTONDOWN;
+    e.jbutton.type = SDL_JOYBUTTONDOWN;
+    e.jbutton.which = 0;
+    e.jbutton.button = button;
+    e.jbutton.state = SDL_PRESSED;
+    return e;
+}
+
+void push_key(SDLKey key, SDLMod mod) {
+    SDL_Event e = key_event(key, mod);
     SDL_PushEvent(&e);
 }
 
@@ -124,12 +139,7 @@ void push_key_up(SDLKey key) {
 }
 
 void push_button(Uint8 button) {
-    SDL_Event e{};
-    e.type = SDL_JOYBUTTONDOWN;
-    e.jbutton.type = SDL_JOYBUTTONDOWN;
-    e.jbutton.which = 0;
-    e.jbutton.button = button;
-    e.jbutton.state = SDL_PRESSED;
+    SDL_Event e = button_event(button);
     SDL_PushEvent(&e);
 }
 

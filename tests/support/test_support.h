@@ -53,6 +53,9 @@ void save_image(const std::string& path, int w, int h, Uint8 r = 200, Uint8 g = 
 Font make_font(int size = 12, int mode = 2);
 // The colour of the screen pixel (x, y) as red, green, blue.
 SDL_Color screen_rgb(int x, int y);
+// A key-down event and a joystick button-down event of joystick 0, as SDL's queue gives them.
+SDL_Event key_event(SDLKey key, SDLMod mod = KMOD_NONE);
+SDL_Event button_event(Uint8 button);
 // Pushes a key-down event into SDL's queue.
 void push_key(SDLKey key, SDLMod mod = KMOD_NONE);
 void push_key_up(SDLKey key);
