@@ -204,19 +204,6 @@ void lay_out(const std::string& base) {
     write_text(base + "/conf_quillmate.xml", conf);
 }
 
-void reset_model() {
-    FuzzGround& g = ground();
-    model = Model{};
-    model.platform.screen = g.screen;
-    model.platform.pace_flips = false;
-    model.paths.base_dir = g.base;
-    model.paths.template_path = g.base + "/tp.png";
-    model.platform.clock_held = true;
-    model.platform.held_tick = 1000;
-    model.shell.last_tick = 1000;
-    install_fuzz_prompts();
-}
-
 void drain_events() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -254,6 +241,19 @@ void push_quit() {
     SDL_Event event{};
     event.type = SDL_QUIT;
     SDL_PushEvent(&event);
+}
+
+void reset_model() {
+    FuzzGround& g = ground();
+    model = Model{};
+    model.platform.screen = g.screen;
+    model.platform.pace_flips = false;
+    model.paths.base_dir = g.base;
+    model.paths.template_path = g.base + "/tp.png";
+    model.platform.clock_held = true;
+    model.platform.held_tick = 1000;
+    model.shell.last_tick = 1000;
+    install_fuzz_prompts();
 }
 
 // Whether a folder path stays inside the installation, as the file manager would take it.
