@@ -29,23 +29,17 @@ ContentItem* selected_item(Menu& menu) {
     return const_cast<ContentItem*>(selected_item(static_cast<const Menu&>(menu)));
 }
 
-const Group* selected_group() {
-    const Menu* top = menu_at(kTopLayer, 0);
-    const ContentItem* item = top ? selected_item(*top) : nullptr;
-    if (!item || item->kind != FT_Group) return nullptr;
-    if (item->index < 0 || item->index >= static_cast<int>(model.config.groups.size())) return nullptr;
-    return &model.config.groups[static_cast<std::size_t>(item->index)];
+const Group* listed_group() {
+    const int group = model.listed.group;
+    if (group < 0 || group >= static_cast<int>(model.config.groups.size())) return nullptr;
+    return &model.config.groups[static_cast<std::size_t>(group)];
 }
 
-// A selection in the group layer that is no Bookmark (the user switched to the group layer and
-// moved onto a command) would, by its index, name some other Bookmark: then there is none.
-const Bookmark* selected_bookmark() {
-    const Group* group = selected_group();
-    const Menu* group_menu = menu_at(kGroupLayer, 0);
-    const ContentItem* item = group_menu ? selected_item(*group_menu) : nullptr;
-    if (!group || !item || item->kind != FT_Bookmark) return nullptr;
-    if (item->index < 0 || item->index >= static_cast<int>(group->bookmark.size())) return nullptr;
-    return &group->bookmark[static_cast<std::size_t>(item->index)];
+const Bookmark* listed_bookmark() {
+    const Group* group = listed_group();
+    const int bookmark = model.listed.bookmark;
+    if (!group || bookmark < 0 || bookmark >= static_cast<int>(group->bookmark.size())) return nullptr;
+    return &group->bookmark[static_cast<std::size_t>(bookmark)];
 }
 
 bool ask_yes_no(const std::string& title, const std::string& message) {

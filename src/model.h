@@ -130,12 +130,25 @@ struct Prompts {
     std::function<std::optional<std::string>(const std::string& initial)> text;
 };
 
+// What the bookmark layer and the file manager's panes list, so that a refresh, a launch or "VIEW"
+// acts on what is shown rather than on wherever a selection has moved since.
+struct Listed {
+    // The Group and the Bookmark of it that the bookmark layer lists: rebuilt by open_group; -1
+    // before any Group was opened, and the Bookmark -1 for a Group without Bookmarks.
+    int group = -1;
+    int bookmark = -1;
+    // The folder each file manager pane lists, as open_folder was given it: set by open_folder,
+    // kept until the process ends. Empty for a pane never opened.
+    std::vector<std::string> pane_folders;
+};
+
 struct Model {
     Paths paths;
     Config config;
     Skin skin;
     std::vector<Menu> keyboard;        // the on-screen keyboard's layouts, from osk_quillmate.xml
     std::vector<ContentItem> folders;  // the folder list shared by bookmark listings and the file manager
+    Listed listed;
     Shell shell;
     ClockState clock;
     Platform platform;
@@ -154,10 +167,10 @@ Menu* current_menu_of(int layer);
 // The item at the Menu's selected index.
 ContentItem* selected_item(Menu& menu);
 const ContentItem* selected_item(const Menu& menu);
-// The Group whose item is selected in the top menu, and the Bookmark of that Group whose item is
-// selected in the group layer: what the bookmark layer lists.
-const Group* selected_group();
-const Bookmark* selected_bookmark();
+// The Group and the Bookmark that the bookmark layer lists (model.listed); nothing before a Group
+// was opened.
+const Group* listed_group();
+const Bookmark* listed_bookmark();
 
 // Put a question through the prompt table. A question takes the input: the press that led to it
 // is no longer held in the main loop, so it does not repeat and ask again. Without a table the

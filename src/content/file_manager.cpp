@@ -3,8 +3,8 @@
 #include "config/limits.h"
 #include "content/folder_scan.h"
 #include "content/menu_contents.h"
+#include "content/menu_refresh.h"
 #include "content/utility.h"
-#include "launch/command_dispatch.h"
 #include "model.h"
 #include "render/menu_render.h"
 
@@ -12,8 +12,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -39,19 +41,36 @@ bool stands_for_a_listed_folder(const ContentItem& item) {
 
 bool path_fits(const std::string& path) { return path.size() <= kPathMax - 1; }
 
-// The paths of an item, as the operations use them; a folder item's fullpath ends in "/" and a
-// file item's fullpath is its folder.
-std::string item_path(const ContentItem& item) {
-    if (item.kind == FT_Folder) return item.fullpath;
-    return item.fullpath + "/" + item.filename;
-}
-
-std::string source_path(const ContentItem& item) {
+// The texts a question shows for an item: a folder item's fullpath ends in "/" and a file item's
+// fullpath is its folder.
+std::string source_text(const ContentItem& item) {
     if (item.kind == FT_Folder) return item.fullpath + "/";
     return item.fullpath + "/" + item.filename;
 }
 
-std::string destination_path(const ContentItem& item) { return item.fullpath + "/"; }
+std::string destination_text(const ContentItem& item) { return item.fullpath + "/"; }
+
+// A path handed to a utility or to rename names the entry itself: with a final "/" a symbolic link
+// to a folder would stand for the folder it leads to, and rm would empty that folder.
+std::string without_final_slash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+// The entry an operation acts on.
+std::string entry_path(const ContentItem& item) {
+    if (item.kind == FT_Folder) return without_final_slash(item.fullpath);
+    return item.fullpath + "/" + item.filename;
+}
+
+// The folder that holds the entry, whose listing the operation changes.
+std::string folder_of(const ContentItem& item) {
+    if (item.kind == FT_Folder) return parent_path(item.fullpath);
+    return item.fullpath;
+}
+
+// The folder a copy or a move goes into: the selected folder, or the selected file's folder.
+std::string into_folder(const ContentItem& target) { return without_final_slash(target.fullpath); }
 
 // Every failure and refusal is written to the log and shown, so that nothing that did not happen
 // looks as if it had.
@@ -67,30 +86,11 @@ bool valid_name(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
 }
 
-// The Bookmark whose item is selected in the group layer, for the refresh of a Bookmark listing;
-// -1 (the Group's preferred one) when the selection there is no Bookmark.
-int selected_bookmark_index() {
-    const Menu* group_menu = menu_at(kGroupLayer, 0);
-    if (!group_menu) return -1;
-    const ContentItem* item = selected_item(*group_menu);
-    if (!item || item->kind != FT_Bookmark) return -1;
-    return item->index;
-}
-
-void refresh(int layer, int menu) { refresh_menu(layer, menu, selected_bookmark_index()); }
-
-// After a listing lost items the selection is moved back into it.
-void keep_selection_in_list(int layer, int menu) {
-    Menu* found = menu_at(layer, menu);
-    if (!found) return;
-    const int count = static_cast<int>(found->content.size());
-    if (found->selected_index >= count) found->selected_index = count > 0 ? count - 1 : 0;
-    if (found->selected_index < 0) found->selected_index = 0;
-}
-
-void refresh_and_keep_selection(int layer, int menu) {
-    refresh(layer, menu);
-    keep_selection_in_list(layer, menu);
+// After an operation the named Menu is listed again, and so is every file manager pane that lists
+// one of the folders the operation changed.
+void list_changes(int layer, int menu, const std::vector<std::string>& folders) {
+    refresh_menu(layer, menu);
+    for (const std::string& folder : folders) refresh_panes_listing(folder, layer, menu);
 }
 
 // Whether a different entry already has the path (the item itself may be named again unchanged).
@@ -109,6 +109,54 @@ std::string join_folder(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
+bool exists(const std::string& path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0;
+}
+
+// Whether the folder is the directory itself or lies anywhere below it, links resolved.
+bool inside(const std::string& folder, const std::string& directory) {
+    char* resolved_folder = realpath(folder.c_str(), nullptr);
+    char* resolved_directory = realpath(directory.c_str(), nullptr);
+    bool within = false;
+    if (resolved_folder && resolved_directory) {
+        const std::string f = resolved_folder;
+        std::string d = resolved_directory;
+        if (d.back() != '/') d += '/';
+        within = f + "/" == d || f.compare(0, d.size(), d) == 0;
+    }
+    std::free(resolved_folder);
+    std::free(resolved_directory);
+    return within;
+}
+
+// Why the entry at source may not arrive at arrival in folder, or nothing when it may. Nothing is
+// ever written over: cp -r would replace a file and merge into a folder of the same name, mv -f
+// would replace either.
+std::optional<std::string> transfer_refusal(const std::string& source, const std::string& folder,
+                                            const std::string& arrival) {
+    if (!path_fits(source) || !path_fits(arrival)) return "the path is too long.";
+    if (exists(arrival)) return arrival + "\n already exists.";
+    struct stat status {};
+    // A link is copied or moved as the link, so only a folder itself can hold its destination.
+    if (lstat(source.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && inside(folder, source))
+        return source + "\n can not go into itself or its own subfolder.";
+    return std::nullopt;
+}
+
+// A copy that failed (a full storage, say) leaves a partial one behind; its place was free before,
+// so removing it loses nothing of the user's.
+std::string remove_partial_copy(const std::string& arrival) {
+    if (!exists(arrival)) return "";
+    run_utility({"rm", "-r", "-f", "--", arrival});
+    if (exists(arrival)) {
+        std::fprintf(stderr, "*** ERROR - the partial copy %s could not be removed\n", arrival.c_str());
+        return "\n The partial copy could not be removed.";
+    }
+    std::fprintf(stderr, "*** REMOVED PARTIAL COPY: %s\n", arrival.c_str());
+    return "\n The partial copy was removed.";
+}
+
 // The folder to make a new folder in, ending in "/": the "." item's path; in a listing without
 // one, the folder that a refresh lists (the folder list's only entry), else the folder of the
 // selected file.
@@ -122,7 +170,7 @@ std::optional<std::string> new_folder_parent(const Menu& menu) {
         return folder;
     }
     const ContentItem* item = selected_item(menu);
-    if (item && item->kind == FT_File) return destination_path(*item);
+    if (item && item->kind == FT_File) return destination_text(*item);
     return std::nullopt;
 }
 
@@ -137,38 +185,53 @@ void transfer_item(Transfer kind, int layer, int menu, int dest_layer, int dest_
 
     const ContentItem* item = selected_item(*source_menu);
     const ContentItem* target = selected_item(*target_menu);
+    std::vector<std::string> changed;
     if (!is_storage_item(item)) {
         refuse(operation, "the selected item is no file or folder.");
-    } else if (!copying && stands_for_a_listed_folder(*item)) {
+    } else if (stands_for_a_listed_folder(*item)) {
+        // "." would pour the whole folder into the destination, ".." its parent.
         refuse(operation, "\"" + item->filename + "\" stands for a listed folder.");
     } else if (!is_storage_item(target)) {
         refuse(operation, "the destination is no file or folder.");
     } else {
-        const std::string source = source_path(*item);
-        const std::string destination = destination_path(*target);
-        if (!path_fits(source) || !path_fits(destination)) {
+        const std::string source = entry_path(*item);
+        const std::string folder = into_folder(*target);
+        const std::string arrival = join_folder(folder, item->filename);
+        if (!copying) changed.push_back(folder_of(*item));
+        changed.push_back(folder);
+        const std::string source_shown = source_text(*item);
+        const std::string destination_shown = destination_text(*target);
+        if (const std::optional<std::string> why = transfer_refusal(source, folder, arrival)) {
+            refuse(operation, *why);
+        } else if (!path_fits(source_shown) || !path_fits(destination_shown)) {
             refuse(operation, "the path is too long.");
         } else {
             const std::string question =
-                copying ? "Copy " + source + "\n to " + destination + "?\n B=YES X=NO"
-                        : "Move  " + source + "\n to " + destination + "?\n B=YES X=NO";
+                copying ? "Copy " + source_shown + "\n to " + destination_shown + "?\n B=YES X=NO"
+                        : "Move  " + source_shown + "\n to " + destination_shown + "?\n B=YES X=NO";
             if (!copying) std::fprintf(stderr, "%s", question.c_str());
             if (ask_yes_no(copying ? "CONFIRM COPY" : "CONFIRM MOVE", question)) {
-                // "--" ends the options: a name that begins with "-" is a path like any other.
-                const int status = copying ? run_utility({"cp", "-r", "--", source, destination})
-                                           : run_utility({"mv", "-f", "--", source, destination});
+                // "--" ends the options: a name that begins with "-" is a path like any other. The
+                // arrival is named in full, so nothing lands inside an entry of the same name, and
+                // -P copies a link as the link.
+                const int status = copying ? run_utility({"cp", "-r", "-P", "--", source, arrival})
+                                           : run_utility({"mv", "-f", "--", source, arrival});
                 if (status != 0) {
                     std::fprintf(stderr, "*** ERROR - %s FAILED: %s to %s\n", copying ? "COPY" : "MOVE",
-                                 source.c_str(), destination.c_str());
+                                 source.c_str(), arrival.c_str());
+                    const std::string cleaned = copying ? remove_partial_copy(arrival) : "";
                     show_error(std::string(copying ? "Copy" : "Move") + " failed:\n " + source + "\n to " +
-                               destination);
+                               folder + cleaned);
                 }
             } else {
                 std::fprintf(stderr, "%s", copying ? "*** CANCEL COPY FILE" : "*** CANCEL MOVE FILE");
             }
         }
     }
-    refresh_and_keep_selection(layer, menu);
+    list_changes(layer, menu, changed);
+    // The destination Menu lists the arrival too, when it is no pane (those are listed above).
+    if (dest_layer != kFileManagerLayer && (dest_layer != layer || dest_menu != menu))
+        refresh_menu(dest_layer, dest_menu);
 }
 
 }  // namespace
@@ -183,6 +246,9 @@ void open_folder(int pane, const std::string& path) {
     std::fprintf(stderr, "*** INIT - Filemanager - patharray: %s\n", path.c_str());
     model.folders.clear();
     model.folders.push_back(folder_entry(path));
+    std::vector<std::string>& pane_folders = model.listed.pane_folders;
+    if (pane_folders.size() <= static_cast<std::size_t>(pane)) pane_folders.resize(static_cast<std::size_t>(pane) + 1);
+    pane_folders[static_cast<std::size_t>(pane)] = path;
     std::fprintf(stderr, "*** INIT - Filemanager - Scan File List\n");
     clear_menu(*listing);
     scan_folders(*listing, kFilter);
@@ -273,7 +339,7 @@ void rename_item(int layer, int menu) {
         refuse("rename", "\"" + *name + "\" is no name for a file or folder.");
         return;
     }
-    const std::string old_path = folder ? fullpath : fullpath + "/" + filename;
+    const std::string old_path = folder ? without_final_slash(fullpath) : fullpath + "/" + filename;
     const std::string new_path = folder ? join_folder(parent_path(fullpath), *name) : fullpath + "/" + *name;
     if (!path_fits(old_path) || !path_fits(new_path)) {
         refuse("rename", "the path is too long.");
@@ -292,7 +358,8 @@ void rename_item(int layer, int menu) {
                      std::strerror(error));
         show_error("Rename failed:\n " + old_path + "\n to " + new_path + "\n " + std::strerror(error));
     }
-    refresh(layer, menu);
+    refresh_menu_selecting(layer, menu, renamed == 0 ? *name : filename);
+    refresh_panes_listing(folder ? parent_path(fullpath) : fullpath, layer, menu);
 }
 
 void copy_item(int layer, int menu, int dest_layer, int dest_menu) {
@@ -307,16 +374,20 @@ void delete_item(int layer, int menu) {
     Menu* listing = named_menu(layer, menu);
     if (!listing) return;
     const ContentItem* item = selected_item(*listing);
+    std::vector<std::string> changed;
     if (!is_storage_item(item)) {
         refuse("delete", "the selected item is no file or folder.");
     } else if (stands_for_a_listed_folder(*item)) {
         refuse("delete", "\"" + item->filename + "\" stands for a listed folder.");
     } else {
-        const std::string path = item_path(*item);
-        if (!path_fits(path)) {
+        // The question names the item as its listing does; rm is given the entry itself.
+        const std::string shown = item->kind == FT_Folder ? item->fullpath : entry_path(*item);
+        const std::string path = entry_path(*item);
+        changed.push_back(folder_of(*item));
+        if (!path_fits(shown)) {
             refuse("delete", "the path is too long.");
         } else if (ask_yes_no("CONFIRM DELETE",
-                              "Delete " + path + "?\n This operation can not be undone.\n B=YES X=NO")) {
+                              "Delete " + shown + "?\n This operation can not be undone.\n B=YES X=NO")) {
             if (run_utility({"rm", "-r", "-f", "--", path}) != 0) {
                 std::fprintf(stderr, "*** ERROR - DELETE FAILED: %s\n", path.c_str());
                 show_error("Delete failed:\n " + path);
@@ -325,7 +396,7 @@ void delete_item(int layer, int menu) {
             std::fprintf(stderr, "*** CANCEL DELETE FILE");
         }
     }
-    refresh_and_keep_selection(layer, menu);
+    list_changes(layer, menu, changed);
 }
 
 void new_folder(int layer, int menu) {
@@ -361,5 +432,5 @@ void new_folder(int layer, int menu) {
         std::fprintf(stderr, "**** New Folder NOT Created: %s\n", ("mkdir " + path).c_str());
         show_error("New folder failed:\n " + path);
     }
-    refresh(layer, menu);
+    list_changes(layer, menu, {*parent});
 }

@@ -154,7 +154,7 @@ struct ThumbnailSearch {
     ThumbnailSearch() {
         icons = expand_path_macros("$BASE$/icons/");
         icon_names = read_listing(icons.substr(0, icons.size() - 1));
-        if (const Bookmark* bookmark = selected_bookmark()) {
+        if (const Bookmark* bookmark = listed_bookmark()) {
             if (can_open(bookmark->defaultthumbnail)) bookmark_default = bookmark->defaultthumbnail;
         }
         skin_default = expand_path_macros("$SKIN$/icons/default.png");

@@ -2,6 +2,7 @@
 
 #include "content/folder_scan.h"
 #include "content/menu_contents.h"
+#include "content/menu_refresh.h"
 #include "model.h"
 #include "render/menu_render.h"
 
@@ -66,19 +67,25 @@ void open_group(int g, int b) {
                                      static_cast<int>(group_menu->command.size());
     }
 
+    // What the bookmark layer lists from now on: launches, refreshes and "VIEW" go by this, not by
+    // the group layer's selection, which the user may move without opening another Bookmark.
+    model.listed.group = g;
+    model.listed.bookmark = b < static_cast<int>(group.bookmark.size()) ? b : -1;
+
     add_group_commands(*group_menu, group);
     add_menu_commands(*group_menu);
     add_group_bookmarks(*group_menu, group);
-    // Without Bookmarks that place lies beyond the list: the selection goes to its last entry.
-    const int entries = static_cast<int>(group_menu->content.size());
-    if (preferred && group_menu->selected_index >= entries) group_menu->selected_index = entries > 0 ? entries - 1 : 0;
-
     // A Group without Bookmarks leaves the bookmark layer empty.
     if (b < static_cast<int>(group.bookmark.size())) {
         const Bookmark& bookmark = group.bookmark[static_cast<std::size_t>(b)];
         add_bookmark_commands(*bookmark_menu, bookmark);
         scan_bookmark(*bookmark_menu, bookmark);
     }
+
+    // Without Bookmarks the preferred one's place lies beyond the list: the selection goes to its
+    // last entry.
+    keep_selection_in_view(*group_menu);
+    keep_selection_in_view(*bookmark_menu);
 
     const int current = model.shell.current_layer;
     if (current == kGroupLayer || current == kBookmarkLayer) {

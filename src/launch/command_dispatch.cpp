@@ -2,11 +2,8 @@
 
 #include "config/strings.h"
 #include "content/file_manager.h"
-#include "content/folder_scan.h"
-#include "content/group_opening.h"
-#include "content/menu_contents.h"
+#include "content/menu_refresh.h"
 #include "model.h"
-#include "render/menu_render.h"
 
 #include <climits>
 #include <cstdio>
@@ -63,7 +60,7 @@ void view_command(Command& command) {
     const ViewMode named = view_mode(menu.defaultbehavior);
     command.label = named.label;
     command.thumbnail = expand_path_macros(named.thumbnail);
-    refresh_menu(layer, menu_index, -1);
+    refresh_menu(layer, menu_index);
 }
 
 void carry_out(Command& command) {
@@ -91,10 +88,6 @@ void carry_out(Command& command) {
     }
 }
 
-void render_if_present(int layer, int menu) {
-    if (Menu* found = menu_at(layer, menu)) render_menu_contents(*found);
-}
-
 }  // namespace
 
 void dispatch_command(Command& command) {
@@ -104,45 +97,6 @@ void dispatch_command(Command& command) {
     std::fprintf(stderr, "Returned Command:\nID:%s\nLabel:%s\n", command.id.c_str(), command.label.c_str());
     log_data(command);
     std::fprintf(stderr, "Command Processed...\n");
-}
-
-void refresh_menu(int layer, int menu, int bookmark) {
-    if (layer == kFileManagerLayer) {
-        Menu* pane = menu_at(layer, menu);
-        if (!pane) return;
-        clear_menu(*pane);
-        scan_folders(*pane, "ALL");
-        render_menu_contents(*pane);
-        return;
-    }
-    const ContentItem* group_item = nullptr;
-    if (Menu* top = menu_at(kTopLayer, 0)) {
-        if (top->selected_index >= 0 && top->selected_index < static_cast<int>(top->content.size()))
-            group_item = &top->content[static_cast<std::size_t>(top->selected_index)];
-    }
-    const int group = group_item ? group_item->index : -1;
-    if (!group_item || group_item->kind != FT_Group || group < 0 ||
-        group >= static_cast<int>(model.config.groups.size())) {
-        // No Group is open: only the named Menu's picture is out of date.
-        render_if_present(layer, menu);
-        return;
-    }
-    const int bookmarks = static_cast<int>(model.config.groups[static_cast<std::size_t>(group)].bookmark.size());
-    if (bookmark < -1 || bookmark >= bookmarks) bookmark = -1;
-    open_group(group, bookmark);
-
-    // open_group draws only what the current layer shows. Asked from the context menu it draws
-    // nothing, and the refilled lists would keep showing the pictures of what they listed before.
-    const int current = model.shell.current_layer;
-    const bool drew_group_layers = current == kGroupLayer || current == kBookmarkLayer;
-    const bool drew_top = current == kTopLayer;
-    if (!drew_group_layers) {
-        render_if_present(kGroupLayer, 0);
-        render_if_present(kBookmarkLayer, 0);
-    }
-    const bool named_drawn = (layer == kTopLayer && menu == 0 && drew_top) ||
-                             ((layer == kGroupLayer || layer == kBookmarkLayer) && menu == 0);
-    if (!named_drawn) render_if_present(layer, menu);
 }
 
 void activate_command(const ContentItem& item) {

@@ -6,9 +6,6 @@
 // Logs the command, carries out the operation its id names and logs it again. The command is
 // changed in place (only "VIEW" changes its label and thumbnail).
 void dispatch_command(Command& command);
-// Brings a Menu up to date after its view mode or its files changed; bookmark is the Bookmark to
-// list, or -1 for the Group's preferred one.
-void refresh_menu(int layer, int menu, int bookmark);
 // Activation of FT_Command and FT_MenuCommand items.
 void activate_command(const ContentItem& item);
 // Activation of FT_ContextCommand items.

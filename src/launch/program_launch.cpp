@@ -91,7 +91,7 @@ void launch_with_return(const Action& action, const std::string& file_path) {
 const Action* choose_action(const std::optional<std::string>& extension) {
     if (!extension) return nullptr;
     if (model.shell.current_layer == kBookmarkLayer) {
-        if (const Bookmark* bookmark = selected_bookmark()) {
+        if (const Bookmark* bookmark = listed_bookmark()) {
             if (const Action* action = last_applicable(bookmark->action, *extension)) return action;
         }
     }

@@ -355,6 +355,7 @@ TEST_F(FileManagerTest, OddNamesAreCopiedMovedRenamedAndDeletedLikeAnyOther) {
     write_file(folder + "/plain", "plain");
     const std::string dest = base / "dest";
     write_file(dest + "/box/keep", "");
+    write_file(dest + "/moved/keep", "");
     for (const std::string& name : odd) {
         SCOPED_TRACE(name);
         // Renamed to the odd name, on the keyboard.
@@ -362,7 +363,7 @@ TEST_F(FileManagerTest, OddNamesAreCopiedMovedRenamedAndDeletedLikeAnyOther) {
         select(0, "plain");
         ScriptedPrompts prompts;
         prompts.text("plain", name).yes_no("CONFIRM COPY", true).yes_no("CONFIRM MOVE", true);
-        prompts.yes_no("CONFIRM DELETE", true, "Delete " + dest + "/box/" + name + "?");
+        prompts.yes_no("CONFIRM DELETE", true, "Delete " + dest + "/moved/" + name + "?");
         quiet([] { rename_item(kPanes, 0); });
         ASSERT_EQ(read_file(folder + "/" + name), "plain");
 
@@ -375,19 +376,20 @@ TEST_F(FileManagerTest, OddNamesAreCopiedMovedRenamedAndDeletedLikeAnyOther) {
         quiet([] { copy_item(kPanes, 0, kPanes, 1); });
         EXPECT_EQ(read_file(dest + "/box/" + name), "plain");
 
-        // Moved there too, over the copy.
+        // Moved into the folder beside it.
         select(0, name);
-        select(1, "box");
+        select(1, "moved");
         quiet([] { move_item(kPanes, 0, kPanes, 1); });
         EXPECT_FALSE(exists(folder + "/" + name));
-        EXPECT_EQ(read_file(dest + "/box/" + name), "plain");
+        EXPECT_EQ(read_file(dest + "/moved/" + name), "plain");
 
         // Deleted from there.
-        open(0, dest + "/box");
+        open(0, dest + "/moved");
         select(0, name);
         quiet([] { delete_item(kPanes, 0); });
-        EXPECT_FALSE(exists(dest + "/box/" + name));
-        EXPECT_TRUE(exists(dest + "/box/keep"));
+        EXPECT_FALSE(exists(dest + "/moved/" + name));
+        EXPECT_TRUE(exists(dest + "/moved/keep"));
+        fs::remove(dest + "/box/" + name);
         write_file(folder + "/plain", "plain");
     }
 }

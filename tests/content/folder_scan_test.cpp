@@ -356,44 +356,28 @@ TEST_F(FolderScanTest, ThumbnailCandidatesAreRuledOutByTheListingAlone) {
     EXPECT_EQ(thumbnail_width(find_item(scan_one(folder.path(), "gpe"), "game.gpe")), kDefaultIconWidth);
 }
 
-TEST_F(FolderScanTest, TheBookmarksDefaultThumbnailServesWhileAGroupIsSelected) {
+TEST_F(FolderScanTest, TheListedBookmarksDefaultThumbnailServes) {
     Group group;
     group.bookmark.resize(2);
     group.bookmark[1].defaultthumbnail = base / "dt.png";
     save_padded_image(base / "dt.png", 9);
     model.config.groups.push_back(std::move(group));
 
-    model.skin.layers.resize(5);
-    for (Layer& layer : model.skin.layers) layer.menu.push_back(plain_menu());
-    Menu& top = model.skin.layers[kTopLayer].menu[0];
-    Menu& groups = model.skin.layers[kGroupLayer].menu[0];
-    top.content.resize(2);
-    top.content[0].kind = FT_Command;
-    top.content[1].kind = FT_Group;
-    top.content[1].index = 0;
-    groups.content.resize(2);
-    groups.content[0].kind = FT_GroupCommand;
-    groups.content[0].index = 0;
-    groups.content[1].kind = FT_Bookmark;
-    groups.content[1].index = 1;
-
     const std::string folder = base / "roms";
     write_file(folder + "/plain.gpe", "text");
     const struct {
         const char* what;
-        int top_selected;
-        int group_selected;
+        Listed listed;
         int width;
     } cases[] = {
-        {"Group and its Bookmark selected", 1, 1, 9},
-        {"a Command selected in the top layer", 0, 1, kDefaultIconWidth},
-        {"the group layer's selection names Bookmark 0", 1, 0, kDefaultIconWidth},  // no icon of its own
-        {"the group layer's selection beyond its list", 1, 5, kDefaultIconWidth},
-        {"the top layer's selection beyond its list", -1, 1, kDefaultIconWidth},
+        {"Group 0 and its Bookmark 1 listed", {0, 1, {}}, 9},
+        {"no Group opened", {}, kDefaultIconWidth},
+        {"Bookmark 0 listed, which has no icon of its own", {0, 0, {}}, kDefaultIconWidth},
+        {"a Bookmark beyond the Group's list", {0, 5, {}}, kDefaultIconWidth},
+        {"a Group beyond the list", {3, 1, {}}, kDefaultIconWidth},
     };
     for (const auto& c : cases) {
-        top.selected_index = c.top_selected;
-        groups.selected_index = c.group_selected;
+        model.listed = c.listed;
         const Menu menu = scan_one(folder, "gpe");
         EXPECT_EQ(thumbnail_width(find_item(menu, "plain.gpe")), c.width) << c.what;
     }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The file manager of the bundled installation: "Files" opens the base directory in both panes;
-# a file is copied from pane 0 into a folder shown in pane 1, renamed on the on-screen keyboard
-# and deleted, all through the panes' context menu, and the disk is checked after each step.
+# a file is copied from pane 0 into the folder that pane 1 lists, and both panes then show their own
+# folders, the copy in pane 1; there it is renamed on the on-screen keyboard and deleted, all
+# through the panes' context menus, and the disk is checked after each step.
 source "$QUILLMATE_SOURCE_DIR/tests/e2e/lib.sh"
 
 e2e_setup
@@ -127,18 +128,26 @@ wait_disk "$BASE/box/sample.txt"
 [ "$(cat "$BASE/box/sample.txt")" = "a sample" ] || fail "the copy does not hold the original's text"
 [ -e "$BASE/sample.txt" ] || fail "the copy took the original away"
 
-# Pane 0 is listed again and shows the file manager's current folder, box. Out of the context
-# menu (X), select the copy and rename it (second entry) to "memo" on the keyboard.
-scans=$((scans + 1))
+# Each pane is listed again on its own folder: pane 0 (the one the command named) on the base
+# directory, then pane 1, which lists box, the folder the copy went into, with the copy in it.
+scans=$((scans + 2))
+own=$(wait_items "$SCANNED" $((scans - 1)))
 listing=$(wait_items "$SCANNED" "$scans")
+printf '%s\n' "$own" | grep -qxF box || fail "pane 0 no longer lists its own folder: $own"
+printf '%s\n' "$own" | grep -qxF sample.txt || fail "pane 0 lost the original: $own"
+printf '%s\n' "$listing" | grep -qxF box && fail "pane 1 lists another folder than box: $listing"
 count=$(printf '%s\n' "$listing" | wc -l)
-copy=$(printf '%s\n' "$listing" | position_of sample.txt) || fail "pane 0 does not list the copy: $listing"
-current=$((sample < count ? sample : count - 1))
+copy=$(printf '%s\n' "$listing" | position_of sample.txt) || fail "pane 1 does not list the copy: $listing"
+# Pane 1's selection stayed on ".". Out of the context menu (X), over to pane 1 (SELECT), select
+# the copy and rename it (second entry) to "memo" on the keyboard.
+current=$(printf '%s\n' "$listing" | position_of .)
 rebuilt=$(count_of "$REBUILT")
 press x
 wait_count "$REBUILT" $((rebuilt + 1))
+press BackSpace
+wait_count "$REBUILT" $((rebuilt + 2))
 select_from_to "$current" "$copy" "$count"
-context_command $((rebuilt + 1)) 1
+context_command $((rebuilt + 2)) 1
 wait_log "*** RENDERING OSK"
 # Layout 0 holds ten keys a row: BACKSPACE is key 19, m 27, e 2, o 8 and DONE 39.
 press Down; press_times Right 9; press_times c 10
@@ -155,16 +164,14 @@ wait_disk ! "$BASE/box/sample.txt"
 grep -F "**** ORIGINAL: $BASE/box/" "$LOG" | grep -qF "/sample.txt EDITED: $BASE/box//memo" ||
     fail "the rename's log line does not name both paths"
 
-# Select memo and delete it (fifth entry), answering yes.
+# The selection follows the renamed file; delete it (fifth entry), answering yes.
 scans=$((scans + 1))
 listing=$(wait_items "$SCANNED" "$scans")
-count=$(printf '%s\n' "$listing" | wc -l)
-memo=$(printf '%s\n' "$listing" | position_of memo) || fail "pane 0 does not list memo: $listing"
+printf '%s\n' "$listing" | grep -qxF memo || fail "pane 1 does not list memo: $listing"
 rebuilt=$(count_of "$REBUILT")
 dialogs=$(count_of "*** DIALOG MAIN LOOP:")
 press x
 wait_count "$REBUILT" $((rebuilt + 1))
-select_from_to "$copy" "$memo" "$count"
 context_command $((rebuilt + 1)) 4
 confirm $((dialogs + 1))
 wait_disk ! "$BASE/box/memo"

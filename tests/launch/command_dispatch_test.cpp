@@ -1,6 +1,7 @@
 #include "launch/command_dispatch.h"
 
 #include "content/folder_scan.h"
+#include "content/group_opening.h"
 #include "model.h"
 #include "support/test_support.h"
 
@@ -224,27 +225,42 @@ protected:
         group.preferred = "second";
         group.command.push_back(command("NOTHING"));
         group.bookmark.resize(3);
-        group.bookmark[0].name = "first";
-        group.bookmark[1].name = "second";
-        group.bookmark[2].name = "third";
+        const char* names[] = {"first", "second", "third"};
+        for (std::size_t i = 0; i < group.bookmark.size(); ++i) {
+            Bookmark& bookmark = group.bookmark[i];
+            bookmark.name = names[i];
+            // Each Bookmark's own command says which one the bookmark layer lists.
+            bookmark.command.push_back(command("NOTHING", {}, names[i]));
+        }
         model.config.groups.push_back(std::move(group));
         menu(0, 0).content.push_back(entry(FT_Command, 0));
         menu(0, 0).content.push_back(entry(FT_Group, 0));
         menu(0, 0).selected_index = 1;
         menu(1, 0).command.push_back(command("VIEW", {"1", "0"}));
-        menu(1, 0).selected_index = 4;  // the third Bookmark, after one group and one menu command
         model.shell.current_layer = kBookmarkLayer;
+        // The third Bookmark is open: after one group and one menu command.
+        menu(1, 0).selected_index = 4;
+        testing::internal::CaptureStderr();
+        open_group(0, 2);
+        testing::internal::GetCapturedStderr();
+    }
+
+    std::string listed_label() {
+        return menu(2, 0).content.empty() ? std::string("nothing") : menu(2, 0).content[0].filename;
     }
 };
 
-TEST_F(GroupDispatchTest, ViewOnTheGroupLayersMovesTheSelectionToThePreferredBookmark) {
+// The user went back to the group layer and moved to another Bookmark without opening it: the
+// bookmark layer still lists the third, and a refresh or "VIEW" lists that one again.
+TEST_F(GroupDispatchTest, ViewOnTheGroupLayersListsTheOpenBookmarkAgain) {
     for (const char* layer : {"1", "2"}) {
-        menu(1, 0).selected_index = 4;
+        menu(1, 0).selected_index = 2;  // the first Bookmark, not opened
         Command view = command("VIEW", {layer, "0"});
         testing::internal::CaptureStderr();
         dispatch_command(view);
         const std::string log = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(menu(1, 0).selected_index, 3) << "layer " << layer << ": 1 + 1 + the second Bookmark";
+        EXPECT_EQ(listed_label(), "third") << "layer " << layer;
+        EXPECT_EQ(menu(1, 0).selected_index, 2) << "layer " << layer << ": the group layer's selection stays";
         EXPECT_EQ(menu(1, 0).content.size(), 5u) << "layer " << layer;
         EXPECT_NE(log.find("Control returned to menu - current state: 2\n"), std::string::npos) << log;
     }
@@ -252,23 +268,9 @@ TEST_F(GroupDispatchTest, ViewOnTheGroupLayersMovesTheSelectionToThePreferredBoo
     EXPECT_EQ(menu(2, 0).defaultbehavior, 1);
 }
 
-TEST_F(GroupDispatchTest, RefreshTakesTheGivenBookmarkOrThePreferredOneForAnIndexThatNamesNone) {
-    struct Case {
-        int bookmark;
-        int selected_after;
-    };
-    const Case cases[] = {{2, 4}, {0, 4}, {-1, 3}, {3, 3}, {-7, 3}};
-    for (const Case& c : cases) {
-        menu(1, 0).selected_index = 4;
-        testing::internal::CaptureStderr();
-        refresh_menu(kBookmarkLayer, 0, c.bookmark);
-        testing::internal::GetCapturedStderr();
-        EXPECT_EQ(menu(1, 0).selected_index, c.selected_after) << "bookmark " << c.bookmark;
-    }
-}
-
 TEST_F(GroupDispatchTest, RefreshWithoutAnOpenGroupLeavesTheGroupLayersAlone) {
-    menu(0, 0).selected_index = 0;  // the top layer's selection is a command, not a Group
+    model.listed = Listed{};  // no Group was opened
+    menu(1, 0).content.clear();
     menu(1, 0).content.push_back(entry(FT_Bookmark, 0, "kept"));
     model.shell.current_layer = kTopLayer;
     Command view = command("VIEW", {"0", "0"});

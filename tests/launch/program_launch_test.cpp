@@ -2,6 +2,7 @@
 
 #include "config/limits.h"
 #include "config/strings.h"
+#include "content/group_opening.h"
 #include "model.h"
 #include "support/test_support.h"
 
@@ -135,8 +136,8 @@ protected:
         write_executable(recorder, recorder_script(record));
     }
 
-    // The bookmark layer lists Bookmark 1 of Group 0: the top layer's selection is the Group and the
-    // group layer's the Bookmark (after one group command).
+    // The bookmark layer lists Bookmark 1 of Group 0, whose item is selected in the group layer
+    // (after one group command).
     void open_bookmark_layer(std::vector<Action> bookmark_actions) {
         Group group;
         group.bookmark.resize(2);
@@ -152,6 +153,8 @@ protected:
         groups.content.push_back(entry(FT_Bookmark, 1));
         groups.selected_index = 2;
         model.shell.current_layer = kBookmarkLayer;
+        model.listed.group = 0;
+        model.listed.bookmark = 1;
     }
 
     std::string files;
@@ -228,29 +231,46 @@ TEST_F(LaunchTest, BookmarkActionsCountOnlyInTheBookmarkLayer) {
     }
 }
 
-TEST_F(LaunchTest, BookmarkIsTheOneTheTwoSelectionsName) {
+// The user opened Bookmark A, went back to the group layer with SELECT and moved onto Bookmark B
+// without opening it: the files listed are still A's, and so are the Actions.
+TEST_F(LaunchTest, TheActionsAreThoseOfTheBookmarkTheLayerLists) {
     model.config.actions = {action("gpe", "2", "", "global")};
-    open_bookmark_layer({action("gpe", "1", "", "bookmark")});
+    Group group;
+    group.bookmark.resize(2);
+    group.bookmark[0].name = "A";
+    group.bookmark[0].action = {action("gpe", "2", "", "A's program")};
+    group.bookmark[1].name = "B";
+    group.bookmark[1].action = {action("gpe", "2", "", "B's program")};
+    model.config.groups.push_back(std::move(group));
     Menu& groups = model.skin.layers[kGroupLayer].menu[0];
+    model.shell.current_layer = kBookmarkLayer;
+    testing::internal::CaptureStderr();
+    open_group(0, 0);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(groups.content.size(), 2u);
 
-    groups.selected_index = 1;  // Bookmark 0, which has no Actions
-    EXPECT_EQ(choose_action("gpe")->executable, "global");
+    struct Case {
+        const char* selection;
+        int selected_index;
+        const char* executable;
+    };
+    const Case cases[] = {
+        {"on A", 0, "A's program"},
+        {"on B", 1, "A's program"},
+        {"beyond the list", 7, "A's program"},
+    };
+    for (const Case& c : cases) {
+        groups.selected_index = c.selected_index;
+        const Action* chosen = choose_action("gpe");
+        ASSERT_NE(chosen, nullptr) << c.selection;
+        EXPECT_EQ(chosen->executable, c.executable) << "group layer's selection " << c.selection;
+    }
 
-    // Selections that name no Bookmark fall back on the global list without reading past any list.
-    groups.selected_index = 0;  // a group command: its index is no Bookmark's
-    EXPECT_EQ(choose_action("gpe")->executable, "global");
-    groups.selected_index = 7;
-    EXPECT_EQ(choose_action("gpe")->executable, "global");
-    groups.selected_index = 2;
-    groups.content[2].index = 5;
-    EXPECT_EQ(choose_action("gpe")->executable, "global");
-    groups.content[2].index = 1;
-    model.skin.layers[kTopLayer].menu[0].content[1].index = 3;  // no Group 3
-    EXPECT_EQ(choose_action("gpe")->executable, "global");
-    model.skin.layers[kTopLayer].menu[0].content[1].index = 0;
-    EXPECT_EQ(choose_action("gpe")->executable, "bookmark");
-    model.skin.layers.resize(1);  // a skin without a group layer
-    EXPECT_EQ(choose_action("gpe")->executable, "global");
+    // A record that names no Bookmark falls back on the global list without reading past any list.
+    for (const Listed& listed : {Listed{0, 5, {}}, Listed{3, 0, {}}, Listed{}}) {
+        model.listed = listed;
+        EXPECT_EQ(choose_action("gpe")->executable, "global") << listed.group << " " << listed.bookmark;
+    }
 }
 
 TEST_F(LaunchTest, NothingApplicableLogsUndefinedAndReturns) {
