@@ -4,6 +4,7 @@
 #include "launch/exec.h"
 #include "model.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,17 +43,61 @@ bool fits_path_buffer(const std::string& text, const char* what) {
     return false;
 }
 
-// Rewrites the return script in place: an existing file keeps its permission bits.
+// Rewrites the return script. The new text goes to a file beside it, with the old permission bits,
+// and is renamed into place: a symbolic link there is replaced, never written through to whatever
+// file it leads to, and a launch that fails half-way leaves the old script whole.
 bool write_return_script(const std::string& path, const std::string& text) {
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (!file) {
+    struct stat old {};
+    const bool existed = stat(path.c_str(), &old) == 0;
+    // A script made anew gets what fopen would give it: not executable, so the launch then fails.
+    const mode_t mask = umask(0);
+    umask(mask);
+    const mode_t mode = existed ? (old.st_mode & 07777) : (0666 & ~mask);
+
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) {
         std::fprintf(stderr, "Error - fopen(%s) - %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    written = std::fclose(file) == 0 && written;
-    if (!written) std::fprintf(stderr, "Error - writing %s failed, nothing launched\n", path.c_str());
+    bool written = fchmod(fd, mode) == 0;
+    for (std::size_t done = 0; written && done < text.size();) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        written = n > 0;
+        if (written) done += static_cast<std::size_t>(n);
+    }
+    written = fsync(fd) == 0 && written;
+    written = close(fd) == 0 && written;
+    written = written && std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!written) {
+        std::fprintf(stderr, "Error - writing %s failed, nothing launched\n", path.c_str());
+        unlink(temporary.c_str());
+    }
     return written;
+}
+
+// The same file on the storage, links followed; a relative path is taken from the folder it runs in.
+bool same_file(std::string path, const std::string& folder, const struct stat& other) {
+    if (path.empty()) return false;
+    if (path.front() != '/' && !folder.empty()) path = folder + "/" + path;
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && status.st_dev == other.st_dev && status.st_ino == other.st_ino;
+}
+
+// Launched, the return script would be rewritten to run itself, and each level would start the
+// front-end again on its way back: processes without end.
+bool runs_the_return_script(const Action& action, const std::string& file_path) {
+    const std::string script = model.paths.base_dir + "/helper/return.sh";
+    struct stat status {};
+    if (stat(script.c_str(), &status) != 0) return false;
+    if (same_file(file_path, "", status)) return true;
+    return action.type != "1" && same_file(action.executable, action.execpath, status);
+}
+
+void refuse_return_script(const std::string& file_path) {
+    std::fprintf(stderr, "Error - launching %s would run the return script, nothing launched\n", file_path.c_str());
+    ask_yes_no("ERROR", "Can not launch:\n " + file_path + "\n It would run the return script.\n B=OK");
 }
 
 void launch_itself(const ContentItem& item, const std::string& file_path) {
@@ -121,6 +166,10 @@ void launch_file(const ContentItem& item, const std::optional<std::string>& exte
     }
     const Action action = *chosen;
     const std::string file_path = item.fullpath + "/" + item.filename;
+    if (runs_the_return_script(action, file_path)) {
+        refuse_return_script(file_path);
+        return;
+    }
     if (action.type == "1")
         launch_itself(item, file_path);
     else if (action.type == "2")

@@ -380,6 +380,34 @@ TEST_F(LaunchTest, KindThreeRunsTheReturnScriptWhichStartsTheFrontEndAgain) {
     EXPECT_EQ(lines_of(read_file(returned)), (std::vector<std::string>{canonical(home)}));
 }
 
+// A link at helper/return.sh (to a script the user keeps elsewhere) is replaced by the new script;
+// the file it leads to is never written.
+TEST_F(LaunchTest, ALinkedReturnScriptIsReplacedNotWrittenThrough) {
+    const std::string target = base / "elsewhere/shared.sh";
+    const std::string kept = "#!/bin/sh\n# the user's own script\n";
+    write_executable(target, kept, fs::perms(0750));
+    const std::string script = base / "helper/return.sh";
+    fs::create_directories(base / "helper");
+    fs::create_symlink(target, script);
+    write_executable(base / "quillmate", "#!/bin/sh\n");
+    const std::string fp = files + "/game.run";
+    write_file(fp, "data");
+    model.config.actions = {action("run", "3", work, recorder)};
+    const ContentItem item = file_item(files, "game.run");
+    const ChildRun run = run_in_child(base, [&] { launch_file(item, file_extension(item.filename)); });
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_file(target), kept) << "the link's target is untouched";
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms(0750));
+    EXPECT_FALSE(fs::is_symlink(script));
+    EXPECT_EQ(read_file(script), return_script_text(recorder + " \"" + fp + "\"", base.path()));
+    EXPECT_EQ(fs::status(script).permissions(), fs::perms(0750)) << "the permission bits the script had";
+    EXPECT_EQ(lines_of(read_file(record)), (std::vector<std::string>{canonical(work), recorder, fp}));
+    std::vector<std::string> helper;
+    for (const auto& entry : fs::directory_iterator(base / "helper")) helper.push_back(entry.path().filename());
+    EXPECT_EQ(helper, std::vector<std::string>{"return.sh"}) << "no temporary file is left beside it";
+}
+
 // --- Failures ------------------------------------------------------------------------------------
 
 TEST_F(LaunchTest, FailedLaunchesLogTheirRowAndReturn) {
