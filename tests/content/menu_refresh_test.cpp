@@ -5,7 +5,6 @@
 #include "content/file_manager.h"
 #include "content/group_opening.h"
 #include "content/scan_fixture.h"
-#include "render/menu_render.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -67,33 +66,6 @@ protected:
         return folder;
     }
 };
-
-// Whether the selected cell lies whole inside the window and the scroll offsets inside the grid.
-testing::AssertionResult selection_in_view(const Menu& menu) {
-    const int count = static_cast<int>(menu.content.size());
-    if (count == 0) {
-        if (menu.selected_index == 0 && menu.scroll_x == 0 && menu.scroll_y == 0) return testing::AssertionSuccess();
-        return testing::AssertionFailure() << "an empty menu keeps selection " << menu.selected_index << " scroll "
-                                           << menu.scroll_x << "," << menu.scroll_y;
-    }
-    if (menu.selected_index < 0 || menu.selected_index >= count)
-        return testing::AssertionFailure() << "selection " << menu.selected_index << " of " << count << " items";
-    const Behavior& b = current_behavior(menu);
-    const Grid grid = menu_grid(menu);
-    const GridCell cell = grid_cell(grid, menu.selected_index);
-    const int x = cell.column * b.spacing.x + menu.scroll_x;
-    const int y = cell.row * b.spacing.y + menu.scroll_y;
-    const int rows = grid.by_column ? std::min(grid.rows, count) : (count + grid.columns - 1) / grid.columns;
-    const int furthest = std::max(0, rows * b.spacing.y - menu.clip.h);
-    if (x < 0 || x + b.spacing.x > menu.clip.w || y < 0 || y + b.spacing.y > menu.clip.h || -menu.scroll_y > furthest ||
-        menu.scroll_y > 0)
-        return testing::AssertionFailure() << "item " << menu.selected_index << " in column " << cell.column
-                                           << " row " << cell.row << " stands at " << x << "," << y
-                                           << " in a window of " << menu.clip.w << "x" << menu.clip.h
-                                           << " scrolled " << menu.scroll_x << "," << menu.scroll_y
-                                           << " (at most " << -furthest << ")";
-    return testing::AssertionSuccess();
-}
 
 TEST_F(MenuRefreshTest, ARefilledMenuShowsItsSelectionInsideItsWindow) {
     struct Case {

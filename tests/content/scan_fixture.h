@@ -2,11 +2,13 @@
 // Ground of the folder-scanning and group-opening tests: a skin directory with its folder and
 // default icons, real folder trees in the temporary base directory, and the order the system's
 // readdir yields entries in (directory order is not sorted, so expectations follow it).
+#include "render/menu_render.h"
 #include "support/test_support.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -61,4 +63,31 @@ inline Menu plain_menu() {
     Menu menu;
     menu.behavior.emplace_back();
     return menu;
+}
+
+// Whether the selected cell lies whole inside the window and the scroll offsets inside the grid.
+inline testing::AssertionResult selection_in_view(const Menu& menu) {
+    const int count = static_cast<int>(menu.content.size());
+    if (count == 0) {
+        if (menu.selected_index == 0 && menu.scroll_x == 0 && menu.scroll_y == 0) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "an empty menu keeps selection " << menu.selected_index << " scroll "
+                                           << menu.scroll_x << "," << menu.scroll_y;
+    }
+    if (menu.selected_index < 0 || menu.selected_index >= count)
+        return testing::AssertionFailure() << "selection " << menu.selected_index << " of " << count << " items";
+    const Behavior& b = current_behavior(menu);
+    const Grid grid = menu_grid(menu);
+    const GridCell cell = grid_cell(grid, menu.selected_index);
+    const int x = cell.column * b.spacing.x + menu.scroll_x;
+    const int y = cell.row * b.spacing.y + menu.scroll_y;
+    const int rows = grid.by_column ? std::min(grid.rows, count) : (count + grid.columns - 1) / grid.columns;
+    const int furthest = std::max(0, rows * b.spacing.y - menu.clip.h);
+    if (x < 0 || x + b.spacing.x > menu.clip.w || y < 0 || y + b.spacing.y > menu.clip.h || -menu.scroll_y > furthest ||
+        menu.scroll_y > 0)
+        return testing::AssertionFailure() << "item " << menu.selected_index << " in column " << cell.column
+                                           << " row " << cell.row << " stands at " << x << "," << y
+                                           << " in a window of " << menu.clip.w << "x" << menu.clip.h
+                                           << " scrolled " << menu.scroll_x << "," << menu.scroll_y
+                                           << " (at most " << -furthest << ")";
+    return testing::AssertionSuccess();
 }
