@@ -69,8 +69,14 @@ std::string folder_of(const ContentItem& item) {
     return item.fullpath;
 }
 
-// The folder a copy or a move goes into: the selected folder, or the selected file's folder.
-std::string into_folder(const ContentItem& target) { return without_final_slash(target.fullpath); }
+// The folder a copy or a move goes into: the selected folder, or the selected file's folder. The
+// "." item stands for the listed folder itself, and is named as that folder.
+std::string into_folder(const ContentItem& target) {
+    std::string folder = without_final_slash(target.fullpath);
+    while (folder.size() > 2 && folder.compare(folder.size() - 2, 2, "/.") == 0)
+        folder = without_final_slash(folder.substr(0, folder.size() - 2));
+    return folder;
+}
 
 // Every failure and refusal is written to the log and shown, so that nothing that did not happen
 // looks as if it had.

@@ -2,7 +2,10 @@
 // answered by a scripted prompt table, which also fails a test on any question it did not expect.
 #include "content/file_manager.h"
 #include "content/folder_scan.h"
+#include "content/group_opening.h"
 #include "content/menu_contents.h"
+#include "content/menu_refresh.h"
+#include "content/scan_fixture.h"
 #include "content/utility.h"
 #include "render/menu_render.h"
 #include "support/scripted_prompts.h"
@@ -10,10 +13,17 @@
 
 #include <SDL/SDL.h>
 #include <gtest/gtest-spi.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +49,25 @@ bool exists(const std::string& path) {
     return lstat(path.c_str(), &status) == 0;
 }
 
+// Every entry below root, links not followed: a file as its bytes, a folder as "/", a link as
+// where it leads. Two equal trees hold every byte they held.
+std::map<std::string, std::string> tree(const std::string& root) {
+    std::map<std::string, std::string> entries;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        const std::string path = it->path().string();
+        const std::string name = path.substr(root.size());
+        if (it->is_symlink())
+            entries[name] = "-> " + fs::read_symlink(path).string();
+        else if (it->is_directory())
+            entries[name] = "/";
+        else
+            entries[name] = read_file(path);
+    }
+    return entries;
+}
+
 class FileManagerTest : public SdlTest {
 protected:
     void SetUp() override {
@@ -61,6 +90,43 @@ protected:
         model.keyboard.resize(1);  // the names themselves come from the prompt table
         folder = base / "files";
         fs::create_directories(folder);
+    }
+
+    void TearDown() override {
+        if (!mounted_.empty()) umount2(mounted_.c_str(), MNT_DETACH);
+        if (!saved_path_.empty()) setenv("PATH", saved_path_.c_str(), 1);
+        SdlTest::TearDown();
+    }
+
+    // A file system of 16 KiB at path, in a mount namespace of this process alone, so that nothing
+    // of it is seen outside and it goes with the process; false where the machine does not allow it.
+    bool mount_small_file_system(const std::string& path) {
+        if (unshare(CLONE_NEWNS) != 0) return false;
+        if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+        if (mount("quillmate-test", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16k") != 0) return false;
+        mounted_ = path;
+        return true;
+    }
+
+    // Puts a cp first on PATH that runs the real one allowed to write only a few blocks: its writes
+    // beyond them fail as on a full storage. PATH is restored at the end of the test.
+    bool limit_cp(const std::string& bin) {
+        const char* found = std::getenv("PATH");
+        const std::string path = found ? found : "/usr/bin:/bin";
+        std::string real;
+        for (std::size_t start = 0; start <= path.size() && real.empty();) {
+            const std::size_t end = std::min(path.find(':', start), path.size());
+            const std::string candidate = path.substr(start, end - start) + "/cp";
+            if (access(candidate.c_str(), X_OK) == 0) real = candidate;
+            start = end + 1;
+        }
+        if (real.empty()) return false;
+        // With the signal ignored, a write past the limit fails (EFBIG) rather than ending cp.
+        write_file(bin + "/cp", "#!/bin/sh\ntrap '' XFSZ\nulimit -f 8\nexec '" + real + "' \"$@\"\n");
+        fs::permissions(bin + "/cp", fs::perms(0755));
+        saved_path_ = path;
+        setenv("PATH", (bin + ":" + path).c_str(), 1);
+        return true;
     }
 
     template <typename F>
@@ -95,6 +161,10 @@ protected:
     }
 
     std::string folder;
+
+private:
+    std::string mounted_;
+    std::string saved_path_;
 };
 
 TEST_F(FileManagerTest, RenamesAFileAndAFolder) {
@@ -396,6 +466,7 @@ TEST_F(FileManagerTest, OddNamesAreCopiedMovedRenamedAndDeletedLikeAnyOther) {
 
 TEST_F(FileManagerTest, TheDotItemsAreRefused) {
     write_file(folder + "/sub/keep", "keep");
+    write_file(base / "elsewhere/other", "other");
     const std::string inner = folder + "/sub";
     struct Case {
         const char* name;
@@ -404,6 +475,8 @@ TEST_F(FileManagerTest, TheDotItemsAreRefused) {
     };
     const std::vector<Case> cases = {
         {"delete", [] { delete_item(kPanes, 0); }, "*** ERROR - delete refused"},
+        // Copying "." would pour the folder into the destination; ".." of a top-level folder, "/".
+        {"copy", [] { copy_item(kPanes, 0, kPanes, 1); }, "*** ERROR - copy refused"},
         {"move", [] { move_item(kPanes, 0, kPanes, 1); }, "*** ERROR - move refused"},
         {"rename", [] { rename_item(kPanes, 0); }, "*** ERROR - rename refused"},
     };
@@ -411,14 +484,259 @@ TEST_F(FileManagerTest, TheDotItemsAreRefused) {
         for (const char* dot : {".", ".."}) {
             SCOPED_TRACE(testing::Message() << c.name << " " << dot);
             open(0, inner);
-            open(1, inner);
+            open(1, base / "elsewhere");
             select(0, dot);
             select(1, ".");
+            const auto before = tree(base.path());
             ScriptedPrompts prompts;  // the error dialog alone: no question, no keyboard
             prompts.yes_no("ERROR", true, "stands for a listed folder.");
             const std::string log = quiet(c.run);
             EXPECT_NE(log.find(c.refused), std::string::npos) << log;
-            EXPECT_EQ(read_file(inner + "/keep"), "keep");
+            EXPECT_EQ(tree(base.path()), before);
+        }
+    }
+}
+
+// Pane 0 on folder A, pane 1 on folder B (opened last, so the shared folder list holds B): after
+// each operation in pane 0, answered yes or no, each pane lists its own folder, the pane that lists
+// the destination shows the copy, and each selection is on its name and in view.
+TEST_F(FileManagerTest, AfterEveryOperationEachPaneListsItsOwnFolder) {
+    const std::string a = base / "A";
+    const std::string b = base / "B";
+    struct Case {
+        const char* what;
+        void (*script)(ScriptedPrompts&);
+        void (*run)();
+        const char* gone_from_a;  // a name pane 0 lists no more, or nothing
+        const char* new_in_a;     // a name pane 0 lists now, or nothing
+        bool arrives_in_b;        // pane 1 lists a.txt
+        const char* selected;     // the name pane 0's selection is on, or nothing: inside the list
+    };
+    const Case cases[] = {
+        {"copy, yes", [](ScriptedPrompts& p) { p.yes_no("CONFIRM COPY", true); },
+         [] { copy_item(kPanes, 0, kPanes, 1); }, nullptr, nullptr, true, "a.txt"},
+        {"copy, no", [](ScriptedPrompts& p) { p.yes_no("CONFIRM COPY", false); },
+         [] { copy_item(kPanes, 0, kPanes, 1); }, nullptr, nullptr, false, "a.txt"},
+        {"move", [](ScriptedPrompts& p) { p.yes_no("CONFIRM MOVE", true); },
+         [] { move_item(kPanes, 0, kPanes, 1); }, "a.txt", nullptr, true, nullptr},
+        {"delete, no", [](ScriptedPrompts& p) { p.yes_no("CONFIRM DELETE", false); },
+         [] { delete_item(kPanes, 0); }, nullptr, nullptr, false, "a.txt"},
+        {"rename", [](ScriptedPrompts& p) { p.text("a.txt", "c.txt"); }, [] { rename_item(kPanes, 0); }, "a.txt",
+         "c.txt", false, "c.txt"},
+        {"new folder", [](ScriptedPrompts& p) { p.text("name me", "made"); }, [] { new_folder(kPanes, 0); },
+         nullptr, "made", false, "a.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(a);
+        fs::remove_all(b);
+        // More items than the panes' windows show, so that a selection can be out of view.
+        for (int i = 0; i < 12; ++i) write_file(a + "/f" + std::to_string(i), "");
+        write_file(a + "/a.txt", "alpha");
+        write_file(b + "/b.txt", "beta");
+        open(0, a);
+        open(1, b);
+        select(0, "a.txt");
+        keep_selection_in_view(pane_menu(0));
+        select(1, ".");
+        {
+            ScriptedPrompts prompts;
+            c.script(prompts);
+            quiet(c.run);
+        }
+        EXPECT_EQ(item_names(pane_menu(0)), readdir_order(a)) << "pane 0 lists A";
+        EXPECT_EQ(item_names(pane_menu(1)), readdir_order(b)) << "pane 1 lists B";
+        if (c.gone_from_a) {
+            EXPECT_FALSE(lists(0, c.gone_from_a)) << c.gone_from_a;
+        }
+        if (c.new_in_a) {
+            EXPECT_TRUE(lists(0, c.new_in_a)) << c.new_in_a;
+        }
+        EXPECT_EQ(lists(1, "a.txt"), c.arrives_in_b);
+        EXPECT_EQ(exists(b + "/a.txt"), c.arrives_in_b);
+        if (c.selected) {
+            ASSERT_NE(selected_item(pane_menu(0)), nullptr);
+            EXPECT_EQ(selected_item(pane_menu(0))->filename, c.selected);
+        }
+        EXPECT_TRUE(selection_in_view(pane_menu(0))) << "pane 0";
+        EXPECT_TRUE(selection_in_view(pane_menu(1))) << "pane 1";
+        ASSERT_NE(selected_item(pane_menu(1)), nullptr);
+        EXPECT_EQ(selected_item(pane_menu(1))->filename, ".");
+    }
+}
+
+// A file operation in a Bookmark listing lists the Bookmark the layer lists again, not the one the
+// group layer's selection has moved to since.
+TEST_F(FileManagerTest, AnOperationInABookmarkListingListsThatBookmarkAgain) {
+    Group group;
+    for (const char* name : {"A", "B"}) {
+        Bookmark bookmark;
+        bookmark.name = name;
+        bookmark.extensions = "x";
+        bookmark.path = {base / name};
+        write_file(base / (std::string(name) + "/" + name + ".x"), name);
+        group.bookmark.push_back(std::move(bookmark));
+    }
+    model.config.groups.push_back(std::move(group));
+    model.shell.current_layer = kBookmarkLayer;
+    quiet([] { open_group(0, 1); });
+    Menu& listing = model.skin.layers[kBookmarkLayer].menu[0];
+    ASSERT_EQ(item_names(listing), std::vector<std::string>{"B.x"});
+    model.skin.layers[kGroupLayer].menu[0].selected_index = 0;  // on A, not opened
+    ScriptedPrompts prompts;
+    prompts.yes_no("CONFIRM DELETE", false);
+    quiet([] { delete_item(kBookmarkLayer, 0); });
+    EXPECT_EQ(item_names(listing), std::vector<std::string>{"B.x"});
+}
+
+// Copy and move refuse, before anything is written and with an "ERROR" dialog that says why, what
+// would replace an entry, merge into a folder or go into itself; every byte stays where it was.
+TEST_F(FileManagerTest, CopiesAndMovesNeverWriteOverAnEntryNorIntoThemselves) {
+    const std::string from = base / "from";
+    const std::string into = base / "into";
+    write_file(from + "/a.txt", "new a");
+    write_file(from + "/d/x", "new x");
+    make_folder(from + "/d/sub");
+    write_file(into + "/a.txt", "old a");
+    write_file(into + "/d/y", "old y");
+    fs::create_directory_symlink(from + "/d", base / "link to d");
+    struct Case {
+        const char* what;
+        const char* selected;   // in pane 0, on from
+        std::string dest;       // the folder pane 1 lists, with "." selected
+        std::string because;    // what the error dialog says
+    };
+    const Case cases[] = {
+        {"onto an existing file", "a.txt", into, into + "/a.txt\n already exists."},
+        {"onto an existing folder", "d", into, into + "/d\n already exists."},
+        {"into its own folder", "a.txt", from, from + "/a.txt\n already exists."},
+        {"into itself", "d", from + "/d", from + "/d\n can not go into itself"},
+        {"into its own subfolder", "d", from + "/d/sub", from + "/d\n can not go into itself"},
+        {"into itself through a link", "d", base / "link to d", from + "/d\n can not go into itself"},
+    };
+    for (const char* operation : {"copy", "move"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << operation << " " << c.what);
+            open(0, from);
+            open(1, c.dest);
+            select(0, c.selected);
+            select(1, ".");
+            const auto before = tree(base.path());
+            ScriptedPrompts prompts;  // no question: the refusal alone
+            prompts.yes_no("ERROR", true, c.because);
+            const std::string log = quiet([&] {
+                if (operation[0] == 'c')
+                    copy_item(kPanes, 0, kPanes, 1);
+                else
+                    move_item(kPanes, 0, kPanes, 1);
+            });
+            EXPECT_NE(log.find(std::string("*** ERROR - ") + operation + " refused: "), std::string::npos) << log;
+            EXPECT_EQ(tree(base.path()), before);
+        }
+    }
+}
+
+// A copy onto storage that fills up (a small file system where the machine lets the test mount
+// one, and always a cp that can write only a few blocks) removes what it made and says so; the
+// source is untouched and the destination holds nothing it did not hold before.
+TEST_F(FileManagerTest, ACopyThatFailsRemovesWhatItMade) {
+    const std::string from = base / "from";
+    write_file(from + "/big", std::string(64 * 1024, 'b'));
+    write_file(from + "/tree/small", "small");
+    write_file(from + "/tree/big", std::string(64 * 1024, 't'));
+    write_file(base / "into/kept", "kept");
+    const auto source = tree(from);
+
+    struct Storage {
+        const char* what;
+        bool usable;
+        std::string folder;
+    };
+    std::vector<Storage> storages;
+    const std::string small = base / "small";
+    make_folder(small);
+    storages.push_back({"a 16 KiB file system", mount_small_file_system(small), small});
+    storages.push_back({"a cp limited to a few blocks", limit_cp(base / "bin"), base / "into"});
+    for (const Storage& storage : storages) {
+        if (!storage.usable) {
+            std::printf("note: %s is not available here\n", storage.what);
+            continue;
+        }
+        for (const char* name : {"big", "tree"}) {
+            SCOPED_TRACE(testing::Message() << storage.what << ", " << name);
+            const auto before = tree(storage.folder);
+            open(0, from);
+            open(1, storage.folder);
+            select(0, name);
+            select(1, ".");
+            ScriptedPrompts prompts;
+            prompts.yes_no("CONFIRM COPY", true).yes_no("ERROR", true, "The partial copy was removed.");
+            const std::string log = quiet([] { copy_item(kPanes, 0, kPanes, 1); });
+            EXPECT_NE(log.find("*** ERROR - COPY FAILED: "), std::string::npos) << log;
+            EXPECT_EQ(tree(storage.folder), before);
+            EXPECT_EQ(tree(from), source);
+            EXPECT_FALSE(lists(1, name));
+        }
+    }
+}
+
+// Every operation on a link acts on the link itself; what it leads to is never touched.
+TEST_F(FileManagerTest, OperationsOnALinkNeverTouchWhatItLeadsTo) {
+    const std::string from = base / "from";
+    const std::string into = base / "into";
+    const std::string target = base / "target";
+    struct Entry {
+        const char* name;
+        bool link;
+    };
+    const Entry entries[] = {{"file", false}, {"folder", false}, {"link to a folder", true}, {"link to a file", true}};
+    struct Operation {
+        const char* what;
+        void (*script)(ScriptedPrompts&, const std::string& name);
+        void (*run)();
+        bool stays;                   // the entry is still in from
+        const char* arrives_as;       // its new name, in into ("") or in from ("2"), or nothing
+        bool in_into;
+    };
+    const Operation operations[] = {
+        {"delete", [](ScriptedPrompts& p, const std::string&) { p.yes_no("CONFIRM DELETE", true); },
+         [] { delete_item(kPanes, 0); }, false, nullptr, false},
+        {"move", [](ScriptedPrompts& p, const std::string&) { p.yes_no("CONFIRM MOVE", true); },
+         [] { move_item(kPanes, 0, kPanes, 1); }, false, "", true},
+        {"rename", [](ScriptedPrompts& p, const std::string& name) { p.text(name, name + "2"); },
+         [] { rename_item(kPanes, 0); }, false, "2", false},
+        {"copy", [](ScriptedPrompts& p, const std::string&) { p.yes_no("CONFIRM COPY", true); },
+         [] { copy_item(kPanes, 0, kPanes, 1); }, true, "", true},
+    };
+    for (const Operation& operation : operations) {
+        for (const Entry& entry : entries) {
+            SCOPED_TRACE(testing::Message() << operation.what << " " << entry.name);
+            for (const std::string& folder : {from, into, target}) fs::remove_all(folder);
+            write_file(from + "/file", "file");
+            write_file(from + "/folder/inner", "inner");
+            write_file(target + "/folder/inside", "inside");
+            write_file(target + "/file", "target file");
+            fs::create_directory_symlink(target + "/folder", from + "/link to a folder");
+            fs::create_symlink(target + "/file", from + "/link to a file");
+            make_folder(into);
+            const auto targets = tree(target);
+            open(0, from);
+            open(1, into);
+            select(0, entry.name);
+            select(1, ".");
+            {
+                ScriptedPrompts prompts;
+                operation.script(prompts, entry.name);
+                quiet(operation.run);
+            }
+            EXPECT_EQ(tree(target), targets) << "what the link leads to is untouched";
+            EXPECT_EQ(exists(from + "/" + entry.name), operation.stays);
+            if (operation.arrives_as) {
+                const std::string arrived =
+                    (operation.in_into ? into : from) + "/" + entry.name + operation.arrives_as;
+                EXPECT_TRUE(exists(arrived)) << arrived;
+                EXPECT_EQ(fs::is_symlink(arrived), entry.link) << arrived;
+            }
         }
     }
 }

@@ -408,6 +408,50 @@ TEST_F(LaunchTest, ALinkedReturnScriptIsReplacedNotWrittenThrough) {
     EXPECT_EQ(helper, std::vector<std::string>{"return.sh"}) << "no temporary file is left beside it";
 }
 
+// Launched, the return script would be rewritten to run itself, and each level would start the
+// front-end again on its way back. Whether it is the file, the Action's program or a link to it, the
+// launch is refused with an error shown, and nothing is written or run.
+TEST_F(LaunchTest, TheReturnScriptIsNeverLaunched) {
+    const std::string script = base / "helper/return.sh";
+    const std::string original = "#!/bin/sh\necho the installed script\n";
+    write_executable(script, original);
+    write_executable(base / "quillmate", "#!/bin/sh\n");
+    fs::create_symlink(script, files + "/loop.sh");
+    write_file(files + "/game.run", "data");
+    struct Case {
+        const char* what;
+        ContentItem item;
+        Action chosen;
+    };
+    // Should a launch go through, each of these runs a program that ends: the bundled ".sh" Action
+    // (/bin/sh, kind 3) would start processes without end.
+    const Case cases[] = {
+        {"the launched file, kind 3", file_item(base / "helper", "return.sh"), action("sh", "3", work, recorder)},
+        {"the launched file, run itself", file_item(base / "helper", "return.sh"), action("sh", "1")},
+        {"the launched file, through a link", file_item(files, "loop.sh"), action("sh", "3", work, recorder)},
+        {"the Action's program", file_item(files, "game.run"), action("run", "2", work, script)},
+        {"the Action's program, named from execpath", file_item(files, "game.run"),
+         action("run", "2", base.path(), "helper/return.sh")},
+    };
+    // The child tells which questions it was asked.
+    model.prompts.yes_no = [](const std::string& title, const std::string& message) {
+        std::fprintf(stderr, "asked %s: %s\n", title.c_str(), message.c_str());
+        return true;
+    };
+    for (const Case& c : cases) {
+        model.config.actions = {c.chosen};
+        const ChildRun run = run_in_child(base, [&] { launch_file(c.item, file_extension(c.item.filename)); });
+        EXPECT_EQ(run.status, 99) << c.what << ": the launch returned\n" << run.err;
+        EXPECT_NE(run.err.find("would run the return script, nothing launched\n"), std::string::npos)
+            << c.what << "\n" << run.err;
+        EXPECT_NE(run.err.find("asked ERROR: Can not launch:"), std::string::npos) << c.what << "\n" << run.err;
+        EXPECT_EQ(run.err.find("command: "), std::string::npos) << c.what;
+        EXPECT_EQ(read_file(script), original) << c.what;
+        EXPECT_EQ(run.out, "") << c.what;
+        EXPECT_FALSE(fs::exists(record)) << c.what;
+    }
+}
+
 // --- Failures ------------------------------------------------------------------------------------
 
 TEST_F(LaunchTest, FailedLaunchesLogTheirRowAndReturn) {
