@@ -568,16 +568,7 @@ TEST_F(FileManagerTest, AfterEveryOperationEachPaneListsItsOwnFolder) {
 // A file operation in a Bookmark listing lists the Bookmark the layer lists again, not the one the
 // group layer's selection has moved to since.
 TEST_F(FileManagerTest, AnOperationInABookmarkListingListsThatBookmarkAgain) {
-    Group group;
-    for (const char* name : {"A", "B"}) {
-        Bookmark bookmark;
-        bookmark.name = name;
-        bookmark.extensions = "x";
-        bookmark.path = {base / name};
-        write_file(base / (std::string(name) + "/" + name + ".x"), name);
-        group.bookmark.push_back(std::move(bookmark));
-    }
-    model.config.groups.push_back(std::move(group));
+    add_group_of_bookmarks(base.path(), {"A", "B"});
     model.shell.current_layer = kBookmarkLayer;
     quiet([] { open_group(0, 1); });
     Menu& listing = model.skin.layers[kBookmarkLayer].menu[0];

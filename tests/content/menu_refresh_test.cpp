@@ -177,16 +177,7 @@ TEST_F(MenuRefreshTest, PanesThatListAChangedFolderAreListedAgain) {
 
 // The group layer's selection moved to Bookmark A without opening it: a refresh lists B again.
 TEST_F(MenuRefreshTest, ABookmarkListingIsListedAgainOnTheBookmarkItLists) {
-    Group group;
-    for (const char* name : {"A", "B"}) {
-        Bookmark bookmark;
-        bookmark.name = name;
-        bookmark.extensions = "x";
-        bookmark.path = {base / name};
-        write_file(base / (std::string(name) + "/" + name + ".x"), "");
-        group.bookmark.push_back(std::move(bookmark));
-    }
-    model.config.groups.push_back(std::move(group));
+    add_group_of_bookmarks(base.path(), {"A", "B"});
     model.shell.current_layer = kBookmarkLayer;
     quiet([] { open_group(0, 1); });
     ASSERT_NE(find_item(menu(kBookmarkLayer), "B.x"), nullptr);

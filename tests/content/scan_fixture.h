@@ -58,6 +58,21 @@ inline void make_skin_dir() {
     save_image(model.paths.skin_dir + "/icons/default.png", kDefaultIconWidth, kDefaultIconWidth);
 }
 
+// A Group of Bookmarks, one for each name, each over a folder of that name under base holding the
+// file NAME.x; appended to the configuration's Groups.
+inline void add_group_of_bookmarks(const std::string& base, const std::vector<std::string>& names) {
+    Group group;
+    for (const std::string& name : names) {
+        Bookmark bookmark;
+        bookmark.name = name;
+        bookmark.extensions = "x";
+        bookmark.path = {base + "/" + name};
+        write_file(base + "/" + name + "/" + name + ".x", name);
+        group.bookmark.push_back(std::move(bookmark));
+    }
+    model.config.groups.push_back(std::move(group));
+}
+
 // A Menu with one Behavior that leaves icons as they are.
 inline Menu plain_menu() {
     Menu menu;
