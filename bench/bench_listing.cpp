@@ -3,8 +3,8 @@
 // Group whose one Bookmark lists the folder, then the key press that opens it, timed up to the
 // listing drawn on the screen. Beside it, in a fresh process as well, a bare opendir/readdir/stat
 // loop over the same folder; the two alternate, and the ratio is taken pair by pair.
-// A third kind of run pages from the first item to the last, one page a press, every pass drawing
-// a frame, and reports the slowest pass.
+// A third kind of run pages through the listing, one page a press, every pass drawing a frame,
+// and reports the slowest pass.
 #include "config/configuration.h"
 #include "config/keyboard_file.h"
 #include "config/skin.h"
@@ -142,30 +142,57 @@ int child_listing() {
     return 0;
 }
 
-// Pages from the first item to the last, each press followed by the passes that scroll to it;
-// prints the slowest pass, the number of passes and the items listed.
+// Where the scroll of a list stands once it has caught up with the selection (as the frame's
+// scroll step leaves it): the selected row at the top, or the end of the list in view.
+int settled_scroll(const Menu& menu) {
+    const Behavior& b = current_behavior(menu);
+    if (b.limits.x <= 0) return 0;
+    const long long desired = static_cast<long long>(menu.selected_index / b.limits.x) * b.spacing.y;
+    const long long maximum = static_cast<long long>(b.spacing.y) * static_cast<long long>(menu.content.size()) /
+                                  b.limits.x - (menu.clip.h + b.iconoffset.y);
+    return static_cast<int>(-std::max(0LL, std::min(desired, maximum)));
+}
+
+// Pages through the list, each press followed by the passes that scroll to it, every pass drawing
+// a frame. Scrolling through 100,000 rows at the scroll's pace takes hundreds of thousands of
+// passes, so the list is paged through at eleven stations from the first item to the last, ten
+// pages at each; the scroll is set where it would stand at a station's start, and the frame
+// drawn there first (a window of tiles at once, as a new listing draws) is not counted. Prints
+// the slowest pass, the mean pass, the number of passes counted and the items listed.
 int child_paging() {
     if (!start_frontend()) return 3;
     press(SDLK_c);
     drawing_pass();
     arrive();
     Menu* listing = menu_at(kBookmarkLayer, 0);
-    if (!listing) return 4;
+    if (!listing || listing->content.empty()) return 4;
     const int last = static_cast<int>(listing->content.size()) - 1;
+    constexpr int kStations = 11;
+    constexpr int kPages = 10;
     double slowest = 0;
+    double total = 0;
     long passes = 0;
-    while (listing->selected_index < last) {
-        const int before = listing->selected_index;
-        press(SDLK_f);
-        do {
-            const Clock::time_point start = Clock::now();
-            drawing_pass();
-            slowest = std::max(slowest, ms_since(start));
-            ++passes;
-        } while (model.shell.scrolling);
-        if (listing->selected_index <= before) break;  // wrapped round: the end was passed
+    for (int station = 0; station < kStations; ++station) {
+        const int page = std::max(1, listing->clip.h / std::max(1, current_behavior(*listing).spacing.y));
+        const long long start = static_cast<long long>(last) * station / (kStations - 1) - (station ? kPages * page : 0);
+        listing->selected_index = static_cast<int>(std::clamp<long long>(start, 0, last));
+        listing->scroll_y = settled_scroll(*listing);
+        model.shell.scrolling = false;
+        drawing_pass();
+        for (int k = 0; k < kPages && listing->selected_index + page <= last; ++k) {
+            press(SDLK_f);
+            do {
+                const Clock::time_point begin = Clock::now();
+                drawing_pass();
+                const double pass = ms_since(begin);
+                slowest = std::max(slowest, pass);
+                total += pass;
+                ++passes;
+            } while (model.shell.scrolling);
+        }
     }
-    std::printf("%f %ld %zu\n", slowest, passes, listing->content.size());
+    std::printf("%f %f %ld %zu\n", slowest, passes ? total / static_cast<double>(passes) : 0.0, passes,
+                listing->content.size());
     return 0;
 }
 
@@ -192,7 +219,8 @@ struct ChildResult {
     double maxrss_mb = 0;
 };
 
-// Runs this program again as a child of the given mode, its log to a file as a user would keep it.
+// Runs this program again as a child of the given mode. Its log goes to /dev/null: writing it is
+// part of the cost, a terminal scrolling it is not.
 ChildResult run_child(const std::vector<std::string>& args) {
     ChildResult result;
     int out[2];
@@ -202,7 +230,7 @@ ChildResult run_child(const std::vector<std::string>& args) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        const int log = open((installation + "/../log.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int log = open("/dev/null", O_WRONLY);
         if (log >= 0) dup2(log, STDERR_FILENO);
         if (chdir(installation.c_str()) != 0) _exit(126);
         std::vector<char*> argv{self.data()};
@@ -284,13 +312,14 @@ void BM_PagingToTheEnd(benchmark::State& state) {
     write_configuration(folder);
     for (auto _ : state) {
         const ChildResult run = run_child({"--paging"});
-        if (!run.ok || run.figures.size() < 3) {
+        if (!run.ok || run.figures.size() < 4) {
             state.SkipWithError("the child run failed");
             return;
         }
         state.counters["slowest_pass_ms"] = run.figures[0];
-        state.counters["passes"] = run.figures[1];
-        state.counters["listed"] = run.figures[2];
+        state.counters["mean_pass_ms"] = run.figures[1];
+        state.counters["passes"] = run.figures[2];
+        state.counters["listed"] = run.figures[3];
         state.counters["maxrss_MB"] = run.maxrss_mb;
     }
 }

@@ -102,10 +102,10 @@ void BM_RenderMenuContents(benchmark::State& state) {
         state.ResumeTiming();
         Quiet quiet;
         render_menu_contents(menu);
-        benchmark::DoNotOptimize(menu.rendered.tiles.data());
+        benchmark::DoNotOptimize(menu.rendered.width);
     }
     state.counters["entries/s"] = benchmark::Counter(static_cast<double>(n) * state.iterations(), benchmark::Counter::kIsRate);
-    state.counters["cache_MB"] = static_cast<double>(menu.rendered.width) * menu.rendered.height * 4 / 1e6;
+    state.counters["cache_MB"] = static_cast<double>(menu.rendered.bytes) / 1e6;
     state.counters["tiles"] = static_cast<double>(menu.rendered.tiles.size());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -145,7 +145,7 @@ void BM_FrameOfMenu(benchmark::State& state) {
     SDL_Surface* screen = model.platform.screen;
     for (auto _ : state) {
         SDL_SetClipRect(screen, &menu.clip);
-        draw_contents(screen, menu.rendered, menu.clip.x, menu.clip.y + menu.scroll_y);
+        draw_contents(screen, menu, menu.clip.x, menu.clip.y + menu.scroll_y);
         draw_selected_item(menu, selected, 0, 0, Backing{backing.get(), 0, 0});
         SDL_SetClipRect(screen, nullptr);
         model.shell.marquee_offset += model.shell.marquee_direction;

@@ -7,6 +7,8 @@
 
 #include <SDL/SDL.h>
 
+#include <cstddef>
+#include <map>
 #include <vector>
 
 struct Vector {
@@ -48,17 +50,43 @@ struct DialogImage {
     Vector offset;
 };
 
-// A Menu's contents rendered once per change of its content list. SDL rectangles hold 16-bit
-// coordinates, so the picture is kept as a column of tiles, each at most kTileHeight rows high;
-// together they hold exactly the pixels one surface of width x height would. A picture wider than
-// kTileWidth (menu_render.h) has several such columns side by side.
+// A pixel format of the rendered contents: bits per pixel and the four channel masks.
+struct PixelFormat {
+    int bits = 32;
+    Uint32 r = 0x00ff0000, g = 0x0000ff00, b = 0x000000ff, a = 0xff000000;
+    bool operator==(const PixelFormat&) const = default;
+};
+
+// A Menu's contents: the picture of its whole content list, width x height pixels, rendered anew
+// whenever the list changes. SDL rectangles hold 16-bit coordinates and a list may hold a hundred
+// thousand items, so the picture is a grid of tiles, each tile_width x tile_height (those of the
+// last column and row may be smaller), and a tile is drawn only when a frame first shows it (or
+// comes within a margin of it); tiles far from the window are dropped again once those held pass
+// a fixed budget (menu_render.h). Together the tiles hold exactly the pixels one surface of the
+// whole picture would.
 struct RenderedContents {
-    std::vector<Surface> tiles;  // row by row: top to bottom, and left to right within a row
+    std::map<long long, Surface> tiles;  // by row * tiles across + column; held absent where no item reaches
     int width = 0;
     int height = 0;
     int tile_height = 0;  // height of every tile but possibly the last row of them
-    int tile_width = 0;   // width of every tile but possibly the last column; width when one column
-    bool empty() const { return tiles.empty(); }
+    int tile_width = 0;   // width of every tile but possibly the last column
+    std::size_t bytes = 0;  // of the pixels of the tiles held
+    // Grows by one with every rendering: the picture the Menu shows changed.
+    unsigned revision = 0;
+
+    // What drawing a tile not held yet needs, as the rendering left it. Without lazy every tile
+    // there is is held (the template of an empty list).
+    bool lazy = false;
+    unsigned clears = 0;     // the Menu's clears, its content count and its view mode when it was
+    std::size_t items = 0;   // rendered: once they differ the list is not the rendered one any
+    int behavior = 0;        // more, and no tile is drawn from it
+    PixelFormat format;      // of the working surface a tile is drawn on
+    bool convert = false;    // whether a drawn tile is converted to the display's format
+    struct {
+        long long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    } reach;  // the box any item's drawing takes, relative to its cell's corner
+
+    bool empty() const { return width <= 0 || height <= 0; }
 };
 
 struct Menu {
@@ -71,6 +99,7 @@ struct Menu {
     Font normal;
     Font selected;
     std::vector<ContentItem> content;  // cleared by clear_menu
+    unsigned clears = 0;  // counts the clear_menu calls, so a rendering knows its list is gone
     int selected_index = 0;
     std::vector<Command> command;  // the menu's own commands
     std::vector<Command> context;  // the commands of its context menu

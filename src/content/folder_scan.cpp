@@ -48,24 +48,30 @@ bool only_slashes(const std::string& path) {
 
 // One folder's entries, read once, in the order the folder yields them. The thumbnail search
 // rules candidates out by name against it, so a file without a picture costs no system call.
+// Every candidate that may be missing is a name ending in ".png" (a file that is its own picture
+// is there: it is being listed), so only such names are kept for the look-up.
 struct Listing {
     struct Entry {
         std::string name;
         unsigned char type = DT_UNKNOWN;  // as readdir gives it; DT_UNKNOWN where the file system does not
     };
     std::vector<Entry> entries;
-    std::unordered_set<std::string_view> names;  // views into entries
+    std::unordered_set<std::string_view> pictures;  // views into entries: the names ending in ".png"
     // Whether the names are all the folder holds. A folder that could not be read proves nothing:
     // every candidate in it is then tried by opening it.
     bool complete = false;
 
-    bool may_hold(const std::string& name) const { return !complete || names.count(name) != 0; }
+    bool may_hold(const std::string& png_name) const {
+        return !complete || (!pictures.empty() && pictures.count(png_name) != 0);
+    }
 };
 
 void read_entries(DIR* folder, Listing& listing) {
     while (const dirent* entry = readdir(folder)) listing.entries.push_back({entry->d_name, entry->d_type});
-    listing.names.reserve(listing.entries.size());
-    for (const Listing::Entry& entry : listing.entries) listing.names.insert(entry.name);
+    for (const Listing::Entry& entry : listing.entries) {
+        const std::string& name = entry.name;
+        if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".png") == 0) listing.pictures.insert(name);
+    }
     listing.complete = true;
 }
 
@@ -170,8 +176,11 @@ struct ThumbnailSearch {
 
         const bool picture =
             extension && std::string(kPictureExtensions).find(*extension) != std::string::npos;
-        const std::string beside_name = picture && size < kOwnThumbnailLimit ? name : base_name + ".png";
-        if (listing.may_hold(beside_name) && can_open(folder + "/" + beside_name)) return {folder + "/" + beside_name};
+        if (picture && size < kOwnThumbnailLimit) {
+            if (can_open(folder + "/" + name)) return {folder + "/" + name};
+        } else if (listing.may_hold(base_name + ".png") && can_open(folder + "/" + base_name + ".png")) {
+            return {folder + "/" + base_name + ".png"};
+        }
 
         // The macro is expanded before the name is added, so that a name holding "$SKIN$" or
         // "$BASE$" is looked up as it is written.

@@ -93,5 +93,6 @@ void clear_menu(Menu& menu) {
         }
     }
     menu.content.clear();
+    ++menu.clears;
     std::fprintf(stderr, " *** ...SUCCESS\n");
 }

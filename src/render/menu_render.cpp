@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,7 +50,7 @@ void extend(Box& box, long long x, long long y, long long w, long long h) {
     box.y1 = std::max(box.y1, y + h);
 }
 
-// What one item draws, worked out once; the tiles it overlaps then draw it.
+// What one item draws in a tile, worked out when the tile is drawn.
 struct ItemPlan {
     long long cx = 0, cy = 0;
     SDL_Surface* image = nullptr;
@@ -59,7 +60,6 @@ struct ItemPlan {
     bool label = false;
     std::string text;
     SDL_Rect rect{0, 0, 0, 0};
-    Box box;
 };
 
 // Images are laid over the contents pixel by pixel; one of 1 byte a pixel has no alpha to lay.
@@ -67,12 +67,6 @@ void draw_layered(SDL_Surface* destination, SDL_Surface* image, int x, int y) {
     if (image->format->BytesPerPixel == 1) draw_surface(destination, image, x, y, 255, nullptr);
     else blend_surface(destination, image, x, y);
 }
-
-struct PixelFormat {
-    int bits = 32;
-    Uint32 r = 0x00ff0000, g = 0x0000ff00, b = 0x000000ff, a = 0xff000000;
-    bool operator==(const PixelFormat&) const = default;
-};
 
 PixelFormat format_of(const SDL_PixelFormat* f) { return {f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask}; }
 
@@ -92,7 +86,15 @@ std::optional<PixelFormat> display_format_for(const PixelFormat& f) {
     return format_of(display->format);
 }
 
-// Cuts a surface that exceeds a tile into tiles of the same format, row for row.
+std::size_t bytes_of(const SDL_Surface* surface) {
+    return surface ? static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h) : 0;
+}
+
+long long tiles_across(const RenderedContents& contents) {
+    return (contents.width + static_cast<long long>(contents.tile_width) - 1) / contents.tile_width;
+}
+
+// Cuts a surface that exceeds a tile into tiles of the same format, row for row; all are held.
 RenderedContents contents_of(Surface picture) {
     RenderedContents contents;
     if (!picture) return contents;
@@ -101,11 +103,13 @@ RenderedContents contents_of(Surface picture) {
     if (picture->w <= kTileWidth && picture->h <= kTileHeight) {
         contents.tile_width = picture->w;
         contents.tile_height = picture->h;
-        contents.tiles.push_back(std::move(picture));
+        contents.bytes = bytes_of(picture.get());
+        contents.tiles[0] = std::move(picture);
         return contents;
     }
     contents.tile_width = std::min(picture->w, kTileWidth);
     contents.tile_height = std::min(picture->h, kTileHeight);
+    const long long across = tiles_across(contents);
     SDL_PixelFormat* f = picture->format;
     SDL_LockSurface(picture.get());
     for (int ty = 0; ty < picture->h; ty += contents.tile_height) {
@@ -114,10 +118,7 @@ RenderedContents contents_of(Surface picture) {
             const int h = std::min(contents.tile_height, picture->h - ty);
             Surface tile(SDL_CreateRGBSurface(picture->flags & (SDL_SRCALPHA | SDL_HWSURFACE), w, h,
                                               f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask));
-            if (!tile) {
-                contents.tiles.emplace_back();  // keeps the places of the tiles after it
-                continue;
-            }
+            if (!tile) continue;
             SDL_LockSurface(tile.get());
             for (int row = 0; row < h; ++row)
                 std::memcpy(static_cast<Uint8*>(tile->pixels) + row * tile->pitch,
@@ -125,7 +126,8 @@ RenderedContents contents_of(Surface picture) {
                                 tx * f->BytesPerPixel,
                             static_cast<std::size_t>(w) * f->BytesPerPixel);
             SDL_UnlockSurface(tile.get());
-            contents.tiles.push_back(std::move(tile));
+            contents.bytes += bytes_of(tile.get());
+            contents.tiles[(ty / contents.tile_height) * across + tx / contents.tile_width] = std::move(tile);
         }
     }
     SDL_UnlockSurface(picture.get());
@@ -176,46 +178,65 @@ SharedSurface scaled_picture(const SharedSurface& picture, int icon_size, Render
     return slot->second.second;
 }
 
-// Works out where item i draws its image, underlay and label, scaling its image on the way.
-ItemPlan plan_item(Menu& menu, const Behavior& b, const Grid& grid, int i, RenderPictures& pictures) {
+// The corner of an item's image, given its cell's corner.
+void place_image(const Behavior& b, const SDL_Surface* image, long long cx, long long cy, long long& x, long long& y) {
+    x = cx + b.iconoffset.x;
+    y = cy + b.iconoffset.y;
+    if (b.alignment == 1) {
+        x -= image->w / 2;
+        y -= image->h / 2;
+    }
+}
+
+// The label underlay's corner, given the cell's: a whole cell to the left for alignment 0, half a
+// cell for 1, a whole cell to the right else.
+void place_underlay(const Behavior& b, const Underlay& underlay, long long cx, long long cy, long long& x,
+                    long long& y) {
+    const long long shift = b.alignment == 0   ? b.spacing.x
+                            : b.alignment == 1 ? b.spacing.x / 2
+                                               : -static_cast<long long>(b.spacing.x);
+    x = cx + underlay.offset.x - shift;
+    y = cy + underlay.offset.y;
+}
+
+// The log lines of item i and its picture at the Behavior's icon size, as the rendering of the
+// whole list does them, item by item in list order; returns the box the item's image takes,
+// relative to its cell's corner.
+Box prepare_item(Menu& menu, const Behavior& b, int i, RenderPictures& pictures) {
     ContentItem& item = menu.content[static_cast<std::size_t>(i)];
     std::fprintf(stderr, "*** %d\n%s\n", i, item.filename.c_str());
+    Box box;
+    if (b.icontype != 1) return box;
+    if (!item.thumbnail) {
+        std::fprintf(stderr, "*** ERROR LOADING ICON: %s\n", item.filename.c_str());
+        item.thumbnail = scaled_default_icon(pictures, b.iconsize);
+    } else {
+        item.thumbnail = scaled_picture(item.thumbnail, b.iconsize, pictures);
+    }
+    if (item.thumbnail) {
+        long long x = 0, y = 0;
+        place_image(b, item.thumbnail.get(), 0, 0, x, y);
+        extend(box, x, y, item.thumbnail->w, item.thumbnail->h);
+    }
+    return box;
+}
+
+// Works out where item i draws its image, underlay and label.
+ItemPlan plan_item(const Menu& menu, const Behavior& b, const Grid& grid, int i) {
+    const ContentItem& item = menu.content[static_cast<std::size_t>(i)];
     ItemPlan plan;
     const GridCell cell = grid_cell(grid, i);
     plan.cx = b.offset.x + static_cast<long long>(cell.column) * b.spacing.x;
     plan.cy = b.offset.y + static_cast<long long>(cell.row) * b.spacing.y;
-
-    if (b.icontype == 1) {
-        if (!item.thumbnail) {
-            std::fprintf(stderr, "*** ERROR LOADING ICON: %s\n", item.filename.c_str());
-            item.thumbnail = scaled_default_icon(pictures, b.iconsize);
-        } else {
-            item.thumbnail = scaled_picture(item.thumbnail, b.iconsize, pictures);
-        }
-        if (item.thumbnail) {
-            plan.image = item.thumbnail.get();
-            plan.ix = plan.cx + b.iconoffset.x;
-            plan.iy = plan.cy + b.iconoffset.y;
-            if (b.alignment == 1) {
-                plan.ix -= plan.image->w / 2;
-                plan.iy -= plan.image->h / 2;
-            }
-            extend(plan.box, plan.ix, plan.iy, plan.image->w, plan.image->h);
-        }
+    if (b.icontype == 1 && item.thumbnail) {
+        plan.image = item.thumbnail.get();
+        place_image(b, plan.image, plan.cx, plan.cy, plan.ix, plan.iy);
     }
-
     const Underlay& underlay = menu.normal.underlay;
     if (underlay.visible && underlay.image) {
-        // A whole cell to the left for alignment 0, half a cell for 1, a whole cell to the right else.
-        const long long shift = b.alignment == 0   ? b.spacing.x
-                                : b.alignment == 1 ? b.spacing.x / 2
-                                                   : -static_cast<long long>(b.spacing.x);
         plan.underlay = underlay.image.get();
-        plan.ux = plan.cx + underlay.offset.x - shift;
-        plan.uy = plan.cy + underlay.offset.y;
-        extend(plan.box, plan.ux, plan.uy, plan.underlay->w, plan.underlay->h);
+        place_underlay(b, underlay, plan.cx, plan.cy, plan.ux, plan.uy);
     }
-
     if (item.filename != "NOLABEL" && menu.normal.font) {
         TTF_Font* face = menu.normal.font.get();
         plan.text = label_text(item);
@@ -224,11 +245,24 @@ ItemPlan plan_item(Menu& menu, const Behavior& b, const Grid& grid, int i, Rende
         const int c = w <= b.spacing.x ? w : b.spacing.x;
         plan.label = c > 0;
         plan.rect = SDL_Rect{0, 0, static_cast<Uint16>(std::max(c, 0)), static_cast<Uint16>(TTF_FontHeight(face))};
-        // Whatever the alignment, the visible part is at most c wide and starts no further than
-        // c left of the cell.
-        extend(plan.box, plan.cx - c, plan.cy, 2LL * c, plan.rect.h);
     }
     return plan;
+}
+
+// The box any item's drawing may take, relative to its cell's corner: the largest of the images,
+// the label underlay, and a label, which is at most a cell wide and starts no further than that
+// left of the cell, whatever the alignment.
+Box item_reach(const Menu& menu, const Behavior& b, const Box& images) {
+    Box reach = images;
+    const Underlay& underlay = menu.normal.underlay;
+    if (underlay.visible && underlay.image) {
+        long long x = 0, y = 0;
+        place_underlay(b, underlay, 0, 0, x, y);
+        extend(reach, x, y, underlay.image->w, underlay.image->h);
+    }
+    if (menu.normal.font && b.spacing.x > 0)
+        extend(reach, -static_cast<long long>(b.spacing.x), 0, 2LL * b.spacing.x, TTF_FontHeight(menu.normal.font.get()));
+    return reach;
 }
 
 void draw_item(SDL_Surface* tile, const Menu& menu, const Behavior& b, const ItemPlan& plan, long long tx,
@@ -240,6 +274,120 @@ void draw_item(SDL_Surface* tile, const Menu& menu, const Behavior& b, const Ite
         const Font& font = menu.normal;
         draw_text(tile, font.font.get(), font.foreground, font.background, static_cast<int>(plan.cx - tx),
                   static_cast<int>(plan.cy - ty), plan.text, &plan.rect, font.mode, b.alignment);
+    }
+}
+
+long long floor_div(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+long long ceil_div(long long a, long long b) { return -floor_div(-a, b); }
+
+// The steps k of 0 to count - 1 for which start + k * step lies in [low, high): one run of them,
+// first to last (none when last < first).
+std::pair<long long, long long> steps_within(long long start, long long step, long long count, long long low,
+                                             long long high) {
+    if (count <= 0 || high <= low) return {0, -1};
+    long long first = 0, last = count - 1;
+    if (step == 0) {
+        if (start < low || start >= high) return {0, -1};
+    } else if (step > 0) {
+        first = ceil_div(low - start, step);
+        last = floor_div(high - 1 - start, step);
+    } else {
+        first = ceil_div(start - (high - 1), -step);
+        last = floor_div(start - low, -step);
+    }
+    return {std::max(first, 0LL), std::min(last, count - 1)};
+}
+
+// The items whose drawing may reach the rectangle [x0, x1) x [y0, y1) of the picture, in list
+// order, as the cells of the grid place them.
+std::vector<int> items_reaching(const Menu& menu, const Behavior& b, const Grid& grid, long long x0, long long y0,
+                                long long x1, long long y1) {
+    const RenderedContents& r = menu.rendered;
+    std::vector<int> items;
+    if (r.reach.x1 <= r.reach.x0 || r.reach.y1 <= r.reach.y0) return items;
+    const long long n = static_cast<long long>(menu.content.size());
+    // A cell at cx reaches the rectangle when cx + reach.x1 > x0 and cx + reach.x0 < x1.
+    const long long columns = grid.by_column ? grid.columns : std::max(1, grid.columns);
+    const long long rows = grid.by_column ? std::max(1, grid.rows) : (n + columns - 1) / columns;
+    const auto [c0, c1] = steps_within(b.offset.x, b.spacing.x, columns, x0 - r.reach.x1 + 1, x1 - r.reach.x0);
+    const auto [r0, r1] = steps_within(b.offset.y, b.spacing.y, rows, y0 - r.reach.y1 + 1, y1 - r.reach.y0);
+    if (c1 < c0 || r1 < r0) return items;
+    auto add = [&](long long i) {
+        if (i < n) items.push_back(static_cast<int>(i));
+    };
+    if (grid.by_column) {
+        for (long long c = c0; c <= c1; ++c)
+            for (long long row = r0; row <= r1; ++row) add(c * rows + row);
+    } else {
+        for (long long row = r0; row <= r1; ++row)
+            for (long long c = c0; c <= c1; ++c) add(row * columns + c);
+    }
+    return items;
+}
+
+// Whether the content list is still the one the contents were rendered from: a list cleared, or
+// laid out by another view mode, since then is drawn from no more.
+bool still_rendered_list(const Menu& menu) {
+    const RenderedContents& r = menu.rendered;
+    return r.lazy && r.clears == menu.clears && r.items == menu.content.size() &&
+           r.behavior == menu.defaultbehavior;
+}
+
+// A drawn working surface in the display's format, where the rendering's format is not that already.
+Surface for_display(const RenderedContents& r, Surface work) {
+    if (!r.convert) return work;
+    SDL_Surface* converted = SDL_DisplayFormatAlpha(work.get());
+    return converted ? Surface(converted) : std::move(work);
+}
+
+// Draws tile (column, row) of the picture: the items that reach it, in list order, on a
+// transparent working surface of the rendering's format, then converted for the display. A tile
+// no item reaches is left absent where that draws the same as a transparent one.
+Surface draw_tile(const Menu& menu, long long column, long long row) {
+    const RenderedContents& r = menu.rendered;
+    const Behavior& b = current_behavior(menu);
+    const Grid grid = menu_grid(menu);
+    const long long tx = column * r.tile_width;
+    const long long ty = row * r.tile_height;
+    const int w = static_cast<int>(std::min<long long>(r.tile_width, r.width - tx));
+    const int h = static_cast<int>(std::min<long long>(r.tile_height, r.height - ty));
+    const std::vector<int> items = items_reaching(menu, b, grid, tx, ty, tx + w, ty + h);
+    const PixelFormat& f = r.format;
+    if (items.empty() && f.a != 0) return nullptr;
+    Surface work(SDL_CreateRGBSurface(SDL_SRCALPHA | SDL_HWSURFACE, w, h, f.bits, f.r, f.g, f.b, f.a));
+    if (!work) return nullptr;
+    for (int i : items) draw_item(work.get(), menu, b, plan_item(menu, b, grid, i), tx, ty);
+    return for_display(r, std::move(work));
+}
+
+// Tile area and sides: a list window's rows come in a few tiles of a few rows each, so a scroll
+// of a few pixels a pass draws at most about one tile more.
+constexpr long long kTileArea = 32768;
+constexpr int kLazyTileWidth = 1024;
+constexpr int kLeastTileHeight = 32;
+
+// Once the held tiles pass the budget (or a count that bounds the places held for tiles no item
+// reaches), those farthest from the tiles kept are dropped until a quarter of the budget is free.
+constexpr std::size_t kMostHeldTiles = 4096;
+
+void drop_far_tiles(RenderedContents& r, long long c0, long long c1, long long r0, long long r1) {
+    if (r.bytes <= kRenderedBudget && r.tiles.size() <= kMostHeldTiles) return;
+    const long long across = tiles_across(r);
+    std::vector<std::pair<long long, long long>> far;  // distance in tiles, key
+    for (const auto& [key, tile] : r.tiles) {
+        const long long c = key % across;
+        const long long row = key / across;
+        const long long dc = c < c0 ? c0 - c : c > c1 ? c - c1 : 0;
+        const long long dr = row < r0 ? r0 - row : row > r1 ? row - r1 : 0;
+        if (dc == 0 && dr == 0) continue;
+        far.emplace_back(std::max(dc, dr), key);
+    }
+    std::sort(far.begin(), far.end(), std::greater<>());
+    for (const auto& [distance, key] : far) {
+        if (r.bytes <= kRenderedBudget / 4 * 3 && r.tiles.size() <= kMostHeldTiles / 4 * 3) break;
+        auto found = r.tiles.find(key);
+        r.bytes -= bytes_of(found->second.get());
+        r.tiles.erase(found);
     }
 }
 
@@ -279,7 +427,9 @@ GridCell grid_cell(const Grid& grid, int index) {
 void render_menu_contents(Menu& menu) {
     std::fprintf(stderr, "Rendering Contents...\n");
     const Grid grid = menu_grid(menu);
+    const unsigned revision = menu.rendered.revision + 1;
     menu.rendered = RenderedContents{};
+    menu.rendered.revision = revision;
 
     Surface template_image = load_picture(model.paths.template_path);
     PixelFormat format;  // 32-bit RGBA when there is no template
@@ -292,6 +442,7 @@ void render_menu_contents(Menu& menu) {
 
     if (menu.content.empty()) {
         if (template_image) menu.rendered = contents_of(Surface(SDL_DisplayFormatAlpha(template_image.get())));
+        menu.rendered.revision = revision;
         std::fprintf(stderr, "...Finished Rendering Contents\n");
         return;
     }
@@ -306,11 +457,14 @@ void render_menu_contents(Menu& menu) {
     const long long width = (static_cast<long long>(grid.columns) + 1) * b.spacing.x;
     const long long height = (static_cast<long long>(grid.rows) + 1) * b.spacing.y;
 
-    std::vector<ItemPlan> plans;
-    plans.reserve(menu.content.size());
+    // Every item is logged and given its picture now, in list order; its pixels are drawn when a
+    // frame first shows its tile.
     RenderPictures pictures;
-    for (int i = 0; i < static_cast<int>(menu.content.size()); ++i)
-        plans.push_back(plan_item(menu, b, grid, i, pictures));
+    Box images;
+    for (int i = 0; i < static_cast<int>(menu.content.size()); ++i) {
+        const Box box = prepare_item(menu, b, i, pictures);
+        if (!box.empty()) extend(images, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    }
 
     const long long across = std::max(1LL, (width + kTileWidth - 1) / kTileWidth);
     const long long down = std::max(1LL, (height + kTileHeight - 1) / kTileHeight);
@@ -318,81 +472,89 @@ void render_menu_contents(Menu& menu) {
         RenderedContents& contents = menu.rendered;
         contents.width = static_cast<int>(width);
         contents.height = static_cast<int>(height);
-        contents.tile_width = std::min(contents.width, kTileWidth);
-        contents.tile_height = std::min(contents.height, kTileHeight);
-
-        // Each tile draws, in list order, the items that reach into it.
-        std::vector<std::vector<int>> reaching(static_cast<std::size_t>(across * down));
-        for (int i = 0; i < static_cast<int>(plans.size()); ++i) {
-            const Box& box = plans[static_cast<std::size_t>(i)].box;
-            if (box.empty() || box.x1 <= 0 || box.y1 <= 0 || box.x0 >= width || box.y0 >= height) continue;
-            const long long c0 = std::max(0LL, box.x0) / contents.tile_width;
-            const long long c1 = (std::min(width, box.x1) - 1) / contents.tile_width;
-            const long long r0 = std::max(0LL, box.y0) / contents.tile_height;
-            const long long r1 = (std::min(height, box.y1) - 1) / contents.tile_height;
-            for (long long r = r0; r <= r1; ++r)
-                for (long long c = c0; c <= c1; ++c) reaching[static_cast<std::size_t>(r * across + c)].push_back(i);
-        }
-
-        // One working tile at a time: it is converted and freed before the next is made.
-        for (long long r = 0; r < down; ++r) {
-            for (long long c = 0; c < across; ++c) {
-                const long long tx = c * contents.tile_width;
-                const long long ty = r * contents.tile_height;
-                const int w = static_cast<int>(std::min<long long>(contents.tile_width, width - tx));
-                const int h = static_cast<int>(std::min<long long>(contents.tile_height, height - ty));
-                const std::vector<int>& items = reaching[static_cast<std::size_t>(r * across + c)];
-                // Of a picture of several tiles, a tile that no item reaches would only hold
-                // transparent pixels: it is left out.
-                if (items.empty() && across * down > 1) {
-                    contents.tiles.emplace_back();
-                    continue;
-                }
-                Surface work(SDL_CreateRGBSurface(SDL_SRCALPHA | SDL_HWSURFACE, w, h, format.bits, format.r,
-                                                  format.g, format.b, format.a));
-                if (!work) {
-                    contents.tiles.emplace_back();
-                    continue;
-                }
-                for (int i : items)
-                    draw_item(work.get(), menu, b, plans[static_cast<std::size_t>(i)], tx, ty);
-                if (display_format && format == *display_format) {
-                    contents.tiles.push_back(std::move(work));
-                    continue;
-                }
-                SDL_Surface* converted = SDL_DisplayFormatAlpha(work.get());
-                contents.tiles.emplace_back(converted ? converted : work.release());
-            }
-        }
+        contents.tile_width = static_cast<int>(std::min<long long>(width, kLazyTileWidth));
+        contents.tile_height = static_cast<int>(
+            std::min<long long>({height, kTileHeight, std::max<long long>(kLeastTileHeight, kTileArea / contents.tile_width)}));
+        contents.lazy = true;
+        contents.clears = menu.clears;
+        contents.items = menu.content.size();
+        contents.behavior = menu.defaultbehavior;
+        contents.format = format;
+        contents.convert = !(display_format && format == *display_format);
+        const Box reach = item_reach(menu, b, images);
+        contents.reach = {reach.x0, reach.y0, reach.x1, reach.y1};
     }
     std::fprintf(stderr, "...Finished Rendering Contents\n");
 }
 
-void draw_contents(SDL_Surface* destination, const RenderedContents& contents, int x, int y) {
-    if (!destination || contents.empty()) return;
-    const int tile_w = contents.tile_width > 0 ? contents.tile_width : contents.width;
-    const int tile_h = contents.tile_height > 0 ? contents.tile_height : contents.height;
-    if (tile_w <= 0 || tile_h <= 0) return;
-    const long long across = (contents.width + tile_w - 1) / tile_w;
+Surface render_whole_picture(const Menu& menu) {
+    const RenderedContents& r = menu.rendered;
+    if (!r.lazy || r.width > kTileWidth || r.height > kTileHeight) return nullptr;
+    const PixelFormat& f = r.format;
+    Surface work(SDL_CreateRGBSurface(SDL_SRCALPHA | SDL_HWSURFACE, r.width, r.height, f.bits, f.r, f.g, f.b, f.a));
+    if (!work) return nullptr;
+    const Behavior& b = current_behavior(menu);
+    const Grid grid = menu_grid(menu);
+    for (int i = 0; i < static_cast<int>(menu.content.size()); ++i)
+        draw_item(work.get(), menu, b, plan_item(menu, b, grid, i), 0, 0);
+    return for_display(r, std::move(work));
+}
+
+SDL_Surface* contents_tile(Menu& menu, long long column, long long row) {
+    RenderedContents& r = menu.rendered;
+    if (r.empty() || column < 0 || row < 0 || column >= tiles_across(r) ||
+        row * r.tile_height >= r.height)
+        return nullptr;
+    const long long key = row * tiles_across(r) + column;
+    auto held = r.tiles.find(key);
+    if (held == r.tiles.end()) {
+        if (!still_rendered_list(menu)) return nullptr;
+        Surface tile = draw_tile(menu, column, row);
+        r.bytes += bytes_of(tile.get());
+        held = r.tiles.emplace(key, std::move(tile)).first;
+    }
+    return held->second.get();
+}
+
+void draw_contents(SDL_Surface* destination, Menu& menu, int x, int y) {
+    RenderedContents& contents = menu.rendered;
+    if (!destination || contents.empty() || contents.tile_width <= 0 || contents.tile_height <= 0) return;
+    const int tile_w = contents.tile_width;
+    const int tile_h = contents.tile_height;
     SDL_Rect clip;
     SDL_GetClipRect(destination, &clip);
-    const long long clip_x1 = clip.x + static_cast<long long>(clip.w);
-    const long long clip_y1 = clip.y + static_cast<long long>(clip.h);
-    for (std::size_t k = 0; k < contents.tiles.size(); ++k) {
-        SDL_Surface* tile = contents.tiles[k].get();
-        if (!tile) continue;
-        const long long tx = x + static_cast<long long>(k % across) * tile_w;
-        const long long ty = y + static_cast<long long>(k / across) * tile_h;
-        // The part of the tile inside the clip rectangle; what SDL then sees is all in 16 bits.
-        const long long x0 = std::max<long long>(tx, clip.x);
-        const long long y0 = std::max<long long>(ty, clip.y);
-        const long long x1 = std::min(tx + tile->w, clip_x1);
-        const long long y1 = std::min(ty + tile->h, clip_y1);
-        if (x1 <= x0 || y1 <= y0) continue;
-        const SDL_Rect part{static_cast<Sint16>(x0 - tx), static_cast<Sint16>(y0 - ty), static_cast<Uint16>(x1 - x0),
-                            static_cast<Uint16>(y1 - y0)};
-        draw_surface(destination, tile, static_cast<int>(x0), static_cast<int>(y0), 255, &part);
-    }
+    // The part of the picture inside the clip rectangle, in the picture's coordinates.
+    const long long px0 = std::max<long long>(0, clip.x - static_cast<long long>(x));
+    const long long py0 = std::max<long long>(0, clip.y - static_cast<long long>(y));
+    const long long px1 = std::min<long long>(contents.width, clip.x + static_cast<long long>(clip.w) - x);
+    const long long py1 = std::min<long long>(contents.height, clip.y + static_cast<long long>(clip.h) - y);
+    if (px1 <= px0 || py1 <= py0) return;
+    const long long c0 = px0 / tile_w, c1 = (px1 - 1) / tile_w;
+    const long long r0 = py0 / tile_h, r1 = (py1 - 1) / tile_h;
+
+    // The tiles within a margin of the window are drawn ahead, so that a scroll finds the row
+    // coming into view already there.
+    const long long mc0 = std::max<long long>(0, px0 - kRenderMargin) / tile_w;
+    const long long mc1 = (std::min<long long>(contents.width, px1 + kRenderMargin) - 1) / tile_w;
+    const long long mr0 = std::max<long long>(0, py0 - kRenderMargin) / tile_h;
+    const long long mr1 = (std::min<long long>(contents.height, py1 + kRenderMargin) - 1) / tile_h;
+    for (long long row = mr0; row <= mr1; ++row)
+        for (long long column = mc0; column <= mc1; ++column) {
+            SDL_Surface* tile = contents_tile(menu, column, row);
+            if (!tile || row < r0 || row > r1 || column < c0 || column > c1) continue;
+            const long long tx = x + column * tile_w;
+            const long long ty = y + row * tile_h;
+            // The part of the tile inside the clip rectangle; what SDL then sees is all in 16 bits.
+            const long long x0 = std::max<long long>(tx, clip.x);
+            const long long y0 = std::max<long long>(ty, clip.y);
+            const long long x1 = std::min(tx + tile->w, clip.x + static_cast<long long>(clip.w));
+            const long long y1 = std::min(ty + tile->h, clip.y + static_cast<long long>(clip.h));
+            if (x1 <= x0 || y1 <= y0) continue;
+            const SDL_Rect part{static_cast<Sint16>(x0 - tx), static_cast<Sint16>(y0 - ty),
+                                static_cast<Uint16>(x1 - x0), static_cast<Uint16>(y1 - y0)};
+            draw_surface(destination, tile, static_cast<int>(x0), static_cast<int>(y0), 255, &part);
+        }
+    drop_far_tiles(contents, mc0, mc1, mr0, mr1);
 }
 
 void draw_selected_item(Menu& menu, int selected, int origin_x, int origin_y, const Backing& backing) {

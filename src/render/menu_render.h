@@ -4,14 +4,22 @@
 
 #include <SDL/SDL.h>
 
-// The rendered contents are cut into tiles of at most this many rows and columns. SDL rectangles
-// hold 16-bit coordinates and SDL 1.2 surfaces a 16-bit pitch, so one surface could neither place
-// an item below row 32767 nor be wider than 16383 pixels at 4 bytes a pixel.
+#include <cstddef>
+
+// Pictures made whole (the template of an empty list) are cut into tiles of at most this many
+// rows and columns. SDL rectangles hold 16-bit coordinates and SDL 1.2 surfaces a 16-bit pitch,
+// so one surface could neither place an item below row 32767 nor be wider than 16383 pixels at
+// 4 bytes a pixel.
 inline constexpr int kTileHeight = 4096;
 inline constexpr int kTileWidth = 4096;
-// Contents of more tiles than this (a million pixels square, or a list of over ten million rows
-// of 24 pixels) come only from a skin's nonsense spacing; they are not rendered.
+// Contents of more such tiles than this (a million pixels square, or a list of over ten million
+// rows of 24 pixels) come only from a skin's nonsense spacing; they are not rendered.
 inline constexpr long long kMaxTiles = 65536;
+// The most bytes of drawn tiles a Menu holds beyond those its window shows; the tiles farthest
+// from the window go first.
+inline constexpr std::size_t kRenderedBudget = 4u << 20;
+// How far beyond its window a Menu's tiles are drawn ahead of a scroll, in pixels.
+inline constexpr long long kRenderMargin = 32;
 
 // The grid of a Menu's default Behavior for its content count; rendering, the selection drawing
 // and the frame's scrolling all place item i by it.
@@ -38,16 +46,24 @@ struct GridCell {
 // Column and row of item `index` in the grid.
 GridCell grid_cell(const Grid& grid, int index);
 
-// Renders the content list anew into menu.rendered; may replace thumbnails with scaled copies.
-// Writes its progress to stderr. Without the template image the contents are rendered in 32-bit
-// RGBA (and an empty list has no rendered contents); an item without image for which the default
-// icon does not load either is drawn without image. Of contents of several tiles, a tile that no
-// item reaches is left absent: it would hold nothing but transparent pixels.
+// Renders the content list anew into menu.rendered and frees the old rendering; may replace
+// thumbnails with scaled copies (a picture items share is scaled once, and the scaled one shared).
+// Writes its progress to stderr, every item's lines included. The pixels are drawn tile by tile
+// when draw_contents first needs them. Without the template image the contents are rendered in
+// 32-bit RGBA (and an empty list has no rendered contents); an item without image for which the
+// default icon does not load either is drawn without image.
 void render_menu_contents(Menu& menu);
-// Draws the rendered contents onto destination with their top-left corner at (x, y), opaque,
-// within destination's clip rectangle. Any x and y may be given: tiles out of the clip rectangle
-// are skipped and no coordinate handed to SDL leaves 16 bits.
-void draw_contents(SDL_Surface* destination, const RenderedContents& contents, int x, int y);
+// Draws the menu's rendered contents onto destination with their top-left corner at (x, y),
+// opaque, within destination's clip rectangle, drawing the tiles it needs that are not held yet
+// and dropping far ones beyond the budget. Any x and y may be given: tiles out of the clip
+// rectangle are skipped and no coordinate handed to SDL leaves 16 bits.
+void draw_contents(SDL_Surface* destination, Menu& menu, int x, int y);
+// The tile (column, row) of the rendered contents, drawn now when it is not held yet; nothing
+// where no item reaches it, out of the picture, or once the list is not the rendered one.
+SDL_Surface* contents_tile(Menu& menu, long long column, long long row);
+// The whole picture of the rendered contents in one surface, every item drawn in list order: what
+// the tiles together must show. Only for pictures of at most one tile of kTileWidth x kTileHeight.
+Surface render_whole_picture(const Menu& menu);
 // What the normal label under the selected item is erased with: a surface holding what lies on
 // the screen under the menu, and the screen point its top-left corner stands for. A layer's menu
 // erases with the layer's backing image, the keyboard with its own panel.

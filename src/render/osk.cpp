@@ -25,7 +25,7 @@ void draw_keyboard(SDL_Surface* screen, SDL_Surface* panel, const std::string& l
     boxRGBA(screen, 0, 29, 320, static_cast<Sint16>(height + 31), 0, 0, 0, 128);
     if (face)
         draw_text(screen, face, layout.normal.foreground, layout.normal.background, 160, 30, line, nullptr, 2, 1);
-    draw_contents(screen, layout.rendered, layout.clip.x, layout.clip.y);
+    draw_contents(screen, layout, layout.clip.x, layout.clip.y);
     const int count = static_cast<int>(layout.content.size());
     if (layout.selected_index >= 0 && layout.selected_index < count)
         // The keys lie over the panel, so the normal label is erased with the panel's pixels.

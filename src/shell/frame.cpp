@@ -176,7 +176,7 @@ void draw_layer(SDL_Surface* screen, Layer& layer) {
         const int y = py + menu.clip.y;
         if (x > 318 || y > 238 || x <= 1 - menu.rendered.width || y <= 1 - menu.rendered.height) continue;
         set_clip(screen, x, y, menu.clip.w, menu.clip.h);
-        draw_contents(screen, menu.rendered, clamp_to_int(static_cast<long long>(clip.x) + x + menu.scroll_x),
+        draw_contents(screen, menu, clamp_to_int(static_cast<long long>(clip.x) + x + menu.scroll_x),
                       clamp_to_int(static_cast<long long>(clip.y) + y + menu.scroll_y));
         SDL_SetClipRect(screen, nullptr);
     }

@@ -93,30 +93,30 @@ TEST_F(BadSkinRender, GridsOfTheLargestLimitsHoldTheirItems) {
 }
 
 TEST_F(BadSkinRender, ContentsSpreadFarApartKeepOnlyTheTilesTheirItemsReach) {
-    // Rows 100000 pixels apart: a picture of 200000 x 400000 pixels, 49 x 98 tiles, of which
-    // the three items reach three.
+    // Rows 100000 pixels apart: a picture of 200000 x 400000 pixels, of whose tiles the three
+    // items reach three.
     Menu menu = grid_menu({1, 0}, {100000, 100000});
     for (int i = 0; i < 3; ++i) menu.content.push_back(image_item("NOLABEL", 8, 8, kRed));
     render(menu);
     const RenderedContents& r = menu.rendered;
     EXPECT_EQ(r.width, 200000);
     EXPECT_EQ(r.height, 400000);
-    ASSERT_EQ(r.tiles.size(), 49u * 98u);
-    int kept = 0;
-    for (const Surface& tile : r.tiles) kept += tile ? 1 : 0;
-    EXPECT_EQ(kept, 3);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(contents_rgba(r, 0, i * 100000), kRed) << "item " << i;
-        EXPECT_EQ(contents_rgba(r, 8, i * 100000), kClear) << "beside item " << i;
+        EXPECT_EQ(contents_rgba(menu, 0, i * 100000), kRed) << "item " << i;
+        EXPECT_EQ(contents_rgba(menu, 8, i * 100000), kClear) << "beside item " << i;
+        EXPECT_EQ(contents_rgba(menu, 0, i * 100000 + 50000), kClear) << "between the rows";
     }
+    int kept = 0;
+    for (const auto& [key, tile] : r.tiles) kept += tile ? 1 : 0;
+    EXPECT_EQ(kept, 3) << "a tile no item reaches holds no pixels";
 
     // Drawn scrolled to the last item, an absent tile shows nothing.
     SDL_FillRect(screen(), nullptr, 0);
-    draw_contents(screen(), r, 10, 20 - 200000);
+    draw_contents(screen(), menu, 10, 20 - 200000);
     EXPECT_EQ(screen_rgba(10, 20), on_screen(kRed));
     EXPECT_EQ(screen_rgba(10, 30), kBlack);
     SDL_FillRect(screen(), nullptr, 0);
-    draw_contents(screen(), r, -150000, -150000);
+    draw_contents(screen(), menu, -150000, -150000);
     EXPECT_TRUE(screen_untouched());
 }
 

@@ -80,20 +80,19 @@ TEST_F(MenuRenderTest, GridsOfTheExamples) {
         ASSERT_FALSE(menu.rendered.empty()) << c.name;
         EXPECT_EQ(menu.rendered.width, c.width) << c.name;
         EXPECT_EQ(menu.rendered.height, c.height) << c.name;
-        ASSERT_EQ(menu.rendered.tiles.size(), 1u) << c.name;
-        EXPECT_EQ(menu.rendered.tiles[0]->w, c.width) << c.name;
-        EXPECT_EQ(menu.rendered.tiles[0]->h, c.height) << c.name;
-        EXPECT_EQ(menu.rendered.tiles[0]->format->Amask, 0xff000000u) << c.name;
+        EXPECT_TRUE(menu.rendered.tiles.empty()) << c.name << ": no tile is drawn before a frame needs it";
+        ASSERT_NE(contents_tile(menu, 0, 0), nullptr) << c.name;
+        EXPECT_EQ(contents_tile(menu, 0, 0)->format->Amask, 0xff000000u) << c.name;
         if (c.shows) {
-            EXPECT_EQ(contents_rgba(menu.rendered, c.probe_x, c.probe_y), kRed) << c.name;
-            EXPECT_EQ(contents_rgba(menu.rendered, c.probe_x + 3, c.probe_y + 3), kRed) << c.name;
+            EXPECT_EQ(contents_rgba(menu, c.probe_x, c.probe_y), kRed) << c.name;
+            EXPECT_EQ(contents_rgba(menu, c.probe_x + 3, c.probe_y + 3), kRed) << c.name;
             if (c.probe_x + 4 < c.width) {
-                EXPECT_EQ(contents_rgba(menu.rendered, c.probe_x + 4, c.probe_y), kClear) << c.name;
+                EXPECT_EQ(contents_rgba(menu, c.probe_x + 4, c.probe_y), kClear) << c.name;
             }
         } else {
             EXPECT_GE(c.probe_y, menu.rendered.height) << c.name;
         }
-        EXPECT_EQ(contents_rgba(menu.rendered, c.width - 1, c.height - 1), kClear) << c.name << ": the spare corner";
+        EXPECT_EQ(contents_rgba(menu, c.width - 1, c.height - 1), kClear) << c.name << ": the spare corner";
     }
 }
 
@@ -104,7 +103,7 @@ TEST_F(MenuRenderTest, AnEmptyListGetsTheTemplate) {
     EXPECT_EQ(menu.rendered.width, 4);
     EXPECT_EQ(menu.rendered.height, 4);
     EXPECT_EQ(menu.rendered.tiles[0]->format->BitsPerPixel, 32);
-    EXPECT_EQ(contents_rgba(menu.rendered, 2, 2), (Rgba{1, 2, 3, 4}));
+    EXPECT_EQ(contents_rgba(menu, 2, 2), (Rgba{1, 2, 3, 4}));
 }
 
 TEST_F(MenuRenderTest, EachItemIsLoggedAndTheOldRenderingReplaced) {
@@ -125,9 +124,9 @@ TEST_F(MenuRenderTest, WithoutTemplateTheContentsAreRenderedInRgba) {
     const std::string line = "*** ERROR: template " + model.paths.template_path + " failed to load - rendering in 32-bit RGBA\n";
     EXPECT_EQ(log, "Rendering Contents...\n" + line + "*** 0\nNOLABEL\n*** 1\nNOLABEL\n...Finished Rendering Contents\n");
     ASSERT_FALSE(menu.rendered.empty());
-    EXPECT_EQ(contents_rgba(menu.rendered, 0, 10), kRed);
-    EXPECT_EQ(contents_rgba(menu.rendered, 0, 0), kGrey);
-    EXPECT_EQ(contents_rgba(menu.rendered, 20, 5), kClear);
+    EXPECT_EQ(contents_rgba(menu, 0, 10), kRed);
+    EXPECT_EQ(contents_rgba(menu, 0, 0), kGrey);
+    EXPECT_EQ(contents_rgba(menu, 20, 5), kClear);
 
     Menu empty = grid_menu({1, 0}, {40, 10});
     EXPECT_EQ(render(empty), "Rendering Contents...\n" + line + "...Finished Rendering Contents\n");
@@ -145,8 +144,8 @@ TEST_F(MenuRenderTest, AnItemWithoutImageGetsTheScaledDefaultIcon) {
               "...Finished Rendering Contents\n");
     ASSERT_TRUE(menu.content[0].thumbnail);
     EXPECT_EQ(menu.content[0].thumbnail->w, 8);
-    EXPECT_EQ(contents_rgba(menu.rendered, 7, 7), kBlue);
-    EXPECT_EQ(contents_rgba(menu.rendered, 8, 7), kClear);
+    EXPECT_EQ(contents_rgba(menu, 7, 7), kBlue);
+    EXPECT_EQ(contents_rgba(menu, 8, 7), kClear);
 }
 
 TEST_F(MenuRenderTest, WithoutDefaultIconTheItemHasNoImageButItsLabel) {
@@ -161,7 +160,7 @@ TEST_F(MenuRenderTest, WithoutDefaultIconTheItemHasNoImageButItsLabel) {
     EXPECT_FALSE(menu.content[0].thumbnail);
     int ink = 0;
     for (int y = 0; y < 15; ++y)
-        for (int x = 0; x < 60; ++x) ink += contents_rgba(menu.rendered, x, y).a > 0;
+        for (int x = 0; x < 60; ++x) ink += contents_rgba(menu, x, y).a > 0;
     EXPECT_GT(ink, 20) << "the label is drawn";
 }
 
@@ -173,8 +172,8 @@ TEST_F(MenuRenderTest, AnImageScaledToTheSizeIsNotScaledAgain) {
     EXPECT_EQ(menu.content[0].thumbnail->w, 32);
     EXPECT_EQ(menu.content[0].thumbnail->h, 24);
     EXPECT_EQ(render(menu).find("Scaling"), std::string::npos);
-    EXPECT_EQ(contents_rgba(menu.rendered, 31, 23), kGreen);
-    EXPECT_EQ(contents_rgba(menu.rendered, 32, 23), kClear);
+    EXPECT_EQ(contents_rgba(menu, 31, 23), kGreen);
+    EXPECT_EQ(contents_rgba(menu, 32, 23), kClear);
 }
 
 // The label an item shows, measured on the pixels against the text drawn on its own.
@@ -210,7 +209,7 @@ TEST_F(MenuRenderTest, LabelTexts) {
         int ink = 0, wrong = 0;
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 400; ++x) {
-                const Rgba got = contents_rgba(menu.rendered, x, y);
+                const Rgba got = contents_rgba(menu, x, y);
                 ink += got.a > 0;
                 wrong += !(got == rgba_at(expected.get(), x, y));
             }
@@ -228,7 +227,7 @@ TEST_F(MenuRenderTest, NolabelShowsItsImageOnly) {
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 200; ++x) {
             const bool image = x >= 60 && x < 70 && y < 10;
-            ASSERT_EQ(contents_rgba(menu.rendered, x, y), image ? kRed : kClear) << x << "," << y;
+            ASSERT_EQ(contents_rgba(menu, x, y), image ? kRed : kClear) << x << "," << y;
         }
 }
 
@@ -245,7 +244,7 @@ TEST_F(MenuRenderTest, LabelsAreCutAtTheCellWidth) {
         int inside = 0;
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 200; ++x) {
-                const bool ink = contents_rgba(menu.rendered, x, y).a > 0;
+                const bool ink = contents_rgba(menu, x, y).a > 0;
                 if (x >= from && x < from + 40) inside += ink;
                 else ASSERT_FALSE(ink) << "alignment " << alignment << " ink at " << x << "," << y;
             }
@@ -259,12 +258,12 @@ TEST_F(MenuRenderTest, CentredImagesSitOnTheirOffset) {
     menu.behavior[0].iconoffset = {50, 30};
     menu.content.push_back(image_item("NOLABEL", 40, 40, kRed));
     render(menu);
-    EXPECT_EQ(contents_rgba(menu.rendered, 30, 10), kRed);
-    EXPECT_EQ(contents_rgba(menu.rendered, 69, 49), kRed);
-    EXPECT_EQ(contents_rgba(menu.rendered, 29, 10), kClear);
-    EXPECT_EQ(contents_rgba(menu.rendered, 30, 9), kClear);
-    EXPECT_EQ(contents_rgba(menu.rendered, 70, 49), kClear);
-    EXPECT_EQ(contents_rgba(menu.rendered, 69, 50), kClear);
+    EXPECT_EQ(contents_rgba(menu, 30, 10), kRed);
+    EXPECT_EQ(contents_rgba(menu, 69, 49), kRed);
+    EXPECT_EQ(contents_rgba(menu, 29, 10), kClear);
+    EXPECT_EQ(contents_rgba(menu, 30, 9), kClear);
+    EXPECT_EQ(contents_rgba(menu, 70, 49), kClear);
+    EXPECT_EQ(contents_rgba(menu, 69, 50), kClear);
 }
 
 TEST_F(MenuRenderTest, LabelUnderlayShiftsByTheAlignment) {
@@ -282,10 +281,10 @@ TEST_F(MenuRenderTest, LabelUnderlayShiftsByTheAlignment) {
         menu.normal.underlay.image.reset(make_surface(10, 5, 0, 255, 0));
         menu.content.push_back(text_item("NOLABEL"));
         render(menu);
-        EXPECT_EQ(contents_rgba(menu.rendered, c.x, 3), kGreen) << "alignment " << c.alignment;
-        EXPECT_EQ(contents_rgba(menu.rendered, c.x + 9, 7), kGreen) << "alignment " << c.alignment;
-        EXPECT_EQ(contents_rgba(menu.rendered, c.x - 1, 3), kClear) << "alignment " << c.alignment;
-        EXPECT_EQ(contents_rgba(menu.rendered, c.x, 2), kClear) << "alignment " << c.alignment;
+        EXPECT_EQ(contents_rgba(menu, c.x, 3), kGreen) << "alignment " << c.alignment;
+        EXPECT_EQ(contents_rgba(menu, c.x + 9, 7), kGreen) << "alignment " << c.alignment;
+        EXPECT_EQ(contents_rgba(menu, c.x - 1, 3), kClear) << "alignment " << c.alignment;
+        EXPECT_EQ(contents_rgba(menu, c.x, 2), kClear) << "alignment " << c.alignment;
     }
 }
 
@@ -299,8 +298,8 @@ TEST_F(MenuRenderTest, ImagesOfOneBytePerPixelAreBlitted) {
     item.thumbnail.reset(indexed);
     menu.content.push_back(std::move(item));
     render(menu);
-    EXPECT_EQ(contents_rgba(menu.rendered, 5, 5), kBlue) << "an 8-bit image is drawn opaque";
-    EXPECT_EQ(contents_rgba(menu.rendered, 6, 5), kClear);
+    EXPECT_EQ(contents_rgba(menu, 5, 5), kBlue) << "an 8-bit image is drawn opaque";
+    EXPECT_EQ(contents_rgba(menu, 6, 5), kClear);
 }
 
 TEST_F(MenuRenderTest, ZeroSpacingRendersNothingToDraw) {
@@ -314,39 +313,41 @@ TEST_F(MenuRenderTest, ZeroSpacingRendersNothingToDraw) {
 // Far past 16-bit coordinates: every item lands where the grid puts it, in the tile that holds it.
 TEST_F(MenuRenderTest, LongListsAreTiled) {
     Menu menu = grid_menu({1, 0}, {40, 24});
-    for (int i = 0; i < 5000; ++i) {
-        const Rgba colour = i == 4999 ? kRed : i == 1400 ? kGreen : i == 170 ? kBlue : kGrey;
-        // 20 rows high: item 170 (rows 4080 to 4099) crosses the first tile's lower edge.
-        menu.content.push_back(image_item("NOLABEL", 8, 20, colour));
-    }
     testing::internal::CaptureStderr();
+    for (int i = 0; i < 5000; ++i) menu.content.push_back(image_item("NOLABEL", 8, 20, kGrey));
     render_menu_contents(menu);
     testing::internal::GetCapturedStderr();
     const RenderedContents& r = menu.rendered;
     EXPECT_EQ(r.width, 80);
     EXPECT_EQ(r.height, 5001 * 24);
-    EXPECT_EQ(r.tile_height, kTileHeight);
     EXPECT_EQ(r.tile_width, 80);
-    ASSERT_EQ(r.tiles.size(), static_cast<std::size_t>((5001 * 24 + kTileHeight - 1) / kTileHeight));
-    EXPECT_EQ(r.tiles.back()->h, 5001 * 24 - (static_cast<int>(r.tiles.size()) - 1) * kTileHeight);
+    ASSERT_GT(r.tile_height, 24);
+    EXPECT_LE(r.tile_height, kTileHeight);
+    EXPECT_TRUE(r.tiles.empty()) << "nothing is drawn before a frame needs it";
 
-    const GridCell last = grid_cell(menu_grid(menu), 4999);
-    EXPECT_EQ(last.column, 0);
-    EXPECT_EQ(last.row, 4999);
-    EXPECT_EQ(contents_rgba(r, 0, 4999 * 24), kRed);
-    EXPECT_EQ(contents_rgba(r, 7, 4999 * 24 + 19), kRed);
-    EXPECT_EQ(contents_rgba(r, 8, 4999 * 24), kClear);
-    EXPECT_EQ(contents_rgba(r, 0, 4999 * 24 + 20), kClear);
-    EXPECT_EQ(contents_rgba(r, 3, 1400 * 24 + 10), kGreen);
-    EXPECT_EQ(contents_rgba(r, 3, 4095), kBlue) << "above the tile edge";
-    EXPECT_EQ(contents_rgba(r, 3, 4096), kBlue) << "below the tile edge";
-    EXPECT_EQ(contents_rgba(r, 3, 4099), kBlue);
-    EXPECT_EQ(contents_rgba(r, 3, 4100), kClear);
-    EXPECT_EQ(contents_rgba(r, 3, 4104), kGrey) << "item 171";
+    // Item `edge` is 20 rows high and crosses the first tile's lower edge.
+    const int edge = r.tile_height / 24;
+    ASSERT_GT(edge * 24 + 20, r.tile_height);
+    // Colours set before any tile is drawn: the tiles draw the list as it is.
+    auto paint = [&](int i, Rgba colour) { menu.content[static_cast<std::size_t>(i)] = image_item("NOLABEL", 8, 20, colour); };
+    paint(4999, kRed);
+    paint(1400, kGreen);
+    paint(edge, kBlue);
+
+    EXPECT_EQ(contents_rgba(menu, 0, 4999 * 24), kRed);
+    EXPECT_EQ(contents_rgba(menu, 7, 4999 * 24 + 19), kRed);
+    EXPECT_EQ(contents_rgba(menu, 8, 4999 * 24), kClear);
+    EXPECT_EQ(contents_rgba(menu, 0, 4999 * 24 + 20), kClear);
+    EXPECT_EQ(contents_rgba(menu, 3, 1400 * 24 + 10), kGreen);
+    EXPECT_EQ(contents_rgba(menu, 3, r.tile_height - 1), kBlue) << "above the tile edge";
+    EXPECT_EQ(contents_rgba(menu, 3, r.tile_height), kBlue) << "below the tile edge";
+    EXPECT_EQ(contents_rgba(menu, 3, edge * 24 + 19), kBlue);
+    EXPECT_EQ(contents_rgba(menu, 3, edge * 24 + 20), kClear);
+    EXPECT_EQ(contents_rgba(menu, 3, edge * 24 + 24), kGrey) << "the item after it";
 
     // Drawn with the scroll offset that brings item 4999 to screen row 100.
     SDL_FillRect(screen(), nullptr, 0);
-    draw_contents(screen(), r, 30, 100 - 4999 * 24);
+    draw_contents(screen(), menu, 30, 100 - 4999 * 24);
     EXPECT_EQ(screen_rgba(30, 100), kRed);
     EXPECT_EQ(screen_rgba(37, 119), kRed);
     EXPECT_EQ(screen_rgba(30, 76), on_screen(kGrey)) << "item 4998 above it";
@@ -356,19 +357,18 @@ TEST_F(MenuRenderTest, LongListsAreTiled) {
 
 TEST_F(MenuRenderTest, WideSingleRowsAreTiledAcross) {
     Menu menu = grid_menu({0, 1}, {64, 20});
-    for (int i = 0; i < 300; ++i) menu.content.push_back(image_item("NOLABEL", 6, 6, i == 299 ? kRed : i == 64 ? kBlue : kGrey));
+    for (int i = 0; i < 300; ++i) menu.content.push_back(image_item("NOLABEL", 6, 6, i == 299 ? kRed : i == 16 ? kBlue : kGrey));
     testing::internal::CaptureStderr();
     render_menu_contents(menu);
     testing::internal::GetCapturedStderr();
     const RenderedContents& r = menu.rendered;
     EXPECT_EQ(r.width, 301 * 64);
     EXPECT_EQ(r.height, 40);
-    EXPECT_EQ(r.tile_width, kTileWidth);
-    ASSERT_EQ(r.tiles.size(), static_cast<std::size_t>((301 * 64 + kTileWidth - 1) / kTileWidth));
-    EXPECT_EQ(contents_rgba(r, 299 * 64, 0), kRed);
-    EXPECT_EQ(contents_rgba(r, 64 * 64 + 5, 5), kBlue) << "item 64 starts on the second tile";
+    ASSERT_EQ(r.tile_width, 1024);
+    EXPECT_EQ(contents_rgba(menu, 299 * 64, 0), kRed);
+    EXPECT_EQ(contents_rgba(menu, 16 * 64 + 5, 5), kBlue) << "item 16 starts on the second tile";
     SDL_FillRect(screen(), nullptr, 0);
-    draw_contents(screen(), r, 200 - 299 * 64, 10);
+    draw_contents(screen(), menu, 200 - 299 * 64, 10);
     EXPECT_EQ(screen_rgba(200, 10), kRed);
     EXPECT_EQ(screen_rgba(205, 15), kRed);
     EXPECT_EQ(screen_rgba(136, 10), on_screen(kGrey));
@@ -380,18 +380,19 @@ TEST_F(MenuRenderTest, DrawContentsStaysInTheClipRectangle) {
     testing::internal::CaptureStderr();
     render_menu_contents(menu);
     testing::internal::GetCapturedStderr();
-    ASSERT_GT(menu.rendered.tiles.size(), 2u);
+    const int edge = menu.rendered.tile_height;
+    ASSERT_LT(edge, 400 * 24);
     struct Case {
         int x, y;
     };
-    // The first tile ends at row 4096 (item 170 at 4080); place that edge inside the clip, or
-    // put the contents so far off that 16-bit coordinates would have wrapped them into view.
-    const Case cases[] = {{15, 100 - 4096}, {-5, 60 - 4080}, {20, 70000}, {20, -70000 + 100}, {65536 + 20, 0}};
+    // Place the first tile's lower edge inside the clip, or put the contents so far off that
+    // 16-bit coordinates would have wrapped them into view.
+    const Case cases[] = {{15, 100 - edge}, {-5, 60 - edge + 16}, {20, 70000}, {20, -70000 + 100}, {65536 + 20, 0}};
     for (const Case& c : cases) {
         SDL_FillRect(screen(), nullptr, 0);
         SDL_Rect clip{10, 50, 100, 100};
         SDL_SetClipRect(screen(), &clip);
-        draw_contents(screen(), menu.rendered, c.x, c.y);
+        draw_contents(screen(), menu, c.x, c.y);
         SDL_SetClipRect(screen(), nullptr);
         for (int y = 0; y < 240; y += 3)
             for (int x = 0; x < 320; x += 3) {

@@ -3,6 +3,7 @@
 // laid out by one Behavior, and the colour of a pixel of a surface or of a menu's rendered contents.
 #include "config/skin_records.h"
 #include "render/png_writer.h"
+#include "render/menu_render.h"
 #include "render/primitives.h"
 #include "support/test_support.h"
 
@@ -19,12 +20,13 @@ inline Rgba rgba_at(SDL_Surface* surface, int x, int y) {
     return {r, g, b, a};
 }
 
-// The pixel (x, y) of the whole picture the tiles make up.
-inline Rgba contents_rgba(const RenderedContents& contents, int x, int y) {
-    const int across = (contents.width + contents.tile_width - 1) / contents.tile_width;
-    const std::size_t k =
-        static_cast<std::size_t>((y / contents.tile_height) * across + x / contents.tile_width);
-    return rgba_at(contents.tiles.at(k).get(), x % contents.tile_width, y % contents.tile_height);
+// The pixel (x, y) of the whole picture the tiles make up, its tile drawn when it is not held
+// yet; a tile no item reaches reads as transparent.
+inline Rgba contents_rgba(Menu& menu, int x, int y) {
+    const RenderedContents& contents = menu.rendered;
+    SDL_Surface* tile = contents_tile(menu, x / contents.tile_width, y / contents.tile_height);
+    if (!tile) return {0, 0, 0, 0};
+    return rgba_at(tile, x % contents.tile_width, y % contents.tile_height);
 }
 
 inline Rgba screen_rgba(int x, int y) {

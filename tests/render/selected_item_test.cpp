@@ -259,7 +259,7 @@ TEST_F(SelectedItemTest, NoPixelOfTheNormalLabelIsLeftUnderTheSelection) {
         ASSERT_FALSE(menu.rendered.empty());
         Surface black(make_surface(320, 240, 0, 0, 0));
         SDL_FillRect(screen(), nullptr, 0);
-        draw_contents(screen(), menu.rendered, 0, 0);
+        draw_contents(screen(), menu, 0, 0);
         // Blended, the selected label covers only its glyphs: whatever the erase misses shows.
         menu.selected = make_font(12, 2);
         draw_selected_item(menu, 1, 0, 0, Backing{black.get(), 0, 0});

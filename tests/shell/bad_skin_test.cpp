@@ -146,7 +146,7 @@ TEST_F(BadSkinTest, ObjectsAtTheEndsOfAnIntAreNotDrawnAndBreakNothing) {
             l.backing.reset(make_surface(50, 50, 0, 0, 0));
             Menu& m = l.menu[0];
             m.rendered.tiles.clear();
-            m.rendered.tiles.push_back(Surface(make_surface(50, 50, 200, 0, 200)));
+            m.rendered.tiles[0] = Surface(make_surface(50, 50, 200, 0, 200));
             m.rendered.width = m.rendered.height = m.rendered.tile_width = m.rendered.tile_height = 50;
             m.clip = c.clip;
             m.scroll_x = INT_MIN;

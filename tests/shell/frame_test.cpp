@@ -33,7 +33,7 @@ Surface plain_surface(int w, int h, Uint8 r, Uint8 g, Uint8 b) {
 // Rendered contents of one tile in one colour.
 RenderedContents contents(int w, int h, Uint8 r, Uint8 g, Uint8 b) {
     RenderedContents c;
-    c.tiles.push_back(Surface(make_surface(w, h, r, g, b)));
+    c.tiles[0] = Surface(make_surface(w, h, r, g, b));
     c.width = w;
     c.height = h;
     c.tile_height = h;
