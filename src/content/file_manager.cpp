@@ -103,10 +103,8 @@ void list_changes(int layer, int menu, const std::vector<std::string>& folders) 
 bool taken_by_another(const std::string& old_path, const std::string& new_path) {
     struct stat wanted {};
     if (lstat(new_path.c_str(), &wanted) != 0) return false;
-    std::string own = old_path;
-    while (own.size() > 1 && own.back() == '/') own.pop_back();
     struct stat current {};
-    if (lstat(own.c_str(), &current) != 0) return false;  // the rename itself then reports it
+    if (lstat(without_final_slash(old_path).c_str(), &current) != 0) return false;  // the rename reports it
     return wanted.st_dev != current.st_dev || wanted.st_ino != current.st_ino;
 }
 
