@@ -53,10 +53,21 @@ fuzz-build: deps
 
 FUZZ_ENV = SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
 
-# Feeds arbitrary documents to the three loaders for FUZZ_SECONDS seconds.
+# Feeds arbitrary documents to the three loaders, arbitrary pictures to the picture loading and
+# scaling, and generated folder trees (FIFOs, sockets, devices, links, loops, huge and tiny
+# pictures, odd names) to the scan and the rendering, FUZZ_SECONDS seconds each. An input that
+# runs for 10 s counts as a hang.
 fuzz: fuzz-build
-	mkdir -p $(FUZZ_BUILD)/corpus
+	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/corpus_pictures $(FUZZ_BUILD)/corpus_folders
 	$(FUZZ_ENV) $(FUZZ_BUILD)/fuzz_loaders -max_total_time=$(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus fuzz/corpus </dev/null
+	$(FUZZ_ENV) $(FUZZ_BUILD)/fuzz_pictures -max_total_time=$(FUZZ_SECONDS) -timeout=10 $(PICTURE_FLAGS) \
+	  $(FUZZ_BUILD)/corpus_pictures fuzz/corpus_pictures </dev/null
+	$(FUZZ_ENV) $(FUZZ_BUILD)/fuzz_folders -max_total_time=$(FUZZ_SECONDS) -timeout=10 $(FOLDER_FLAGS) \
+	  $(FUZZ_BUILD)/corpus_folders fuzz/corpus_folders </dev/null
+
+# The largest picture that loads takes 64 MB four times over while it is converted and scaled.
+PICTURE_FLAGS = -max_len=8192 -rss_limit_mb=2048
+FOLDER_FLAGS = -max_len=2048
 
 # Runs the front-end on arbitrary skins for FUZZ_SECONDS seconds: menus, passes of the main loop
 # with key presses, the keyboard and a dialog. An input that runs for 10 s counts as a hang.
@@ -65,12 +76,16 @@ fuzz-frontend: fuzz-build
 	$(FUZZ_ENV) $(FUZZ_BUILD)/fuzz_frontend -max_total_time=$(FUZZ_SECONDS) -timeout=10 -detect_leaks=0 -max_len=65536 -dict=fuzz/frontend.dict \
 	  $(FUZZ_BUILD)/corpus_frontend fuzz/corpus_frontend </dev/null
 
-# Both fuzzers briefly, one after the other, as `make test` runs them: a fixed seed and a fixed
+# Every fuzzer briefly, one after the other, as `make test` runs them: a fixed seed and a fixed
 # number of inputs from the committed seeds, so that a run gives the same verdict on every machine.
 # Finding new faults is the work of `make fuzz` and `make fuzz-frontend`.
 fuzz-smoke: fuzz-build
-	rm -rf $(FUZZ_BUILD)/smoke_loaders $(FUZZ_BUILD)/smoke_frontend
-	mkdir -p $(FUZZ_BUILD)/smoke_loaders $(FUZZ_BUILD)/smoke_frontend
+	rm -rf $(FUZZ_BUILD)/smoke_loaders $(FUZZ_BUILD)/smoke_frontend $(FUZZ_BUILD)/smoke_pictures $(FUZZ_BUILD)/smoke_folders
+	mkdir -p $(FUZZ_BUILD)/smoke_loaders $(FUZZ_BUILD)/smoke_frontend $(FUZZ_BUILD)/smoke_pictures $(FUZZ_BUILD)/smoke_folders
+	$(FUZZ_ENV) $(FUZZ_BUILD)/fuzz_pictures -seed=1 -runs=4000 -timeout=10 $(PICTURE_FLAGS) \
+	  $(FUZZ_BUILD)/smoke_pictures fuzz/corpus_pictures </dev/null
+	$(FUZZ_ENV) $(FUZZ_BUILD)/fuzz_folders -seed=1 -runs=1000 -timeout=10 $(FOLDER_FLAGS) \
+	  $(FUZZ_BUILD)/smoke_folders fuzz/corpus_folders </dev/null
 	$(FUZZ_ENV) $(FUZZ_BUILD)/fuzz_loaders -seed=1 -runs=8000 $(FUZZ_BUILD)/smoke_loaders fuzz/corpus </dev/null
 	$(FUZZ_ENV) $(FUZZ_BUILD)/fuzz_frontend -seed=1 -runs=1500 -timeout=10 -detect_leaks=0 -max_len=65536 \
 	  -dict=fuzz/frontend.dict $(FUZZ_BUILD)/smoke_frontend fuzz/corpus_frontend </dev/null

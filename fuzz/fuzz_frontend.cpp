@@ -20,6 +20,7 @@
 #include "config/keyboard_file.h"
 #include "config/skin.h"
 #include "config/strings.h"
+#include "fuzz_support.h"
 #include "model.h"
 #include "shell/dialog.h"
 #include "shell/keyboard.h"
@@ -58,8 +59,7 @@ struct FuzzGround {
     std::string base;
     std::string keyboard;  // the bundled keyboard file
     SDL_Surface* screen = nullptr;
-    std::vector<std::string> args;
-    std::vector<char*> argv;
+    FuzzArguments arguments;
 };
 
 FuzzGround& ground() {
@@ -124,41 +124,6 @@ std::string xml_text(const std::string& text) {
         else out += c;
     }
     return out;
-}
-
-// The libFuzzer arguments with every path made absolute (the run works inside its installation),
-// an artifact prefix where the fuzzer started, and the front-end's log kept out of the output.
-void take_arguments(int* argc, char*** argv) {
-    FuzzGround& g = ground();
-    const std::filesystem::path started_in = std::filesystem::current_path();
-    auto absolute = [&](const std::string& path) {
-        return std::filesystem::path(path).is_absolute() ? path : (started_in / path).string();
-    };
-    const char* path_flags[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict=", "-seed_inputs="};
-    bool has_prefix = false;
-    bool has_mask = false;
-    for (int i = 0; i < *argc; ++i) {
-        std::string arg = (*argv)[i];
-        if (i > 0 && !arg.empty() && arg[0] != '-') arg = absolute(arg);
-        for (const char* flag : path_flags) {
-            const std::size_t length = std::strlen(flag);
-            if (arg.compare(0, length, flag) == 0) {
-                std::string value = arg.substr(length);
-                arg = flag + absolute(value);
-                if (!value.empty() && value.back() == '/' && arg.back() != '/') arg += '/';
-                has_prefix = has_prefix || std::strcmp(flag, "-artifact_prefix=") == 0;
-            }
-        }
-        has_mask = has_mask || arg.compare(0, 15, "-close_fd_mask=") == 0;
-        g.args.push_back(arg);
-    }
-    if (!has_prefix) g.args.push_back("-artifact_prefix=" + started_in.string() + "/");
-    if (!has_mask) g.args.push_back("-close_fd_mask=3");
-    g.argv.push_back((*argv)[0]);
-    for (std::size_t i = 1; i < g.args.size(); ++i) g.argv.push_back(g.args[i].data());
-    g.argv.push_back(nullptr);
-    *argc = static_cast<int>(g.argv.size()) - 1;
-    *argv = g.argv.data();
 }
 
 // The installation: skin/fuzz as the dusk skin with its fonts, the template, a folder to list and
@@ -383,13 +348,9 @@ void exercise_keyboard(std::string_view script) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzGround& g = ground();
-    take_arguments(argc, argv);
+    take_fuzz_arguments(g.arguments, argc, argv);
 
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) fail(std::string("SDL could not start: ") + SDL_GetError());
-    g.screen = SDL_SetVideoMode(320, 240, 16, SDL_DOUBLEBUF);
-    if (!g.screen) fail(std::string("no video mode: ") + SDL_GetError());
+    g.screen = start_fuzz_sdl("fuzz_frontend", SDL_DOUBLEBUF);
 
     const char* tmp = std::getenv("TMPDIR");
     const std::string temporary = tmp && *tmp ? tmp : "/tmp";

@@ -3,6 +3,7 @@
 #include "config/configuration.h"
 #include "config/keyboard_file.h"
 #include "config/skin.h"
+#include "fuzz_support.h"
 #include "model.h"
 
 #include <SDL/SDL.h>
@@ -24,8 +25,7 @@ namespace {
 struct FuzzGround {
     std::string base;
     SDL_Surface* screen = nullptr;
-    std::vector<std::string> args;  // the fuzzer's arguments, with paths made absolute and ours added
-    std::vector<char*> argv;
+    FuzzArguments arguments;
 };
 
 FuzzGround& ground() {
@@ -36,13 +36,6 @@ FuzzGround& ground() {
 void remove_base() {
     std::error_code ignored;
     if (!ground().base.empty()) std::filesystem::remove_all(ground().base, ignored);
-}
-
-void write_bytes(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
-        if (size) std::fwrite(data, 1, size, file);
-        std::fclose(file);
-    }
 }
 
 void reset_model() {
@@ -65,60 +58,10 @@ void use_fuzz_skin() {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzGround& g = ground();
 
-    // The run works inside its temporary installation, so every path the fuzzer was given (the
-    // corpus folders, dictionaries, where crashes are written) is made absolute first.
-    const std::filesystem::path started_in = std::filesystem::current_path();
-    auto absolute = [&](const std::string& path) {
-        return std::filesystem::path(path).is_absolute() ? path : (started_in / path).string();
-    };
-    const char* path_flags[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict=", "-seed_inputs="};
-    bool has_prefix = false;
-    bool has_mask = false;
-    for (int i = 0; i < *argc; ++i) {
-        std::string arg = (*argv)[i];
-        if (i > 0 && !arg.empty() && arg[0] != '-') arg = absolute(arg);
-        for (const char* flag : path_flags) {
-            const std::size_t length = std::strlen(flag);
-            if (arg.compare(0, length, flag) == 0) {
-                std::string value = arg.substr(length);
-                // A prefix is a folder only when it ends in a slash; keep that slash.
-                arg = flag + absolute(value);
-                if (!value.empty() && value.back() == '/' && arg.back() != '/') arg += '/';
-                has_prefix = has_prefix || std::strcmp(flag, "-artifact_prefix=") == 0;
-            }
-        }
-        has_mask = has_mask || arg.compare(0, 15, "-close_fd_mask=") == 0;
-        g.args.push_back(arg);
-    }
-    if (!has_prefix) g.args.push_back("-artifact_prefix=" + started_in.string() + "/");
-    // Every loader logs each record it reads; the fuzzer keeps its own output and reports, but
-    // the loaders' lines would slow it down and bury them.
-    if (!has_mask) g.args.push_back("-close_fd_mask=3");
-    g.argv.push_back((*argv)[0]);  // libFuzzer insists on its own argv[0]
-    for (std::size_t i = 1; i < g.args.size(); ++i) g.argv.push_back(g.args[i].data());
-    g.argv.push_back(nullptr);
-    *argc = static_cast<int>(g.argv.size()) - 1;
-    *argv = g.argv.data();
+    take_fuzz_arguments(g.arguments, argc, argv);
+    g.screen = start_fuzz_sdl("fuzz_loaders", 0);
 
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) {
-        std::fprintf(stderr, "fuzz_loaders: SDL could not start: %s\n", SDL_GetError());
-        std::exit(1);
-    }
-    g.screen = SDL_SetVideoMode(320, 240, 16, 0);
-    if (!g.screen) {
-        std::fprintf(stderr, "fuzz_loaders: no video mode: %s\n", SDL_GetError());
-        std::exit(1);
-    }
-
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quillmate-fuzz-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-        std::perror("fuzz_loaders: mkdtemp");
-        std::exit(1);
-    }
-    g.base = pattern;
+    g.base = make_fuzz_folder("fuzz_loaders", "quillmate-fuzz-");
     std::atexit(remove_base);
     std::error_code error;
     std::filesystem::create_directories(g.base + "/skin/fuzz", error);
@@ -133,9 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& base = ground().base;
     reset_model();
     use_fuzz_skin();
-    write_bytes(base + "/conf_quillmate.xml", data, size);
-    write_bytes(base + "/skin/fuzz/skin_quillmate.xml", data, size);
-    write_bytes(base + "/skin/fuzz/osk_quillmate.xml", data, size);
+    write_fuzz_file(base + "/conf_quillmate.xml", data, size);
+    write_fuzz_file(base + "/skin/fuzz/skin_quillmate.xml", data, size);
+    write_fuzz_file(base + "/skin/fuzz/osk_quillmate.xml", data, size);
 
     load_configuration();
     use_fuzz_skin();

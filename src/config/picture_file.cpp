@@ -31,7 +31,9 @@ long long little32_signed(const unsigned char* b) {
     return static_cast<std::int32_t>(u);
 }
 
+// A side of 0 is no size: SDL_image writes through the missing pixels of a GIF of 2x0.
 PictureHeader sized(PictureFormat format, long long width, long long height) {
+    if (width <= 0 || height <= 0) return {format};
     return {format, true, width, height};
 }
 
@@ -85,6 +87,8 @@ bool skip_sub_blocks(std::FILE* stream) {
 
 // SDL_image decodes the first image of a GIF at the size of its image descriptor: the blocks
 // before it are walked as SDL_image walks them (extensions skipped, stray bytes passed over).
+// SDL_image's decoder never ends on image data that the file cuts short, so the image's data
+// blocks must all be there, up to the empty block that ends them.
 PictureHeader gif_header(std::FILE* stream) {
     const auto screen = read_bytes<7>(stream);  // width, height, flags, background, aspect
     if (!screen) return {PictureFormat::Gif};
@@ -98,6 +102,11 @@ PictureHeader gif_header(std::FILE* stream) {
         } else if (c == ',') {
             const auto image = read_bytes<9>(stream);  // left, top, width, height, flags
             if (!image) return {PictureFormat::Gif};
+            const int image_flags = (*image)[8];
+            if ((image_flags & 0x80) && std::fseek(stream, 3L * (2 << (image_flags & 7)), SEEK_CUR) != 0)
+                return {PictureFormat::Gif};
+            // The code size, then the data.
+            if (std::fgetc(stream) == EOF || !skip_sub_blocks(stream)) return {PictureFormat::Gif};
             return sized(PictureFormat::Gif, little16(image->data() + 4), little16(image->data() + 6));
         }
     }
@@ -110,10 +119,8 @@ PictureHeader bmp_header(std::FILE* stream) {
     if (!b) return {PictureFormat::Bmp};
     const unsigned char* info = b->data() + 12;
     if (little32_signed(info) == 12) return sized(PictureFormat::Bmp, little16(info + 4), little16(info + 6));
-    const long long width = little32_signed(info + 4);
     const long long height = little32_signed(info + 8);
-    if (width < 0) return {PictureFormat::Bmp};
-    return sized(PictureFormat::Bmp, width, height < 0 ? -height : height);
+    return sized(PictureFormat::Bmp, little32_signed(info + 4), height < 0 ? -height : height);
 }
 
 PictureHeader tga_header(std::FILE* stream) {

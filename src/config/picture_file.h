@@ -15,7 +15,7 @@ enum class PictureFormat { Other, Png, Jpeg, Gif, Bmp, Tga };
 
 struct PictureHeader {
     PictureFormat format = PictureFormat::Other;
-    bool sized = false;  // the header is sound and gave the size below
+    bool sized = false;  // the header is sound and gave the size below, at least 1x1
     long long width = 0;
     long long height = 0;
 };

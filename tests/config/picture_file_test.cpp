@@ -63,6 +63,15 @@ TEST_F(PictureFileTest, LeavesOutPicturesOverTheSizeBoundBeforeDecodingThem) {
         {"upside.bmp", [](auto& p) { write_bmp_header(p, 10, -5000); }, 0, 0, "large", 10, 5000},
         {"negative.bmp", [](auto& p) { write_bmp_header(p, -10, 10); }, 0, 0, "unreadable", 0, 0},
         {"big.tga", [](auto& p) { write_tga_header(p, 8000, 2); }, 0, 0, "large", 8000, 2},
+        // A side of 0 is no size (SDL_image would write through the missing pixels of the GIF).
+        {"flat.gif", [](auto& p) { write_gif_header(p, 2, 0); }, 0, 0, "unreadable", 0, 0},
+        {"thin.tga", [](auto& p) { write_tga_header(p, 0, 5); }, 0, 0, "unreadable", 0, 0},
+        {"empty.bmp", [](auto& p) { write_bmp_header(p, 0, 0); }, 0, 0, "unreadable", 0, 0},
+        {"empty.png", [](auto& p) { write_zero_png(p, 0, 3); }, 0, 0, "unreadable", 0, 0},
+        // Image data that the file cuts short would hold SDL_image's GIF decoder for good.
+        {"cut.gif", [](auto& p) { write_file(p, std::string("GIF89a\4\0\4\0\0\0\0,\0\0\0\0\4\0\4\0\0\2\x10\x4c\x01", 25)); },
+         0, 0, "unreadable", 0, 0},
+        {"small.gif", [](auto& p) { write_gif_header(p, 2, 2); }, 2, 2, "", 0, 0},
         {"small.bmp", [](auto& p) { save_image(p, 12, 7); }, 12, 7, "", 0, 0},
         {"not_a_picture.png", [](auto& p) { write_file(p, "hello"); }, 0, 0, "", 0, 0},
     };

@@ -1,0 +1,186 @@
+// Feeds pictures to the road every picture from outside takes: the header check and the decoding
+// (load_picture), the conversion of the skin's images (load_image), the icon scaling of the scan
+// and the menus (scale_icon) and the stretching of underlays (scale_surface). An input is
+//
+//   input := mode icon-size stretch-width(2) stretch-height(2) rest
+//
+// and the mode byte says what the rest is:
+//   0-95    the bytes of a file, named with the extension (mode % 6) of png jpg gif bmp tga none
+//   96-191  a PNG: width(4) height(4) bit-depth colour-type interlace, then its rows, which this
+//           program compresses and wraps in chunks with their checksums, so that the decoder
+//           reads them whatever the sizes say
+//   192-255 the header of a JPEG, GIF, BMP or TGA (mode % 4) claiming width(2) height(2), then the
+//           rest as the file's data
+#include "config/picture_file.h"
+#include "config/skin.h"
+#include "fuzz_support.h"
+#include "render/primitives.h"
+
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kWho = "fuzz_pictures";
+
+using Bytes = std::vector<std::uint8_t>;
+
+// What every input starts from: made once in LLVMFuzzerInitialize, kept for the whole run.
+struct FuzzGround {
+    std::string base;
+    FuzzArguments arguments;
+};
+
+FuzzGround& ground() {
+    static FuzzGround the_ground;
+    return the_ground;
+}
+
+void remove_base() {
+    std::error_code ignored;
+    if (!ground().base.empty()) std::filesystem::remove_all(ground().base, ignored);
+}
+
+// Reads the input front to back; past its end every read gives 0.
+struct Cursor {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at = 0;
+    unsigned byte() { return at < size ? data[at++] : 0; }
+    unsigned big16() { return (byte() << 8) | byte(); }
+    std::uint32_t big32() { return (static_cast<std::uint32_t>(big16()) << 16) | big16(); }
+    Bytes rest() { return Bytes(data + std::min(at, size), data + size); }
+};
+
+void put_big32(Bytes& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+void put_little16(Bytes& out, unsigned v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void chunk(Bytes& out, const char* type, const Bytes& data) {
+    put_big32(out, static_cast<std::uint32_t>(data.size()));
+    Bytes body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    out.insert(out.end(), body.begin(), body.end());
+    put_big32(out, static_cast<std::uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+}
+
+Bytes png_of(Cursor& in) {
+    Bytes ihdr;
+    put_big32(ihdr, in.big32());
+    put_big32(ihdr, in.big32());
+    const std::uint8_t depth = static_cast<std::uint8_t>(in.byte());
+    const std::uint8_t colour = static_cast<std::uint8_t>(in.byte());
+    ihdr.insert(ihdr.end(), {depth, colour, 0, 0, static_cast<std::uint8_t>(in.byte() & 1)});
+    const Bytes rows = in.rest();
+    uLongf packed_size = compressBound(static_cast<uLong>(rows.size()));
+    Bytes packed(packed_size);
+    compress2(packed.data(), &packed_size, rows.data(), static_cast<uLong>(rows.size()), 1);
+    packed.resize(packed_size);
+
+    Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    chunk(png, "IHDR", ihdr);
+    if (colour == 3) {
+        Bytes palette;
+        for (int i = 0; i < 256; ++i) palette.insert(palette.end(), {std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i * 7)});
+        chunk(png, "PLTE", palette);
+    }
+    chunk(png, "IDAT", packed);
+    chunk(png, "IEND", {});
+    return png;
+}
+
+Bytes header_of(unsigned kind, Cursor& in) {
+    const unsigned w = in.big16();
+    const unsigned h = in.big16();
+    Bytes file;
+    switch (kind) {
+        case 0:  // JPEG: the start, a frame header, then the data
+            file = {0xff, 0xd8, 0xff, 0xc0, 0, 17, 8, std::uint8_t(h >> 8), std::uint8_t(h), std::uint8_t(w >> 8),
+                    std::uint8_t(w), 3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1};
+            break;
+        case 1:  // GIF: the screen, no colour table, then an image of that size
+            file = {'G', 'I', 'F', '8', '9', 'a'};
+            put_little16(file, w);
+            put_little16(file, h);
+            file.insert(file.end(), {0, 0, 0, ',', 0, 0, 0, 0});
+            put_little16(file, w);
+            put_little16(file, h);
+            file.push_back(0);
+            break;
+        case 2:  // BMP with the 40-byte information header
+            file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0};
+            put_little16(file, w);
+            put_little16(file, 0);
+            put_little16(file, h);
+            put_little16(file, 0);
+            file.insert(file.end(), {1, 0, 24, 0});
+            file.insert(file.end(), 24, 0);
+            break;
+        default:  // TGA, uncompressed true colour
+            file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+            put_little16(file, w);
+            put_little16(file, h);
+            file.insert(file.end(), {32, 8});
+            break;
+    }
+    const Bytes rest = in.rest();
+    file.insert(file.end(), rest.begin(), rest.end());
+    return file;
+}
+
+const char* const kExtensions[] = {".png", ".jpg", ".gif", ".bmp", ".tga", ""};
+const char* const kHeaderExtensions[] = {".jpg", ".gif", ".bmp", ".tga"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    take_fuzz_arguments(ground().arguments, argc, argv);
+    start_fuzz_sdl(kWho, 0);
+    ground().base = make_fuzz_folder(kWho, "quillmate-fuzz-pictures-");
+    std::atexit(remove_base);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Cursor in{data, size};
+    const unsigned mode = in.byte();
+    const int icon_size = static_cast<int>(in.byte()) * 3;  // up to beyond the 512 that is no size
+    const int stretch_w = static_cast<int>(in.big16()) - 100;
+    const int stretch_h = static_cast<int>(in.big16()) - 100;
+
+    std::string name = ground().base + "/picture";
+    Bytes file;
+    if (mode < 96) {
+        file = in.rest();
+        name += kExtensions[mode % 6];
+    } else if (mode < 192) {
+        file = png_of(in);
+        name += ".png";
+    } else {
+        file = header_of(mode % 4, in);
+        name += kHeaderExtensions[mode % 4];
+    }
+    write_fuzz_file(name, file.data(), file.size());
+
+    // The road of a file's thumbnail: loaded, brought to the icon size, converted.
+    if (Surface picture = load_picture(name)) {
+        SDL_Surface* fitted = scale_icon(picture.get(), icon_size);
+        Surface scaled(fitted != picture.get() ? fitted : nullptr);
+        Surface converted(SDL_DisplayFormatAlpha(scaled ? scaled.get() : picture.get()));
+    }
+    // The road of a skin's underlay: loaded and converted, then stretched to a cell's width.
+    if (Surface image = load_image(name)) {
+        Surface stretched(scale_surface(image.get(), stretch_w, stretch_h > 0 ? stretch_h : image->h));
+    }
+    unlink(name.c_str());
+    return 0;
+}

@@ -1,0 +1,87 @@
+#pragma once
+// What the fuzz targets share: libFuzzer's arguments made absolute (every target works inside a
+// temporary installation of its own) with the front-end's log kept out of the fuzzer's output,
+// SDL on its dummy drivers with the 320x240x16 screen, and files written byte for byte.
+#include <SDL/SDL.h>
+#include <SDL/SDL_ttf.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The arguments libFuzzer goes on with; they live as long as the run.
+struct FuzzArguments {
+    std::vector<std::string> args;
+    std::vector<char*> argv;
+};
+
+[[noreturn]] inline void fuzz_fail(const char* who, const std::string& why) {
+    std::fprintf(stderr, "%s: %s\n", who, why.c_str());
+    std::exit(1);
+}
+
+// Every path the fuzzer was given (corpus folders, dictionaries, where crashes are written) made
+// absolute, crashes written where the fuzzer started, and the front-end's log lines, which would
+// slow the run down and bury its reports, closed off (-close_fd_mask=3) unless asked otherwise.
+inline void take_fuzz_arguments(FuzzArguments& kept, int* argc, char*** argv) {
+    const std::filesystem::path started_in = std::filesystem::current_path();
+    auto absolute = [&](const std::string& path) {
+        return std::filesystem::path(path).is_absolute() ? path : (started_in / path).string();
+    };
+    const char* path_flags[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict=", "-seed_inputs="};
+    bool has_prefix = false;
+    bool has_mask = false;
+    for (int i = 0; i < *argc; ++i) {
+        std::string arg = (*argv)[i];
+        if (i > 0 && !arg.empty() && arg[0] != '-') arg = absolute(arg);
+        for (const char* flag : path_flags) {
+            const std::size_t length = std::strlen(flag);
+            if (arg.compare(0, length, flag) == 0) {
+                std::string value = arg.substr(length);
+                // A prefix is a folder only when it ends in a slash; keep that slash.
+                arg = flag + absolute(value);
+                if (!value.empty() && value.back() == '/' && arg.back() != '/') arg += '/';
+                has_prefix = has_prefix || std::strcmp(flag, "-artifact_prefix=") == 0;
+            }
+        }
+        has_mask = has_mask || arg.compare(0, 15, "-close_fd_mask=") == 0;
+        kept.args.push_back(arg);
+    }
+    if (!has_prefix) kept.args.push_back("-artifact_prefix=" + started_in.string() + "/");
+    if (!has_mask) kept.args.push_back("-close_fd_mask=3");
+    kept.argv.push_back((*argv)[0]);  // libFuzzer insists on its own argv[0]
+    for (std::size_t i = 1; i < kept.args.size(); ++i) kept.argv.push_back(kept.args[i].data());
+    kept.argv.push_back(nullptr);
+    *argc = static_cast<int>(kept.argv.size()) - 1;
+    *argv = kept.argv.data();
+}
+
+// SDL and SDL_ttf on the dummy drivers, and the screen in the given flags.
+inline SDL_Surface* start_fuzz_sdl(const char* who, Uint32 flags) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) fuzz_fail(who, std::string("SDL could not start: ") + SDL_GetError());
+    SDL_Surface* screen = SDL_SetVideoMode(320, 240, 16, flags);
+    if (!screen) fuzz_fail(who, std::string("no video mode: ") + SDL_GetError());
+    return screen;
+}
+
+// A fresh folder under the temporary directory, named after the pattern's prefix.
+inline std::string make_fuzz_folder(const char* who, const std::string& prefix) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "XXXXXX";
+    if (!mkdtemp(pattern.data())) fuzz_fail(who, "mkdtemp failed");
+    return pattern;
+}
+
+inline void write_fuzz_file(const std::string& path, const void* data, std::size_t size) {
+    if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+        if (size) std::fwrite(data, 1, size, file);
+        std::fclose(file);
+    }
+}
