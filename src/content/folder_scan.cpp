@@ -17,6 +17,8 @@
 #include <climits>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -41,6 +43,15 @@ std::string from_base(const std::string& path) {
     if (!path.empty() && path.front() == '/') return path;
     return model.paths.base_dir + "/" + path;
 }
+
+// An open folder is closed once, also when memory runs out while it is read.
+struct FolderClose {
+    void operator()(DIR* folder) const { closedir(folder); }
+};
+using OpenFolder = std::unique_ptr<DIR, FolderClose>;
+
+// Out of memory, a scan keeps what it listed so far and says so.
+void log_cut_short(const char* what) { std::fprintf(stderr, "*** ERROR: out of memory - %s is cut short\n", what); }
 
 bool only_slashes(const std::string& path) {
     return !path.empty() && path.find_first_not_of('/') == std::string::npos;
@@ -79,13 +90,12 @@ void read_entries(DIR* folder, Listing& listing) {
 // that is not there holds nothing; one that is there but cannot be read is left open to trying.
 Listing read_listing(const std::string& path) {
     Listing listing;
-    DIR* folder = fits(path) ? opendir(path.c_str()) : nullptr;
+    const OpenFolder folder(fits(path) ? opendir(path.c_str()) : nullptr);
     if (!folder) {
         listing.complete = errno == ENOENT || errno == ENOTDIR;
         return listing;
     }
-    read_entries(folder, listing);
-    closedir(folder);
+    read_entries(folder.get(), listing);
     return listing;
 }
 
@@ -246,12 +256,12 @@ void make_room(std::vector<ContentItem>& content, std::size_t more) {
 // Lists one folder of the folder list into the menu; file_count runs over the whole scan.
 void scan_one_folder(Menu& menu, const std::string& path, bool all, const std::string& filter,
                      const ThumbnailSearch& search, ThumbnailCache& cache, int& file_count) {
-    DIR* folder = opendir(path.c_str());
+    const OpenFolder folder(opendir(path.c_str()));
     if (!folder) return;
     Listing listing;
-    read_entries(folder, listing);
+    read_entries(folder.get(), listing);
     make_room(menu.content, listing.entries.size());
-    walk_folder(folder, listing, path, [&](const std::string& name, const EntryKind& kind, auto size) {
+    walk_folder(folder.get(), listing, path, [&](const std::string& name, const EntryKind& kind, auto size) {
         if (kind.folder) {
             if (!all) return;
             if (name == "..") {
@@ -290,7 +300,6 @@ void scan_one_folder(Menu& menu, const std::string& path, bool all, const std::s
         menu.content.push_back(std::move(item));
         ++file_count;
     });
-    closedir(folder);
 }
 
 }  // namespace
@@ -316,30 +325,33 @@ ContentItem folder_entry(const std::string& path) {
 }
 
 void add_folder_tree(const std::string& path) {
-    const std::string full = from_base(path);
-    if (!fits(full)) {
-        log_too_long(full);
-        return;
-    }
-    DIR* folder = opendir(full.c_str());
-    if (!folder) return;
-    model.folders.push_back(folder_entry(full));
-    Listing listing;
-    read_entries(folder, listing);
-    walk_folder(folder, listing, full, [&](const std::string& name, const EntryKind& kind, auto) {
-        if (!kind.folder) return;
-        if (!fits(full + "/" + name)) {
-            log_too_long(full + "/" + name);
+    try {
+        const std::string full = from_base(path);
+        if (!fits(full)) {
+            log_too_long(full);
             return;
         }
-        ContentItem entry;
-        entry.kind = FT_Folder;
-        entry.filename = name;
-        entry.fullpath = full;
-        entry.size = kSizeFolder;
-        model.folders.push_back(std::move(entry));
-    });
-    closedir(folder);
+        const OpenFolder folder(opendir(full.c_str()));
+        if (!folder) return;
+        model.folders.push_back(folder_entry(full));
+        Listing listing;
+        read_entries(folder.get(), listing);
+        walk_folder(folder.get(), listing, full, [&](const std::string& name, const EntryKind& kind, auto) {
+            if (!kind.folder) return;
+            if (!fits(full + "/" + name)) {
+                log_too_long(full + "/" + name);
+                return;
+            }
+            ContentItem entry;
+            entry.kind = FT_Folder;
+            entry.filename = name;
+            entry.fullpath = full;
+            entry.size = kSizeFolder;
+            model.folders.push_back(std::move(entry));
+        });
+    } catch (const std::bad_alloc&) {
+        log_cut_short("the folder list");
+    }
 }
 
 void scan_bookmark(Menu& menu, const Bookmark& bookmark) {
@@ -350,17 +362,22 @@ void scan_bookmark(Menu& menu, const Bookmark& bookmark) {
 void scan_folders(Menu& menu, const std::string& filter) {
     std::fprintf(stderr, "Scanning folders for applicable files:\n");
     const bool all = filter == "ALL";
-    const ThumbnailSearch search;
-    ThumbnailCache cache;
-    cache.icon_size = current_behavior(menu).iconsize;
-    int file_count = 0;
-    for (const ContentItem& entry : model.folders) {
-        if (entry.filename == "." || entry.filename == "..") continue;
-        const std::string path = entry.fullpath + "/" + entry.filename;
-        if (!fits(path)) {
-            log_too_long(path);
-            continue;
+    try {
+        const ThumbnailSearch search;
+        ThumbnailCache cache;
+        cache.icon_size = current_behavior(menu).iconsize;
+        int file_count = 0;
+        for (const ContentItem& entry : model.folders) {
+            if (entry.filename == "." || entry.filename == "..") continue;
+            const std::string path = entry.fullpath + "/" + entry.filename;
+            if (!fits(path)) {
+                log_too_long(path);
+                continue;
+            }
+            scan_one_folder(menu, path, all, filter, search, cache, file_count);
         }
-        scan_one_folder(menu, path, all, filter, search, cache, file_count);
+    } catch (const std::bad_alloc&) {
+        // Every item is appended whole or not at all: the menu keeps what was listed.
+        log_cut_short("the listing");
     }
 }

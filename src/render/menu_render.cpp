@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -424,8 +425,9 @@ GridCell grid_cell(const Grid& grid, int index) {
     return {index % columns, index / columns};
 }
 
-void render_menu_contents(Menu& menu) {
-    std::fprintf(stderr, "Rendering Contents...\n");
+namespace {
+
+void render_contents(Menu& menu) {
     const Grid grid = menu_grid(menu);
     const unsigned revision = menu.rendered.revision + 1;
     menu.rendered = RenderedContents{};
@@ -443,7 +445,6 @@ void render_menu_contents(Menu& menu) {
     if (menu.content.empty()) {
         if (template_image) menu.rendered = contents_of(Surface(SDL_DisplayFormatAlpha(template_image.get())));
         menu.rendered.revision = revision;
-        std::fprintf(stderr, "...Finished Rendering Contents\n");
         return;
     }
 
@@ -483,6 +484,21 @@ void render_menu_contents(Menu& menu) {
         contents.convert = !(display_format && format == *display_format);
         const Box reach = item_reach(menu, b, images);
         contents.reach = {reach.x0, reach.y0, reach.x1, reach.y1};
+    }
+}
+
+}  // namespace
+
+void render_menu_contents(Menu& menu) {
+    std::fprintf(stderr, "Rendering Contents...\n");
+    try {
+        render_contents(menu);
+    } catch (const std::bad_alloc&) {
+        // What was drawn so far is let go; the menu shows nothing until it is rendered again.
+        const unsigned revision = menu.rendered.revision + 1;
+        menu.rendered = RenderedContents{};
+        menu.rendered.revision = revision;
+        std::fprintf(stderr, "*** ERROR: out of memory - the menu's contents are not drawn\n");
     }
     std::fprintf(stderr, "...Finished Rendering Contents\n");
 }
