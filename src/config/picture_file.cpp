@@ -87,8 +87,9 @@ bool skip_sub_blocks(std::FILE* stream) {
 
 // SDL_image decodes the first image of a GIF at the size of its image descriptor: the blocks
 // before it are walked as SDL_image walks them (extensions skipped, stray bytes passed over).
-// SDL_image's decoder never ends on image data that the file cuts short, so the image's data
-// blocks must all be there, up to the empty block that ends them.
+// SDL_image's decoder never ends on image data that the file cuts short, nor on a code size
+// outside the 2 to 8 bits a GIF may start its codes with, so the code size must be one of those
+// and the image's data blocks must all be there, up to the empty block that ends them.
 PictureHeader gif_header(std::FILE* stream) {
     const auto screen = read_bytes<7>(stream);  // width, height, flags, background, aspect
     if (!screen) return {PictureFormat::Gif};
@@ -106,7 +107,8 @@ PictureHeader gif_header(std::FILE* stream) {
             if ((image_flags & 0x80) && std::fseek(stream, 3L * (2 << (image_flags & 7)), SEEK_CUR) != 0)
                 return {PictureFormat::Gif};
             // The code size, then the data.
-            if (std::fgetc(stream) == EOF || !skip_sub_blocks(stream)) return {PictureFormat::Gif};
+            const int code_size = std::fgetc(stream);
+            if (code_size < 2 || code_size > 8 || !skip_sub_blocks(stream)) return {PictureFormat::Gif};
             return sized(PictureFormat::Gif, little16(image->data() + 4), little16(image->data() + 6));
         }
     }

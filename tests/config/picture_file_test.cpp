@@ -72,6 +72,8 @@ TEST_F(PictureFileTest, LeavesOutPicturesOverTheSizeBoundBeforeDecodingThem) {
         {"cut.gif", [](auto& p) { write_file(p, std::string("GIF89a\4\0\4\0\0\0\0,\0\0\0\0\4\0\4\0\0\2\x10\x4c\x01", 25)); },
          0, 0, "unreadable", 0, 0},
         {"small.gif", [](auto& p) { write_gif_header(p, 2, 2); }, 2, 2, "", 0, 0},
+        {"codes.gif", [](auto& p) { write_file(p, std::string("GIF89a\4\0\4\0\0\0\0,\0\0\0\0\4\0\4\0\0\x93\0;", 22)); },
+         0, 0, "unreadable", 0, 0},
         {"small.bmp", [](auto& p) { save_image(p, 12, 7); }, 12, 7, "", 0, 0},
         {"not_a_picture.png", [](auto& p) { write_file(p, "hello"); }, 0, 0, "", 0, 0},
     };
