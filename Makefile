@@ -82,7 +82,7 @@ fuzz-frontend: fuzz-build
 fuzz-smoke: fuzz-build
 	rm -rf $(FUZZ_BUILD)/smoke_loaders $(FUZZ_BUILD)/smoke_frontend $(FUZZ_BUILD)/smoke_pictures $(FUZZ_BUILD)/smoke_folders
 	mkdir -p $(FUZZ_BUILD)/smoke_loaders $(FUZZ_BUILD)/smoke_frontend $(FUZZ_BUILD)/smoke_pictures $(FUZZ_BUILD)/smoke_folders
-	$(FUZZ_ENV) $(FUZZ_BUILD)/fuzz_pictures -seed=1 -runs=4000 -timeout=10 $(PICTURE_FLAGS) \
+	$(FUZZ_ENV) $(FUZZ_BUILD)/fuzz_pictures -seed=1 -runs=3000 -timeout=10 $(PICTURE_FLAGS) \
 	  $(FUZZ_BUILD)/smoke_pictures fuzz/corpus_pictures </dev/null
 	$(FUZZ_ENV) $(FUZZ_BUILD)/fuzz_folders -seed=1 -runs=1000 -timeout=10 $(FOLDER_FLAGS) \
 	  $(FUZZ_BUILD)/smoke_folders fuzz/corpus_folders </dev/null

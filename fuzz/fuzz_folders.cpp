@@ -21,7 +21,6 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -34,8 +33,6 @@ constexpr const char* kWho = "fuzz_folders";
 constexpr int kDepthMax = 3;
 constexpr int kOpsMax = 64;
 
-using Bytes = std::vector<std::uint8_t>;
-
 struct FuzzGround {
     std::string base;
     SDL_Surface* screen = nullptr;
@@ -47,49 +44,12 @@ FuzzGround& ground() {
     return the_ground;
 }
 
-void remove_base() {
-    std::error_code ignored;
-    if (!ground().base.empty()) std::filesystem::remove_all(ground().base, ignored);
-}
-
-struct Cursor {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    bool done() const { return at >= size; }
-    unsigned byte() { return at < size ? data[at++] : 0; }
-    unsigned big16() { return (byte() << 8) | byte(); }
-};
-
-void put_big32(Bytes& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-void chunk(Bytes& out, const char* type, const Bytes& data) {
-    put_big32(out, static_cast<std::uint32_t>(data.size()));
-    Bytes body(type, type + 4);
-    body.insert(body.end(), data.begin(), data.end());
-    out.insert(out.end(), body.begin(), body.end());
-    put_big32(out, static_cast<std::uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
-}
+void remove_base() { remove_fuzz_folder(ground().base); }
 
 // An RGBA PNG of w x h whose few rows are all zero: what follows them is missing, as on a card
 // whose pictures claim more than they hold.
-Bytes png(std::uint32_t w, std::uint32_t h) {
-    Bytes ihdr;
-    put_big32(ihdr, w);
-    put_big32(ihdr, h);
-    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
-    const Bytes rows(static_cast<std::size_t>(std::min<std::uint32_t>(w, 64)) * 4 * 4 + 4, 0);
-    uLongf packed_size = compressBound(static_cast<uLong>(rows.size()));
-    Bytes packed(packed_size);
-    compress2(packed.data(), &packed_size, rows.data(), static_cast<uLong>(rows.size()), 1);
-    packed.resize(packed_size);
-    Bytes file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    chunk(file, "IHDR", ihdr);
-    chunk(file, "IDAT", packed);
-    chunk(file, "IEND", {});
-    return file;
+FuzzBytes png(std::uint32_t w, std::uint32_t h) {
+    return make_png(w, h, 8, 6, 0, FuzzBytes(static_cast<std::size_t>(std::min<std::uint32_t>(w, 64)) * 4 * 4 + 4, 0));
 }
 
 // A new file; a name the input used before (it may be a FIFO by now, or a link) is left as it is.
@@ -101,12 +61,12 @@ void save(const std::string& path, const void* data, std::size_t size) {
     }
     close(fd);
 }
-void save(const std::string& path, const Bytes& bytes) { save(path, bytes.data(), bytes.size()); }
+void save(const std::string& path, const FuzzBytes& bytes) { save(path, bytes.data(), bytes.size()); }
 
 // A name from the input: any bytes but '/' and NUL, so blanks, quotes, line breaks, high bytes,
 // dots and macros all occur; never empty, "." or "..". Extensions the filters and the thumbnail
 // search look for are put on it by the kind byte's high bits.
-std::string name_of(Cursor& in, unsigned kind) {
+std::string name_of(FuzzCursor& in, unsigned kind) {
     const unsigned length = in.byte() % 40;
     std::string name;
     for (unsigned i = 0; i < length; ++i) {
@@ -121,7 +81,7 @@ std::string name_of(Cursor& in, unsigned kind) {
 }
 
 // Lays out the input's tree under card; folders go no deeper than kDepthMax.
-void lay_out(Cursor& in, const std::string& card, const std::string& icons) {
+void lay_out(FuzzCursor& in, const std::string& card, const std::string& icons) {
     std::vector<std::string> folders{card};
     std::vector<std::string> made{card};
     for (int op = 0; op < kOpsMax && !in.done(); ++op) {
@@ -189,7 +149,7 @@ void lay_out(Cursor& in, const std::string& card, const std::string& icons) {
             }
             case 11: {  // a file of the size a thumbnail search weighs
                 const std::size_t size = in.byte() & 1 ? 511999 : 512000;
-                Bytes bytes = png(4, 4);
+                FuzzBytes bytes = png(4, 4);
                 bytes.resize(size, 0);
                 save(path, bytes);
                 break;
@@ -206,11 +166,7 @@ void lay_out(Cursor& in, const std::string& card, const std::string& icons) {
 
 void reset_model() {
     FuzzGround& g = ground();
-    model = Model{};
-    model.platform.screen = g.screen;
-    model.platform.pace_flips = false;
-    model.paths.base_dir = g.base;
-    model.paths.template_path = g.base + "/tp.png";
+    reset_fuzz_model(g.screen, g.base);
     model.paths.skin_name = "fuzz";
     model.paths.skin_dir = g.base + "/skin/fuzz";
 }
@@ -254,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     mkdir(card.c_str(), 0700);
     mkdir(icons.c_str(), 0700);
 
-    Cursor in{data, size};
+    FuzzCursor in{data, size};
     static const char* const kFilters[] = {"ALL", "png gpe", "gpe GPE", "jpg gif png", "", "ALL png"};
     const std::string filter = kFilters[in.byte() % 6];
     const int icon_size = static_cast<int>(in.byte());

@@ -72,10 +72,7 @@ void fail(const std::string& why) {
     std::exit(1);
 }
 
-void remove_base() {
-    std::error_code ignored;
-    if (!ground().base.empty()) std::filesystem::remove_all(ground().base, ignored);
-}
+void remove_base() { remove_fuzz_folder(ground().base); }
 
 // Each run's installation is named after its process. libFuzzer ends a run that is interrupted or
 // times out without exit handlers, so the installations of runs that are gone are removed here.
@@ -210,11 +207,7 @@ void push_quit() {
 
 void reset_model() {
     FuzzGround& g = ground();
-    model = Model{};
-    model.platform.screen = g.screen;
-    model.platform.pace_flips = false;
-    model.paths.base_dir = g.base;
-    model.paths.template_path = g.base + "/tp.png";
+    reset_fuzz_model(g.screen, g.base);
     model.platform.clock_held = true;
     model.platform.held_tick = 1000;
     model.shell.last_tick = 1000;

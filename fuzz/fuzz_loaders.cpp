@@ -33,19 +33,9 @@ FuzzGround& ground() {
     return the_ground;
 }
 
-void remove_base() {
-    std::error_code ignored;
-    if (!ground().base.empty()) std::filesystem::remove_all(ground().base, ignored);
-}
+void remove_base() { remove_fuzz_folder(ground().base); }
 
-void reset_model() {
-    FuzzGround& g = ground();
-    model = Model{};
-    model.platform.screen = g.screen;
-    model.platform.pace_flips = false;
-    model.paths.base_dir = g.base;
-    model.paths.template_path = g.base + "/tp.png";
-}
+void reset_model() { reset_fuzz_model(ground().screen, ground().base); }
 
 // The skin and keyboard files are always those of the fuzz skin, whatever skin the configuration named.
 void use_fuzz_skin() {

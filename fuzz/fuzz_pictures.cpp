@@ -17,7 +17,6 @@
 #include "render/primitives.h"
 
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -27,8 +26,6 @@
 namespace {
 
 constexpr const char* kWho = "fuzz_pictures";
-
-using Bytes = std::vector<std::uint8_t>;
 
 // What every input starts from: made once in LLVMFuzzerInitialize, kept for the whole run.
 struct FuzzGround {
@@ -41,67 +38,21 @@ FuzzGround& ground() {
     return the_ground;
 }
 
-void remove_base() {
-    std::error_code ignored;
-    if (!ground().base.empty()) std::filesystem::remove_all(ground().base, ignored);
-}
+void remove_base() { remove_fuzz_folder(ground().base); }
 
-// Reads the input front to back; past its end every read gives 0.
-struct Cursor {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    unsigned byte() { return at < size ? data[at++] : 0; }
-    unsigned big16() { return (byte() << 8) | byte(); }
-    std::uint32_t big32() { return (static_cast<std::uint32_t>(big16()) << 16) | big16(); }
-    Bytes rest() { return Bytes(data + std::min(at, size), data + size); }
-};
-
-void put_big32(Bytes& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-void put_little16(Bytes& out, unsigned v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void chunk(Bytes& out, const char* type, const Bytes& data) {
-    put_big32(out, static_cast<std::uint32_t>(data.size()));
-    Bytes body(type, type + 4);
-    body.insert(body.end(), data.begin(), data.end());
-    out.insert(out.end(), body.begin(), body.end());
-    put_big32(out, static_cast<std::uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
-}
-
-Bytes png_of(Cursor& in) {
-    Bytes ihdr;
-    put_big32(ihdr, in.big32());
-    put_big32(ihdr, in.big32());
+FuzzBytes png_of(FuzzCursor& in) {
+    const std::uint32_t width = in.big32();
+    const std::uint32_t height = in.big32();
     const std::uint8_t depth = static_cast<std::uint8_t>(in.byte());
     const std::uint8_t colour = static_cast<std::uint8_t>(in.byte());
-    ihdr.insert(ihdr.end(), {depth, colour, 0, 0, static_cast<std::uint8_t>(in.byte() & 1)});
-    const Bytes rows = in.rest();
-    uLongf packed_size = compressBound(static_cast<uLong>(rows.size()));
-    Bytes packed(packed_size);
-    compress2(packed.data(), &packed_size, rows.data(), static_cast<uLong>(rows.size()), 1);
-    packed.resize(packed_size);
-
-    Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    chunk(png, "IHDR", ihdr);
-    if (colour == 3) {
-        Bytes palette;
-        for (int i = 0; i < 256; ++i) palette.insert(palette.end(), {std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i * 7)});
-        chunk(png, "PLTE", palette);
-    }
-    chunk(png, "IDAT", packed);
-    chunk(png, "IEND", {});
-    return png;
+    const std::uint8_t interlace = static_cast<std::uint8_t>(in.byte() & 1);
+    return make_png(width, height, depth, colour, interlace, in.rest());
 }
 
-Bytes header_of(unsigned kind, Cursor& in) {
+FuzzBytes header_of(unsigned kind, FuzzCursor& in) {
     const unsigned w = in.big16();
     const unsigned h = in.big16();
-    Bytes file;
+    FuzzBytes file;
     switch (kind) {
         case 0:  // JPEG: the start, a frame header, then the data
             file = {0xff, 0xd8, 0xff, 0xc0, 0, 17, 8, std::uint8_t(h >> 8), std::uint8_t(h), std::uint8_t(w >> 8),
@@ -132,7 +83,7 @@ Bytes header_of(unsigned kind, Cursor& in) {
             file.insert(file.end(), {32, 8});
             break;
     }
-    const Bytes rest = in.rest();
+    const FuzzBytes rest = in.rest();
     file.insert(file.end(), rest.begin(), rest.end());
     return file;
 }
@@ -151,14 +102,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Cursor in{data, size};
+    FuzzCursor in{data, size};
     const unsigned mode = in.byte();
     const int icon_size = static_cast<int>(in.byte()) * 3;  // up to beyond the 512 that is no size
     const int stretch_w = static_cast<int>(in.big16()) - 100;
     const int stretch_h = static_cast<int>(in.big16()) - 100;
 
     std::string name = ground().base + "/picture";
-    Bytes file;
+    FuzzBytes file;
     if (mode < 96) {
         file = in.rest();
         name += kExtensions[mode % 6];

@@ -2,8 +2,11 @@
 // What the fuzz targets share: libFuzzer's arguments made absolute (every target works inside a
 // temporary installation of its own) with the front-end's log kept out of the fuzzer's output,
 // SDL on its dummy drivers with the 320x240x16 screen, and files written byte for byte.
+#include "model.h"
+
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
+#include <zlib.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -77,6 +80,77 @@ inline std::string make_fuzz_folder(const char* who, const std::string& prefix) 
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "XXXXXX";
     if (!mkdtemp(pattern.data())) fuzz_fail(who, "mkdtemp failed");
     return pattern;
+}
+
+// A fresh model for an input: the screen, unpaced flips, the installation in base.
+inline void reset_fuzz_model(SDL_Surface* screen, const std::string& base) {
+    model = Model{};
+    model.platform.screen = screen;
+    model.platform.pace_flips = false;
+    model.paths.base_dir = base;
+    model.paths.template_path = base + "/tp.png";
+}
+
+inline void remove_fuzz_folder(const std::string& path) {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+}
+
+using FuzzBytes = std::vector<std::uint8_t>;
+
+// Reads an input front to back; past its end every read gives 0.
+struct FuzzCursor {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at = 0;
+    bool done() const { return at >= size; }
+    unsigned byte() { return at < size ? data[at++] : 0; }
+    unsigned big16() { return (byte() << 8) | byte(); }
+    std::uint32_t big32() { return (static_cast<std::uint32_t>(big16()) << 16) | big16(); }
+    FuzzBytes rest() { return FuzzBytes(data + std::min(at, size), data + size); }
+};
+
+inline void put_big32(FuzzBytes& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+inline void put_little16(FuzzBytes& out, unsigned v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+// A PNG of the IHDR's size and kind whose rows are the given bytes, compressed and wrapped in
+// chunks with their checksums, so that a decoder reads them whatever the sizes say. A palette
+// picture gets a palette of 256 colours.
+inline FuzzBytes make_png(std::uint32_t width, std::uint32_t height, std::uint8_t depth, std::uint8_t colour,
+                          std::uint8_t interlace, const FuzzBytes& rows) {
+    auto chunk = [](FuzzBytes& out, const char* type, const FuzzBytes& data) {
+        put_big32(out, static_cast<std::uint32_t>(data.size()));
+        FuzzBytes body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        out.insert(out.end(), body.begin(), body.end());
+        put_big32(out, static_cast<std::uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+    };
+    FuzzBytes ihdr;
+    put_big32(ihdr, width);
+    put_big32(ihdr, height);
+    ihdr.insert(ihdr.end(), {depth, colour, 0, 0, interlace});
+    uLongf packed_size = compressBound(static_cast<uLong>(rows.size()));
+    FuzzBytes packed(packed_size);
+    compress2(packed.data(), &packed_size, rows.data(), static_cast<uLong>(rows.size()), 1);
+    packed.resize(packed_size);
+
+    FuzzBytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    chunk(png, "IHDR", ihdr);
+    if (colour == 3) {
+        FuzzBytes palette;
+        for (int i = 0; i < 256; ++i)
+            palette.insert(palette.end(), {std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i * 7)});
+        chunk(png, "PLTE", palette);
+    }
+    chunk(png, "IDAT", packed);
+    chunk(png, "IEND", {});
+    return png;
 }
 
 inline void write_fuzz_file(const std::string& path, const void* data, std::size_t size) {
