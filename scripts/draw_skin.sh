@@ -182,20 +182,23 @@ files_layer() {
     tab "$o" 162 24 154 "RIGHT PANE"
 }
 
-# L4, the context menu: a side sheet on the right with its own header.
+# L4, the context menu: a side sheet on the right with its own header, and at the bottom the hint
+# strip of the context menu, which covers the one of the layer below while the sheet is up.
 context_layer() {
     local o=$IMG/layer_context.png
-    canvas 320 224 "$o"
-    shape 320 224 188 40 128 180 6 1 "$TMP/m.png"
+    canvas 320 240 "$o"
+    shape 320 240 188 40 128 180 6 1 "$TMP/m.png"
     paint "$o" "$TMP/m.png" '#1a2944' '#3b5a85' 0.8
     tab "$o" 188 24 128 "OPTIONS"
+    hint_strip "$TMP/context_hints.png" "B" "Do" "▲ ▼" "Choose" "X" "Close"
+    # Opaque, so that nothing of the strip below shows through.
+    $C "$o" \( "$TMP/context_hints.png" -channel A -evaluate set 100% +channel \) -geometry +0+224 -compose over -composite "$(out "$o")"
 }
 
 home_layer
 group_layer
 bookmark_layer
 files_layer
-context_layer
 
 # --------------------------------------------------------------------------------------------
 # Floaters.
@@ -275,18 +278,19 @@ underline() {
 }
 
 # --------------------------------------------------------------------------------------------
-# The dialog frame: an amber title strip on top of a flat body with a thin border. The top and
-# bottom edges are one-pixel columns, tiled; the middle band is drawn once, cut to the box.
+# The dialog frame: a flat body with a thin border under an amber rule; the dialog's title is drawn
+# in amber on the top 18 rows, which the keyboard's panel leaves plain. The top and bottom edges are
+# one-pixel columns, tiled; the middle band is drawn once, cut to the box.
 
 dialog_pieces() {
     local d=$IMG/dialog body='#182740' edge='#3b5a85'
     mkdir -p "$d"
-    # Title strip, 18 high: the corners are its rounded ends.
-    $C -size 20x18 gradient:"$AMBER_HI"-"$AMBER_LO" -fill '#d9782a' -draw "line 0,17 19,17" \
+    # Top, 18 high: the body with rounded corners, bordered, under a two-pixel amber rule.
+    $C -size 20x18 xc:"$body" -fill "$AMBER" -draw "rectangle 0,0 19,1" -fill "$edge" -draw "line 0,2 0,17 line 19,2 19,17" \
         \( -size 20x18 xc:none -fill white -draw "roundrectangle 0,0 19,30 6,6" \) -compose copyopacity -composite "$TMP/strip.png"
     $C "$TMP/strip.png" -crop 10x18+0+0 +repage "$(out "$d/topleft.png")"
     $C "$TMP/strip.png" -crop 10x18+10+0 +repage "$(out "$d/topright.png")"
-    $C -size 1x18 gradient:"$AMBER_HI"-"$AMBER_LO" -fill '#d9782a' -draw "point 0,17" "$(out "$d/top.png")"
+    $C -size 1x18 xc:"$body" -fill "$AMBER" -draw "rectangle 0,0 0,1" "$(out "$d/top.png")"
     # Sides and centre of the middle band, tall enough for any box.
     $C -size 10x240 xc:"$body" -fill "$edge" -draw "line 0,0 0,239" "$(out "$d/left.png")"
     $C -size 10x240 xc:"$body" -fill "$edge" -draw "line 9,0 9,239" "$(out "$d/right.png")"
@@ -326,7 +330,8 @@ keys() {
     glyph_cap "$KEY/left.png" "◀" "$SANS" 11
     glyph_cap "$KEY/right.png" "▶" "$SANS" 11
     glyph_cap "$KEY/space.png" "␣" "$SANS" 15
-    glyph_cap "$KEY/done.png" "✔" "$SANS" 14 "$INK" "$AMBER_HI" "$AMBER_LO"
+    # An amber tick on a plain cap: an amber cap would look like the selected key.
+    glyph_cap "$KEY/done.png" "✔" "$SANS" 14 "$AMBER_HI"
     glyph_cap "$KEY/digits.png" "123" "$BOLD" 9
     glyph_cap "$KEY/letters.png" "abc" "$BOLD" 9
     mask 32 38 6 "$TMP/g.png"
@@ -483,10 +488,11 @@ home_layer
 group_layer
 bookmark_layer
 files_layer
-context_layer
 title_bar
-hint_strip "$IMG/hints_home.png" "B" "Open" "◀ ▶" "Choose" "R / L" "Page"
+# The top menu is one row: only B and the stick's left and right act there.
+hint_strip "$IMG/hints_home.png" "B" "Open" "◀ ▶" "Choose"
 hint_strip "$IMG/hints_browse.png" "B" "Open" "X" "Back" "Y" "Options" "SELECT" "Switch"
+context_layer
 headers
 # Lists: top menu, group column, listing and its compact mode, panes and their compact mode, context menu.
 bar 280 22
@@ -497,14 +503,14 @@ bar 194 16
 bar 144 20
 bar 144 16
 bar 118 24
-# Icon grids and big icons: top menu, group column, listing, panes.
-card 67 72
+# Icon grids and big cards: top menu, group column, listing, panes.
+card 70 72
 card 92 64
 card 92 86
-card 62 56
+card 94 56
 card 94 86
-card 69 56
-card 69 86
+card 140 56
+card 140 86
 underline
 $C -size 4x4 xc:none "$(out "$IMG/none.png")"
 dialog_pieces

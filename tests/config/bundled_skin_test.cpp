@@ -1,0 +1,107 @@
+// The bundled skin, dusk, as a user meets it: labels of the bundled names fit their cells in every
+// layout, VIEW's second mode shows the big cards, and context menus offer only what works where
+// they open.
+#include "config/keyboard_file.h"
+#include "config/skin.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class BundledSkin : public SdlTest {
+protected:
+    void SetUp() override {
+        SdlTest::SetUp();
+        // The skin as the layout script lays it out: its folder with the DejaVu fonts beside it.
+        model.paths.skin_name = "dusk";
+        model.paths.skin_dir = base / "skin/dusk";
+        fs::create_directories(base / "skin");
+        fs::copy(std::string(QUILLMATE_SOURCE_DIR) + "/data/skin/dusk", model.paths.skin_dir, fs::copy_options::recursive);
+        fs::create_directories(model.paths.skin_dir + "/fonts");
+        for (const char* font : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf"})
+            fs::copy_file(std::string("/usr/share/fonts/truetype/dejavu/") + font, model.paths.skin_dir + "/fonts/" + font);
+        ASSERT_TRUE(load_skin());
+        ASSERT_GE(model.skin.layers.size(), 5u);
+    }
+};
+
+int text_width(const Font& font, const std::string& text) {
+    int w = 0;
+    TTF_SizeText(font.font.get(), text.c_str(), &w, nullptr);
+    return w;
+}
+
+// What the bundled installation lists in each layer (file labels without their extension): the top
+// menu's commands and groups, the bookmarks, the sample files, and the base directory's entries.
+const std::vector<std::string> kBundledLabels[] = {
+    {"Files", "View", "Games", "Applications"},
+    {"Games", "Programs"},
+    {"Tiny Golf", "Star Runner", "Cave Flyer", "Block Drop", "Lights Out", "Sokoban", "Puzzles", "hello", "readme"},
+    {"..", ".", "apps", "documents", "games", "helper", "icons", "skin", "quillmate", "tp", "conf_quillmate", "welcome"},
+};
+
+TEST_F(BundledSkin, LabelsFitTheirCellsInEveryLayout) {
+    for (int l = 0; l <= kFileManagerLayer; ++l) {
+        for (const Menu& menu : model.skin.layers[static_cast<std::size_t>(l)].menu) {
+            for (std::size_t b = 0; b < menu.behavior.size(); ++b) {
+                const Behavior& behavior = menu.behavior[b];
+                for (const std::string& label : kBundledLabels[l]) {
+                    SCOPED_TRACE(::testing::Message() << "layer " << l << ", behavior " << b << ", \"" << label << "\"");
+                    // The selected label slides under the marquee, cut at both ends, when it is
+                    // over 5 pixels wider than its cell; a normal one is cut at the cell and, in a
+                    // row of cells, needs a gap to the next.
+                    EXPECT_LE(text_width(menu.selected, label), behavior.spacing.x + 5);
+                    if (behavior.limits.x != 1) {
+                        EXPECT_LE(text_width(menu.normal, label), behavior.spacing.x - 6);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(BundledSkin, ViewSwitchesToTheBigCards) {
+    // VIEW alternates between modes 0 and 1, so mode 1 is the menu's layout of the largest icons.
+    for (int l = 0; l <= kFileManagerLayer; ++l) {
+        for (const Menu& menu : model.skin.layers[static_cast<std::size_t>(l)].menu) {
+            ASSERT_GE(menu.behavior.size(), 2u);
+            for (const Behavior& other : menu.behavior)
+                EXPECT_LE(other.iconsize, menu.behavior[1].iconsize) << "layer " << l;
+        }
+    }
+}
+
+TEST_F(BundledSkin, ContextMenusOfferOnlyWhatWorksThere) {
+    // Copies and moves go to a file manager pane, which is in view only in the file manager.
+    for (int l = 0; l < kFileManagerLayer; ++l) {
+        for (const Menu& menu : model.skin.layers[static_cast<std::size_t>(l)].menu) {
+            for (const Command& command : menu.context) {
+                EXPECT_NE(command.id, "FM_COPY") << "layer " << l;
+                EXPECT_NE(command.id, "FM_MOVE") << "layer " << l;
+            }
+        }
+    }
+    // In the file manager each pane copies and moves to the other one.
+    const auto& panes = model.skin.layers[kFileManagerLayer].menu;
+    ASSERT_EQ(panes.size(), 2u);
+    for (std::size_t pane = 0; pane < 2; ++pane) {
+        int transfers = 0;
+        for (const Command& command : panes[pane].context) {
+            if (command.id != "FM_COPY" && command.id != "FM_MOVE") continue;
+            ++transfers;
+            ASSERT_EQ(command.data.size(), 4u);
+            EXPECT_EQ(command.data[2], "3");
+            EXPECT_EQ(command.data[3], std::to_string(1 - pane));
+        }
+        EXPECT_EQ(transfers, 2);
+    }
+}
+
+}  // namespace
