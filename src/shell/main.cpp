@@ -1,4 +1,5 @@
 #include "shell/options.h"
+#include "shell/screenshot_mode.h"
 #include "shell/skin_check_mode.h"
 #include "shell/startup.h"
 
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
             return 0;
         case RunMode::CheckSkin:
             return run_skin_check(options.skin);
+        case RunMode::Screenshot:
+            return run_screenshot(options.screenshot, options.keys);
         default:
             return run_frontend();
     }

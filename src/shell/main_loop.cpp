@@ -230,13 +230,17 @@ void build_startup_menus() {
     }
 }
 
-void run_main_loop() {
+void enter_main_loop() {
     Shell& shell = model.shell;
     shell.quit = false;
     std::fprintf(stderr, "Entering Main Loop:\n");
     shell.passes = 0;
     shell.accumulator = 0;
     shell.rate = 0.0f;
+}
+
+void run_main_loop() {
+    enter_main_loop();
     while (run_pass()) {
     }
 }

@@ -6,6 +6,8 @@
 void build_startup_menus();
 // Start-up stage 14: runs passes until the quit flag is set.
 void run_main_loop();
+// The first part of stage 14: clears the quit flag and the pass rate and logs the entry.
+void enter_main_loop();
 // One pass; returns false when the quit flag ended the loop.
 bool run_pass();
 // The press tests on one key-down or joystick button-down event.

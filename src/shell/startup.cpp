@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 // Stage 2: the working directory is the base directory. One longer than the buffer cannot be
@@ -43,7 +44,7 @@ void open_joystick() {
 
 }  // namespace
 
-int run_frontend() {
+std::optional<int> start_frontend() {
     // Progress on the standard output stream arrives line by line, also when it is a file.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     buffer_log();
@@ -83,6 +84,11 @@ int run_frontend() {
     install_prompts();
     build_startup_menus();
     set_cpu_speed(model.skin.cpuspeed);
+    return std::nullopt;
+}
+
+int run_frontend() {
+    if (const std::optional<int> status = start_frontend()) return *status;
     run_main_loop();
     return 0;
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The start-up sequence and the program's exit status.
+#include <optional>
 
 // Runs start-up stages 1 to 15 and returns the exit status of the program.
 int run_frontend();
+// Stages 1 to 13: nothing when the front-end is ready for its main loop, else the exit status.
+std::optional<int> start_frontend();
 
 // Stage 2: the working directory as the base directory; false (with the message written) when it
 // cannot be read.

@@ -1,0 +1,14 @@
+#pragma once
+// quillmate --screenshot OUT.png [KEYS...]: a screen of the front-end as a picture.
+#include <string>
+#include <vector>
+
+// Runs the front-end headless in the base directory on a held clock, presses the keys one after
+// the other, each once everything it set moving has come to rest, and writes the screen to the
+// PNG file. Nothing is launched and nothing on disk changes: a question is shown and answered no,
+// the keyboard is shown and cancelled, and B on a file is passed over. Returns the exit status:
+// 0 once the file is written.
+int run_screenshot(const std::string& out, const std::vector<std::string>& keys);
+
+// The keys --screenshot knows, as the README names them.
+const char* screenshot_key_names();

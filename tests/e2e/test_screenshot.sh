@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# quillmate --screenshot: the picture is 320x240 and shows what the window shows after the same
+# keys, once it has come to rest; bad keys are refused; questions change nothing on disk.
+source "$QUILLMATE_SOURCE_DIR/tests/e2e/lib.sh"
+
+e2e_setup
+
+# Runs --screenshot in the base directory without a display; its status in $status.
+shoot() {
+    status=0
+    (cd "$BASE" && env -u DISPLAY ./quillmate --screenshot "$@") >"$E2E_TMP/shot.out" 2>"$E2E_TMP/shot.err" || status=$?
+}
+
+shoot "$E2E_TMP/group.png" Right Right c
+[ "$status" -eq 0 ] || fail "--screenshot ended with status $status: $(tail -n 5 "$E2E_TMP/shot.err")"
+grep -qF "Screenshot written to $E2E_TMP/group.png" "$E2E_TMP/shot.out" || fail "no word of the written file"
+[ "$(/usr/bin/identify -format '%wx%h' "$E2E_TMP/group.png")" = "320x240" ] || fail "the picture is not 320x240"
+
+# The same keys in the window; the screen is compared once it stands still, below the pass rate.
+e2e_start
+wait_log "Entering Main Loop:" 30
+wait_steady "$E2E_TMP/home.png"
+press Right Right c
+wait_log "Control returned to menu - current state: 2"
+wait_steady "$E2E_TMP/window.png"
+# The screen has 16 bits a pixel; how the display widens them to 24 (the low bits 0, as in the
+# picture, or repeating the high ones, as SDL 2 does) is the display's, so each channel may differ
+# by up to 7 of 255.
+/usr/bin/convert "$E2E_TMP/group.png" -crop 320x220+0+20 +repage "$E2E_TMP/cut1.png"
+/usr/bin/convert "$E2E_TMP/window.png" -crop 320x220+0+20 +repage "$E2E_TMP/cut2.png"
+differ=$(/usr/bin/compare -metric AE -fuzz 3% "$E2E_TMP/cut1.png" "$E2E_TMP/cut2.png" null: 2>&1 | cut -d' ' -f1 || true)
+[ "$differ" = 0 ] || fail "the picture and the window differ in $differ pixels"
+
+# A question is shown and answered no: the Delete of the file manager's first entry leaves it be.
+first=$(cd "$BASE" && ls -a | sort | head -n 1)
+before=$(cd "$BASE" && find . -type f -exec sha256sum {} + | sort)
+shoot "$E2E_TMP/delete.png" c s Down Down Down Down c c
+[ "$status" -eq 0 ] || fail "--screenshot through a question ended with status $status"
+shoot "$E2E_TMP/dialog.png" c s Down Down Down Down c
+[ "$status" -eq 0 ] || fail "--screenshot of a question ended with status $status"
+[ "$(colours "$E2E_TMP/dialog.png")" -gt 50 ] || fail "the question's picture is blank"
+after=$(cd "$BASE" && find . -type f -exec sha256sum {} + | sort)
+[ "$before" = "$after" ] || fail "--screenshot changed files of the installation"
+
+shoot "$E2E_TMP/bad.png" Right Jump
+[ "$status" -eq 1 ] || fail "an unknown key gives status $status"
+grep -qF '"Jump" is no key' "$E2E_TMP/shot.err" || fail "no message for an unknown key"
+[ ! -e "$E2E_TMP/bad.png" ] || fail "a picture was written for an unknown key"
+echo "screenshot: all checks passed"

@@ -1,0 +1,78 @@
+#include "shell/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+Options parse(std::vector<const char*> args, const char* scale_variable = nullptr) {
+    args.insert(args.begin(), "quillmate");
+    return parse_options(static_cast<int>(args.size()), args.data(), scale_variable);
+}
+
+TEST(Options, NoArgumentsRunTheFrontEndAtScaleOne) {
+    const Options options = parse({});
+    EXPECT_EQ(options.mode, RunMode::Frontend);
+    EXPECT_EQ(options.scale, 1);
+}
+
+TEST(Options, TheScaleComesFromTheOptionOrTheVariable) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* variable;
+        int scale;
+    };
+    const Case cases[] = {
+        {{}, "3", 3},
+        {{"--scale", "2"}, nullptr, 2},
+        {{"--scale", "4"}, "2", 4},  // the option wins
+        {{}, "", 1},                 // an empty variable is no setting
+        {{"--scale", "16"}, nullptr, 16},
+    };
+    for (const Case& c : cases) {
+        const Options options = parse(c.args, c.variable);
+        EXPECT_EQ(options.mode, RunMode::Frontend) << options.error;
+        EXPECT_EQ(options.scale, c.scale);
+    }
+}
+
+TEST(Options, BadArgumentsAreRefusedWithTheReason) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* variable;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--scale"}, nullptr, "--scale needs a number"},
+        {{"--scale", "0"}, nullptr, "--scale \"0\" is no whole number from 1 to 16"},
+        {{"--scale", "17"}, nullptr, "--scale \"17\" is no whole number from 1 to 16"},
+        {{"--scale", "2x"}, nullptr, "--scale \"2x\" is no whole number from 1 to 16"},
+        {{}, "-1", "QUILLMATE_SCALE \"-1\" is no whole number from 1 to 16"},
+        {{"--screenshot"}, nullptr, "--screenshot needs the PNG file to write"},
+        {{"--check-skin", "a", "b"}, nullptr, "--check-skin takes one skin name"},
+        {{"--frobnicate"}, nullptr, "unknown argument \"--frobnicate\""},
+    };
+    for (const Case& c : cases) {
+        const Options options = parse(c.args, c.variable);
+        EXPECT_EQ(options.mode, RunMode::Bad);
+        EXPECT_EQ(options.error, c.error);
+    }
+}
+
+TEST(Options, TheToolsTakeTheirArguments) {
+    Options options = parse({"--check-skin"});
+    EXPECT_EQ(options.mode, RunMode::CheckSkin);
+    EXPECT_EQ(options.skin, "");
+    options = parse({"--check-skin", "dusk"});
+    EXPECT_EQ(options.skin, "dusk");
+    options = parse({"--screenshot", "out.png", "c", "Right", "c"});
+    EXPECT_EQ(options.mode, RunMode::Screenshot);
+    EXPECT_EQ(options.screenshot, "out.png");
+    EXPECT_EQ(options.keys, (std::vector<std::string>{"c", "Right", "c"}));
+    options = parse({"--screenshot", "out.png"});
+    EXPECT_TRUE(options.keys.empty());
+}
+
+}  // namespace
