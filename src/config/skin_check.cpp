@@ -50,7 +50,12 @@ struct Checker {
     }
 };
 
-std::string tag(const xmlNode* node) { return "<" + std::string(reinterpret_cast<const char*>(node->name)) + ">"; }
+std::string tag(const xmlNode* node) {
+    std::string text = "<";
+    text += reinterpret_cast<const char*>(node->name);
+    text += '>';
+    return text;
+}
 
 std::string plural(long count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
