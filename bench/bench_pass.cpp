@@ -4,6 +4,7 @@
 #include "config/keyboard_file.h"
 #include "config/skin.h"
 #include "bench_support.h"
+#include "hw/video.h"
 #include "model.h"
 #include "shell/frame.h"
 #include "shell/main_loop.h"
@@ -25,12 +26,12 @@ namespace {
 // The installation, laid out once.
 std::string installation;
 
-// Start-up up to the main loop, then passes until nothing moves or scrolls any more.
-bool start_frontend() {
-    SDL_Surface* screen = model.platform.screen;
+// Start-up up to the main loop, then passes until nothing moves or scrolls any more, with the
+// screen shown in a window of the scale.
+bool start_frontend(int scale = 1) {
     Quiet quiet(true);
     model = Model{};
-    model.platform.screen = screen;
+    if (!open_screen(scale)) return false;
     model.platform.pace_flips = false;
     model.paths.base_dir = installation;
     model.paths.template_path = installation + "/tp.png";
@@ -56,6 +57,21 @@ void BM_PassWithFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PassWithFrame)->Unit(benchmark::kMicrosecond);
+
+// The same in a desktop window 2 and 3 times as large: each flip first enlarges the screen into it.
+void BM_PassWithFrameScaled(benchmark::State& state) {
+    if (!start_frontend(static_cast<int>(state.range(0)))) {
+        state.SkipWithError("the bundled installation does not start");
+        return;
+    }
+    for (auto _ : state) {
+        model.shell.rate = 60.0f;
+        run_pass();
+        benchmark::DoNotOptimize(SDL_GetVideoSurface()->pixels);
+    }
+    open_screen(1);
+}
+BENCHMARK(BM_PassWithFrameScaled)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 void BM_PassWithoutFrame(benchmark::State& state) {
     if (!start_frontend()) {

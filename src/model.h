@@ -100,7 +100,12 @@ inline constexpr bool kConsoleBuild = false;
 
 // Handles from SDL, opened at start-up and kept until the process ends.
 struct Platform {
-    SDL_Surface* screen = nullptr;  // owned by SDL
+    // The 320x240x16 surface everything is drawn into: SDL's video surface, or at a scale above 1
+    // the front-end's own (scaled_screen), shown enlarged in window by every flip.
+    SDL_Surface* screen = nullptr;
+    SDL_Surface* window = nullptr;  // the video surface when scaled, else none; owned by SDL
+    Surface scaled_screen;          // set with window by open_screen, kept until the process ends
+    int scale = 1;
     SDL_Joystick* joystick = nullptr;
     Uint32 start_tick = 0;
     // The desktop flip waits for the next 1/60 s tick, as the console's flip waits for the

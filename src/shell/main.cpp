@@ -20,6 +20,6 @@ int main(int argc, char** argv) {
         case RunMode::Screenshot:
             return run_screenshot(options.screenshot, options.keys);
         default:
-            return run_frontend();
+            return run_frontend(options.scale);
     }
 }

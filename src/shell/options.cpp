@@ -1,12 +1,12 @@
 #include "shell/options.h"
 
+#include "hw/video.h"
+
 #include <cctype>
 #include <string_view>
 
 namespace {
 
-// A window larger than 16 screens across fits no desktop.
-constexpr int kMaxScale = 16;
 
 bool read_scale(std::string_view text, int& scale) {
     if (text.empty() || text.size() > 2) return false;

@@ -7,6 +7,7 @@
 #include "config/skin.h"
 #include "config/strings.h"
 #include "hw/cpu_clock.h"
+#include "hw/video.h"
 #include "model.h"
 #include "shell/main_loop.h"
 #include "shell/prompts.h"
@@ -44,7 +45,7 @@ void open_joystick() {
 
 }  // namespace
 
-std::optional<int> start_frontend() {
+std::optional<int> start_frontend(int scale) {
     // Progress on the standard output stream arrives line by line, also when it is a file.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     buffer_log();
@@ -62,9 +63,8 @@ std::optional<int> start_frontend() {
     if (TTF_Init() == -1) return 0;
     std::atexit(SDL_Quit);
 
-    model.platform.screen = SDL_SetVideoMode(320, 240, 16, SDL_DOUBLEBUF);
-    if (!model.platform.screen) {
-        std::fprintf(stderr, "Couldn't set 320x240x16 video mode: %s\n", SDL_GetError());
+    if (!open_screen(scale)) {
+        std::fprintf(stderr, "Couldn't set %dx%dx16 video mode: %s\n", 320 * scale, 240 * scale, SDL_GetError());
         return 2;
     }
     SDL_WM_SetCaption("Quillmate", "Quillmate");
@@ -87,8 +87,8 @@ std::optional<int> start_frontend() {
     return std::nullopt;
 }
 
-int run_frontend() {
-    if (const std::optional<int> status = start_frontend()) return *status;
+int run_frontend(int scale) {
+    if (const std::optional<int> status = start_frontend(scale)) return *status;
     run_main_loop();
     return 0;
 }

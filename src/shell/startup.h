@@ -2,10 +2,11 @@
 // The start-up sequence and the program's exit status.
 #include <optional>
 
-// Runs start-up stages 1 to 15 and returns the exit status of the program.
-int run_frontend();
+// Runs start-up stages 1 to 15 and returns the exit status of the program. The screen is shown
+// in a window scale times as large (whole pixels; 1 on the console).
+int run_frontend(int scale = 1);
 // Stages 1 to 13: nothing when the front-end is ready for its main loop, else the exit status.
-std::optional<int> start_frontend();
+std::optional<int> start_frontend(int scale = 1);
 
 // Stage 2: the working directory as the base directory; false (with the message written) when it
 // cannot be read.

@@ -53,4 +53,48 @@ TEST_F(VideoTest, AnUnpacedFlipDoesNotWait) {
     EXPECT_EQ(model.platform.next_flip_tick, 0u);
 }
 
+// The pixel of a 16-bit surface.
+Uint16 pixel_at(SDL_Surface* surface, int x, int y) {
+    return static_cast<const Uint16*>(surface->pixels)[y * surface->pitch / 2 + x];
+}
+
+TEST_F(VideoTest, AScaledWindowShowsEachScreenPixelAsASquare) {
+    for (int scale : {2, 3}) {
+        SCOPED_TRACE(scale);
+        ASSERT_TRUE(open_screen(scale));
+        SDL_Surface* drawn = model.platform.screen;
+        SDL_Surface* window = model.platform.window;
+        ASSERT_NE(window, nullptr);
+        // The front-end still draws into a 320x240x16 screen; the window is scale times as large.
+        EXPECT_EQ(drawn->w, 320);
+        EXPECT_EQ(drawn->h, 240);
+        EXPECT_EQ(drawn->format->BitsPerPixel, 16);
+        EXPECT_EQ(window->w, 320 * scale);
+        EXPECT_EQ(window->h, 240 * scale);
+        // A pattern that differs in every pixel of a row and of a column.
+        SDL_LockSurface(drawn);
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x)
+                static_cast<Uint16*>(drawn->pixels)[y * drawn->pitch / 2 + x] = static_cast<Uint16>(x * 131 + y * 7919);
+        SDL_UnlockSurface(drawn);
+        flip_screen(drawn);
+        SDL_LockSurface(window);
+        int wrong = 0;
+        for (int y = 0; y < window->h; ++y)
+            for (int x = 0; x < window->w; ++x)
+                if (pixel_at(window, x, y) != pixel_at(drawn, x / scale, y / scale)) ++wrong;
+        SDL_UnlockSurface(window);
+        EXPECT_EQ(wrong, 0) << "window pixels that are not the screen pixel they enlarge";
+    }
+}
+
+TEST_F(VideoTest, AtScaleOneTheScreenIsTheVideoSurface) {
+    ASSERT_TRUE(open_screen(2));
+    ASSERT_TRUE(open_screen(1));
+    EXPECT_EQ(model.platform.window, nullptr);
+    EXPECT_EQ(model.platform.screen, SDL_GetVideoSurface());
+    EXPECT_EQ(model.platform.screen->w, 320);
+    EXPECT_EQ(model.platform.screen->h, 240);
+}
+
 }  // namespace
