@@ -3,8 +3,9 @@
 // files with odd names, subfolders, FIFOs, sockets, links (to files, to folders, to themselves,
 // up the tree, to endless and empty devices, to nothing), tiny pictures and pictures whose header
 // claims any size, and pictures under the installation's icons folder. The card is then listed as
-// a Bookmark lists it (the folder and its immediate subfolders), with the thumbnail search, and
-// rendered with icons. Nothing may block: a run that takes 10 s counts as a hang.
+// a Bookmark lists it (the folder and its immediate subfolders), with the thumbnail search,
+// rendered with icons and drawn on the screen with a selected item. Nothing may block: a run that
+// takes 10 s counts as a hang.
 //
 //   input := filter-byte icon-size-byte op*
 //   op    := kind-byte name-length-byte name-bytes [argument bytes]
@@ -229,6 +230,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     add_folder_tree(card);
     scan_folders(menu, filter);
     render_menu_contents(menu);
+    // The tiles are drawn as a frame shows them, the selection over them: the first item's and
+    // the last one's.
+    draw_contents(g.screen, menu, 0, 0);
+    if (!menu.content.empty()) {
+        draw_selected_item(menu, 0, 0, 0, Backing{});
+        draw_selected_item(menu, static_cast<int>(menu.content.size()) - 1, 0, 0, Backing{});
+    }
     clear_menu(menu);
     model = Model{};
     return 0;
