@@ -28,11 +28,9 @@
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -73,22 +71,6 @@ void fail(const std::string& why) {
 }
 
 void remove_base() { remove_fuzz_folder(ground().base); }
-
-// Each run's installation is named after its process. libFuzzer ends a run that is interrupted or
-// times out without exit handlers, so the installations of runs that are gone are removed here.
-constexpr const char* kBasePrefix = "quillmate-fuzz-frontend-";
-
-void sweep_stale_bases(const std::string& temporary) {
-    std::error_code error;
-    const std::string prefix = kBasePrefix;
-    for (const auto& entry : std::filesystem::directory_iterator(temporary, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) != 0) continue;
-        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
-        if (pid <= 0 || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
-            std::filesystem::remove_all(entry.path(), error);
-    }
-}
 
 void write_text(const std::string& path, std::string_view text) {
     if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
@@ -345,12 +327,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
     g.screen = start_fuzz_sdl("fuzz_frontend", SDL_DOUBLEBUF);
 
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string temporary = tmp && *tmp ? tmp : "/tmp";
-    sweep_stale_bases(temporary);
-    std::string pattern = temporary + "/" + kBasePrefix + std::to_string(getpid()) + "-XXXXXX";
-    if (!mkdtemp(pattern.data())) fail("mkdtemp failed");
-    g.base = pattern;
+    g.base = make_fuzz_folder("fuzz_frontend", "quillmate-fuzz-frontend-");
     std::atexit(remove_base);
     lay_out(g.base);
     if (chdir(g.base.c_str()) != 0) fail("cannot enter " + g.base);

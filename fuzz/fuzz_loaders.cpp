@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     take_fuzz_arguments(g.arguments, argc, argv);
     g.screen = start_fuzz_sdl("fuzz_loaders", 0);
 
-    g.base = make_fuzz_folder("fuzz_loaders", "quillmate-fuzz-");
+    g.base = make_fuzz_folder("fuzz_loaders", "quillmate-fuzz-loaders-");
     std::atexit(remove_base);
     std::error_code error;
     std::filesystem::create_directories(g.base + "/skin/fuzz", error);

@@ -6,8 +6,11 @@
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
+#include <signal.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -74,10 +77,22 @@ inline SDL_Surface* start_fuzz_sdl(const char* who, Uint32 flags) {
     return screen;
 }
 
-// A fresh folder under the temporary directory, named after the pattern's prefix.
+// A fresh folder under the temporary directory, named after the prefix and this process. libFuzzer
+// ends a run that is interrupted, times out or crashes without exit handlers, so the folders of
+// the prefix whose process is gone are removed first.
 inline std::string make_fuzz_folder(const char* who, const std::string& prefix) {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "XXXXXX";
+    const std::string temporary = tmp && *tmp ? tmp : "/tmp";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(temporary, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        char* end = nullptr;
+        const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+        if (pid > 0 && *end == '-' && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            std::filesystem::remove_all(entry.path(), error);
+    }
+    std::string pattern = temporary + "/" + prefix + std::to_string(getpid()) + "-XXXXXX";
     if (!mkdtemp(pattern.data())) fuzz_fail(who, "mkdtemp failed");
     return pattern;
 }
