@@ -73,9 +73,13 @@ bool make_folder(const std::string& kind, int files) {
     return true;
 }
 
-void write_configuration(const std::string& folder) {
+// One Group whose one Bookmark lists the folder; with files_command, a command before it that
+// opens the file manager on the folder ("FMGR": both panes list it).
+void write_configuration(const std::string& folder, bool files_command = false) {
     std::ofstream conf(installation + "/conf_quillmate.xml");
-    conf << "<quillmate><skin>dusk</skin><group><title>Big</title><preferred>Big</preferred>"
+    conf << "<quillmate><skin>dusk</skin>";
+    if (files_command) conf << "<command><id>FMGR</id><label>Files</label><data>" << folder << "</data></command>";
+    conf << "<group><title>Big</title><preferred>Big</preferred>"
             "<bookmark><name>Big</name><extensions>gpe</extensions><path>"
          << folder << "</path></bookmark></group></quillmate>\n";
 }
@@ -127,7 +131,8 @@ void arrive() {
     model.shell.moving = false;
 }
 
-// The key press on the Group, up to the listing drawn; prints the time and the items listed.
+// The key press on the top menu's first item, up to the listing drawn; prints the time and the
+// items listed (in the Bookmark's listing, or in the file manager's first pane).
 int child_listing() {
     if (!start_frontend()) return 3;
     const Clock::time_point start = Clock::now();
@@ -137,7 +142,7 @@ int child_listing() {
     draw_frame();
     flip_screen(model.platform.screen);
     const double elapsed = ms_since(start);
-    const Menu* listing = menu_at(kBookmarkLayer, 0);
+    const Menu* listing = menu_at(model.shell.current_layer == kFileManagerLayer ? kFileManagerLayer : kBookmarkLayer, 0);
     std::printf("%f %zu\n", elapsed, listing ? listing->content.size() : 0);
     return 0;
 }
@@ -158,7 +163,8 @@ int settled_scroll(const Menu& menu) {
 // passes, so the list is paged through at eleven stations from the first item to the last, ten
 // pages at each; the scroll is set where it would stand at a station's start, and the frame
 // drawn there first (a window of tiles at once, as a new listing draws) is not counted. Prints
-// the slowest pass, the mean pass, the number of passes counted and the items listed.
+// the slowest pass, the mean pass, the number of passes counted, the items listed and the number
+// of passes over 4 ms.
 int child_paging() {
     if (!start_frontend()) return 3;
     press(SDLK_c);
@@ -172,6 +178,7 @@ int child_paging() {
     double slowest = 0;
     double total = 0;
     long passes = 0;
+    long slow = 0;  // passes over 4 ms: a quarter of a 60 Hz frame
     for (int station = 0; station < kStations; ++station) {
         const int page = std::max(1, listing->clip.h / std::max(1, current_behavior(*listing).spacing.y));
         const long long start = static_cast<long long>(last) * station / (kStations - 1) - (station ? kPages * page : 0);
@@ -186,13 +193,14 @@ int child_paging() {
                 drawing_pass();
                 const double pass = ms_since(begin);
                 slowest = std::max(slowest, pass);
+                slow += pass > 4.0 ? 1 : 0;
                 total += pass;
                 ++passes;
             } while (model.shell.scrolling);
         }
     }
-    std::printf("%f %f %ld %zu\n", slowest, passes ? total / static_cast<double>(passes) : 0.0, passes,
-                listing->content.size());
+    std::printf("%f %f %ld %zu %ld\n", slowest, passes ? total / static_cast<double>(passes) : 0.0, passes,
+                listing->content.size(), slow);
     return 0;
 }
 
@@ -267,13 +275,15 @@ double median(std::vector<double> values) {
 
 constexpr int kPairs = 5;
 
-// Arguments: kind (0 plain files, 1 files with a picture each beside them), number of files.
+// Arguments: kind (0 plain files, 1 files with a picture each beside them, 2 plain files opened in
+// the file manager, whose two panes list them with "." and ".."), number of files.
 void BM_KeyPressToListing(benchmark::State& state) {
-    const std::string kind = state.range(0) == 0 ? "plain" : "pictures";
+    const std::string kind = state.range(0) == 1 ? "pictures" : "plain";
+    const bool panes = state.range(0) == 2;
     const int files = static_cast<int>(state.range(1));
     const std::string folder = folder_of(kind, files);
     if (!std::filesystem::exists(folder)) make_folder(kind, files);
-    write_configuration(folder);
+    write_configuration(folder, panes);
     std::vector<double> listing, bare, ratio, rss;
     double listed = 0;
     for (auto _ : state) {
@@ -291,7 +301,7 @@ void BM_KeyPressToListing(benchmark::State& state) {
             listed = a.figures[1];
         }
     }
-    if (listed != files) state.SkipWithError("the listing does not hold every file");
+    if (listed != files + (panes ? 2 : 0)) state.SkipWithError("the listing does not hold every file");
     state.counters["listing_ms"] = median(listing);
     state.counters["bare_ms"] = median(bare);
     state.counters["ratio"] = median(ratio);
@@ -302,6 +312,7 @@ BENCHMARK(BM_KeyPressToListing)
     ->Args({0, 10000})
     ->Args({0, 100000})
     ->Args({1, 5000})
+    ->Args({2, 100000})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
@@ -312,7 +323,7 @@ void BM_PagingToTheEnd(benchmark::State& state) {
     write_configuration(folder);
     for (auto _ : state) {
         const ChildResult run = run_child({"--paging"});
-        if (!run.ok || run.figures.size() < 4) {
+        if (!run.ok || run.figures.size() < 5) {
             state.SkipWithError("the child run failed");
             return;
         }
@@ -320,6 +331,7 @@ void BM_PagingToTheEnd(benchmark::State& state) {
         state.counters["mean_pass_ms"] = run.figures[1];
         state.counters["passes"] = run.figures[2];
         state.counters["listed"] = run.figures[3];
+        state.counters["passes_over_4ms"] = run.figures[4];
         state.counters["maxrss_MB"] = run.maxrss_mb;
     }
 }
