@@ -7,8 +7,10 @@
 // and reports the slowest pass.
 #include "config/configuration.h"
 #include "config/keyboard_file.h"
+#include "config/log.h"
 #include "config/skin.h"
 #include "bench_support.h"
+#include "content/menu_contents.h"
 #include "hw/video.h"
 #include "model.h"
 #include "shell/frame.h"
@@ -87,6 +89,7 @@ void write_configuration(const std::string& folder, bool files_command = false) 
 // ---- the child runs ----
 
 bool start_frontend() {
+    buffer_log();  // as the program's start-up does
     if (SDL_Init(SDL_INIT_VIDEO) < 0 || TTF_Init() == -1) return false;
     model.platform.screen = SDL_SetVideoMode(320, 240, 16, SDL_DOUBLEBUF);
     if (!model.platform.screen) return false;
@@ -131,8 +134,9 @@ void arrive() {
     model.shell.moving = false;
 }
 
-// The key press on the top menu's first item, up to the listing drawn; prints the time and the
-// items listed (in the Bookmark's listing, or in the file manager's first pane).
+// The key press on the top menu's first item, up to the listing drawn; prints the time, the items
+// listed (in the Bookmark's listing, or in the file manager's first pane) and the time clearing
+// that listing then takes, its lines logged.
 int child_listing() {
     if (!start_frontend()) return 3;
     const Clock::time_point start = Clock::now();
@@ -142,8 +146,13 @@ int child_listing() {
     draw_frame();
     flip_screen(model.platform.screen);
     const double elapsed = ms_since(start);
-    const Menu* listing = menu_at(model.shell.current_layer == kFileManagerLayer ? kFileManagerLayer : kBookmarkLayer, 0);
-    std::printf("%f %zu\n", elapsed, listing ? listing->content.size() : 0);
+    Menu* listing = menu_at(model.shell.current_layer == kFileManagerLayer ? kFileManagerLayer : kBookmarkLayer, 0);
+    if (!listing) return 4;
+    const std::size_t listed = listing->content.size();
+    const Clock::time_point clearing = Clock::now();
+    clear_menu(*listing);
+    flush_log();
+    std::printf("%f %zu %f\n", elapsed, listed, ms_since(clearing));
     return 0;
 }
 
@@ -284,13 +293,13 @@ void BM_KeyPressToListing(benchmark::State& state) {
     const std::string folder = folder_of(kind, files);
     if (!std::filesystem::exists(folder)) make_folder(kind, files);
     write_configuration(folder, panes);
-    std::vector<double> listing, bare, ratio, rss;
+    std::vector<double> listing, bare, ratio, rss, clearing;
     double listed = 0;
     for (auto _ : state) {
         for (int pair = 0; pair < kPairs; ++pair) {
             const ChildResult a = run_child({"--listing"});
             const ChildResult b = run_child({"--bare", folder});
-            if (!a.ok || !b.ok || a.figures.size() < 2 || b.figures.empty()) {
+            if (!a.ok || !b.ok || a.figures.size() < 3 || b.figures.empty()) {
                 state.SkipWithError("a child run failed");
                 return;
             }
@@ -298,6 +307,7 @@ void BM_KeyPressToListing(benchmark::State& state) {
             bare.push_back(b.figures[0]);
             ratio.push_back(a.figures[0] / b.figures[0]);
             rss.push_back(a.maxrss_mb);
+            clearing.push_back(a.figures[2]);
             listed = a.figures[1];
         }
     }
@@ -306,6 +316,7 @@ void BM_KeyPressToListing(benchmark::State& state) {
     state.counters["bare_ms"] = median(bare);
     state.counters["ratio"] = median(ratio);
     state.counters["maxrss_MB"] = *std::max_element(rss.begin(), rss.end());
+    state.counters["clear_ms"] = median(clearing);
     state.counters["listed"] = listed;
 }
 BENCHMARK(BM_KeyPressToListing)
