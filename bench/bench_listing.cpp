@@ -373,8 +373,12 @@ int main(int argc, char** argv) {
     if (keep && installation != kept) {
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(kept).parent_path(), ignored);
-        std::filesystem::rename(installation, kept, ignored);
-        if (!ignored) installation = kept;
+        const std::filesystem::path made = installation;
+        std::filesystem::rename(made, kept, ignored);
+        if (!ignored) {
+            installation = kept;
+            std::filesystem::remove(made.parent_path(), ignored);  // the temporary folder, empty now
+        }
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
