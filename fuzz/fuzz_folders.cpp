@@ -214,7 +214,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzCursor in{data, size};
     static const char* const kFilters[] = {"ALL", "png gpe", "gpe GPE", "jpg gif png", "", "ALL png"};
     const std::string filter = kFilters[in.byte() % 6];
-    const int icon_size = static_cast<int>(in.byte());
+    // Mostly the icon sizes of skins; one input in eight a large one, up to past the 512 that is
+    // no size. Every icon is laid over its tile pixel by pixel, so large ones cost the most.
+    const unsigned size_byte = in.byte();
+    const int icon_size = static_cast<int>(size_byte < 224 ? size_byte % 49 : (size_byte - 224) * 20);
     lay_out(in, card, icons);
 
     reset_model();
