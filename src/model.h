@@ -35,6 +35,7 @@ struct Config {
     std::vector<Group> groups;
     std::vector<Command> commands;  // the top menu's commands
     std::vector<Action> actions;    // the global actions
+    ListingOrder sort = ListingOrder::None;
 };
 
 // skin_quillmate.xml: filled once at start-up; positions, menus and renderings change as the user goes.

@@ -45,3 +45,6 @@ struct Group {
     std::string executable;
     std::string thumbnail;  // stored as written; expanded when its menu entry loads it
 };
+
+// The order of the entries of listings (the sort element): as the folder yields them, or by name.
+enum class ListingOrder { None, Name };

@@ -17,6 +17,19 @@ std::string default_thumbnail() { return expand_path_macros("$SKIN$/icons/defaul
 // The first child of an element, where the loader of the nested record starts.
 xmlNode* first_child(xmlNode* element) { return element->children; }
 
+// "none" keeps the folder's order, "name" sorts; any other text is reported and changes nothing.
+void read_listing_order(xmlNode* node, ListingOrder& order) {
+    const std::string value = text_value(node);
+    if (value == "none") {
+        order = ListingOrder::None;
+    } else if (value == "name") {
+        order = ListingOrder::Name;
+    } else {
+        std::fprintf(stderr, "*** ERROR: conf_quillmate.xml: sort \"%s\" is neither \"none\" nor \"name\"\n",
+                     value.c_str());
+    }
+}
+
 }  // namespace
 
 Command init_command(xmlNode* first) {
@@ -162,6 +175,8 @@ void load_configuration() {
                 config.commands.push_back(init_command(first_child(node)));
             } else if (is_element(node, "action")) {
                 config.actions.push_back(init_action(first_child(node)));
+            } else if (is_element(node, "sort")) {
+                read_listing_order(node, config.sort);
             }
         }
         std::fprintf(stderr, "Config Processed. \n");

@@ -4,6 +4,7 @@
 #include "config/picture_file.h"
 #include "config/regular_file.h"
 #include "config/strings.h"
+#include "content/listing_order.h"
 #include "model.h"
 #include "render/primitives.h"
 
@@ -362,6 +363,7 @@ void scan_bookmark(Menu& menu, const Bookmark& bookmark) {
 void scan_folders(Menu& menu, const std::string& filter) {
     std::fprintf(stderr, "Scanning folders for applicable files:\n");
     const bool all = filter == "ALL";
+    const std::size_t first = menu.content.size();
     try {
         const ThumbnailSearch search;
         ThumbnailCache cache;
@@ -380,4 +382,5 @@ void scan_folders(Menu& menu, const std::string& filter) {
         // Every item is appended whole or not at all: the menu keeps what was listed.
         log_cut_short("the listing");
     }
+    if (model.config.sort == ListingOrder::Name) sort_listing(menu.content, first);
 }

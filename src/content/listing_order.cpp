@@ -1,0 +1,71 @@
+#include "content/listing_order.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Compares the digit runs starting at i in a and j in b as numbers, advancing both past them.
+int compare_numbers(const std::string& a, std::size_t& i, const std::string& b, std::size_t& j) {
+    while (i < a.size() && a[i] == '0') ++i;
+    while (j < b.size() && b[j] == '0') ++j;
+    const std::size_t a_start = i;
+    const std::size_t b_start = j;
+    while (i < a.size() && is_digit(a[i])) ++i;
+    while (j < b.size() && is_digit(b[j])) ++j;
+    // Without leading zeros the longer run is the larger number, however long either is.
+    const std::size_t a_length = i - a_start;
+    const std::size_t b_length = j - b_start;
+    if (a_length != b_length) return a_length < b_length ? -1 : 1;
+    const int digits = a.compare(a_start, a_length, b, b_start, b_length);
+    return digits < 0 ? -1 : digits > 0 ? 1 : 0;
+}
+
+// 0 for "..", 1 for ".", 2 for other folders, 3 for files.
+int place(const ContentItem& item) {
+    if (item.kind != FT_Folder) return 3;
+    if (item.filename == "..") return 0;
+    if (item.filename == ".") return 1;
+    return 2;
+}
+
+}  // namespace
+
+int compare_names(const std::string& a, const std::string& b) {
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (is_digit(a[i]) && is_digit(b[j])) {
+            if (const int numbers = compare_numbers(a, i, b, j); numbers != 0) return numbers;
+            continue;
+        }
+        const unsigned char x = static_cast<unsigned char>(folded(a[i]));
+        const unsigned char y = static_cast<unsigned char>(folded(b[j]));
+        if (x != y) return x < y ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size() || j < b.size()) return i < a.size() ? 1 : -1;
+    const int bytes = a.compare(b);
+    return bytes < 0 ? -1 : bytes > 0 ? 1 : 0;
+}
+
+void sort_listing(std::vector<ContentItem>& content, std::size_t first) {
+    if (first >= content.size()) return;
+    std::stable_sort(content.begin() + static_cast<long>(first), content.end(),
+                     [](const ContentItem& a, const ContentItem& b) {
+                         const int pa = place(a);
+                         const int pb = place(b);
+                         if (pa != pb) return pa < pb;
+                         return compare_names(a.filename, b.filename) < 0;
+                     });
+    int files = 0;
+    for (std::size_t i = first; i < content.size(); ++i) {
+        content[i].index = files;
+        if (content[i].kind == FT_File) ++files;
+    }
+}
