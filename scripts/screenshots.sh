@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Makes the README's pictures of every screen with `quillmate --screenshot` in a fresh bundled
+# installation, so that they show the bundled skin as it is.
+# Usage: scripts/screenshots.sh BINARY [DOCS_DIR]   (default: the docs/ folder beside this script)
+set -euo pipefail
+
+binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+root=$(cd "$(dirname "$0")/.." && pwd)
+docs=${2:-$root/docs}
+mkdir -p "$docs"
+docs=$(cd "$docs" && pwd)
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+"$root/scripts/layout.sh" "$binary" "$tmp/base" >/dev/null
+
+# shot NAME KEYS...: the screen after the keys, as docs/NAME.png.
+shot() {
+    local name=$1
+    shift
+    (cd "$tmp/base" && env -u DISPLAY ./quillmate --screenshot "$docs/$name.png" "$@") >/dev/null 2>"$tmp/log" || {
+        tail -n 20 "$tmp/log" >&2
+        echo "screenshots.sh: $name failed" >&2
+        exit 1
+    }
+    echo "$docs/$name.png"
+}
+
+shot home                                     # the top menu: commands, then groups, as big cards
+shot home_list   Right c                      # VIEW: the top menu as a list
+shot games       Right Right c                # the Games group: its bookmarks and their files
+shot games_cards Right Right c s c x          # the listing's view mode 1, the big cards
+shot context     Right Right c s              # the context menu of the listing
+shot files       c                            # the file manager's two panes
+shot files_cards c s c x                      # a pane's view mode 1
+shot dialog      c Down s Down c              # a dialog: "." cannot be renamed (no path in it, so the
+                                              # picture is the same wherever the installation lies)
+shot keyboard    c Down Down Down s Down c Down Right Right # renaming "documents" on the keyboard
