@@ -13,6 +13,9 @@
 namespace {
 constexpr std::size_t kWindowLength = 0x10000;
 constexpr off_t kWindowAddress = 0xC0000000;
+// The console's long is 32 bits: mmap's offset holds the address only with 64-bit file offsets.
+static_assert(static_cast<unsigned long long>(kWindowAddress) == 0xC0000000ull,
+              "mmap's offset cannot hold the register window's address");
 }  // namespace
 
 bool open_register_window(ClockState& clock) {
