@@ -906,6 +906,8 @@ TEST(RunUtility, ReturnsTheExitStatusAndPassesArgumentsAsTheyAre) {
     EXPECT_EQ(run_utility({"sh", "-c", "exit 7"}), 7);
     EXPECT_EQ(run_utility({"sh", "-c", "kill -9 $$"}), -1) << "killed";
     EXPECT_EQ(run_utility({"quillmate-no-such-utility"}), -1);
+    // A utility that started and exited with 127 is told apart from one that is not there.
+    EXPECT_EQ(run_utility({"sh", "-c", "exit 127"}), 127);
     EXPECT_EQ(run_utility({}), -1);
     // The utility reads nothing: its input is empty instead of the front-end's.
     EXPECT_EQ(run_utility({"sh", "-c", "read line; test -z \"$line\""}), 0);
