@@ -9,6 +9,8 @@ using VideoTest = SdlTest;
 
 TEST_F(VideoTest, APacedFlipReturnsAtTheNextRefreshOfTheSixtyHertzGrid) {
     model.platform.pace_flips = true;
+    // The desktop's flip; the console build's model starts with the console's.
+    model.platform.display_paces_flips = false;
     for (int i = 0; i < 3; ++i) {
         const Uint32 before = SDL_GetTicks();
         flip_screen(screen());
@@ -23,7 +25,7 @@ TEST_F(VideoTest, APacedFlipReturnsAtTheNextRefreshOfTheSixtyHertzGrid) {
 }
 
 TEST_F(VideoTest, OnlyTheDesktopWaitsBeforeAFlipTheConsolesFlipWaitsForTheDisplay) {
-    EXPECT_FALSE(model.platform.display_paces_flips) << "this build is a desktop build";
+    EXPECT_EQ(model.platform.display_paces_flips, kConsoleBuild) << "the build's own display";
     model.platform.pace_flips = true;
     model.platform.clock_held = true;
     struct Case {
