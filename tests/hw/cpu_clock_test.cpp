@@ -1,9 +1,14 @@
 #include "hw/cpu_clock.h"
 
+#include "model.h"
 #include "support/test_support.h"
+#ifdef QUILLMATE_GP2X
+#include "support/fake_register_window.h"
+#endif
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -51,7 +56,32 @@ TEST(ProgramPll, GivesUpWhenTheStatusBitNeverClears) {
     EXPECT_EQ(window.regs32()[0x0808 / 4], 0x12345678u);
 }
 
-#ifndef QUILLMATE_GP2X
+#ifdef QUILLMATE_GP2X
+// A console build's tests link a register window in plain memory (support/fake_register_window).
+TEST(SetCpuSpeed, ConsoleBuildProgramsThePllAndRestoresTheKeptWord) {
+    FakeRegisterWindow& window = fake_register_window();
+    window = {};
+    window.write32(0x0808, 0xCAFEF00D);
+    const std::pair<int, std::uint16_t> cases[] = {{200, 0x4904}, {100, 0x2004}, {250, 0x5D04}};
+    for (const auto& [mhz, setting] : cases) {
+        set_cpu_speed(mhz);
+        EXPECT_EQ(window.read16(0x0910), setting) << mhz << " MHz";
+        EXPECT_EQ(window.read32(0x0808), 0xCAFEF00Du) << mhz << " MHz";
+    }
+    EXPECT_EQ(window.opened, 3);
+    EXPECT_EQ(model.clock.regs16, nullptr) << "the window is released after each change";
+}
+
+TEST(SetCpuSpeed, ConsoleBuildLeavesTheWindowClosedForSpeedsOutOfRange) {
+    FakeRegisterWindow& window = fake_register_window();
+    window = {};
+    testing::internal::CaptureStdout();
+    set_cpu_speed(0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(window.opened, 0);
+    EXPECT_EQ(window.read16(0x0910), 0);
+}
+#else
 TEST(SetCpuSpeed, DesktopBuildSaysSoAndLeavesTheClockAlone) {
     testing::internal::CaptureStdout();
     set_cpu_speed(200);
