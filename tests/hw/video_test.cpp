@@ -60,7 +60,15 @@ Uint16 pixel_at(SDL_Surface* surface, int x, int y) {
     return static_cast<const Uint16*>(surface->pixels)[y * surface->pitch / 2 + x];
 }
 
+TEST_F(VideoTest, OnlyTheDesktopBuildScalesItsWindow) {
+    ASSERT_TRUE(open_screen(3));
+    EXPECT_EQ(model.platform.screen->w, 320);
+    EXPECT_EQ(SDL_GetVideoSurface()->w, kConsoleBuild ? 320 : 960) << "the console's screen is its display";
+    EXPECT_EQ(model.platform.window == nullptr, kConsoleBuild);
+}
+
 TEST_F(VideoTest, AScaledWindowShowsEachScreenPixelAsASquare) {
+    if (kConsoleBuild) GTEST_SKIP() << "a console build never scales its screen";
     for (int scale : {2, 3}) {
         SCOPED_TRACE(scale);
         ASSERT_TRUE(open_screen(scale));
