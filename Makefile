@@ -2,10 +2,11 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+CROSS_BUILD ?= build-armhf
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps build build-asan layout run test compat-test bench fuzz-build fuzz fuzz-frontend fuzz-smoke clean
+.PHONY: all deps build build-asan cross-build layout run test compat-test cross-test bench fuzz-build fuzz fuzz-frontend fuzz-smoke clean
 
 all: build
 
@@ -20,6 +21,13 @@ build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLMATE_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+# The console build (QUILLMATE_GP2X) for 32-bit ARM with Debian's cross compiler, against the armhf
+# runtime libraries installed beside the build machine's.
+cross-build: deps
+	cmake -S . -B $(CROSS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/armhf-toolchain.cmake \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMATE_GP2X=ON
+	cmake --build $(CROSS_BUILD) -j $(JOBS)
+
 layout: build
 	cmake --build $(BUILD) --target layout
 
@@ -32,6 +40,7 @@ test: build build-asan
 	SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) compat-test
+	$(MAKE) cross-test
 	$(MAKE) fuzz-smoke
 
 # The end-to-end tests again, with the same binary on sdl12-compat (SDL 1.2's interface over SDL 2)
@@ -41,6 +50,11 @@ compat-test: build
 	@dir=$$(scripts/fetch-sdl12-compat.sh $(BUILD)/sdl12-compat) && echo "sdl12-compat: $$dir" && \
 	  LD_LIBRARY_PATH=$$dir QUILLMATE_E2E_SDL_DIR=$$dir SDL_AUDIODRIVER=dummy \
 	  ctest --test-dir $(BUILD) -L e2e --output-on-failure -j $(JOBS)
+
+# Every unit test of the console build for 32-bit ARM, run under qemu-arm: unsigned char, 32-bit
+# long and size_t, and the console's code paths on the fake register window.
+cross-test: cross-build
+	SDL_AUDIODRIVER=dummy ctest --test-dir $(CROSS_BUILD) --output-on-failure -j $(JOBS)
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMATE_BENCH=ON -DQUILLMATE_TESTS=OFF
@@ -91,4 +105,4 @@ fuzz-smoke: fuzz-build
 	  -dict=fuzz/frontend.dict $(FUZZ_BUILD)/smoke_frontend fuzz/corpus_frontend </dev/null
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-bench
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(CROSS_BUILD) build-bench

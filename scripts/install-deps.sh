@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Quillmate need, and only the missing ones.
-# Besides the desktop build's own packages there is libsdl2-2.0-0: SDL 2, under the sdl12-compat
-# library that `make compat-test` fetches into the build tree (the compat -dev package conflicts
-# with classic SDL's, so it is never installed).
+# Besides the desktop build's own packages these are:
+#   - libsdl2-2.0-0: SDL 2, under the sdl12-compat library that `make compat-test` fetches into the
+#     build tree (the compat -dev package conflicts with classic SDL's, so it is never installed);
+#   - the armhf architecture with the cross compiler, qemu-user and the armhf runtime libraries, for
+#     `make cross-test` (the amd64 headers serve the cross build: the armhf -dev packages cannot be
+#     installed beside the amd64 ones).
 set -euo pipefail
 
 packages=(
@@ -11,13 +14,18 @@ packages=(
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   fonts-dejavu-core xvfb xdotool imagemagick strace libxml2-utils python3
   libsdl2-2.0-0
+  g++-arm-linux-gnueabihf qemu-user
+  libc6:armhf libstdc++6:armhf libsdl1.2debian:armhf libsdl-ttf2.0-0:armhf libsdl-image1.2:armhf
+  libsdl-gfx1.2-5:armhf libxml2:armhf zlib1g:armhf
 )
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+add_armhf=""
+dpkg --print-foreign-architectures | grep -qx armhf || add_armhf=1
+[ ${#missing[@]} -eq 0 ] && [ -z "$add_armhf" ] && exit 0
 
 echo "Installing missing packages: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
@@ -27,9 +35,11 @@ elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
 else
   echo "Quillmate needs these Debian packages, and neither root nor sudo is available to install them:" >&2
   echo "  ${missing[*]}" >&2
+  [ -n "$add_armhf" ] && echo "The armhf packages need the architecture first: sudo dpkg --add-architecture armhf" >&2
   echo "Install them with: sudo apt-get update && sudo apt-get install ${missing[*]}" >&2
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
+[ -n "$add_armhf" ] && "${as_root[@]}" dpkg --add-architecture armhf
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

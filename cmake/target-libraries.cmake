@@ -1,0 +1,53 @@
+# The libraries of a cross build. The target's runtime libraries (libSDL-1.2.so.0, ...) are
+# installed beside the build machine's, but their -dev packages cannot be: apt would remove the
+# build machine's. The build machine's headers serve instead (Debian's SDL 1.2, libxml2, ICU and
+# zlib headers carry no architecture-specific values), and a folder in the build tree holds what
+# the -dev packages would: links to those headers, the libraries under their link-time names, and
+# pkg-config files that name both (find_package is handed zlib's too).
+set(target_libraries ${CMAKE_BINARY_DIR}/target-libraries)
+set(target_libdir /usr/lib/${QUILLMATE_TARGET_MULTIARCH})
+file(MAKE_DIRECTORY ${target_libraries}/include ${target_libraries}/lib ${target_libraries}/pkgconfig)
+
+foreach(headers SDL libxml2 unicode zlib.h zconf.h)
+  if(NOT EXISTS /usr/include/${headers})
+    message(FATAL_ERROR "/usr/include/${headers} is missing: install the build machine's -dev packages")
+  endif()
+  file(CREATE_LINK /usr/include/${headers} ${target_libraries}/include/${headers} SYMBOLIC)
+endforeach()
+
+# pkg-config module, library (linked as -lNAME), its file in the target's folder, its package.
+set(target_modules
+  "sdl SDL libSDL-1.2.so.0 libsdl1.2debian"
+  "SDL_ttf SDL_ttf libSDL_ttf-2.0.so.0 libsdl-ttf2.0-0"
+  "SDL_image SDL_image libSDL_image-1.2.so.0 libsdl-image1.2"
+  "SDL_gfx SDL_gfx libSDL_gfx.so.15 libsdl-gfx1.2-5"
+  "libxml-2.0 xml2 libxml2.so.2 libxml2"
+  "zlib z libz.so.1 zlib1g")
+foreach(entry ${target_modules})
+  separate_arguments(fields UNIX_COMMAND "${entry}")
+  list(GET fields 0 module)
+  list(GET fields 1 library)
+  list(GET fields 2 file)
+  list(GET fields 3 package)
+  if(NOT EXISTS ${target_libdir}/${file})
+    message(FATAL_ERROR "${target_libdir}/${file} is missing: install ${package}:${QUILLMATE_TARGET_ARCH} "
+                        "(scripts/install-deps.sh does)")
+  endif()
+  file(CREATE_LINK ${target_libdir}/${file} ${target_libraries}/lib/lib${library}.so SYMBOLIC)
+  set(cflags "-I${target_libraries}/include -I${target_libraries}/include/SDL -D_GNU_SOURCE=1 -D_REENTRANT")
+  if(module STREQUAL "libxml-2.0")
+    set(cflags "-I${target_libraries}/include -I${target_libraries}/include/libxml2")
+  elseif(module STREQUAL "zlib")
+    set(cflags "-I${target_libraries}/include")
+  endif()
+  # The libraries these depend on are found in the target's folder when linking.
+  file(WRITE ${target_libraries}/pkgconfig/${module}.pc
+    "Name: ${module}\nDescription: ${file} of the target\nVersion: 0\n"
+    "Cflags: ${cflags}\nLibs: -L${target_libraries}/lib -l${library} -Wl,-rpath-link,${target_libdir}\n")
+endforeach()
+
+set(ENV{PKG_CONFIG_LIBDIR} ${target_libraries}/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")
+
+set(ZLIB_INCLUDE_DIR ${target_libraries}/include CACHE PATH "zlib's headers for the target" FORCE)
+set(ZLIB_LIBRARY ${target_libraries}/lib/libz.so CACHE FILEPATH "zlib for the target" FORCE)
