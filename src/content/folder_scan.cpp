@@ -39,9 +39,11 @@ void log_too_long(const std::string& path) {
 }
 
 // A relative path is taken from the base directory: scans change the working directory, so a
-// path relative to it would name a different folder after every scan.
+// path relative to it would name a different folder after every scan. "." is the base directory
+// itself, listed under its own name, so that an installation that may lie anywhere can name it.
 std::string from_base(const std::string& path) {
     if (!path.empty() && path.front() == '/') return path;
+    if (path == ".") return model.paths.base_dir;
     return model.paths.base_dir + "/" + path;
 }
 

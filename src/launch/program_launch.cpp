@@ -30,9 +30,13 @@ void log_exec_failure(const std::string& first, const std::string& second) {
     std::fprintf(stderr, "Error - execl(%s,%s,NULL) - %d\n", first.c_str(), second.c_str(), 1);
 }
 
-// A missing execpath fails like one that does not exist; the launch goes on where it is.
+// A missing execpath fails like one that does not exist; the launch goes on where it is. A
+// relative one is taken from the base directory, as a Bookmark's folders are: the working
+// directory is wherever the last scan left it.
 void change_to_execpath(const std::string& execpath) {
-    if (execpath.empty() || chdir(execpath.c_str()) != 0)
+    const std::string path =
+        execpath.empty() || execpath.front() == '/' ? execpath : model.paths.base_dir + "/" + execpath;
+    if (path.empty() || chdir(path.c_str()) != 0)
         std::fprintf(stderr, "Error - chdir(%s)\n", execpath.c_str());
 }
 

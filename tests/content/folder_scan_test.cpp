@@ -78,6 +78,7 @@ TEST_F(FolderScanTest, FolderEntrySplitsAtTheLastSlashAndTakesRelativePathsFromT
         {"roms", "roms", b},
         {"roms/snes", "snes", b + "/roms"},
         {"", "", b},
+        {".", b.substr(b.rfind('/') + 1), b.substr(0, b.rfind('/'))},
     };
     for (const auto& c : cases) {
         const ContentItem entry = folder_entry(c.path);

@@ -502,6 +502,26 @@ TEST_F(LaunchTest, KindThreeGoesOnWhereItIsWhenExecpathFails) {
     EXPECT_EQ(lines_of(read_file(record)), (std::vector<std::string>{canonical(work), recorder, fp}));
 }
 
+TEST_F(LaunchTest, ARelativeExecpathIsTakenFromTheBaseDirectoryWhereverTheScanLeftUs) {
+    write_executable(base / "helper/return.sh", "");
+    write_executable(base / "quillmate", "#!/bin/sh\n");
+    const std::string fp = files + "/game.run";
+    write_file(fp, "data");
+    for (const char* type : {"2", "3"}) {
+        model.config.actions = {action("run", type, "work dir", recorder)};
+        const ContentItem item = file_item(files, "game.run");
+        // A scan leaves the working directory in the last folder it entered.
+        const ChildRun run = run_in_child(base, [&] {
+            if (chdir(files.c_str()) != 0) _exit(98);
+            launch_file(item, file_extension(item.filename));
+        });
+        EXPECT_EQ(run.status, 0) << "kind " << type << ": " << run.err;
+        EXPECT_EQ(run.err.find("Error - chdir"), std::string::npos) << "kind " << type << ": " << run.err;
+        EXPECT_EQ(lines_of(read_file(record)), (std::vector<std::string>{canonical(work), recorder, fp}))
+            << "kind " << type;
+    }
+}
+
 TEST_F(LaunchTest, CreatedReturnScriptIsNotExecutableSoTheLaunchFails) {
     fs::create_directories(base / "helper");
     const std::string fp = files + "/game.run";
