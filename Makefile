@@ -5,8 +5,12 @@ FUZZ_BUILD ?= build-fuzz
 CROSS_BUILD ?= build-armhf
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
+HOST_ARCH  := $(shell dpkg --print-architecture)
+ARCH       ?= $(HOST_ARCH)
+GP2X       ?= OFF
+VERSION    := $(shell sed -n 's/^project(quillmate VERSION \([0-9.]*\) .*)$$/\1/p' CMakeLists.txt)
 
-.PHONY: all deps build build-asan cross-build layout run test compat-test cross-test bench fuzz-build fuzz fuzz-frontend fuzz-smoke clean
+.PHONY: all deps build build-asan cross-build layout run test compat-test cross-test dist dist-test bench fuzz-build fuzz fuzz-frontend fuzz-smoke clean
 
 all: build
 
@@ -41,6 +45,7 @@ test: build build-asan
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) compat-test
 	$(MAKE) cross-test
+	$(MAKE) dist-test
 	$(MAKE) fuzz-smoke
 
 # The end-to-end tests again, with the same binary on sdl12-compat (SDL 1.2's interface over SDL 2)
@@ -55,6 +60,18 @@ compat-test: build
 # long and size_t, and the console's code paths on the fake register window.
 cross-test: cross-build
 	SDL_AUDIODRIVER=dummy ctest --test-dir $(CROSS_BUILD) --output-on-failure -j $(JOBS)
+
+# The archive users take away, dist/quillmate-VERSION-ARCH.tar.gz: a stripped Release build laid
+# out as an installation that runs wherever it is unpacked. ARCH=armhf cross-builds it; GP2X=ON
+# makes the console build, which sets the GP2X's clock.
+dist: deps
+	JOBS=$(JOBS) scripts/dist.sh $(ARCH) $(GP2X)
+
+# The end-to-end tests again, on this machine's archive unpacked into a temporary folder.
+dist-test: build
+	JOBS=$(JOBS) scripts/dist.sh $(HOST_ARCH)
+	QUILLMATE_E2E_ARCHIVE=$(CURDIR)/dist/quillmate-$(VERSION)-$(HOST_ARCH).tar.gz SDL_AUDIODRIVER=dummy \
+	  ctest --test-dir $(BUILD) -L e2e --output-on-failure -j $(JOBS)
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMATE_BENCH=ON -DQUILLMATE_TESTS=OFF
@@ -105,4 +122,4 @@ fuzz-smoke: fuzz-build
 	  -dict=fuzz/frontend.dict $(FUZZ_BUILD)/smoke_frontend fuzz/corpus_frontend </dev/null
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(CROSS_BUILD) build-bench
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(CROSS_BUILD) build-bench build-dist-* dist

@@ -2,17 +2,24 @@
 # Lays out a complete Quillmate installation (a base directory) from the bundled data/:
 #   DEST/quillmate                 the binary
 #   DEST/conf_quillmate.xml        from data/conf_quillmate.xml.in, @BASE@ replaced by DEST's absolute path
+#                                  (with --relative: by paths relative to the base directory, so that
+#                                  the installation runs wherever it is moved)
 #   DEST/tp.png                    the template image whose pixel format the menus render into
 #   DEST/helper/return.sh          the return script, executable (rewritten before each launch)
 #   DEST/icons/                    per-file icons, "<base name>.png"
 #   DEST/skin/<name>/              each bundled skin, with the DejaVu fonts copied into fonts/
 #   DEST/games, apps, documents    sample folders
 # Rerunning it over an existing DEST refreshes every bundled file and leaves other files alone.
-# Usage: scripts/layout.sh QUILLMATE_BINARY DEST
+# Usage: scripts/layout.sh [--relative] QUILLMATE_BINARY DEST
 set -euo pipefail
 
+relative=""
+if [ "${1:-}" = --relative ]; then
+    relative=1
+    shift
+fi
 if [ $# -ne 2 ]; then
-    echo "usage: $0 QUILLMATE_BINARY DEST" >&2
+    echo "usage: $0 [--relative] QUILLMATE_BINARY DEST" >&2
     exit 2
 fi
 binary=$1
@@ -48,7 +55,13 @@ xml_base=${base//&/&amp;}
 xml_base=${xml_base//</&lt;}
 xml_base=${xml_base//>/&gt;}
 while IFS= read -r line || [ -n "$line" ]; do
-    printf '%s\n' "${line//@BASE@/"$xml_base"}"
+    if [ -n "$relative" ]; then
+        # The front-end takes relative folders from its base directory, and "." is that itself.
+        line=${line//@BASE@\//}
+        printf '%s\n' "${line//@BASE@/.}"
+    else
+        printf '%s\n' "${line//@BASE@/"$xml_base"}"
+    fi
 done <"$data/conf_quillmate.xml.in" >"$base/.conf_quillmate.xml.new"
 mv -f "$base/.conf_quillmate.xml.new" "$base/conf_quillmate.xml"
 

@@ -62,7 +62,14 @@ e2e_setup() {
     BASE="$E2E_TMP/base"
     LOG="$E2E_TMP/stderr.log"
     OUT="$E2E_TMP/stdout.log"
-    "$QUILLMATE_SOURCE_DIR/scripts/layout.sh" "$QUILLMATE_BIN" "$BASE" >/dev/null || fail "layout.sh failed"
+    if [ -n "${QUILLMATE_E2E_ARCHIVE:-}" ]; then
+        # The installation users take away (make dist), unpacked and moved: it runs where it is put.
+        tar -xzf "$QUILLMATE_E2E_ARCHIVE" -C "$E2E_TMP" || fail "cannot unpack $QUILLMATE_E2E_ARCHIVE"
+        mv "$E2E_TMP/quillmate" "$BASE"
+        QUILLMATE_BIN=$BASE/quillmate
+    else
+        "$QUILLMATE_SOURCE_DIR/scripts/layout.sh" "$QUILLMATE_BIN" "$BASE" >/dev/null || fail "layout.sh failed"
+    fi
 
     local display_file="$E2E_TMP/display"
     # -noreset: an X server resets when its last client goes, and refuses connections while it
