@@ -36,8 +36,10 @@ std::string scale_error(std::string_view from, std::string_view text) {
 
 Options parse_options(int argc, const char* const* argv, const char* scale_variable) {
     Options options;
+    // The variable also reaches the front-end that the return script starts again after a
+    // program: a bad one is reported but never keeps the front-end from starting.
     if (scale_variable && *scale_variable && !read_scale(scale_variable, options.scale))
-        return bad(scale_error("QUILLMATE_SCALE", scale_variable));
+        options.warning = scale_error("QUILLMATE_SCALE", scale_variable) + "; the scale is 1";
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--scale") {

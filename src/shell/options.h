@@ -18,6 +18,7 @@ struct Options {
     std::vector<std::string> keys;   // --screenshot: the keys to press first
     int scale = 1;                   // --scale or QUILLMATE_SCALE: the window's size in screens
     std::string error;
+    std::string warning;  // a bad QUILLMATE_SCALE, which leaves the scale at 1
 };
 
 // scale_variable is the value of QUILLMATE_SCALE, or null; --scale wins over it.

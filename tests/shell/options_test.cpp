@@ -49,7 +49,6 @@ TEST(Options, BadArgumentsAreRefusedWithTheReason) {
         {{"--scale", "0"}, nullptr, "--scale \"0\" is no whole number from 1 to 16"},
         {{"--scale", "17"}, nullptr, "--scale \"17\" is no whole number from 1 to 16"},
         {{"--scale", "2x"}, nullptr, "--scale \"2x\" is no whole number from 1 to 16"},
-        {{}, "-1", "QUILLMATE_SCALE \"-1\" is no whole number from 1 to 16"},
         {{"--screenshot"}, nullptr, "--screenshot needs the PNG file to write"},
         {{"--check-skin", "a", "b"}, nullptr, "--check-skin takes one skin name"},
         {{"--frobnicate"}, nullptr, "unknown argument \"--frobnicate\""},
@@ -59,6 +58,19 @@ TEST(Options, BadArgumentsAreRefusedWithTheReason) {
         EXPECT_EQ(options.mode, RunMode::Bad);
         EXPECT_EQ(options.error, c.error);
     }
+}
+
+TEST(Options, ABadScaleVariableIsReportedAndLeavesTheScaleAtOne) {
+    // The return script starts the front-end again with the same environment: it must start.
+    for (const char* variable : {"-1", "0", "17", "big"}) {
+        const Options options = parse({}, variable);
+        EXPECT_EQ(options.mode, RunMode::Frontend) << variable;
+        EXPECT_EQ(options.scale, 1) << variable;
+        EXPECT_EQ(options.warning, "QUILLMATE_SCALE \"" + std::string(variable) +
+                                       "\" is no whole number from 1 to 16; the scale is 1");
+    }
+    // A good option still wins over a bad variable.
+    EXPECT_EQ(parse({"--scale", "2"}, "big").scale, 2);
 }
 
 TEST(Options, TheToolsTakeTheirArguments) {
