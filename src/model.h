@@ -115,6 +115,12 @@ struct Platform {
     Uint32 next_flip_tick = 0;
     // The console's flip itself waits for the display's refresh, so a console build never paces.
     bool display_paces_flips = kConsoleBuild;
+    // 2 where the screen flips between two buffers (the console), 1 where a flip copies the one
+    // buffer to the display (the desktop); set with the video mode.
+    int screen_buffers = 1;
+    // Every flip and every update of the screen, whoever draws: the frame tells by it whether
+    // something else (a dialog, the keyboard) was shown since its own last frame.
+    unsigned presents = 0;
     // Tests hold the clock still: while clock_held is set, now() (hw/ticks.h) reads held_tick.
     bool clock_held = false;
     Uint32 held_tick = 0;
@@ -148,6 +154,27 @@ struct Listed {
     std::vector<std::string> pane_folders;
 };
 
+// Everything a composed frame is drawn from, in drawing order.
+using FrameKey = std::vector<long long>;
+
+// What the frame last composed on the screen, so that a pass in which nothing it is drawn from
+// changed shows only the new rate text. Kept from frame to frame until the process ends.
+struct Frame {
+    // Off, every drawing pass composes the whole frame the plain way (tests compare with that).
+    bool thrifty = true;
+    // Counted up by every change of a menu's rendered contents, and by every input event.
+    unsigned contents_changes = 0;
+    unsigned inputs = 0;
+    FrameKey key;          // what the last composed frame was drawn from
+    int owed_paints = 0;   // buffers of the screen still to be painted in full after a change
+    unsigned presents = 0; // model.platform.presents after the frame's own last present
+    unsigned composed = 0; // frames composed in full
+    // Per layer, what lay under its menus when its backing copy was last taken (empty: unknown).
+    std::vector<FrameKey> backing_keys;
+    Surface under_rate;              // the composed frame's top rows, before the rate text
+    SDL_Rect rate_rects[2]{};        // where the last two rate texts were drawn, the latest first
+};
+
 struct Model {
     Paths paths;
     Config config;
@@ -156,6 +183,7 @@ struct Model {
     std::vector<ContentItem> folders;  // the folder list shared by bookmark listings and the file manager
     Listed listed;
     Shell shell;
+    Frame frame;
     ClockState clock;
     Platform platform;
     Prompts prompts;  // set at start-up, never changed (tests replace it)

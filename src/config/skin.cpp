@@ -35,6 +35,7 @@ void init_background(xmlNode* first_child, Background& background) {
             // An image that does not load is left out, so the slideshow holds only drawable images.
             if (Surface image = load_image(path_value(node))) {
                 background.opaque.emplace_back(SDL_DisplayFormat(image.get()));
+                background.solid.push_back(solid_surface(image.get()));
                 background.image.push_back(std::move(image));
             }
         } else if (is_element(node, "behavior")) {

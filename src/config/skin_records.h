@@ -23,7 +23,21 @@ struct Underlay {
     Surface image;
     bool visible = false;
     Vector offset;
+    // The image stretched to a cell's width for the selected label, kept until that width changes.
+    Surface stretched;
+    int stretched_width = 0;
 };
+
+// The part of an image that holds pixels which are not fully transparent (its whole extent for
+// an image without alpha channel), found once for the image it names.
+struct VisiblePart {
+    const SDL_Surface* of = nullptr;
+    Clip box{0, 0, 0, 0};
+};
+// The visible part of image, found anew only when part was found for another image.
+const Clip& visible_part(VisiblePart& part, SDL_Surface* image);
+// Whether every pixel of the surface is fully opaque.
+bool solid_surface(SDL_Surface* surface);
 
 struct Font {
     FontFace font;  // absent when the font file did not open
@@ -107,7 +121,8 @@ struct Menu {
 
 struct Layer {
     Surface image;
-    Surface backing;  // a copy of the screen under the layer, taken every frame
+    VisiblePart visible;  // of image
+    Surface backing;  // a copy of the screen under the layer, taken when the selection needs it
     Vector startposition;
     Vector position;
     Vector target;
@@ -121,6 +136,7 @@ struct Layer {
 
 struct Floater {
     Surface image;
+    VisiblePart visible;  // of image
     Vector startposition;
     Vector position;
     Vector target;
@@ -136,6 +152,8 @@ struct Background {
     // not be made). The images keep per-pixel alpha, and a blit heeds a surface's own alpha only for
     // a source without alpha channel, so the cross-fade draws its incoming image from these.
     std::vector<Surface> opaque;
+    // Whether each image is opaque everywhere: then it is drawn from its opaque copy.
+    std::vector<bool> solid;
     int behavior = 0;  // fade step per tick
     int attached = 0;  // not 0: placed relative to layer 0
     Clip clip{0, 0, 0, 0};

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -16,16 +17,16 @@ Uint32 next_refresh_after(Uint32 tick) {
     return static_cast<Uint32>((refresh * 1000 + 59) / 60);
 }
 
-// Each pixel of the screen as a square of scale x scale pixels of the window: a row is widened
-// once and copied to the rows below it. Both surfaces have one format.
-void show_scaled(SDL_Surface* screen, SDL_Surface* window, int scale) {
+// Each pixel of a part of the screen as a square of scale x scale pixels of the window: a row is
+// widened once and copied to the rows below it. Both surfaces have one format.
+void show_scaled(SDL_Surface* screen, SDL_Surface* window, int scale, const SDL_Rect& part) {
     if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) != 0) return;
     const int bytes = screen->format->BytesPerPixel;
-    const int rows = std::min(screen->h, window->h / scale);
-    const int columns = std::min(screen->w, window->w / scale);
-    for (int y = 0; y < rows; ++y) {
-        const Uint8* from = static_cast<const Uint8*>(screen->pixels) + y * screen->pitch;
-        Uint8* first = static_cast<Uint8*>(window->pixels) + y * scale * window->pitch;
+    const int rows = std::min<int>(std::min(screen->h, window->h / scale), part.y + part.h);
+    const int columns = std::min<int>(std::min(screen->w, window->w / scale), part.x + part.w) - part.x;
+    for (int y = std::max<int>(part.y, 0); columns > 0 && y < rows; ++y) {
+        const Uint8* from = static_cast<const Uint8*>(screen->pixels) + y * screen->pitch + part.x * bytes;
+        Uint8* first = static_cast<Uint8*>(window->pixels) + y * scale * window->pitch + part.x * scale * bytes;
         if (bytes == 2) {
             const Uint16* source = reinterpret_cast<const Uint16*>(from);
             Uint16* target = reinterpret_cast<Uint16*>(first);
@@ -42,6 +43,17 @@ void show_scaled(SDL_Surface* screen, SDL_Surface* window, int scale) {
     if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
 }
 
+// The console's flip waits for the display's refresh itself: a wait on top of it would miss
+// every other refresh. The desktop's returns at once, so the wait for the next refresh is made
+// here. A pass that draws nothing never gets here.
+void pace() {
+    if (!model.platform.pace_flips || model.platform.display_paces_flips) return;
+    const Uint32 tick = now();
+    model.platform.next_flip_tick = next_refresh_after(tick);
+    const Uint32 wait = model.platform.next_flip_tick - tick;
+    if (wait > 0 && wait <= 17) wait_ms(wait);
+}
+
 }  // namespace
 
 bool open_screen(int scale) {
@@ -53,6 +65,8 @@ bool open_screen(int scale) {
     platform.window = nullptr;
     platform.scaled_screen.reset();
     platform.screen = video;
+    // A scaled window is drawn through a surface of one buffer.
+    platform.screen_buffers = scale == 1 ? screen_buffers(video) : 1;
     if (!video || scale == 1) return video != nullptr;
     const SDL_PixelFormat* f = video->format;
     platform.scaled_screen.reset(
@@ -67,20 +81,38 @@ bool open_screen(int scale) {
 }
 
 void flip_screen(SDL_Surface* screen) {
-    // The console's flip waits for the display's refresh itself: a wait on top of it would miss
-    // every other refresh. The desktop's returns at once, so the wait for the next refresh is made
-    // here. A pass that draws nothing never gets here.
-    if (model.platform.pace_flips && !model.platform.display_paces_flips) {
-        const Uint32 tick = now();
-        model.platform.next_flip_tick = next_refresh_after(tick);
-        const Uint32 wait = model.platform.next_flip_tick - tick;
-        if (wait > 0 && wait <= 17) wait_ms(wait);
-    }
+    pace();
     SDL_Surface* window = model.platform.window;
     if (window && screen == model.platform.screen) {
-        show_scaled(screen, window, model.platform.scale);
+        show_scaled(screen, window, model.platform.scale, SDL_Rect{0, 0, 320, 240});
         SDL_Flip(window);
-        return;
+    } else {
+        SDL_Flip(screen);
     }
-    SDL_Flip(screen);
+    ++model.platform.presents;
+}
+
+void show_rects(SDL_Surface* screen, SDL_Rect* rects, int count) {
+    pace();
+    SDL_Surface* window = model.platform.window;
+    if (window && screen == model.platform.screen) {
+        // The window shows the rectangles widened, and only those.
+        const int scale = model.platform.scale;
+        std::vector<SDL_Rect> widened;
+        for (int i = 0; i < count; ++i) {
+            show_scaled(screen, window, scale, rects[i]);
+            widened.push_back(SDL_Rect{static_cast<Sint16>(rects[i].x * scale), static_cast<Sint16>(rects[i].y * scale),
+                                       static_cast<Uint16>(rects[i].w * scale), static_cast<Uint16>(rects[i].h * scale)});
+        }
+        SDL_UpdateRects(window, count, widened.data());
+    } else if (model.platform.screen_buffers > 1) {
+        SDL_Flip(screen);
+    } else {
+        SDL_UpdateRects(screen, count, rects);
+    }
+    ++model.platform.presents;
+}
+
+int screen_buffers(const SDL_Surface* screen) {
+    return screen && (screen->flags & SDL_DOUBLEBUF) == SDL_DOUBLEBUF ? 2 : 1;
 }

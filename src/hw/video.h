@@ -16,3 +16,9 @@ bool open_screen(int scale);
 // wait is the pace.
 // With a scaled window, the screen is first copied into the window, each pixel scale x scale times.
 void flip_screen(SDL_Surface* screen);
+// Shows only the rectangles of the screen, paced as flip_screen (SDL_UpdateRects; with a scaled
+// window, the rectangles widened). A screen of two buffers is flipped instead: the caller has
+// painted the same on both.
+void show_rects(SDL_Surface* screen, SDL_Rect* rects, int count);
+// How many buffers the screen flips between: 2 where SDL granted a double buffer, else 1.
+int screen_buffers(const SDL_Surface* screen);

@@ -491,6 +491,7 @@ void render_contents(Menu& menu) {
 
 void render_menu_contents(Menu& menu) {
     std::fprintf(stderr, "Rendering Contents...\n");
+    ++model.frame.contents_changes;
     try {
         render_contents(menu);
     } catch (const std::bad_alloc&) {
@@ -573,19 +574,64 @@ void draw_contents(SDL_Surface* destination, Menu& menu, int x, int y) {
     drop_far_tiles(contents, mc0, mc1, mr0, mr1);
 }
 
-void draw_selected_item(Menu& menu, int selected, int origin_x, int origin_y, const Backing& backing) {
-    SDL_Surface* screen = model.platform.screen;
-    if (!screen || selected < 0 || selected >= static_cast<int>(menu.content.size())) return;
-    ContentItem& item = menu.content[static_cast<std::size_t>(selected)];
+namespace {
+
+// The selected item's cell on the screen, or nothing when the item is not in the list or its cell
+// lies beyond reach.
+struct SelectedCell {
+    int x = 0;
+    int y = 0;
+};
+
+std::optional<SelectedCell> selected_cell(const Menu& menu, int selected, int origin_x, int origin_y) {
+    if (!model.platform.screen || selected < 0 || selected >= static_cast<int>(menu.content.size())) return {};
     const Behavior& b = current_behavior(menu);
     const GridCell cell = grid_cell(menu_grid(menu), selected);
     const long long x0 = static_cast<long long>(origin_x) + menu.clip.x + b.offset.x + menu.scroll_x;
     const long long y0 = static_cast<long long>(origin_y) + menu.clip.y + b.offset.y + menu.scroll_y;
     const long long cell_x = x0 + static_cast<long long>(cell.column) * b.spacing.x;
     const long long cell_y = y0 + static_cast<long long>(cell.row) * b.spacing.y;
-    if (cell_x < -kReach || cell_x > kReach || cell_y < -kReach || cell_y > kReach) return;
-    const int cx = static_cast<int>(cell_x);
-    const int cy = static_cast<int>(cell_y);
+    if (cell_x < -kReach || cell_x > kReach || cell_y < -kReach || cell_y > kReach) return {};
+    return SelectedCell{static_cast<int>(cell_x), static_cast<int>(cell_y)};
+}
+
+// The marquee over a label of width label_w in a cell of width cell_w: turned at either end and
+// clamped. Returns the left edge of the window that shows, 0 for a label that does not slide.
+int marquee_step(long long cell_w, int label_w) {
+    int& offset = model.shell.marquee_offset;
+    int& direction = model.shell.marquee_direction;
+    // The cell's width is the skin's spacing, which may be any int: the sums are taken in 64 bits.
+    if (cell_w + offset > label_w) {
+        turn(direction);
+        offset = static_cast<int>(std::clamp<long long>(label_w - cell_w, INT_MIN, INT_MAX));
+    }
+    if (offset < 0) {
+        turn(direction);
+        offset = 0;
+    }
+    return label_w > cell_w + 5 ? offset : 0;
+}
+
+}  // namespace
+
+int settle_marquee(Menu& menu, int selected, int origin_x, int origin_y) {
+    if (!selected_cell(menu, selected, origin_x, origin_y)) return -1;
+    const ContentItem& item = menu.content[static_cast<std::size_t>(selected)];
+    TTF_Font* face = menu.selected.font.get();
+    if (item.filename == "NOLABEL" || !face) return -1;
+    int label_w = 0;
+    TTF_SizeText(face, label_text(item).c_str(), &label_w, nullptr);
+    return marquee_step(current_behavior(menu).spacing.x, label_w);
+}
+
+void draw_selected_item(Menu& menu, int selected, int origin_x, int origin_y, const Backing& backing) {
+    SDL_Surface* screen = model.platform.screen;
+    const std::optional<SelectedCell> cell = selected_cell(menu, selected, origin_x, origin_y);
+    if (!cell) return;
+    ContentItem& item = menu.content[static_cast<std::size_t>(selected)];
+    const Behavior& b = current_behavior(menu);
+    const int cx = cell->x;
+    const int cy = cell->y;
     const int sx = b.spacing.x;
     TTF_Font* face = menu.selected.font.get();
     const int h = face ? TTF_FontHeight(face) : 0;
@@ -630,18 +676,22 @@ void draw_selected_item(Menu& menu, int selected, int origin_x, int origin_y, co
         }
     }
 
-    // 3. The selected Font's underlay, stretched to the cell's width.
-    const Underlay& underlay = menu.selected.underlay;
+    // 3. The selected Font's underlay, stretched to the cell's width; the stretched picture is
+    //    kept until the cell's width changes.
+    Underlay& underlay = menu.selected.underlay;
     if (underlay.visible && underlay.image && sx > 0) {
-        Surface stretched(scale_surface(underlay.image.get(), sx, underlay.image->h));
-        if (stretched) {
+        if (!underlay.stretched || underlay.stretched_width != sx) {
+            underlay.stretched.reset(scale_surface(underlay.image.get(), sx, underlay.image->h));
+            underlay.stretched_width = sx;
+        }
+        if (SDL_Surface* stretched = underlay.stretched.get()) {
             long long x = static_cast<long long>(cx) + underlay.offset.x;
             long long y = static_cast<long long>(cy) + underlay.offset.y;
             if (b.alignment == 1) {
                 x -= sx / 2;
                 y -= stretched->h / 2;
             }
-            draw_surface(screen, stretched.get(), within_reach(x), within_reach(y), 255, nullptr);
+            draw_surface(screen, stretched, within_reach(x), within_reach(y), 255, nullptr);
         }
     }
 
@@ -650,18 +700,8 @@ void draw_selected_item(Menu& menu, int selected, int origin_x, int origin_y, co
         const std::string text = label_text(item);
         int label_w = 0;
         TTF_SizeText(face, text.c_str(), &label_w, nullptr);
-        int& offset = model.shell.marquee_offset;
-        int& direction = model.shell.marquee_direction;
-        // The cell's width is the skin's spacing, which may be any int: the sums are taken in 64 bits.
         const long long cell_w = sx;
-        if (cell_w + offset > label_w) {
-            turn(direction);
-            offset = static_cast<int>(std::clamp<long long>(label_w - cell_w, INT_MIN, INT_MAX));
-        }
-        if (offset < 0) {
-            turn(direction);
-            offset = 0;
-        }
+        const int offset = marquee_step(cell_w, label_w);
         const SDL_Rect window = label_w > cell_w + 5
                                     ? SDL_Rect{static_cast<Sint16>(offset), 0, static_cast<Uint16>(sx), static_cast<Uint16>(h)}
                                     : SDL_Rect{0, 0, static_cast<Uint16>(label_w), static_cast<Uint16>(h)};

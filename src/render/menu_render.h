@@ -78,3 +78,7 @@ struct Backing {
 // Reads and turns the shared marquee in model.shell. The normal label under it is first erased
 // with the matching piece of backing.
 void draw_selected_item(Menu& menu, int selected, int origin_x, int origin_y, const Backing& backing);
+// What the selected label shows of itself: turns and clamps the shared marquee as
+// draw_selected_item does (which calls it), and returns the left edge of the label's visible
+// window: 0 for a label that does not slide, -1 when no label is drawn.
+int settle_marquee(Menu& menu, int selected, int origin_x, int origin_y);

@@ -69,6 +69,12 @@ int draw_surface(SDL_Surface* destination, SDL_Surface* source, int x, int y, in
     return 0;
 }
 
+void draw_opaque_surface(SDL_Surface* destination, SDL_Surface* source, int x, int y, const SDL_Rect* source_rect) {
+    if (!source) return;
+    if (source->flags & SDL_SRCALPHA) SDL_SetAlpha(source, 0, 255);
+    draw_surface(destination, source, x, y, 255, source_rect);
+}
+
 int draw_text(SDL_Surface* destination, TTF_Font* face, SDL_Color foreground, SDL_Color background,
               int x, int y, const std::string& text, const SDL_Rect* source_rect, int mode,
               int alignment) {

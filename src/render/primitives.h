@@ -9,6 +9,9 @@
 // the source's surface alpha to its low 8 bits. A missing source draws nothing. Returns 0.
 int draw_surface(SDL_Surface* destination, SDL_Surface* source, int x, int y, int alpha,
                  const SDL_Rect* source_rect);
+// Blits a source without alpha channel as it is: any surface alpha an earlier draw_surface set on
+// it is cleared first.
+void draw_opaque_surface(SDL_Surface* destination, SDL_Surface* source, int x, int y, const SDL_Rect* source_rect);
 // Renders text in mode 0 solid, 1 shaded, else blended, aligned 1 centre, 2 right, else left, and
 // blits it through source_rect when one is given. Returns 0.
 int draw_text(SDL_Surface* destination, TTF_Font* face, SDL_Color foreground, SDL_Color background,

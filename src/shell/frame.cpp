@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -81,6 +84,7 @@ int scroll_axis(int& offset, long long desired, long long extent, long long pitc
 
 Menu* current_menu() { return current_menu_of(model.shell.current_layer); }
 
+// The image of the index as the skin gave it, with its alpha channel.
 SDL_Surface* background_image(int index) {
     const auto& images = model.skin.background.image;
     if (images.empty() || index < 0) return nullptr;
@@ -88,14 +92,28 @@ SDL_Surface* background_image(int index) {
     return images[static_cast<std::size_t>(index) % images.size()].get();
 }
 
-// The image of the index for drawing with a surface alpha: its opaque copy where there is one.
-SDL_Surface* fading_image(int index) {
+// The image's copy in the screen's format without alpha channel, where there is one.
+SDL_Surface* opaque_image(int index) {
     const auto& images = model.skin.background.image;
     const auto& opaque = model.skin.background.opaque;
     if (images.empty() || index < 0) return nullptr;
     const std::size_t i = static_cast<std::size_t>(index) % images.size();
-    if (i < opaque.size() && opaque[i]) return opaque[i].get();
-    return images[i].get();
+    return i < opaque.size() ? opaque[i].get() : nullptr;
+}
+
+// Whether every pixel of the image is fully opaque: then its opaque copy shows the same pixels.
+bool solid_image(int index) {
+    const auto& images = model.skin.background.image;
+    const auto& solid = model.skin.background.solid;
+    if (images.empty() || index < 0) return false;
+    const std::size_t i = static_cast<std::size_t>(index) % images.size();
+    return i < solid.size() && solid[i] && opaque_image(index);
+}
+
+// The image of the index for drawing with a surface alpha: its opaque copy where there is one.
+SDL_Surface* fading_image(int index) {
+    SDL_Surface* opaque = opaque_image(index);
+    return opaque ? opaque : background_image(index);
 }
 
 // Where a layer's image starts on one axis: at the clip's corner when the position lies beyond
@@ -117,6 +135,13 @@ bool overlaps_screen(long long x, long long y, long long w, long long h) {
     return x < 320 && x + w > 0 && y < 240 && y + h > 0;
 }
 
+template <typename Object>
+bool on_screen(const Object& object) {
+    const Clip& clip = object.clip;
+    return overlaps_screen(static_cast<long long>(object.position.x) + clip.x,
+                           static_cast<long long>(object.position.y) + clip.y, clip.w, clip.h);
+}
+
 // A clip rectangle whose corner lies beyond 16 bits is kept at the end of them: off the screen,
 // rather than wrapped round onto it.
 void set_clip(SDL_Surface* screen, long long x, long long y, int w, int h) {
@@ -125,10 +150,17 @@ void set_clip(SDL_Surface* screen, long long x, long long y, int w, int h) {
     SDL_SetClipRect(screen, &clip);
 }
 
-void draw_background(SDL_Surface* screen) {
+// Whether the cross-fade shows in this frame: a scroll or a movement cuts it short.
+bool fade_shows() {
+    const Shell& shell = model.shell;
+    // The fade step is the skin's and may be any int: the end of the fade is compared in 64 bits.
+    return shell.fading && shell.fade_alpha < 255LL - model.skin.background.behavior && !shell.scrolling &&
+           !shell.moving;
+}
+
+// Where the background goes: its offset, plus layer 0's position when it is attached.
+void background_place(int& x, int& y) {
     const Background& background = model.skin.background;
-    Shell& shell = model.shell;
-    SDL_Rect source{0, 0, background.clip.w, background.clip.h};
     long long sum_x = background.offset.x;
     long long sum_y = background.offset.y;
     if (background.attached != 0 && !model.skin.layers.empty()) {
@@ -136,24 +168,130 @@ void draw_background(SDL_Surface* screen) {
         sum_y += model.skin.layers.front().position.y;
     }
     // Beyond 16 bits the image is off the screen; kept there, SDL's coordinates do not wrap it back.
-    const int x = static_cast<int>(std::clamp<long long>(sum_x, INT16_MIN, INT16_MAX));
-    const int y = static_cast<int>(std::clamp<long long>(sum_y, INT16_MIN, INT16_MAX));
-    // The fade step is the skin's and may be any int: the end of the fade is compared in 64 bits.
-    if (shell.fading && shell.fade_alpha < 255LL - background.behavior && !shell.scrolling && !shell.moving) {
-        draw_surface(screen, background_image(shell.previous_image), x, y, 255, &source);
+    x = static_cast<int>(std::clamp<long long>(sum_x, INT16_MIN, INT16_MAX));
+    y = static_cast<int>(std::clamp<long long>(sum_y, INT16_MIN, INT16_MAX));
+}
+
+// Whether the frame covers the whole screen with pixels of its own: its first picture, the
+// background, is opaque everywhere and reaches every edge. Otherwise what it leaves uncovered or
+// lets through shows what earlier frames drew there.
+bool frame_covers_screen() {
+    const Shell& shell = model.shell;
+    const int index = fade_shows() ? shell.previous_image : shell.current_image;
+    SDL_Surface* image = background_image(index);
+    if (!image || !solid_image(index)) return false;
+    int x = 0, y = 0;
+    background_place(x, y);
+    const Clip& clip = model.skin.background.clip;
+    const long long w = std::min<long long>(clip.w, image->w);
+    const long long h = std::min<long long>(clip.h, image->h);
+    return x <= 0 && y <= 0 && x + w >= 320 && y + h >= 240;
+}
+
+// The menu whose selected item this frame draws, if any: the current one, while nothing moves,
+// when it has items, rendered contents and a selection among them.
+Menu* selection_menu() {
+    if (model.shell.moving || !layer_at(model.shell.current_layer)) return nullptr;
+    Menu* menu = current_menu();
+    if (!menu) return nullptr;
+    const int count = static_cast<int>(menu->content.size());
+    // The selection is drawn over the rendered contents; without them there is nothing to draw over.
+    if (count == 0 || menu->rendered.empty() || menu->selected_index < 0 || menu->selected_index >= count)
+        return nullptr;
+    return menu;
+}
+
+// Everything a composed frame is drawn from, in the order it is drawn; under_menus[i] is how much
+// of it was drawn before layer i's menus, which is what the layer's backing copy holds. The
+// marquee is settled here, as the selection's drawing settles it, once in each drawing pass.
+FrameKey frame_key(std::vector<std::size_t>& under_menus) {
+    const Shell& shell = model.shell;
+    FrameKey key{model.frame.contents_changes, model.frame.inputs, shell.moving, shell.scrolling};
+    int x = 0, y = 0;
+    background_place(x, y);
+    key.insert(key.end(), {x, y, shell.current_image});
+    if (fade_shows()) key.insert(key.end(), {shell.previous_image, shell.fade_alpha});
+    auto& layers = model.skin.layers;
+    auto& floaters = model.skin.floaters;
+    under_menus.assign(layers.size(), 0);
+    const std::size_t count = std::max(layers.size(), floaters.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i < layers.size()) {
+            const Layer& layer = layers[i];
+            key.insert(key.end(), {layer.position.x, layer.position.y});
+            under_menus[i] = key.size();
+            for (const Menu& menu : layer.menu) key.insert(key.end(), {menu.scroll_x, menu.scroll_y});
+        }
+        if (i < floaters.size()) key.insert(key.end(), {floaters[i].position.x, floaters[i].position.y});
+    }
+    if (Menu* menu = selection_menu()) {
+        const Layer& layer = *layer_at(shell.current_layer);
+        key.insert(key.end(), {shell.current_layer, layer.current_menu, menu->selected_index,
+                               settle_marquee(*menu, menu->selected_index, layer.position.x, layer.position.y)});
+    }
+    return key;
+}
+
+void draw_background(SDL_Surface* screen) {
+    const Background& background = model.skin.background;
+    const Shell& shell = model.shell;
+    const bool thrifty = model.frame.thrifty;
+    SDL_Rect source{0, 0, background.clip.w, background.clip.h};
+    int x = 0, y = 0;
+    background_place(x, y);
+    // An image opaque everywhere is drawn from its copy in the screen's format: the same pixels,
+    // without laying each one over the screen through its alpha.
+    auto draw_opaque = [&](int index) {
+        if (thrifty && solid_image(index)) draw_opaque_surface(screen, opaque_image(index), x, y, &source);
+        else draw_surface(screen, background_image(index), x, y, 255, &source);
+    };
+    if (fade_shows()) {
+        draw_opaque(shell.previous_image);
         draw_surface(screen, fading_image(shell.current_image), x, y, shell.fade_alpha, &source);
     } else {
-        shell.fading = false;
-        draw_surface(screen, background_image(shell.current_image), x, y, 255, &source);
+        draw_opaque(shell.current_image);
     }
 }
 
-void draw_layer(SDL_Surface* screen, Layer& layer) {
+// Draws part of an image at (x, y): the source rectangle, narrowed to the part of the image that
+// holds pixels that are not fully transparent (SDL's blit leaves the screen unchanged under those).
+void draw_visible(SDL_Surface* screen, SDL_Surface* image, VisiblePart& visible, int x, int y, SDL_Rect source) {
+    if (!image) return;
+    if (model.frame.thrifty) {
+        const Clip& box = visible_part(visible, image);
+        const int x0 = std::max<int>(source.x, box.x);
+        const int y0 = std::max<int>(source.y, box.y);
+        const int x1 = std::min<int>(source.x + source.w, box.x + box.w);
+        const int y1 = std::min<int>(source.y + source.h, box.y + box.h);
+        if (x1 <= x0 || y1 <= y0) return;
+        x += x0 - source.x;
+        y += y0 - source.y;
+        source = SDL_Rect{static_cast<Sint16>(x0), static_cast<Sint16>(y0), static_cast<Uint16>(x1 - x0),
+                          static_cast<Uint16>(y1 - y0)};
+    }
+    draw_surface(screen, image, x, y, 255, &source);
+}
+
+// Whether layer i's backing copy is taken in this frame. Only the current layer's is read, by the
+// selection; it is taken again when what lies under the layer's menus changed since it was taken,
+// or in every frame when that also depends on what earlier frames left on the screen.
+bool take_backing(std::size_t i, const FrameKey& key, std::size_t under, bool covered) {
+    if (!model.frame.thrifty) return true;
+    if (static_cast<int>(i) != model.shell.current_layer || !selection_menu()) return false;
+    auto& taken = model.frame.backing_keys;
+    if (taken.size() < model.skin.layers.size()) taken.resize(model.skin.layers.size());
+    const FrameKey under_key(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(under));
+    if (covered && taken[i] == under_key) return false;
+    taken[i] = covered ? under_key : FrameKey{};
+    return true;
+}
+
+void draw_layer(SDL_Surface* screen, std::size_t i, const FrameKey& key, std::size_t under, bool covered) {
+    Layer& layer = model.skin.layers[i];
     const int px = layer.position.x;
     const int py = layer.position.y;
     const Clip& clip = layer.clip;
-    if (!overlaps_screen(static_cast<long long>(px) + clip.x, static_cast<long long>(py) + clip.y, clip.w, clip.h))
-        return;
+    if (!on_screen(layer)) return;
 
     if (layer.image) {
         SDL_Rect source;
@@ -164,9 +302,9 @@ void draw_layer(SDL_Surface* screen, Layer& layer) {
         // The width and height end at the screen's right and bottom edges.
         if (x == px && px + clip.w >= 320) source.w = static_cast<Uint16>(320 - px);
         if (y == py && py + clip.h >= 240) source.h = static_cast<Uint16>(240 - py);
-        draw_surface(screen, layer.image.get(), x, y, 255, &source);
+        draw_visible(screen, layer.image.get(), layer.visible, x, y, source);
     }
-    if (layer.backing) {
+    if (layer.backing && take_backing(i, key, under, covered)) {
         SDL_Rect extent{static_cast<Sint16>(px + clip.x), static_cast<Sint16>(py + clip.y), clip.w, clip.h};
         draw_surface(layer.backing.get(), screen, 0, 0, 255, &extent);
     }
@@ -182,38 +320,76 @@ void draw_layer(SDL_Surface* screen, Layer& layer) {
     }
 }
 
-void draw_floater(SDL_Surface* screen, const Floater& floater) {
-    const Clip& clip = floater.clip;
-    if (!overlaps_screen(static_cast<long long>(floater.position.x) + clip.x,
-                         static_cast<long long>(floater.position.y) + clip.y, clip.w, clip.h))
-        return;
-    SDL_Rect source = clip;
-    draw_surface(screen, floater.image.get(), floater.position.x, floater.position.y, 255, &source);
+void draw_floater(SDL_Surface* screen, Floater& floater) {
+    if (!on_screen(floater)) return;
+    draw_visible(screen, floater.image.get(), floater.visible, floater.position.x, floater.position.y, floater.clip);
 }
 
 void draw_selection(SDL_Surface* screen) {
-    Layer* current = layer_at(model.shell.current_layer);
-    Menu* menu = current_menu();
-    if (!current || !menu) return;
-    Layer& layer = *current;
+    Menu* menu = selection_menu();
+    if (!menu) return;
+    Layer& layer = *layer_at(model.shell.current_layer);
     const long long x = static_cast<long long>(layer.position.x) + layer.clip.x;
     const long long y = static_cast<long long>(layer.position.y) + layer.clip.y;
     set_clip(screen, x + menu->clip.x, y + menu->clip.y, menu->clip.w, menu->clip.h);
-    const int count = static_cast<int>(menu->content.size());
-    // The selection is drawn over the rendered contents; without them there is nothing to draw over.
-    if (count > 0 && !menu->rendered.empty() && menu->selected_index >= 0 && menu->selected_index < count)
-        // The backing image holds the screen from the layer's position plus its clip corner on.
-        draw_selected_item(*menu, menu->selected_index, layer.position.x, layer.position.y,
-                           Backing{layer.backing.get(), clamp_to_int(x), clamp_to_int(y)});
+    // The backing image holds the screen from the layer's position plus its clip corner on.
+    draw_selected_item(*menu, menu->selected_index, layer.position.x, layer.position.y,
+                       Backing{layer.backing.get(), clamp_to_int(x), clamp_to_int(y)});
     SDL_SetClipRect(screen, nullptr);
 }
 
-void draw_rate_text(SDL_Surface* screen) {
+const Font* rate_font() {
     const Menu* bookmarks = menu_at(kBookmarkLayer, 0);
-    if (!bookmarks) return;
-    const Font& font = bookmarks->selected;
-    if (!font.font) return;
-    draw_text(screen, font.font.get(), font.foreground, font.background, 0, 0, model.shell.rate_text, nullptr, 1, 0);
+    if (!bookmarks || !bookmarks->selected.font) return nullptr;
+    return &bookmarks->selected;
+}
+
+void draw_rate_text(SDL_Surface* screen) {
+    const Font* font = rate_font();
+    if (!font) return;
+    draw_text(screen, font->font.get(), font->foreground, font->background, 0, 0, model.shell.rate_text, nullptr, 1, 0);
+}
+
+// The rectangle the rate text covers at the corner.
+SDL_Rect rate_text_rect() {
+    const Font* font = rate_font();
+    const std::string& text = model.shell.rate_text;
+    int w = 0, h = 0;
+    if (!font || text.empty() || TTF_SizeText(font->font.get(), text.c_str(), &w, &h) != 0) return SDL_Rect{0, 0, 0, 0};
+    return SDL_Rect{0, 0, static_cast<Uint16>(std::clamp(w, 0, 320)), static_cast<Uint16>(std::clamp(h, 0, 240))};
+}
+
+// Copies a rectangle of pixels between two surfaces of one format, as they are.
+void copy_pixels(SDL_Surface* from, SDL_Surface* to, const SDL_Rect& rect) {
+    const int bytes = from->format->BytesPerPixel;
+    const int w = std::min<int>(rect.w, std::min(from->w, to->w) - rect.x);
+    const int h = std::min<int>(rect.h, std::min(from->h, to->h) - rect.y);
+    if (w <= 0 || h <= 0) return;
+    SDL_LockSurface(from);
+    SDL_LockSurface(to);
+    for (int row = rect.y; row < rect.y + h; ++row)
+        std::memcpy(static_cast<Uint8*>(to->pixels) + row * to->pitch + rect.x * bytes,
+                    static_cast<Uint8*>(from->pixels) + row * from->pitch + rect.x * bytes,
+                    static_cast<std::size_t>(w) * bytes);
+    SDL_UnlockSurface(to);
+    SDL_UnlockSurface(from);
+}
+
+// Keeps the composed frame's top rows, where the rate text goes, before the text is drawn.
+void keep_under_rate(SDL_Surface* screen) {
+    const Font* font = rate_font();
+    Frame& frame = model.frame;
+    const int h = font ? std::clamp(TTF_FontHeight(font->font.get()), 0, 240) : 0;
+    SDL_PixelFormat* f = screen->format;
+    if (!frame.under_rate || frame.under_rate->h != h || frame.under_rate->format->BitsPerPixel != f->BitsPerPixel)
+        frame.under_rate.reset(h > 0 ? SDL_CreateRGBSurface(SDL_SWSURFACE, 320, h, f->BitsPerPixel, f->Rmask,
+                                                             f->Gmask, f->Bmask, f->Amask)
+                                     : nullptr);
+    if (frame.under_rate) copy_pixels(screen, frame.under_rate.get(), SDL_Rect{0, 0, 320, static_cast<Uint16>(h)});
+}
+
+SDL_Rect united(const SDL_Rect& a, const SDL_Rect& b) {
+    return SDL_Rect{0, 0, std::max(a.w, b.w), std::max(a.h, b.h)};
 }
 
 }  // namespace
@@ -301,18 +477,68 @@ void scroll_step() {
     if (vertical == 0 && horizontal == 0) shell.scrolling = false;
 }
 
-void draw_frame() {
+namespace {
+
+// Composes the frame but its rate text on the screen, from what the key was made of.
+void compose(const FrameKey& key, const std::vector<std::size_t>& under_menus) {
     SDL_Surface* screen = model.platform.screen;
+    const bool covered = frame_covers_screen();
     draw_background(screen);
     auto& layers = model.skin.layers;
     auto& floaters = model.skin.floaters;
     const std::size_t count = std::max(layers.size(), floaters.size());
     for (std::size_t i = 0; i < count; ++i) {
-        if (i < layers.size()) draw_layer(screen, layers[i]);
+        if (i < layers.size()) draw_layer(screen, i, key, under_menus[i], covered);
         if (i < floaters.size()) draw_floater(screen, floaters[i]);
     }
-    if (!model.shell.moving) draw_selection(screen);
-    draw_rate_text(screen);
+    draw_selection(screen);
+    ++model.frame.composed;
+}
+
+// The start of a drawing pass: a cross-fade that no longer shows has ended.
+FrameKey settle_frame(std::vector<std::size_t>& under_menus) {
+    if (!fade_shows()) model.shell.fading = false;
+    return frame_key(under_menus);
+}
+
+}  // namespace
+
+void draw_frame() {
+    std::vector<std::size_t> under_menus;
+    const FrameKey key = settle_frame(under_menus);
+    compose(key, under_menus);
+    draw_rate_text(model.platform.screen);
+}
+
+void show_frame() {
+    Frame& frame = model.frame;
+    SDL_Surface* screen = model.platform.screen;
+    std::vector<std::size_t> under_menus;
+    FrameKey key = settle_frame(under_menus);
+    // Anything the frame is drawn from, or anything else shown on the screen since, asks for the
+    // whole frame on every buffer of the screen; so does a frame that lets earlier ones show.
+    if (!frame.thrifty || key != frame.key || frame.presents != model.platform.presents ||
+        !frame_covers_screen() || (rate_font() && !frame.under_rate))
+        frame.owed_paints = std::max(1, model.platform.screen_buffers);
+    const SDL_Rect rate = rate_text_rect();
+    if (frame.owed_paints > 0) {
+        compose(key, under_menus);
+        keep_under_rate(screen);
+        draw_rate_text(screen);
+        flip_screen(screen);
+        --frame.owed_paints;
+        frame.key = std::move(key);
+    } else {
+        // Only the rate text is new: the rows under the texts of this buffer's frames are
+        // repaired from the composed frame, and the new text drawn and shown there alone.
+        SDL_Rect repair = united(united(frame.rate_rects[0], frame.rate_rects[1]), rate);
+        if (frame.under_rate) copy_pixels(frame.under_rate.get(), screen, repair);
+        draw_rate_text(screen);
+        show_rects(screen, &repair, 1);
+    }
+    frame.rate_rects[1] = frame.rate_rects[0];
+    frame.rate_rects[0] = rate;
+    frame.presents = model.platform.presents;
 }
 
 void measure_rate() {
@@ -336,9 +562,6 @@ void per_pass_work() {
     slideshow_step();
     movement_step();
     scroll_step();
-    if (model.shell.rate >= kDrawingRate) {
-        draw_frame();
-        flip_screen(model.platform.screen);
-    }
+    if (model.shell.rate >= kDrawingRate) show_frame();
     measure_rate();
 }

@@ -251,6 +251,7 @@ bool run_pass() {
 
     SDL_Event event;
     while (take_event(event)) {
+        ++model.frame.inputs;
         shell.last_event = event;
         switch (event.type) {
             case SDL_KEYDOWN:

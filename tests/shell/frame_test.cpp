@@ -353,6 +353,9 @@ TEST_F(FrameTest, ALayerOffTheScreenIsSkippedWhole) {
         l.position = c.position;
         l.menu[0].rendered = contents(40, 40, 0, 200, 0);
         l.menu[0].clip = Clip{0, 0, 20, 40};
+        // The backing copy is taken for the selection of the current layer.
+        if (l.menu[0].content.empty()) fill(l.menu[0], 1);
+        model.shell.current_layer = 2;
         SDL_FillRect(screen(), nullptr, SDL_MapRGB(screen()->format, 0, 0, 200));
         SDL_FillRect(l.backing.get(), nullptr, 0);
         draw_frame();
@@ -385,6 +388,10 @@ TEST_F(FrameTest, ALayerPartlyOffTheLeftShowsThePartOfItsImageThatIsOnTheScreen)
 
 TEST_F(FrameTest, TheBackingImageReceivesTheScreenUnderTheLayer) {
     Layer& l = layer(1);
+    // The backing copy is taken for the selection of the current layer.
+    model.shell.current_layer = 1;
+    fill(l.menu[0], 1);
+    l.menu[0].rendered = contents(10, 10, 0, 200, 0);
     l.backing.reset(make_surface(30, 30, 0, 0, 0));
     l.clip = Clip{5, 5, 30, 30};
     l.position = {50, 50};

@@ -1,0 +1,211 @@
+// A pass in which nothing the frame is drawn from changed shows only its new rate text, and a
+// changed frame is drawn the cheaper way; either way the screen holds, pass for pass, the same
+// pixels as the whole frame composed the plain way. Scenes of the bundled installation run twice
+// on the held clock, once each way, and are compared after every pass.
+#include "config/configuration.h"
+#include "config/keyboard_file.h"
+#include "config/skin.h"
+#include "shell/frame.h"
+#include "shell/main_loop.h"
+#include "shell/prompts.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Lays out the bundled installation with scripts/layout.sh; any program stands in for the binary.
+bool lay_out(const std::string& destination) {
+    const std::string script = std::string(QUILLMATE_SOURCE_DIR) + "/scripts/layout.sh";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!freopen("/dev/null", "w", stdout)) _exit(127);
+        execl(script.c_str(), script.c_str(), "/bin/true", destination.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// One pass of a scene: the time it takes, the keys pressed (and let go) before it, and anything
+// else done before it.
+struct Step {
+    Uint32 ms = 16;
+    std::vector<SDLKey> keys;
+    std::function<void()> act;
+};
+
+using Scene = std::vector<Step>;
+
+Scene idle(int passes, Uint32 ms = 16) { return Scene(static_cast<std::size_t>(passes), Step{ms, {}, {}}); }
+
+Scene operator+(Scene a, const Scene& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Scene press(std::vector<SDLKey> keys) { return {Step{16, std::move(keys), {}}}; }
+
+Scene doing(std::function<void()> act) { return {Step{16, {}, std::move(act)}}; }
+
+std::uint64_t screen_hash(SDL_Surface* screen) {
+    std::uint64_t hash = 1469598103934665603ull;
+    SDL_LockSurface(screen);
+    for (int y = 0; y < screen->h; ++y) {
+        const auto* row = static_cast<const Uint8*>(screen->pixels) + y * screen->pitch;
+        for (int x = 0; x < screen->w * screen->format->BytesPerPixel; ++x) hash = (hash ^ row[x]) * 1099511628211ull;
+    }
+    SDL_UnlockSurface(screen);
+    return hash;
+}
+
+class FrameThriftTest : public SdlTest {
+protected:
+    void SetUp() override {
+        SdlTest::SetUp();
+        installation = base / "installation";
+        ASSERT_TRUE(lay_out(installation)) << "scripts/layout.sh failed";
+    }
+
+    // Start-up on the held clock, as the program goes through it, up to the main loop.
+    void start(bool thrifty) {
+        // The program starts in its base directory; scanning folders leaves it elsewhere.
+        ASSERT_EQ(chdir(installation.c_str()), 0);
+        SDL_Surface* screen = model.platform.screen;
+        SDL_FillRect(screen, nullptr, 0);
+        model = Model{};
+        model.platform.screen = screen;
+        model.platform.pace_flips = false;
+        model.platform.clock_held = true;
+        model.platform.held_tick = 1000;
+        model.paths.base_dir = installation;
+        model.paths.template_path = installation + "/tp.png";
+        load_configuration();
+        ASSERT_TRUE(load_skin());
+        load_keyboard();
+        ASSERT_EQ(check_skin_structure(), "");
+        build_startup_menus();
+        install_prompts();
+        model.shell.last_tick = model.platform.held_tick;
+        model.frame.thrifty = thrifty;
+    }
+
+    // The screen after every pass of the scene, as a hash.
+    std::vector<std::uint64_t> run(bool thrifty, const Scene& scene) {
+        start(thrifty);
+        std::vector<std::uint64_t> screens;
+        for (const Step& step : scene) {
+            model.platform.held_tick += step.ms;
+            for (SDLKey key : step.keys) {
+                push_key(key);
+                push_key_up(key);
+            }
+            if (step.act) step.act();
+            run_pass();
+            screens.push_back(screen_hash(model.platform.screen));
+        }
+        return screens;
+    }
+
+    std::string installation;
+};
+
+// The top menu once the start-up cross-fade is over.
+Scene settled() { return idle(200); }
+
+TEST_F(FrameThriftTest, EveryPassShowsTheScreenTheWholeFrameWouldShow) {
+    struct Case {
+        const char* name;
+        Scene scene;
+    };
+    const Case cases[] = {
+        {"the top menu idle, through the start-up cross-fade", idle(300)},
+        {"a layer sliding: a group opens and closes", settled() + press({SDLK_RIGHT}) + idle(10) + press({SDLK_RIGHT}) +
+                                                          idle(10) + press({SDLK_c}) + idle(60) + press({SDLK_x}) +
+                                                          idle(60)},
+        {"a list scrolling in the bookmark layer",
+         settled() + press({SDLK_RIGHT}) + press({SDLK_RIGHT}) + press({SDLK_c}) + idle(60) + press({SDLK_DOWN}) +
+             idle(5) + press({SDLK_DOWN}) + idle(5) + press({SDLK_DOWN}) + idle(40) + press({SDLK_f}) + idle(40) +
+             press({SDLK_UP}) + idle(40)},
+        {"the background fading to its next image", settled() + idle(520, 30) + idle(200)},
+        {"a marquee moving: Applications is wider than its cell",
+         settled() + press({SDLK_RIGHT}) + press({SDLK_RIGHT}) + press({SDLK_RIGHT}) + idle(300)},
+        {"the context menu sliding in and out over the bookmark layer",
+         settled() + press({SDLK_RIGHT}) + press({SDLK_RIGHT}) + press({SDLK_c}) + idle(60) + press({SDLK_s}) +
+             idle(40) + press({SDLK_x}) + idle(40)},
+        // The selection erases its label with the backing copy of the screen under the menu,
+        // which here is the background: the copy follows the cross-fade.
+        {"the background fading behind a see-through top menu", doing([] {
+             Layer& top = model.skin.layers[0];
+             top.image.reset(make_surface(top.image->w, top.image->h, 0, 0, 0, 0));
+         }) + idle(150) + doing([] { model.platform.held_tick += 15000; }) + idle(150)},
+        {"after a dialog", settled() + doing([] {
+                               push_key(SDLK_x);  // answers the dialog at once
+                               show_error("a message");
+                           }) + idle(30)},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::uint64_t> plain = run(false, c.scene);
+        const unsigned composed_plain = model.frame.composed;
+        const std::vector<std::uint64_t> thrifty = run(true, c.scene);
+        ASSERT_EQ(plain.size(), thrifty.size());
+        for (std::size_t i = 0; i < plain.size(); ++i)
+            ASSERT_EQ(thrifty[i], plain[i]) << c.name << ": the screens differ after pass " << i;
+        EXPECT_LT(model.frame.composed, composed_plain) << c.name << ": some passes were clean";
+    }
+}
+
+// Idle on the top menu, passes compose nothing and show only the rate text's rectangle: every
+// pixel outside it stays as the last composed frame left it.
+TEST_F(FrameThriftTest, AnIdlePassRepairsOnlyTheRateTextsRectangle) {
+    const std::vector<std::uint64_t> unused = run(true, settled());
+    ASSERT_FALSE(unused.empty());
+    SDL_Surface* screen = model.platform.screen;
+    const unsigned composed = model.frame.composed;
+    std::vector<Uint8> before(static_cast<std::size_t>(screen->pitch * screen->h));
+    std::memcpy(before.data(), screen->pixels, before.size());
+    const std::string rate_before = model.shell.rate_text;
+    for (int i = 0; i < 20; ++i) {
+        model.platform.held_tick += 17;
+        run_pass();
+    }
+    EXPECT_EQ(model.frame.composed, composed) << "idle passes compose nothing";
+    EXPECT_NE(model.shell.rate_text, rate_before) << "the rate changed meanwhile";
+    const SDL_Rect rate = model.frame.rate_rects[0];
+    ASSERT_GT(rate.w, 0);
+    int changed_inside = 0;
+    for (int y = 0; y < screen->h; ++y)
+        for (int x = 0; x < screen->w; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y * screen->pitch + x * 2);
+            const bool same = std::memcmp(before.data() + at, static_cast<Uint8*>(screen->pixels) + at, 2) == 0;
+            if (x < rate.w && y < rate.h) changed_inside += same ? 0 : 1;
+            else ASSERT_TRUE(same) << "outside the rate text at " << x << "," << y;
+        }
+    EXPECT_GT(changed_inside, 0) << "the new rate text is drawn";
+}
+
+// A screen of two buffers gets the whole frame on each of them after a change, then only the
+// rate text; a press counts as a change.
+TEST_F(FrameThriftTest, BothBuffersOfADoubleBufferedScreenArePaintedAfterAChange) {
+    for (int buffers : {1, 2}) {
+        const std::vector<std::uint64_t> unused = run(true, settled());
+        ASSERT_FALSE(unused.empty());
+        model.platform.screen_buffers = buffers;
+        const unsigned composed = model.frame.composed;
+        push_key(SDLK_LEFTBRACKET);  // a key without an action
+        for (int i = 0; i < 10; ++i) {
+            model.platform.held_tick += 16;
+            run_pass();
+        }
+        EXPECT_EQ(model.frame.composed - composed, static_cast<unsigned>(buffers)) << buffers << " buffers";
+    }
+}
+
+}  // namespace
