@@ -1,5 +1,6 @@
-// One pass of the main loop on the bundled skin, with the top menu shown: with a frame drawn (as
-// while the pass rate is 30 or more) and without (as below it).
+// Passes of the main loop on the bundled skin, with the top menu shown: one that draws nothing (as
+// while the pass rate is below 30), a clean one (nothing changed but the rate text), one of a
+// slide, and the whole frame composed alone.
 #include "config/configuration.h"
 #include "config/keyboard_file.h"
 #include "config/skin.h"
@@ -42,21 +43,23 @@ bool start_frontend(int scale = 1) {
     build_startup_menus();
     model.shell.last_tick = SDL_GetTicks();
     for (int i = 0; i < 2000 && (i < 2 || model.shell.moving || model.shell.scrolling); ++i) run_pass();
+    // The start-up cross-fade is over, and the next image is 15 s away; two passes show the frame
+    // that then stands on the screen.
+    model.shell.fading = false;
+    model.shell.last_image_change = SDL_GetTicks();
+    for (int i = 0; i < 2; ++i) {
+        model.shell.rate = 60.0f;
+        run_pass();
+    }
     return true;
 }
 
-void BM_PassWithFrame(benchmark::State& state) {
-    if (!start_frontend()) {
-        state.SkipWithError("the bundled installation does not start");
-        return;
-    }
-    for (auto _ : state) {
-        model.shell.rate = 60.0f;  // at or above 30: the pass draws and flips
-        run_pass();
-        benchmark::DoNotOptimize(model.platform.screen->pixels);
-    }
+// One pass as the benchmarks below measure it; callgrind counts its instructions alone
+// (bench/pass_instructions.sh).
+[[gnu::noinline]] void measured_pass() {
+    run_pass();
+    benchmark::DoNotOptimize(model.platform.screen->pixels);
 }
-BENCHMARK(BM_PassWithFrame)->Unit(benchmark::kMicrosecond);
 
 // The same in a desktop window 2 and 3 times as large: each flip first enlarges the screen into it.
 void BM_PassWithFrameScaled(benchmark::State& state) {
@@ -84,6 +87,43 @@ void BM_PassWithoutFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PassWithoutFrame)->Unit(benchmark::kMicrosecond);
+
+// Idle on the top menu: nothing the frame is drawn from changes, so the pass shows only its new
+// rate text.
+void BM_CleanPass(benchmark::State& state) {
+    if (!start_frontend()) {
+        state.SkipWithError("the bundled installation does not start");
+        return;
+    }
+    const unsigned composed = model.frame.composed;
+    for (auto _ : state) {
+        model.shell.rate = 60.0f;
+        measured_pass();
+    }
+    if (model.frame.composed != composed) state.SkipWithError("an idle pass composed the frame");
+}
+BENCHMARK(BM_CleanPass)->Unit(benchmark::kMicrosecond);
+
+// A slide: the group layer goes back and forth across the screen, so every pass composes the
+// frame anew.
+void BM_ChangedPass(benchmark::State& state) {
+    if (!start_frontend()) {
+        state.SkipWithError("the bundled installation does not start");
+        return;
+    }
+    Layer& group = model.skin.layers[kGroupLayer];
+    group.target = group.endposition;
+    const unsigned composed = model.frame.composed;
+    for (auto _ : state) {
+        if (group.position.x == group.target.x && group.position.y == group.target.y)
+            group.target = group.target.x == group.endposition.x ? group.startposition : group.endposition;
+        model.shell.moving = true;
+        model.shell.rate = 60.0f;
+        measured_pass();
+    }
+    if (model.frame.composed - composed != state.iterations()) state.SkipWithError("a slide pass was clean");
+}
+BENCHMARK(BM_ChangedPass)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawFrame(benchmark::State& state) {
     if (!start_frontend()) {

@@ -47,30 +47,55 @@ void each_alpha(SDL_Surface* surface, Visit visit) {
 
 }  // namespace
 
-const Clip& visible_part(VisiblePart& part, SDL_Surface* image) {
-    if (part.of == image) return part.box;
-    part.of = image;
-    part.box = Clip{0, 0, 0, 0};
-    if (!image) return part.box;
-    // Without an alpha channel, or one that a blit heeds, every pixel is drawn.
+const PictureParts& picture_parts(PictureParts& parts, SDL_Surface* image) {
+    if (parts.of == image && image) return parts;
+    parts = PictureParts{};
+    parts.of = image;
+    if (!image) return parts;
+    const SDL_Rect whole{0, 0, static_cast<Uint16>(image->w), static_cast<Uint16>(image->h)};
+    // Without an alpha channel, or one that a blit heeds, every pixel is drawn as it is.
     if (image->format->Amask == 0 || !(image->flags & SDL_SRCALPHA)) {
-        part.box = Clip{0, 0, static_cast<Uint16>(image->w), static_cast<Uint16>(image->h)};
-        return part.box;
+        parts.blended.push_back(whole);
+        return parts;
     }
-    int x0 = image->w, y0 = image->h, x1 = -1, y1 = -1;
-    each_alpha(image, [&](int x, int y, Uint8 a) {
-        if (a != 0) {
-            x0 = std::min(x0, x);
-            y0 = std::min(y0, y);
-            x1 = std::max(x1, x);
-            y1 = std::max(y1, y);
+    parts.opaque.reset(SDL_DisplayFormat(image));
+    if (parts.opaque) SDL_SetAlpha(parts.opaque.get(), 0, 255);
+
+    // Per band, each column is opaque (2), partly transparent (1) or transparent (0) over the
+    // band's rows: the lowest alpha and the highest decide.
+    const int w = image->w;
+    std::vector<Uint8> lowest(static_cast<std::size_t>(w)), highest(static_cast<std::size_t>(w));
+    auto close_band = [&](int band_y, int band_h) {
+        auto kind = [&](int x) {
+            const std::size_t i = static_cast<std::size_t>(x);
+            if (highest[i] == 0) return 0;
+            return lowest[i] == 255 && parts.opaque ? 2 : 1;
+        };
+        for (int x = 0; x < w;) {
+            const int k = kind(x);
+            int end = x + 1;
+            while (end < w && kind(end) == k) ++end;
+            const SDL_Rect run{static_cast<Sint16>(x), static_cast<Sint16>(band_y), static_cast<Uint16>(end - x),
+                               static_cast<Uint16>(band_h)};
+            if (k == 2) parts.solid.push_back(run);
+            else if (k == 1) parts.blended.push_back(run);
+            x = end;
         }
+    };
+    each_alpha(image, [&](int x, int y, Uint8 a) {
+        const std::size_t i = static_cast<std::size_t>(x);
+        if (y % kPartRows == 0) {
+            lowest[i] = a;
+            highest[i] = a;
+        } else {
+            lowest[i] = std::min(lowest[i], a);
+            highest[i] = std::max(highest[i], a);
+        }
+        if (x == w - 1 && (y % kPartRows == kPartRows - 1 || y == image->h - 1))
+            close_band(y - y % kPartRows, y % kPartRows + 1);
         return true;
     });
-    if (x1 >= 0)
-        part.box = Clip{static_cast<Sint16>(x0), static_cast<Sint16>(y0), static_cast<Uint16>(x1 - x0 + 1),
-                        static_cast<Uint16>(y1 - y0 + 1)};
-    return part.box;
+    return parts;
 }
 
 bool solid_surface(SDL_Surface* surface) {

@@ -21,7 +21,7 @@ void load_layer_images(const std::string& path, Layer& layer) {
         layer.image.reset();
         layer.backing.reset();
     }
-    visible_part(layer.visible, layer.image.get());
+    picture_parts(layer.parts, layer.image.get());
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ Floater init_floater(xmlNode* first_child) {
     for (xmlNode* node = first_child; node; node = node->next) {
         if (is_element(node, "image")) {
             floater.image = load_image(path_value(node));
-            visible_part(floater.visible, floater.image.get());
+            picture_parts(floater.parts, floater.image.get());
         } else if (is_element(node, "startposition")) {
             floater.startposition = init_vector(node->children);
             floater.position = init_vector(node->children);

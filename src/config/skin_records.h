@@ -28,14 +28,21 @@ struct Underlay {
     int stretched_width = 0;
 };
 
-// The part of an image that holds pixels which are not fully transparent (its whole extent for
-// an image without alpha channel), found once for the image it names.
-struct VisiblePart {
+// An image with an alpha channel drawn without laying each of its pixels over the screen: its rows
+// in bands of kPartRows, each band cut into runs of columns that are opaque (drawn from a copy in
+// the screen's format), partly transparent (laid over through the alpha channel) or fully
+// transparent (left out: a blit leaves the screen as it was under them). Found once for the image
+// it names.
+inline constexpr int kPartRows = 8;
+struct PictureParts {
     const SDL_Surface* of = nullptr;
-    Clip box{0, 0, 0, 0};
+    Surface opaque;                // the image in the screen's format, without alpha channel
+    std::vector<SDL_Rect> solid;   // drawn from opaque
+    std::vector<SDL_Rect> blended; // drawn from the image itself
 };
-// The visible part of image, found anew only when part was found for another image.
-const Clip& visible_part(VisiblePart& part, SDL_Surface* image);
+// The parts of image, found anew only when parts were found for another image (or none). An image
+// without alpha channel, or whose alpha a blit does not heed, is one blended part.
+const PictureParts& picture_parts(PictureParts& parts, SDL_Surface* image);
 // Whether every pixel of the surface is fully opaque.
 bool solid_surface(SDL_Surface* surface);
 
@@ -121,7 +128,7 @@ struct Menu {
 
 struct Layer {
     Surface image;
-    VisiblePart visible;  // of image
+    PictureParts parts;  // of image
     Surface backing;  // a copy of the screen under the layer, taken when the selection needs it
     Vector startposition;
     Vector position;
@@ -136,7 +143,7 @@ struct Layer {
 
 struct Floater {
     Surface image;
-    VisiblePart visible;  // of image
+    PictureParts parts;  // of image
     Vector startposition;
     Vector position;
     Vector target;

@@ -226,7 +226,8 @@ FrameKey frame_key(std::vector<std::size_t>& under_menus) {
     }
     if (Menu* menu = selection_menu()) {
         const Layer& layer = *layer_at(shell.current_layer);
-        key.insert(key.end(), {shell.current_layer, layer.current_menu, menu->selected_index,
+        key.insert(key.end(), {shell.current_layer, layer.current_menu, static_cast<long long>(menu->content.size()),
+                               menu->selected_index,
                                settle_marquee(*menu, menu->selected_index, layer.position.x, layer.position.y)});
     }
     return key;
@@ -253,23 +254,31 @@ void draw_background(SDL_Surface* screen) {
     }
 }
 
-// Draws part of an image at (x, y): the source rectangle, narrowed to the part of the image that
-// holds pixels that are not fully transparent (SDL's blit leaves the screen unchanged under those).
-void draw_visible(SDL_Surface* screen, SDL_Surface* image, VisiblePart& visible, int x, int y, SDL_Rect source) {
+// Draws the source rectangle of an image at (x, y), part by part: its opaque runs from the
+// copy in the screen's format, its partly transparent ones through its alpha channel, and nothing
+// where it is fully transparent. The pixels come out as one blit of the whole rectangle gives them.
+void draw_parts(SDL_Surface* screen, SDL_Surface* image, PictureParts& parts, int x, int y, const SDL_Rect& source) {
     if (!image) return;
-    if (model.frame.thrifty) {
-        const Clip& box = visible_part(visible, image);
-        const int x0 = std::max<int>(source.x, box.x);
-        const int y0 = std::max<int>(source.y, box.y);
-        const int x1 = std::min<int>(source.x + source.w, box.x + box.w);
-        const int y1 = std::min<int>(source.y + source.h, box.y + box.h);
-        if (x1 <= x0 || y1 <= y0) return;
-        x += x0 - source.x;
-        y += y0 - source.y;
-        source = SDL_Rect{static_cast<Sint16>(x0), static_cast<Sint16>(y0), static_cast<Uint16>(x1 - x0),
-                          static_cast<Uint16>(y1 - y0)};
+    if (!model.frame.thrifty) {
+        SDL_Rect whole = source;
+        draw_surface(screen, image, x, y, 255, &whole);
+        return;
     }
-    draw_surface(screen, image, x, y, 255, &source);
+    const PictureParts& found = picture_parts(parts, image);
+    auto draw_runs = [&](const std::vector<SDL_Rect>& runs, SDL_Surface* from) {
+        for (const SDL_Rect& run : runs) {
+            const int x0 = std::max<int>(source.x, run.x);
+            const int y0 = std::max<int>(source.y, run.y);
+            const int x1 = std::min<int>(source.x + source.w, run.x + run.w);
+            const int y1 = std::min<int>(source.y + source.h, run.y + run.h);
+            if (x1 <= x0 || y1 <= y0) continue;
+            SDL_Rect part{static_cast<Sint16>(x0), static_cast<Sint16>(y0), static_cast<Uint16>(x1 - x0),
+                          static_cast<Uint16>(y1 - y0)};
+            draw_surface(screen, from, x + x0 - source.x, y + y0 - source.y, 255, &part);
+        }
+    };
+    draw_runs(found.solid, found.opaque.get());
+    draw_runs(found.blended, image);
 }
 
 // Whether layer i's backing copy is taken in this frame. Only the current layer's is read, by the
@@ -302,7 +311,7 @@ void draw_layer(SDL_Surface* screen, std::size_t i, const FrameKey& key, std::si
         // The width and height end at the screen's right and bottom edges.
         if (x == px && px + clip.w >= 320) source.w = static_cast<Uint16>(320 - px);
         if (y == py && py + clip.h >= 240) source.h = static_cast<Uint16>(240 - py);
-        draw_visible(screen, layer.image.get(), layer.visible, x, y, source);
+        draw_parts(screen, layer.image.get(), layer.parts, x, y, source);
     }
     if (layer.backing && take_backing(i, key, under, covered)) {
         SDL_Rect extent{static_cast<Sint16>(px + clip.x), static_cast<Sint16>(py + clip.y), clip.w, clip.h};
@@ -322,7 +331,7 @@ void draw_layer(SDL_Surface* screen, std::size_t i, const FrameKey& key, std::si
 
 void draw_floater(SDL_Surface* screen, Floater& floater) {
     if (!on_screen(floater)) return;
-    draw_visible(screen, floater.image.get(), floater.visible, floater.position.x, floater.position.y, floater.clip);
+    draw_parts(screen, floater.image.get(), floater.parts, floater.position.x, floater.position.y, floater.clip);
 }
 
 void draw_selection(SDL_Surface* screen) {
