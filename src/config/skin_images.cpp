@@ -16,8 +16,8 @@ Surface load_image(const std::string& path) {
 
 namespace {
 
-// Calls visit(x, y, alpha) for every pixel of a surface with an alpha channel, row by row, until
-// it returns false.
+// Calls visit(x, y, alpha) for every pixel of a surface with an alpha channel (its alpha as
+// SDL_GetRGBA gives it), row by row, until it returns false.
 template <typename Visit>
 void each_alpha(SDL_Surface* surface, Visit visit) {
     const SDL_PixelFormat* f = surface->format;
@@ -37,13 +37,15 @@ void each_alpha(SDL_Surface* surface, Visit visit) {
                     pixel = p[0] | p[1] << 8 | p[2] << 16;
                 }
             }
-            Uint8 r, g, b, a;
-            SDL_GetRGBA(pixel, surface->format, &r, &g, &b, &a);
+            const Uint8 a = static_cast<Uint8>(((pixel & f->Amask) >> f->Ashift) << f->Aloss);
             going = visit(x, y, a);
         }
     }
     SDL_UnlockSurface(surface);
 }
+
+// More runs than this in a band of rows cost more in blits than the opaque ones save.
+constexpr std::size_t kMaxRunsPerBand = 12;
 
 }  // namespace
 
@@ -71,16 +73,30 @@ const PictureParts& picture_parts(PictureParts& parts, SDL_Surface* image) {
             if (highest[i] == 0) return 0;
             return lowest[i] == 255 && parts.opaque ? 2 : 1;
         };
+        auto run = [&](int x0, int x1) {
+            return SDL_Rect{static_cast<Sint16>(x0), static_cast<Sint16>(band_y), static_cast<Uint16>(x1 - x0),
+                            static_cast<Uint16>(band_h)};
+        };
+        std::vector<SDL_Rect> solid, blended;
+        int first = -1, last = -1;
         for (int x = 0; x < w;) {
             const int k = kind(x);
             int end = x + 1;
             while (end < w && kind(end) == k) ++end;
-            const SDL_Rect run{static_cast<Sint16>(x), static_cast<Sint16>(band_y), static_cast<Uint16>(end - x),
-                               static_cast<Uint16>(band_h)};
-            if (k == 2) parts.solid.push_back(run);
-            else if (k == 1) parts.blended.push_back(run);
+            if (k != 0) {
+                (k == 2 ? solid : blended).push_back(run(x, end));
+                if (first < 0) first = x;
+                last = end;
+            }
             x = end;
         }
+        // A band of many short runs costs more blits than it saves: it is laid over whole.
+        if (solid.size() + blended.size() > kMaxRunsPerBand) {
+            parts.blended.push_back(run(first, last));
+            return;
+        }
+        parts.solid.insert(parts.solid.end(), solid.begin(), solid.end());
+        parts.blended.insert(parts.blended.end(), blended.begin(), blended.end());
     };
     each_alpha(image, [&](int x, int y, Uint8 a) {
         const std::size_t i = static_cast<std::size_t>(x);

@@ -522,6 +522,7 @@ void draw_frame() {
 void show_frame() {
     Frame& frame = model.frame;
     SDL_Surface* screen = model.platform.screen;
+    if (!screen) return;
     std::vector<std::size_t> under_menus;
     FrameKey key = settle_frame(under_menus);
     // Anything the frame is drawn from, or anything else shown on the screen since, asks for the

@@ -42,6 +42,16 @@ TEST_F(SkinImagesTest, APictureIsCutIntoOpaqueAndTranslucentRunsPerBandOfRows) {
     EXPECT_TRUE(picture_parts(parts, nullptr).solid.empty());
 }
 
+// A band of many short runs is laid over whole, from its first visible column to its last.
+TEST_F(SkinImagesTest, ABandOfManyShortRunsIsOneBlendedRun) {
+    Surface comb(make_surface(64, 8, 0, 0, 0, 0));
+    for (int x = 2; x < 60; x += 2) fill(comb.get(), SDL_Rect{static_cast<Sint16>(x), 0, 1, 8}, 255);
+    PictureParts parts;
+    const PictureParts& found = picture_parts(parts, comb.get());
+    EXPECT_EQ(runs(found.solid), "");
+    EXPECT_EQ(runs(found.blended), "(2,0 57x8)");
+}
+
 TEST_F(SkinImagesTest, APictureWithoutAnAlphaTheBlitHeedsIsOneBlendedPart) {
     Surface plain(SDL_CreateRGBSurface(SDL_SWSURFACE, 5, 4, 32, 0xff0000, 0xff00, 0xff, 0));
     PictureParts parts;
