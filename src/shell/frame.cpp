@@ -220,7 +220,11 @@ FrameKey frame_key(std::vector<std::size_t>& under_menus) {
             const Layer& layer = layers[i];
             key.insert(key.end(), {layer.position.x, layer.position.y});
             under_menus[i] = key.size();
-            for (const Menu& menu : layer.menu) key.insert(key.end(), {menu.scroll_x, menu.scroll_y});
+            // A list cleared, or laid out by another view mode, since its rendering is drawn from
+            // no more.
+            for (const Menu& menu : layer.menu)
+                key.insert(key.end(), {menu.scroll_x, menu.scroll_y, menu.clears,
+                                       static_cast<long long>(menu.content.size()), menu.defaultbehavior});
         }
         if (i < floaters.size()) key.insert(key.end(), {floaters[i].position.x, floaters[i].position.y});
     }
