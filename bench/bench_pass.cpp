@@ -61,7 +61,8 @@ bool start_frontend(int scale = 1) {
     benchmark::DoNotOptimize(model.platform.screen->pixels);
 }
 
-// The same in a desktop window 2 and 3 times as large: each flip first enlarges the screen into it.
+// An idle pass in a desktop window 1, 2 and 3 times as large: the rate text's rectangle is
+// enlarged into it, and each changed frame the whole screen.
 void BM_PassWithFrameScaled(benchmark::State& state) {
     if (!start_frontend(static_cast<int>(state.range(0)))) {
         state.SkipWithError("the bundled installation does not start");

@@ -98,6 +98,35 @@ TEST_F(VideoTest, AScaledWindowShowsEachScreenPixelAsASquare) {
     }
 }
 
+// Shown by its rectangles, a scaled window changes in those rectangles, enlarged, and nowhere else.
+TEST_F(VideoTest, AScaledWindowShowsOnlyTheRectanglesGiven) {
+    const int scale = 2;
+    ASSERT_TRUE(open_screen(scale));
+    SDL_Surface* drawn = model.platform.screen;
+    SDL_Surface* window = model.platform.window;
+    ASSERT_NE(window, nullptr);
+    SDL_FillRect(drawn, nullptr, 0);
+    flip_screen(drawn);
+    SDL_FillRect(drawn, nullptr, 0xffff);
+    SDL_Rect rects[] = {{0, 0, 30, 10}, {100, 50, 7, 3}};
+    const unsigned presents = model.platform.presents;
+    show_rects(drawn, rects, 2);
+    EXPECT_EQ(model.platform.presents, presents + 1);
+    auto inside = [&](int x, int y) {
+        for (const SDL_Rect& r : rects)
+            if (x / scale >= r.x && x / scale < r.x + r.w && y / scale >= r.y && y / scale < r.y + r.h) return true;
+        return false;
+    };
+    SDL_LockSurface(window);
+    int wrong = 0;
+    for (int y = 0; y < window->h; ++y)
+        for (int x = 0; x < window->w; ++x)
+            if (pixel_at(window, x, y) != (inside(x, y) ? 0xffff : 0)) ++wrong;
+    SDL_UnlockSurface(window);
+    EXPECT_EQ(wrong, 0) << "window pixels shown outside the rectangles, or not shown inside them";
+    open_screen(1);
+}
+
 TEST_F(VideoTest, AtScaleOneTheScreenIsTheVideoSurface) {
     ASSERT_TRUE(open_screen(2));
     ASSERT_TRUE(open_screen(1));
