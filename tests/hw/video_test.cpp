@@ -100,6 +100,7 @@ TEST_F(VideoTest, AScaledWindowShowsEachScreenPixelAsASquare) {
 
 // Shown by its rectangles, a scaled window changes in those rectangles, enlarged, and nowhere else.
 TEST_F(VideoTest, AScaledWindowShowsOnlyTheRectanglesGiven) {
+    if (kConsoleBuild) GTEST_SKIP() << "a console build never scales its screen";
     const int scale = 2;
     ASSERT_TRUE(open_screen(scale));
     SDL_Surface* drawn = model.platform.screen;
