@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 using VideoTest = SdlTest;
@@ -11,16 +13,23 @@ TEST_F(VideoTest, APacedFlipReturnsAtTheNextRefreshOfTheSixtyHertzGrid) {
     model.platform.pace_flips = true;
     // The desktop's flip; the console build's model starts with the console's.
     model.platform.display_paces_flips = false;
-    for (int i = 0; i < 3; ++i) {
-        const Uint32 before = SDL_GetTicks();
-        flip_screen(screen());
-        const Uint32 next = model.platform.next_flip_tick;
-        EXPECT_GT(next, before);
-        EXPECT_LE(next - before, 17u) << "never more than one refresh away";
-        EXPECT_GE(SDL_GetTicks(), next) << "returned before the refresh";
-        // The grid's ticks are the whole milliseconds at or after k * 1000 / 60.
-        const Uint32 k = next * 60 / 1000;
-        EXPECT_EQ(next, (k * 1000 + 59) / 60) << next << " is not on the grid";
+    // On the held clock, so a busy machine cannot stretch a wait past a refresh.
+    model.platform.clock_held = true;
+    const Uint32 starts[] = {0, 1, 16, 17, 500, 999, 1000, 123456, 0xFFFFFFF0u};
+    for (const Uint32 start : starts) {
+        model.platform.held_tick = start;
+        for (int i = 0; i < 3; ++i) {
+            const Uint32 before = model.platform.held_tick;
+            flip_screen(screen());
+            const Uint32 next = model.platform.next_flip_tick;
+            EXPECT_GE(next - before, 1u) << "from " << before << ": the next refresh, not this one";
+            EXPECT_LE(next - before, 17u) << "from " << before << ": never more than one refresh away";
+            EXPECT_EQ(model.platform.held_tick, next) << "from " << before << ": returns at the refresh";
+            if (next < before) continue;  // the counter wrapped
+            // The grid's ticks are the whole milliseconds at or after k * 1000 / 60.
+            const std::uint64_t k = static_cast<std::uint64_t>(next) * 60 / 1000;
+            EXPECT_EQ(next, (k * 1000 + 59) / 60) << next << " is not on the grid";
+        }
     }
 }
 
