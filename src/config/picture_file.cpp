@@ -99,7 +99,16 @@ PictureHeader gif_header(std::FILE* stream) {
         const int c = std::fgetc(stream);
         if (c == EOF || c == ';') return {PictureFormat::Gif};
         if (c == '!') {
-            if (std::fgetc(stream) == EOF || !skip_sub_blocks(stream)) return {PictureFormat::Gif};
+            // SDL_image takes a graphic control extension's first block whatever its size, an
+            // empty one too, before it looks for the empty block that ends the extension; blocks
+            // that run to the end of the file hold its decoder for good.
+            const int label = std::fgetc(stream);
+            if (label == EOF) return {PictureFormat::Gif};
+            if (label == 0xf9) {
+                const int first = std::fgetc(stream);
+                if (first == EOF || std::fseek(stream, first, SEEK_CUR) != 0) return {PictureFormat::Gif};
+            }
+            if (!skip_sub_blocks(stream)) return {PictureFormat::Gif};
         } else if (c == ',') {
             const auto image = read_bytes<9>(stream);  // left, top, width, height, flags
             if (!image) return {PictureFormat::Gif};

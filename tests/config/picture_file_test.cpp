@@ -74,6 +74,12 @@ TEST_F(PictureFileTest, LeavesOutPicturesOverTheSizeBoundBeforeDecodingThem) {
         {"small.gif", [](auto& p) { write_gif_header(p, 2, 2); }, 2, 2, "", 0, 0},
         {"codes.gif", [](auto& p) { write_file(p, std::string("GIF89a\4\0\4\0\0\0\0,\0\0\0\0\4\0\4\0\0\x93\0;", 22)); },
          0, 0, "unreadable", 0, 0},
+        // A graphic control extension whose first block is empty: SDL_image reads the next bytes
+        // as more of its blocks, which here run past the end of the file.
+        {"control.gif", [](auto& p) {
+             write_file(p, std::string("GIF89a\5\0\3\0\xf0\0\0\xc8\x64\x32\0\0\0!\xf9\0\4\0\0\0\0,\0\0\0\0\5\0\3\0\0\2\3"
+                                       "\x84\x8f\x59\0;", 44));
+         }, 0, 0, "unreadable", 0, 0},
         {"small.bmp", [](auto& p) { save_image(p, 12, 7); }, 12, 7, "", 0, 0},
         {"not_a_picture.png", [](auto& p) { write_file(p, "hello"); }, 0, 0, "", 0, 0},
     };
