@@ -293,9 +293,10 @@ bool take_backing(std::size_t i, const FrameKey& key, std::size_t under, bool co
     if (static_cast<int>(i) != model.shell.current_layer || !selection_menu()) return false;
     auto& taken = model.frame.backing_keys;
     if (taken.size() < model.skin.layers.size()) taken.resize(model.skin.layers.size());
-    const FrameKey under_key(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(under));
-    if (covered && taken[i] == under_key) return false;
-    taken[i] = covered ? under_key : FrameKey{};
+    const auto under_end = key.begin() + static_cast<std::ptrdiff_t>(under);
+    if (covered && std::equal(key.begin(), under_end, taken[i].begin(), taken[i].end())) return false;
+    if (covered) taken[i].assign(key.begin(), under_end);
+    else taken[i].clear();
     return true;
 }
 
