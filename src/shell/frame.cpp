@@ -493,10 +493,10 @@ void scroll_step() {
 
 namespace {
 
-// Composes the frame but its rate text on the screen, from what the key was made of.
-void compose(const FrameKey& key, const std::vector<std::size_t>& under_menus) {
+// Composes the frame but its rate text on the screen, from what the key was made of; covered is
+// whether the frame covers the whole screen (frame_covers_screen).
+void compose(const FrameKey& key, const std::vector<std::size_t>& under_menus, bool covered) {
     SDL_Surface* screen = model.platform.screen;
-    const bool covered = frame_covers_screen();
     draw_background(screen);
     auto& layers = model.skin.layers;
     auto& floaters = model.skin.floaters;
@@ -520,7 +520,7 @@ FrameKey settle_frame(std::vector<std::size_t>& under_menus) {
 void draw_frame() {
     std::vector<std::size_t> under_menus;
     const FrameKey key = settle_frame(under_menus);
-    compose(key, under_menus);
+    compose(key, under_menus, frame_covers_screen());
     draw_rate_text(model.platform.screen);
 }
 
@@ -530,14 +530,15 @@ void show_frame() {
     if (!screen) return;
     std::vector<std::size_t> under_menus;
     FrameKey key = settle_frame(under_menus);
+    const bool covered = frame_covers_screen();
     // Anything the frame is drawn from, or anything else shown on the screen since, asks for the
     // whole frame on every buffer of the screen; so does a frame that lets earlier ones show.
     if (!frame.thrifty || key != frame.key || frame.presents != model.platform.presents ||
-        !frame_covers_screen() || (rate_font() && !frame.under_rate))
+        !covered || (rate_font() && !frame.under_rate))
         frame.owed_paints = std::max(1, model.platform.screen_buffers);
     const SDL_Rect rate = rate_text_rect();
     if (frame.owed_paints > 0) {
-        compose(key, under_menus);
+        compose(key, under_menus, covered);
         keep_under_rate(screen);
         draw_rate_text(screen);
         flip_screen(screen);
