@@ -14,14 +14,7 @@
 namespace {
 
 using testing::internal::CaptureStderr;
-using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStderr;
-using testing::internal::GetCapturedStdout;
-
-struct Logs {
-    std::string err;
-    std::string out;
-};
 
 class ConfigurationTest : public SdlTest {
 protected:
@@ -32,13 +25,7 @@ protected:
     }
     Logs load_written() {
         EXPECT_EQ(chdir(base.path().c_str()), 0);
-        CaptureStdout();
-        CaptureStderr();
-        load_configuration();
-        Logs logs;
-        logs.err = GetCapturedStderr();
-        logs.out = GetCapturedStdout();
-        return logs;
+        return capture_logs(load_configuration);
     }
     std::string skin_dir(const std::string& name) const { return base.path() + "/skin/" + name; }
     std::string default_icon(const std::string& name) const { return skin_dir(name) + "/icons/default.png"; }

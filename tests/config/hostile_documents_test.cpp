@@ -22,14 +22,7 @@
 namespace {
 
 using testing::internal::CaptureStderr;
-using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStderr;
-using testing::internal::GetCapturedStdout;
-
-struct Logs {
-    std::string err;
-    std::string out;
-};
 
 class HostileDocumentTest : public SdlTest {
 protected:
@@ -40,16 +33,7 @@ protected:
         model.paths.skin_dir = base / "skin/test";
     }
 
-    template <typename Load>
-    Logs run(Load load) {
-        CaptureStdout();
-        CaptureStderr();
-        load();
-        Logs logs;
-        logs.err = GetCapturedStderr();
-        logs.out = GetCapturedStdout();
-        return logs;
-    }
+    Logs run(const std::function<void()>& load) { return capture_logs(load); }
 };
 
 // The three loaders, each with the file it reads, its top element, an element that makes a

@@ -11,15 +11,6 @@
 
 namespace {
 
-using testing::internal::CaptureStderr;
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStderr;
-using testing::internal::GetCapturedStdout;
-
-struct Logs {
-    std::string err;
-    std::string out;
-};
 
 class KeyboardFileTest : public SdlTest {
 protected:
@@ -33,13 +24,7 @@ protected:
         return load_written();
     }
     Logs load_written() {
-        CaptureStdout();
-        CaptureStderr();
-        load_keyboard();
-        Logs logs;
-        logs.err = GetCapturedStderr();
-        logs.out = GetCapturedStdout();
-        return logs;
+        return capture_logs(load_keyboard);
     }
     // The label of each layout's first key, one per layout, in list order.
     static std::vector<std::string> first_labels() {

@@ -57,6 +57,16 @@ void SdlTest::TearDown() {
     if (!saved_cwd_.empty() && chdir(saved_cwd_.c_str()) != 0) ADD_FAILURE() << "could not restore cwd";
 }
 
+Logs capture_logs(const std::function<void()>& step) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    step();
+    Logs logs;
+    logs.err = testing::internal::GetCapturedStderr();
+    logs.out = testing::internal::GetCapturedStdout();
+    return logs;
+}
+
 void write_file(const std::string& path, const std::string& text) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream out(path, std::ios::binary);

@@ -7,6 +7,7 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 inline constexpr const char* kTestFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -40,6 +41,13 @@ protected:
 private:
     std::string saved_cwd_;
 };
+
+// What a step wrote on stderr and on stdout.
+struct Logs {
+    std::string err;
+    std::string out;
+};
+Logs capture_logs(const std::function<void()>& step);
 
 // Writes text to a file, making its folders.
 void write_file(const std::string& path, const std::string& text);
