@@ -93,19 +93,9 @@ bool start_frontend() {
     if (SDL_Init(SDL_INIT_VIDEO) < 0 || TTF_Init() == -1) return false;
     model.platform.screen = SDL_SetVideoMode(320, 240, 16, SDL_DOUBLEBUF);
     if (!model.platform.screen) return false;
-    model.platform.pace_flips = false;
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd)) return false;
-    model.paths.base_dir = cwd;
-    model.paths.template_path = model.paths.base_dir + "/tp.png";
-    load_configuration();
-    if (!load_skin()) return false;
-    load_keyboard();
-    if (!check_skin_structure().empty()) return false;
-    build_startup_menus();
-    model.shell.last_tick = SDL_GetTicks();
-    for (int i = 0; i < 2000 && (i < 2 || model.shell.moving || model.shell.scrolling); ++i) run_pass();
-    return true;
+    return settle_frontend(cwd);
 }
 
 void press(SDLKey key) {

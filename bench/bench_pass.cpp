@@ -33,16 +33,7 @@ bool start_frontend(int scale = 1) {
     Quiet quiet(true);
     model = Model{};
     if (!open_screen(scale)) return false;
-    model.platform.pace_flips = false;
-    model.paths.base_dir = installation;
-    model.paths.template_path = installation + "/tp.png";
-    load_configuration();
-    if (!load_skin()) return false;
-    load_keyboard();
-    if (!check_skin_structure().empty()) return false;
-    build_startup_menus();
-    model.shell.last_tick = SDL_GetTicks();
-    for (int i = 0; i < 2000 && (i < 2 || model.shell.moving || model.shell.scrolling); ++i) run_pass();
+    if (!settle_frontend(installation)) return false;
     // The start-up cross-fade is over, and the next image is 15 s away; two passes show the frame
     // that then stands on the screen.
     model.shell.fading = false;

@@ -2,7 +2,11 @@
 // Shared ground of the benchmarks: the bundled installation laid out once, and the progress lines
 // of the measured code sent to /dev/null (writing them is part of the cost, a terminal scrolling
 // them is not).
+#include "config/configuration.h"
+#include "config/keyboard_file.h"
+#include "config/skin.h"
 #include "model.h"
+#include "shell/main_loop.h"
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
@@ -15,6 +19,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+// Start-up's loading on the installation in base_dir, on a screen already open and with flips not
+// paced, then passes until nothing moves or scrolls any more; false when the skin does not load
+// or lacks what the front-end needs.
+inline bool settle_frontend(const std::string& base_dir) {
+    model.platform.pace_flips = false;
+    model.paths.base_dir = base_dir;
+    model.paths.template_path = base_dir + "/tp.png";
+    load_configuration();
+    if (!load_skin()) return false;
+    load_keyboard();
+    if (!check_skin_structure().empty()) return false;
+    build_startup_menus();
+    model.shell.last_tick = SDL_GetTicks();
+    for (int i = 0; i < 2000 && (i < 2 || model.shell.moving || model.shell.scrolling); ++i) run_pass();
+    return true;
+}
 
 // Lays out the bundled installation with scripts/layout.sh in a new temporary folder; returns its
 // base directory, or the empty text when that failed. Any program stands in for the binary: only
