@@ -34,14 +34,6 @@ public:
         SdlTest::TearDown();
     }
 
-    Menu scan_one(const std::string& path, const std::string& filter) {
-        model.folders.clear();
-        model.folders.push_back(folder_entry(path));
-        Menu menu = plain_menu();
-        scan_folders(menu, filter);
-        return menu;
-    }
-
     // A listening-less Unix socket bound at path.
     void make_socket(const std::string& path) {
         const int sock = socket(AF_UNIX, SOCK_STREAM, 0);

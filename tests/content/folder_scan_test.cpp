@@ -22,15 +22,6 @@ protected:
         SdlTest::SetUp();
         make_skin_dir();
     }
-
-    // Lists exactly one folder into a fresh Menu.
-    Menu scan_one(const std::string& path, const std::string& filter) {
-        model.folders.clear();
-        model.folders.push_back(folder_entry(path));
-        Menu menu = plain_menu();
-        scan_folders(menu, filter);
-        return menu;
-    }
 };
 
 // An image of the given width that IMG_Load reads, padded with zeros to size bytes when size is

@@ -2,6 +2,7 @@
 // Ground of the folder-scanning and group-opening tests: a skin directory with its folder and
 // default icons, real folder trees in the temporary base directory, and the order the system's
 // readdir yields entries in (directory order is not sorted, so expectations follow it).
+#include "content/folder_scan.h"
 #include "render/menu_render.h"
 #include "support/test_support.h"
 
@@ -77,6 +78,15 @@ inline void add_group_of_bookmarks(const std::string& base, const std::vector<st
 inline Menu plain_menu() {
     Menu menu;
     menu.behavior.emplace_back();
+    return menu;
+}
+
+// Lists exactly one folder into a fresh plain Menu.
+inline Menu scan_one(const std::string& path, const std::string& filter) {
+    model.folders.clear();
+    model.folders.push_back(folder_entry(path));
+    Menu menu = plain_menu();
+    scan_folders(menu, filter);
     return menu;
 }
 
