@@ -82,6 +82,11 @@ struct Listing {
 
 void read_entries(DIR* folder, Listing& listing) {
     while (const dirent* entry = readdir(folder)) listing.entries.push_back({entry->d_name, entry->d_type});
+}
+
+// The names read kept for the thumbnail search's look-up; only a listing indexed so rules
+// candidates out. A walk that looks up no picture (the folder tree's) leaves its listing unindexed.
+void index_pictures(Listing& listing) {
     for (const Listing::Entry& entry : listing.entries) {
         const std::string& name = entry.name;
         if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".png") == 0) listing.pictures.insert(name);
@@ -99,6 +104,7 @@ Listing read_listing(const std::string& path) {
         return listing;
     }
     read_entries(folder.get(), listing);
+    index_pictures(listing);
     return listing;
 }
 
@@ -263,6 +269,7 @@ void scan_one_folder(Menu& menu, const std::string& path, bool all, const std::s
     if (!folder) return;
     Listing listing;
     read_entries(folder.get(), listing);
+    index_pictures(listing);
     make_room(menu.content, listing.entries.size());
     walk_folder(folder.get(), listing, path, [&](const std::string& name, const EntryKind& kind, auto size) {
         if (kind.folder) {
