@@ -92,8 +92,6 @@ struct RenderedContents {
     int tile_height = 0;  // height of every tile but possibly the last row of them
     int tile_width = 0;   // width of every tile but possibly the last column
     std::size_t bytes = 0;  // of the pixels of the tiles held
-    // Grows by one with every rendering: the picture the Menu shows changed.
-    unsigned revision = 0;
 
     // What drawing a tile not held yet needs, as the rendering left it. Without lazy every tile
     // there is is held (the template of an empty list).

@@ -429,9 +429,7 @@ namespace {
 
 void render_contents(Menu& menu) {
     const Grid grid = menu_grid(menu);
-    const unsigned revision = menu.rendered.revision + 1;
     menu.rendered = RenderedContents{};
-    menu.rendered.revision = revision;
 
     Surface template_image = load_picture(model.paths.template_path);
     PixelFormat format;  // 32-bit RGBA when there is no template
@@ -444,7 +442,6 @@ void render_contents(Menu& menu) {
 
     if (menu.content.empty()) {
         if (template_image) menu.rendered = contents_of(Surface(SDL_DisplayFormatAlpha(template_image.get())));
-        menu.rendered.revision = revision;
         return;
     }
 
@@ -496,9 +493,7 @@ void render_menu_contents(Menu& menu) {
         render_contents(menu);
     } catch (const std::bad_alloc&) {
         // What was drawn so far is let go; the menu shows nothing until it is rendered again.
-        const unsigned revision = menu.rendered.revision + 1;
         menu.rendered = RenderedContents{};
-        menu.rendered.revision = revision;
         std::fprintf(stderr, "*** ERROR: out of memory - the menu's contents are not drawn\n");
     }
     std::fprintf(stderr, "...Finished Rendering Contents\n");
