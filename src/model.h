@@ -172,6 +172,10 @@ struct Frame {
     // Per layer, what lay under its menus when its backing copy was last taken (empty: unknown).
     std::vector<FrameKey> backing_keys;
     Surface under_rate;              // the composed frame's top rows, before the rate text
+    // What each drawing pass makes its key of, kept from pass to pass so that, grown once, it
+    // takes no allocation in every pass.
+    FrameKey next_key;
+    std::vector<std::size_t> under_menus;
     SDL_Rect rate_rects[2]{};        // where the last two rate texts were drawn, the latest first
 };
 

@@ -201,12 +201,13 @@ Menu* selection_menu() {
     return menu;
 }
 
-// Everything a composed frame is drawn from, in the order it is drawn; under_menus[i] is how much
-// of it was drawn before layer i's menus, which is what the layer's backing copy holds. The
-// marquee is settled here, as the selection's drawing settles it, once in each drawing pass.
-FrameKey frame_key(std::vector<std::size_t>& under_menus) {
+// Makes key of everything a composed frame is drawn from, in the order it is drawn; under_menus[i]
+// is how much of it was drawn before layer i's menus, which is what the layer's backing copy
+// holds. The marquee is settled here, as the selection's drawing settles it, once in each drawing
+// pass.
+void frame_key(FrameKey& key, std::vector<std::size_t>& under_menus) {
     const Shell& shell = model.shell;
-    FrameKey key{model.frame.contents_changes, model.frame.inputs, shell.moving, shell.scrolling};
+    key.assign({model.frame.contents_changes, model.frame.inputs, shell.moving, shell.scrolling});
     int x = 0, y = 0;
     background_place(x, y);
     key.insert(key.end(), {x, y, shell.current_image});
@@ -234,7 +235,6 @@ FrameKey frame_key(std::vector<std::size_t>& under_menus) {
                                menu->selected_index,
                                settle_marquee(*menu, menu->selected_index, layer.position.x, layer.position.y)});
     }
-    return key;
 }
 
 void draw_background(SDL_Surface* screen) {
@@ -510,16 +510,17 @@ void compose(const FrameKey& key, const std::vector<std::size_t>& under_menus, b
 }
 
 // The start of a drawing pass: a cross-fade that no longer shows has ended.
-FrameKey settle_frame(std::vector<std::size_t>& under_menus) {
+void settle_frame(FrameKey& key, std::vector<std::size_t>& under_menus) {
     if (!fade_shows()) model.shell.fading = false;
-    return frame_key(under_menus);
+    frame_key(key, under_menus);
 }
 
 }  // namespace
 
 void draw_frame() {
+    FrameKey key;
     std::vector<std::size_t> under_menus;
-    const FrameKey key = settle_frame(under_menus);
+    settle_frame(key, under_menus);
     compose(key, under_menus, frame_covers_screen());
     draw_rate_text(model.platform.screen);
 }
@@ -528,8 +529,9 @@ void show_frame() {
     Frame& frame = model.frame;
     SDL_Surface* screen = model.platform.screen;
     if (!screen) return;
-    std::vector<std::size_t> under_menus;
-    FrameKey key = settle_frame(under_menus);
+    FrameKey& key = frame.next_key;
+    std::vector<std::size_t>& under_menus = frame.under_menus;
+    settle_frame(key, under_menus);
     const bool covered = frame_covers_screen();
     // Anything the frame is drawn from, or anything else shown on the screen since, asks for the
     // whole frame on every buffer of the screen; so does a frame that lets earlier ones show.
@@ -543,7 +545,7 @@ void show_frame() {
         draw_rate_text(screen);
         flip_screen(screen);
         --frame.owed_paints;
-        frame.key = std::move(key);
+        frame.key.swap(key);
     } else {
         // Only the rate text is new: the rows under the texts of this buffer's frames are
         // repaired from the composed frame, and the new text drawn and shown there alone.
