@@ -1,6 +1,7 @@
 #include "content/file_manager.h"
 
 #include "config/limits.h"
+#include "content/entry_placing.h"
 #include "content/folder_scan.h"
 #include "content/menu_contents.h"
 #include "content/menu_refresh.h"
@@ -9,6 +10,7 @@
 #include "render/menu_render.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -41,13 +43,7 @@ bool stands_for_a_listed_folder(const ContentItem& item) {
 
 bool path_fits(const std::string& path) { return path.size() <= kPathMax - 1; }
 
-// The texts a question shows for an item: a folder item's fullpath ends in "/" and a file item's
-// fullpath is its folder.
-std::string source_text(const ContentItem& item) {
-    if (item.kind == FT_Folder) return item.fullpath + "/";
-    return item.fullpath + "/" + item.filename;
-}
-
+// The folder text of an item as a new folder's parent: a file item's fullpath is its folder.
 std::string destination_text(const ContentItem& item) { return item.fullpath + "/"; }
 
 // A path handed to a utility or to rename names the entry itself: with a final "/" a symbolic link
@@ -92,10 +88,31 @@ bool valid_name(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
 }
 
+// The item the selection goes to when the selected one is removed: the one after it, or the one
+// before it at the end of the list.
+struct Neighbour {
+    std::string filename;
+    std::string fullpath;
+};
+
+std::optional<Neighbour> neighbour_of(const Menu& menu) {
+    const int count = static_cast<int>(menu.content.size());
+    const int selected = menu.selected_index;
+    if (selected < 0 || selected >= count || count < 2) return std::nullopt;
+    const int next = selected + 1 < count ? selected + 1 : selected - 1;
+    const ContentItem& item = menu.content[static_cast<std::size_t>(next)];
+    return Neighbour{item.filename, item.fullpath};
+}
+
 // After an operation the named Menu is listed again, and so is every file manager pane that lists
-// one of the folders the operation changed.
-void list_changes(int layer, int menu, const std::vector<std::string>& folders) {
-    refresh_menu(layer, menu);
+// one of the folders the operation changed. When the operation removed the selected item, the
+// selection goes to its neighbour, so that it stands on an item the user saw beside it.
+void list_changes(int layer, int menu, const std::vector<std::string>& folders,
+                  const std::optional<Neighbour>& neighbour = std::nullopt) {
+    if (neighbour)
+        refresh_menu_selecting(layer, menu, neighbour->filename, neighbour->fullpath);
+    else
+        refresh_menu(layer, menu);
     for (const std::string& folder : folders) refresh_panes_listing(folder, layer, menu);
 }
 
@@ -135,8 +152,7 @@ bool inside(const std::string& folder, const std::string& directory) {
 }
 
 // Why the entry at source may not arrive at arrival in folder, or nothing when it may. Nothing is
-// ever written over: cp -r would replace a file and merge into a folder of the same name, mv -f
-// would replace either.
+// ever written over nor merged into: asked before the question and again after the answer.
 std::optional<std::string> transfer_refusal(const std::string& source, const std::string& folder,
                                             const std::string& arrival) {
     if (!path_fits(source) || !path_fits(arrival)) return "the path is too long.";
@@ -148,17 +164,83 @@ std::optional<std::string> transfer_refusal(const std::string& source, const std
     return std::nullopt;
 }
 
-// A copy that failed (a full storage, say) leaves a partial one behind; its place was free before,
-// so removing it loses nothing of the user's.
-std::string remove_partial_copy(const std::string& arrival) {
-    if (!exists(arrival)) return "";
-    run_utility({"rm", "-r", "-f", "--", arrival});
-    if (exists(arrival)) {
-        std::fprintf(stderr, "*** ERROR - the partial copy %s could not be removed\n", arrival.c_str());
-        return "\n The partial copy could not be removed.";
+// Why a utility failed, for the dialog: the reason at the end of its first message line ("cp:
+// error writing 'x': No space left on device"), which names no temporary path.
+std::string reason_of(const UtilityRun& run) {
+    std::string line = run.message.substr(0, run.message.find('\n'));
+    const std::size_t colon = line.rfind(": ");
+    if (colon != std::string::npos) line = line.substr(colon + 2);
+    if (line.empty()) return run.status < 0 ? "the utility did not run to its end." : "the utility failed.";
+    return line;
+}
+
+std::string reason_of(int error) {
+    if (error == EEXIST) return "another entry took the name meanwhile; it was left as it is.";
+    return std::strerror(error);
+}
+
+// A copy is made under a folder of the operation's own beside the destination and takes its name
+// only when whole: nothing of the user's is written over, and a failure removes only what the
+// operation made.
+struct Staging {
+    std::string folder;  // made by this operation alone
+    std::string entry;   // the copy inside it, under the arrival's name
+};
+
+std::optional<Staging> make_staging(const std::string& folder, const std::string& name, std::string& error) {
+    std::string pattern = join_folder(folder, ".quillmate-copy-XXXXXX");
+    if (!path_fits(pattern + "/" + name)) {
+        error = "the path is too long.";
+        return std::nullopt;
     }
-    std::fprintf(stderr, "*** REMOVED PARTIAL COPY: %s\n", arrival.c_str());
+    if (!mkdtemp(pattern.data())) {
+        error = std::strerror(errno);
+        return std::nullopt;
+    }
+    return Staging{pattern, pattern + "/" + name};
+}
+
+// What removing the staging folder tells the user, for the end of the error dialog.
+std::string remove_staging(const Staging& staging) {
+    run_utility({"rm", "-r", "-f", "--", staging.folder});
+    if (exists(staging.folder)) {
+        std::fprintf(stderr, "*** ERROR - the partial copy %s could not be removed\n", staging.folder.c_str());
+        return "\n The partial copy could not be removed:\n " + staging.folder;
+    }
+    std::fprintf(stderr, "*** REMOVED PARTIAL COPY: %s\n", staging.entry.c_str());
     return "\n The partial copy was removed.";
+}
+
+// Copies source to arrival through a staging folder; nothing when it worked, else the reason and
+// what became of the partial copy.
+std::optional<std::string> copy_entry(const std::string& source, const std::string& folder,
+                                      const std::string& arrival, const std::string& name) {
+    std::string error;
+    const std::optional<Staging> staging = make_staging(folder, name, error);
+    if (!staging) return error;
+    // "--" ends the options: a name that begins with "-" is a path like any other; -P copies a
+    // link as the link.
+    const UtilityRun copy = run_utility({"cp", "-r", "-P", "--", source, staging->entry});
+    if (copy.status != 0) return reason_of(copy) + remove_staging(*staging);
+    const int placed = place_entry(staging->entry, arrival);
+    if (placed != 0) return reason_of(placed) + remove_staging(*staging);
+    rmdir(staging->folder.c_str());
+    return std::nullopt;
+}
+
+// The move: one rename on the same file system; across file systems a whole copy first, then the
+// source removed. Nothing when it worked.
+std::optional<std::string> move_entry(const std::string& source, const std::string& folder,
+                                      const std::string& arrival, const std::string& name) {
+    const int renamed = place_entry(source, arrival);
+    if (renamed == 0) return std::nullopt;
+    if (renamed != EXDEV) return reason_of(renamed);
+    if (const std::optional<std::string> failed = copy_entry(source, folder, arrival, name))
+        return *failed + "\n " + source + " is as it was.";
+    const UtilityRun removal = run_utility({"rm", "-r", "-f", "--", source});
+    if (removal.status != 0 || exists(source))
+        return "the copy at " + arrival + " is whole, but the source could not be removed:\n " + reason_of(removal);
+    return std::nullopt;
 }
 
 // The folder to make a new folder in, ending in "/": the "." item's path; in a listing without
@@ -190,6 +272,8 @@ void transfer_item(Transfer kind, int layer, int menu, int dest_layer, int dest_
     const ContentItem* item = selected_item(*source_menu);
     const ContentItem* target = selected_item(*target_menu);
     std::vector<std::string> changed;
+    std::optional<Neighbour> neighbour;
+    std::string source;
     if (!is_storage_item(item)) {
         refuse(operation, "the selected item is no file or folder.");
     } else if (stands_for_a_listed_folder(*item)) {
@@ -198,41 +282,44 @@ void transfer_item(Transfer kind, int layer, int menu, int dest_layer, int dest_
     } else if (!is_storage_item(target)) {
         refuse(operation, "the destination is no file or folder.");
     } else {
-        const std::string source = entry_path(*item);
+        source = entry_path(*item);
+        const std::string name = item->filename;
         const std::string folder = into_folder(*target);
-        const std::string arrival = join_folder(folder, item->filename);
-        if (!copying) changed.push_back(folder_of(*item));
+        // The arrival is named in full, so nothing lands inside an entry of the same name.
+        const std::string arrival = join_folder(folder, name);
+        if (!copying) {
+            changed.push_back(folder_of(*item));
+            neighbour = neighbour_of(*source_menu);
+        }
         changed.push_back(folder);
-        const std::string source_shown = source_text(*item);
-        const std::string destination_shown = destination_text(*target);
         if (const std::optional<std::string> why = transfer_refusal(source, folder, arrival)) {
             refuse(operation, *why);
-        } else if (!path_fits(source_shown) || !path_fits(destination_shown)) {
-            refuse(operation, "the path is too long.");
+        } else if (const std::optional<std::string> missing = missing_utility({"cp", "rm"})) {
+            // A move across file systems copies and removes too.
+            refuse(operation, *missing);
         } else {
-            const std::string question =
-                copying ? "Copy " + source_shown + "\n to " + destination_shown + "?\n B=YES X=NO"
-                        : "Move  " + source_shown + "\n to " + destination_shown + "?\n B=YES X=NO";
+            // The question names the entry and the path it will have.
+            const std::string question = copying ? "Copy " + source + "\n to " + arrival + "?\n B=YES X=NO"
+                                                 : "Move  " + source + "\n to " + arrival + "?\n B=YES X=NO";
             if (!copying) std::fprintf(stderr, "%s", question.c_str());
             if (ask_yes_no(copying ? "CONFIRM COPY" : "CONFIRM MOVE", question)) {
-                // "--" ends the options: a name that begins with "-" is a path like any other. The
-                // arrival is named in full, so nothing lands inside an entry of the same name, and
-                // -P copies a link as the link.
-                const int status = copying ? run_utility({"cp", "-r", "-P", "--", source, arrival})
-                                           : run_utility({"mv", "-f", "--", source, arrival});
-                if (status != 0) {
-                    std::fprintf(stderr, "*** ERROR - %s FAILED: %s to %s\n", copying ? "COPY" : "MOVE",
-                                 source.c_str(), arrival.c_str());
-                    const std::string cleaned = copying ? remove_partial_copy(arrival) : "";
+                // The storage may have changed while the question was shown.
+                if (const std::optional<std::string> why_now = transfer_refusal(source, folder, arrival)) {
+                    refuse(operation, *why_now);
+                } else if (const std::optional<std::string> failed =
+                               copying ? copy_entry(source, folder, arrival, name)
+                                       : move_entry(source, folder, arrival, name)) {
+                    std::fprintf(stderr, "*** ERROR - %s FAILED: %s to %s: %s\n", copying ? "COPY" : "MOVE",
+                                 source.c_str(), arrival.c_str(), failed->c_str());
                     show_error(std::string(copying ? "Copy" : "Move") + " failed:\n " + source + "\n to " +
-                               folder + cleaned);
+                               folder + "\n " + *failed);
                 }
             } else {
                 std::fprintf(stderr, "%s", copying ? "*** CANCEL COPY FILE" : "*** CANCEL MOVE FILE");
             }
         }
     }
-    list_changes(layer, menu, changed);
+    list_changes(layer, menu, changed, !source.empty() && !exists(source) ? neighbour : std::nullopt);
     // The destination Menu lists the arrival too, when it is no pane (those are listed above).
     if (dest_layer != kFileManagerLayer && (dest_layer != layer || dest_menu != menu))
         refresh_menu(dest_layer, dest_menu);
@@ -379,28 +466,33 @@ void delete_item(int layer, int menu) {
     if (!listing) return;
     const ContentItem* item = selected_item(*listing);
     std::vector<std::string> changed;
+    std::optional<Neighbour> neighbour;
+    std::string path;
     if (!is_storage_item(item)) {
         refuse("delete", "the selected item is no file or folder.");
     } else if (stands_for_a_listed_folder(*item)) {
         refuse("delete", "\"" + item->filename + "\" stands for a listed folder.");
     } else {
-        // The question names the item as its listing does; rm is given the entry itself.
-        const std::string shown = item->kind == FT_Folder ? item->fullpath : entry_path(*item);
-        const std::string path = entry_path(*item);
+        // The question names the entry rm is given.
+        path = entry_path(*item);
         changed.push_back(folder_of(*item));
-        if (!path_fits(shown)) {
+        neighbour = neighbour_of(*listing);
+        if (!path_fits(path)) {
             refuse("delete", "the path is too long.");
+        } else if (const std::optional<std::string> missing = missing_utility({"rm"})) {
+            refuse("delete", *missing);
         } else if (ask_yes_no("CONFIRM DELETE",
-                              "Delete " + shown + "?\n This operation can not be undone.\n B=YES X=NO")) {
-            if (run_utility({"rm", "-r", "-f", "--", path}) != 0) {
+                              "Delete " + path + "?\n This operation can not be undone.\n B=YES X=NO")) {
+            const UtilityRun removal = run_utility({"rm", "-r", "-f", "--", path});
+            if (removal.status != 0) {
                 std::fprintf(stderr, "*** ERROR - DELETE FAILED: %s\n", path.c_str());
-                show_error("Delete failed:\n " + path);
+                show_error("Delete failed:\n " + path + "\n " + reason_of(removal));
             }
         } else {
             std::fprintf(stderr, "*** CANCEL DELETE FILE");
         }
     }
-    list_changes(layer, menu, changed);
+    list_changes(layer, menu, changed, !path.empty() && !exists(path) ? neighbour : std::nullopt);
 }
 
 void new_folder(int layer, int menu) {
@@ -414,6 +506,10 @@ void new_folder(int layer, int menu) {
     std::fprintf(stderr, "*** MAKE FOLDER IN: %s\n", parent->c_str());
     if (model.keyboard.empty()) {
         refuse("make a new folder", kNoKeyboard);
+        return;
+    }
+    if (const std::optional<std::string> missing = missing_utility({"mkdir"})) {
+        refuse("make a new folder", *missing);
         return;
     }
     const std::optional<std::string> name = ask_text("name me");
@@ -430,11 +526,12 @@ void new_folder(int layer, int menu) {
         refuse("make a new folder", "the path is too long.");
         return;
     }
-    if (run_utility({"mkdir", "--", path}) == 0) {
+    const UtilityRun made = run_utility({"mkdir", "--", path});
+    if (made.status == 0) {
         std::fprintf(stderr, "**** New Folder Created: %s\n", ("mkdir " + path).c_str());
     } else {
         std::fprintf(stderr, "**** New Folder NOT Created: %s\n", ("mkdir " + path).c_str());
-        show_error("New folder failed:\n " + path);
+        show_error("New folder failed:\n " + path + "\n " + reason_of(made));
     }
     list_changes(layer, menu, {*parent});
 }

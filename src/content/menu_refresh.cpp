@@ -117,12 +117,13 @@ void refresh_menu(int layer, int menu) {
     refresh_keeping(layer, menu, kept_selection(*found));
 }
 
-void refresh_menu_selecting(int layer, int menu, const std::string& name) {
+void refresh_menu_selecting(int layer, int menu, const std::string& name, const std::string& fullpath) {
     const Menu* found = menu_at(layer, menu);
     if (!found) return;
     std::optional<Kept> kept = kept_selection(*found);
     if (!kept) kept = Kept{};
     kept->filename = name;
+    if (!fullpath.empty()) kept->fullpath = fullpath;
     refresh_keeping(layer, menu, kept);
 }
 

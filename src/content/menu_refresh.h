@@ -8,8 +8,9 @@
 // Bookmark that the bookmark layer lists (model.listed). The selection stays on the item of the
 // same name where there still is one, else inside the list, and in view.
 void refresh_menu(int layer, int menu);
-// The same, with the selection put on the item named name where there is one (a renamed entry).
-void refresh_menu_selecting(int layer, int menu, const std::string& name);
+// The same, with the selection put on the item named name where there is one (a renamed entry):
+// in the folder fullpath when one is given, else in the selected item's folder, or else anywhere.
+void refresh_menu_selecting(int layer, int menu, const std::string& name, const std::string& fullpath = "");
 // Lists again every file manager pane, but the named one, that lists the folder at path: after an
 // operation changed that folder, a pane showing it shows the change too.
 void refresh_panes_listing(const std::string& folder, int except_layer, int except_menu);

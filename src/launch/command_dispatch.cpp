@@ -88,6 +88,12 @@ void carry_out(Command& command) {
     }
 }
 
+bool changes_storage(const std::string& id) {
+    for (const char* known : {"FM_RENM", "FM_COPY", "FM_MOVE", "FM_DELT", "FM_NFOL"})
+        if (id == known) return true;
+    return false;
+}
+
 }  // namespace
 
 void dispatch_command(Command& command) {
@@ -113,6 +119,22 @@ void activate_command(const ContentItem& item) {
     dispatch_command((*commands)[static_cast<std::size_t>(index)]);
 }
 
+void close_context_menu() {
+    Shell& shell = model.shell;
+    if (Layer* layer = layer_at(kContextLayer)) layer->target = layer->startposition;
+    if (Menu* menu = menu_at(kContextLayer, 0)) {
+        menu->scroll_x = 0;
+        menu->scroll_y = 0;
+        menu->selected_index = 0;
+    }
+    // When nothing else is under way the context layer slides alone (see the main loop).
+    if (!shell.moving) shell.context_slides_alone = true;
+    shell.moving = true;
+    shell.scrolling = true;
+    shell.current_layer = shell.return_layer;
+    shell.rebuild_context = true;
+}
+
 void activate_context_command(const ContentItem& item) {
     const int index = item.index;
     std::fprintf(stderr, "*** CAUGHT - FT_ContextCommand\n");
@@ -126,7 +148,11 @@ void activate_context_command(const ContentItem& item) {
         std::fprintf(stderr, "*** CAUGHT - FT_ContextCommand - data[0] = %d\n", layer);
         command.data[1] = decimal_string(menu_index);
         std::fprintf(stderr, "*** CAUGHT - FT_ContextCommand - data[1] = %d\n", menu_index);
+        // After a file operation the context menu closes: the pane's listing changed under it, and
+        // its selection is to be seen before the next command acts on it.
+        const bool file_operation = changes_storage(command.id);
         dispatch_command(command);
+        if (file_operation && model.shell.current_layer == kContextLayer) close_context_menu();
     }
     std::fprintf(stderr, "*** FINISHED - FT_ContextCommand\n");
 }

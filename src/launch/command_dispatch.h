@@ -10,3 +10,5 @@ void dispatch_command(Command& command);
 void activate_command(const ContentItem& item);
 // Activation of FT_ContextCommand items.
 void activate_context_command(const ContentItem& item);
+// The context menu slides out and the layer it was opened from has the focus again, as on Back.
+void close_context_menu();

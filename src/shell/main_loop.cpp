@@ -132,15 +132,7 @@ void go_back() {
             shell.current_layer = kTopLayer;
             break;
         case kContextLayer:
-            if (Layer* layer = layer_at(kContextLayer)) aim_at_start(*layer);
-            if (Menu* menu = context_menu()) {
-                menu->scroll_x = 0;
-                menu->scroll_y = 0;
-                menu->selected_index = 0;
-            }
-            slide_context_layer();
-            shell.scrolling = true;
-            shell.current_layer = shell.return_layer;
+            close_context_menu();
             break;
         default:
             break;

@@ -6,6 +6,7 @@
 #include "config/log.h"
 #include "config/skin.h"
 #include "config/strings.h"
+#include "content/utility.h"
 #include "hw/cpu_clock.h"
 #include "hw/video.h"
 #include "model.h"
@@ -52,6 +53,7 @@ std::optional<int> start_frontend(int scale) {
 
     set_cpu_speed(200);
     if (!read_base_directory()) return 1;
+    find_utilities();
     model.paths.template_path = join_strings(model.paths.base_dir, "/tp.png");
     model.platform.start_tick = SDL_GetTicks();
     model.shell.last_tick = model.platform.start_tick;

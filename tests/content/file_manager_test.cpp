@@ -88,6 +88,7 @@ protected:
             model.skin.floaters.push_back(std::move(floater));
         }
         model.keyboard.resize(1);  // the names themselves come from the prompt table
+        quiet([] { find_utilities(); });
         folder = base / "files";
         fs::create_directories(folder);
     }
@@ -95,39 +96,42 @@ protected:
     void TearDown() override {
         if (!mounted_.empty()) umount2(mounted_.c_str(), MNT_DETACH);
         if (!saved_path_.empty()) setenv("PATH", saved_path_.c_str(), 1);
+        quiet([] { find_utilities(); });
         SdlTest::TearDown();
     }
 
-    // A file system of 16 KiB at path, in a mount namespace of this process alone, so that nothing
-    // of it is seen outside and it goes with the process; false where the machine does not allow it.
-    bool mount_small_file_system(const std::string& path) {
+    // A small file system at path (16 KiB unless said), in a mount namespace of this process
+    // alone, so that nothing of it is seen outside and it goes with the process; false where the
+    // machine does not allow it.
+    bool mount_small_file_system(const std::string& path, const char* size = "16k") {
         if (unshare(CLONE_NEWNS) != 0) return false;
         if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
-        if (mount("quillmate-test", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16k") != 0) return false;
+        const std::string options = std::string("size=") + size;
+        if (mount("quillmate-test", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) return false;
         mounted_ = path;
         return true;
     }
 
-    // Puts a cp first on PATH that runs the real one allowed to write only a few blocks: its writes
-    // beyond them fail as on a full storage. PATH is restored at the end of the test.
-    bool limit_cp(const std::string& bin) {
-        const char* found = std::getenv("PATH");
-        const std::string path = found ? found : "/usr/bin:/bin";
+    // Puts a cp of the test's own in bin, first among the folders the utilities are found in: a
+    // shell script that runs first and then the real cp. (It is put first on PATH too, which the
+    // file operations must not heed.) The folders and PATH are restored at the end of the test.
+    bool wrap_cp(const std::string& bin, const std::string& first) {
         std::string real;
-        for (std::size_t start = 0; start <= path.size() && real.empty();) {
-            const std::size_t end = std::min(path.find(':', start), path.size());
-            const std::string candidate = path.substr(start, end - start) + "/cp";
-            if (access(candidate.c_str(), X_OK) == 0) real = candidate;
-            start = end + 1;
-        }
+        for (const char* system : {"/bin/cp", "/usr/bin/cp"})
+            if (real.empty() && access(system, X_OK) == 0) real = system;
         if (real.empty()) return false;
-        // With the signal ignored, a write past the limit fails (EFBIG) rather than ending cp.
-        write_file(bin + "/cp", "#!/bin/sh\ntrap '' XFSZ\nulimit -f 8\nexec '" + real + "' \"$@\"\n");
+        write_file(bin + "/cp", "#!/bin/sh\n" + first + "\nexec '" + real + "' \"$@\"\n");
         fs::permissions(bin + "/cp", fs::perms(0755));
-        saved_path_ = path;
-        setenv("PATH", (bin + ":" + path).c_str(), 1);
+        const char* found = std::getenv("PATH");
+        if (saved_path_.empty()) saved_path_ = found ? found : "/usr/bin:/bin";
+        setenv("PATH", (bin + ":" + saved_path_).c_str(), 1);
+        quiet([&] { find_utilities({bin, "/bin", "/usr/bin"}); });
         return true;
     }
+
+    // A cp allowed to write only a few blocks: its writes beyond them fail as on a full storage.
+    // With the signal ignored, a write past the limit fails (EFBIG) rather than ending cp.
+    bool limit_cp(const std::string& bin) { return wrap_cp(bin, "trap '' XFSZ\nulimit -f 8"); }
 
     template <typename F>
     static std::string quiet(F run) {
@@ -288,7 +292,7 @@ TEST_F(FileManagerTest, CopiesAndMovesAFolderWithItsContents) {
     EXPECT_EQ(read_file(folder + "/box/tree/leaf"), "leaf");
     EXPECT_FALSE(exists(folder + "/tree"));
     EXPECT_FALSE(lists(0, "tree")) << "the source listing is refreshed";
-    EXPECT_NE(log.find("Move  " + folder + "/tree//\n to " + folder + "/box//?\n B=YES X=NO"), std::string::npos)
+    EXPECT_NE(log.find("Move  " + folder + "/tree\n to " + folder + "/box/tree?\n B=YES X=NO"), std::string::npos)
         << "the move question is logged as it is asked\n" << log;
 }
 
@@ -893,22 +897,294 @@ TEST_F(FileManagerTest, ActivatingAFolderOpensItInThePaneOfTheCurrentMenu) {
     for (int i : {1, 2, 4}) EXPECT_EQ(model.skin.layers[i].target.x, -320 - i);
 }
 
+// Copy and move look again after the answer: what took the name while the question was shown is
+// never written over, merged into nor removed, whatever it is.
+TEST_F(FileManagerTest, WhatTakesTheNameWhileTheQuestionIsShownIsLeftAsItIs) {
+    const std::string from = base / "from";
+    const std::string into = base / "into";
+    struct Appearing {
+        const char* what;
+        void (*make)(const std::string& at);
+    };
+    const Appearing appearing[] = {
+        {"a file", [](const std::string& at) { write_file(at, "the user's"); }},
+        {"a folder with files", [](const std::string& at) { write_file(at + "/kept", "the user's"); }},
+        {"an empty folder", [](const std::string& at) { fs::create_directories(at); }},
+    };
+    for (const char* operation : {"copy", "move"}) {
+        for (const char* source : {"a.txt", "d"}) {
+            for (const Appearing& a : appearing) {
+                SCOPED_TRACE(testing::Message() << operation << " " << source << " onto " << a.what);
+                for (const std::string& f : {from, into}) fs::remove_all(f);
+                write_file(from + "/a.txt", "mine");
+                write_file(from + "/d/inner", "mine");
+                make_folder(into);
+                const auto sources = tree(from);
+                open(0, from);
+                open(1, into);
+                select(0, source);
+                select(1, ".");
+                const std::string arrival = into + "/" + source;
+                std::map<std::string, std::string> made;
+                ScriptedPrompts prompts;
+                prompts.yes_no(operation[0] == 'c' ? "CONFIRM COPY" : "CONFIRM MOVE", true, "", [&] {
+                    a.make(arrival);
+                    made = tree(into);
+                });
+                prompts.yes_no("ERROR", true, arrival + "\n already exists.");
+                quiet([&] {
+                    if (operation[0] == 'c')
+                        copy_item(kPanes, 0, kPanes, 1);
+                    else
+                        move_item(kPanes, 0, kPanes, 1);
+                });
+                EXPECT_EQ(tree(into), made);
+                EXPECT_EQ(tree(from), sources);
+            }
+        }
+    }
+}
+
+// A name taken while cp copies, after every check: the copy never takes its place, and what the
+// copy made is removed, nothing else; on a full storage as well (a 1 MiB file system and a 2 MiB
+// copy, where the machine lets the test mount one).
+TEST_F(FileManagerTest, ACopyNeverReplacesWhatAppearsWhileItRuns) {
+    const std::string from = base / "from";
+    write_file(from + "/small", "small");
+    write_file(from + "/big", std::string(2 * 1024 * 1024, 'b'));
+    const std::string small_fs = base / "small";
+    make_folder(small_fs);
+    make_folder(base / "into");
+    struct Case {
+        const char* what;
+        std::string folder;  // the destination
+        const char* name;
+        const char* because;
+    };
+    std::vector<Case> cases = {{"a copy that fits", base / "into", "small", "took the name meanwhile"}};
+    if (mount_small_file_system(small_fs, "1m"))
+        cases.push_back({"a copy that fills the storage", small_fs, "big", "No space left on device"});
+    else
+        std::printf("note: a 1 MiB file system is not available here\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string arrival = c.folder + "/" + c.name;
+        // The user's folder appears just as cp starts.
+        ASSERT_TRUE(wrap_cp(base / "bin", "mkdir '" + arrival + "' && echo mine >'" + arrival + "/kept'"));
+        open(0, from);
+        open(1, c.folder);
+        select(0, c.name);
+        select(1, ".");
+        ScriptedPrompts prompts;
+        prompts.yes_no("CONFIRM COPY", true).yes_no("ERROR", true, c.because);
+        const std::string log = quiet([] { copy_item(kPanes, 0, kPanes, 1); });
+        EXPECT_NE(log.find("*** ERROR - COPY FAILED: "), std::string::npos) << log;
+        EXPECT_EQ(tree(c.folder), (std::map<std::string, std::string>{{std::string("/") + c.name, "/"},
+                                                                       {std::string("/") + c.name + "/kept", "mine\n"}}))
+            << "only the user's folder, with nothing of the copy in it";
+        EXPECT_EQ(read_file(from + "/" + c.name), c.name[0] == 's' ? "small" : std::string(2 * 1024 * 1024, 'b'));
+    }
+}
+
+// A move to another file system that does not fit leaves the source whole and takes away all it
+// made, says why, and can be tried again; one that fits arrives whole and leaves no source behind.
+TEST_F(FileManagerTest, AMoveAcrossFileSystemsIsWholeOrNothing) {
+    const std::string from = base / "from";
+    for (const char* name : {"1", "2", "3", "4"}) write_file(from + "/src/" + name, std::string(400 * 1024, name[0]));
+    write_file(from + "/fits/leaf", "leaf");
+    const std::string small_fs = base / "small";
+    make_folder(small_fs);
+    if (!mount_small_file_system(small_fs, "1m")) GTEST_SKIP() << "a 1 MiB file system is not available here";
+    const auto source = tree(from + "/src");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt == 0 ? "first" : "again");
+        open(0, from);
+        open(1, small_fs);
+        select(0, "src");
+        select(1, ".");
+        ScriptedPrompts prompts;
+        prompts.yes_no("CONFIRM MOVE", true, "Move  " + from + "/src\n to " + small_fs + "/src?");
+        prompts.yes_no("ERROR", true, "No space left on device\n The partial copy was removed.");
+        const std::string log = quiet([] { move_item(kPanes, 0, kPanes, 1); });
+        EXPECT_NE(log.find("*** ERROR - MOVE FAILED: "), std::string::npos) << log;
+        EXPECT_TRUE(tree(small_fs).empty()) << "nothing of the move is left";
+        EXPECT_EQ(tree(from + "/src"), source);
+        EXPECT_TRUE(lists(0, "src"));
+    }
+    open(0, from);
+    open(1, small_fs);
+    select(0, "fits");
+    select(1, ".");
+    ScriptedPrompts prompts;
+    prompts.yes_no("CONFIRM MOVE", true);
+    quiet([] { move_item(kPanes, 0, kPanes, 1); });
+    EXPECT_EQ(tree(small_fs), (std::map<std::string, std::string>{{"/fits", "/"}, {"/fits/leaf", "leaf"}}));
+    EXPECT_FALSE(exists(from + "/fits"));
+}
+
+// With an empty entry in PATH and the listed folder as the working folder, a program in the
+// listed folder named like a utility is never run: the utilities come from the system's folders.
+TEST_F(FileManagerTest, UtilitiesNeverComeFromPath) {
+    write_file(folder + "/victim", "");
+    write_file(folder + "/rm", "#!/bin/sh\necho ran >\"$0.ran\"\n");
+    fs::permissions(folder + "/rm", fs::perms(0755));
+    const char* path = std::getenv("PATH");
+    const std::string saved = path ? path : "";
+    setenv("PATH", ":/usr/local/bin:/usr/bin:/bin", 1);
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    quiet([] { find_utilities(); });
+    open(0, folder);
+    select(0, "victim");
+    {
+        ScriptedPrompts prompts;
+        prompts.yes_no("CONFIRM DELETE", true, "Delete " + folder + "/victim?");
+        quiet([] { delete_item(kPanes, 0); });
+    }
+    setenv("PATH", saved.c_str(), 1);
+    EXPECT_FALSE(exists(folder + "/victim")) << "the system's rm removed it";
+    EXPECT_FALSE(exists(folder + "/rm.ran")) << "the listed folder's rm never ran";
+    EXPECT_TRUE(exists(folder + "/rm"));
+}
+
+// A utility the system lacks makes each operation that needs it say so when asked for, before any
+// question, and nothing changes.
+TEST_F(FileManagerTest, AMissingUtilityIsToldWhenTheOperationIsAskedFor) {
+    write_file(folder + "/a.txt", "alpha");
+    write_file(folder + "/box/keep", "");
+    const std::string empty = base / "no utilities";
+    make_folder(empty);
+    quiet([&] { find_utilities({empty}); });
+    struct Case {
+        const char* what;
+        void (*run)();
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"delete", [] { delete_item(kPanes, 0); }, "Can not delete:\n the utility rm is not in "},
+        {"copy", [] { copy_item(kPanes, 0, kPanes, 1); }, "Can not copy:\n the utility cp is not in "},
+        {"move", [] { move_item(kPanes, 0, kPanes, 1); }, "Can not move:\n the utility cp is not in "},
+        {"new folder", [] { new_folder(kPanes, 0); }, "Can not make a new folder:\n the utility mkdir is not in "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(0, folder);
+        open(1, folder);
+        select(0, "a.txt");
+        select(1, "box");
+        const auto before = tree(base.path());
+        ScriptedPrompts prompts;
+        prompts.yes_no("ERROR", true, c.shown + empty + ".");
+        quiet(c.run);
+        EXPECT_EQ(tree(base.path()), before);
+    }
+}
+
+// Each question names the entry the operation acts on and, for a copy or a move, the path it will
+// have: no "/./" and no doubled "/".
+TEST_F(FileManagerTest, EveryQuestionNamesTheExactPaths) {
+    const std::string into = base / "into";
+    write_file(folder + "/a.txt", "alpha");
+    write_file(folder + "/sub/inner", "");
+    make_folder(into);
+    struct Case {
+        const char* selected;
+        void (*run)();
+        const char* title;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a.txt", [] { copy_item(kPanes, 0, kPanes, 1); }, "CONFIRM COPY",
+         "Copy " + folder + "/a.txt\n to " + into + "/a.txt?\n B=YES X=NO"},
+        {"sub", [] { copy_item(kPanes, 0, kPanes, 1); }, "CONFIRM COPY",
+         "Copy " + folder + "/sub\n to " + into + "/sub?\n B=YES X=NO"},
+        {"sub", [] { move_item(kPanes, 0, kPanes, 1); }, "CONFIRM MOVE",
+         "Move  " + folder + "/sub\n to " + into + "/sub?\n B=YES X=NO"},
+        {"sub", [] { delete_item(kPanes, 0); }, "CONFIRM DELETE",
+         "Delete " + folder + "/sub?\n This operation can not be undone.\n B=YES X=NO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        open(0, folder);
+        open(1, into);
+        select(0, c.selected);
+        select(1, ".");
+        ScriptedPrompts prompts;
+        prompts.yes_no(c.title, false);
+        quiet(c.run);
+        ASSERT_EQ(prompts.asked().size(), 1u);
+        EXPECT_EQ(prompts.asked()[0].text, c.text);
+    }
+}
+
+// When a delete or a move takes the selected item away, the selection stands on the item that
+// was after it, or on the one before it at the end of the list, and is in view.
+TEST_F(FileManagerTest, RemovingTheSelectedItemSelectsItsNeighbour) {
+    const std::string into = base / "into";
+    make_folder(into);
+    for (int i = 0; i < 20; ++i) write_file(folder + "/f" + std::to_string(i), "");
+    struct Case {
+        const char* what;
+        bool last;
+        const char* title;
+        void (*run)();
+    };
+    const Case cases[] = {
+        {"delete", false, "CONFIRM DELETE", [] { delete_item(kPanes, 0); }},
+        {"delete the last", true, "CONFIRM DELETE", [] { delete_item(kPanes, 0); }},
+        {"move", false, "CONFIRM MOVE", [] { move_item(kPanes, 0, kPanes, 1); }},
+        {"move the last", true, "CONFIRM MOVE", [] { move_item(kPanes, 0, kPanes, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(0, folder);
+        open(1, into);
+        select(1, ".");
+        Menu& listing = pane_menu(0);
+        const std::vector<std::string> listed = names(0);
+        const int count = static_cast<int>(listed.size());
+        // The last entry, or one in the middle, that is no dot item.
+        int chosen = c.last ? count - 1 : count / 2;
+        while (listed[static_cast<std::size_t>(chosen)][0] == '.') --chosen;
+        ASSERT_TRUE(!c.last || chosen == count - 1) << "the last item is a file";
+        const std::string expected = listed[static_cast<std::size_t>(c.last ? chosen - 1 : chosen + 1)];
+        listing.selected_index = chosen;
+        ScriptedPrompts prompts;
+        prompts.yes_no(c.title, true);
+        quiet(c.run);
+        EXPECT_FALSE(lists(0, listed[static_cast<std::size_t>(chosen)]));
+        ASSERT_NE(selected_item(listing), nullptr);
+        EXPECT_EQ(selected_item(listing)->filename, expected);
+        EXPECT_TRUE(selection_in_view(listing));
+    }
+}
+
 }  // namespace
 
 TEST(RunUtility, ReturnsTheExitStatusAndPassesArgumentsAsTheyAre) {
     TempDir dir;
     const std::string odd = dir / "a b;$(touch pwned)";
-    EXPECT_EQ(run_utility({"touch", "--", odd}), 0);
+    EXPECT_EQ(run_utility({"/usr/bin/touch", "--", odd}).status, 0);
     EXPECT_TRUE(exists(odd));
     EXPECT_FALSE(exists(dir / "pwned"));
     EXPECT_FALSE(exists("pwned"));
-    EXPECT_EQ(run_utility({"false"}), 1);
-    EXPECT_EQ(run_utility({"sh", "-c", "exit 7"}), 7);
-    EXPECT_EQ(run_utility({"sh", "-c", "kill -9 $$"}), -1) << "killed";
-    EXPECT_EQ(run_utility({"quillmate-no-such-utility"}), -1);
+    EXPECT_EQ(run_utility({"/bin/false"}).status, 1);
+    EXPECT_EQ(run_utility({"/bin/sh", "-c", "exit 7"}).status, 7);
+    EXPECT_EQ(run_utility({"/bin/sh", "-c", "kill -9 $$"}).status, -1) << "killed";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run_utility({"/bin/quillmate-no-such-utility"}).status, -1);
+    // A name that is none of the file utilities is not looked for anywhere.
+    EXPECT_EQ(run_utility({"touch", "--", dir / "t"}).status, -1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(exists(dir / "t"));
     // A utility that started and exited with 127 is told apart from one that is not there.
-    EXPECT_EQ(run_utility({"sh", "-c", "exit 127"}), 127);
-    EXPECT_EQ(run_utility({}), -1);
+    EXPECT_EQ(run_utility({"/bin/sh", "-c", "exit 127"}).status, 127);
+    EXPECT_EQ(run_utility({}).status, -1);
     // The utility reads nothing: its input is empty instead of the front-end's.
-    EXPECT_EQ(run_utility({"sh", "-c", "read line; test -z \"$line\""}), 0);
+    EXPECT_EQ(run_utility({"/bin/sh", "-c", "read line; test -z \"$line\""}).status, 0);
+    // What it writes to its error stream is kept for the message, and goes to the log.
+    testing::internal::CaptureStderr();
+    const UtilityRun said = run_utility({"/bin/sh", "-c", "echo 'cp: x: No space left' >&2; exit 1"});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "cp: x: No space left\n");
+    EXPECT_EQ(said.status, 1);
+    EXPECT_EQ(said.message, "cp: x: No space left\n");
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # After a dialog the screen is what it was before: in the file manager of the bundled
 # installation the delete command's dialog is opened from the context menu and answered no
-# ("x"), the context menu is closed, and the still screen is compared with the one before.
+# ("x"), which closes the context menu as every file operation does, and the still screen is
+# compared with the one before.
 source "$QUILLMATE_SOURCE_DIR/tests/e2e/lib.sh"
 
 e2e_setup
@@ -18,7 +19,7 @@ press c
 wait_count "$REBUILT" $((rebuilt + 1))
 
 # One round: the still screen, the dialog of the context menu's fifth entry (delete) answered no,
-# the context menu closed, and the still screen again. The background's slideshow may change its
+# which closes the context menu, and the still screen again. The background's slideshow may change its
 # picture during a round, so a second round is taken before a difference counts.
 round() {
     local dialogs
@@ -26,7 +27,6 @@ round() {
     dialogs=$(count_log "$DIALOG" || true)
     press s Right Right Right Right c
     wait_count "$DIALOG" $((dialogs + 1))
-    press x
     press x
     wait_steady "$E2E_TMP/after.png"
     changed=$(changed_pixels "$E2E_TMP/before.png" "$E2E_TMP/after.png")

@@ -2,7 +2,8 @@
 # The file manager of the bundled installation: "Files" opens the base directory in both panes;
 # a file is copied from pane 0 into the folder that pane 1 lists, and both panes then show their own
 # folders, the copy in pane 1; there it is renamed on the on-screen keyboard and deleted, all
-# through the panes' context menus, and the disk is checked after each step.
+# through the panes' context menus, and the disk is checked after each step. Each file operation
+# closes the context menu.
 source "$QUILLMATE_SOURCE_DIR/tests/e2e/lib.sh"
 
 e2e_setup
@@ -123,6 +124,7 @@ rebuilt=$(count_of "$REBUILT")
 dialogs=$(count_of "*** DIALOG MAIN LOOP:")
 press BackSpace
 context_command $((rebuilt + 1)) 2
+rebuilt=$(count_of "$REBUILT")
 confirm $((dialogs + 1))
 wait_disk "$BASE/box/sample.txt"
 [ "$(cat "$BASE/box/sample.txt")" = "a sample" ] || fail "the copy does not hold the original's text"
@@ -138,16 +140,16 @@ printf '%s\n' "$own" | grep -qxF sample.txt || fail "pane 0 lost the original: $
 printf '%s\n' "$listing" | grep -qxF box && fail "pane 1 lists another folder than box: $listing"
 count=$(printf '%s\n' "$listing" | wc -l)
 copy=$(printf '%s\n' "$listing" | position_of sample.txt) || fail "pane 1 does not list the copy: $listing"
-# Pane 1's selection stayed on ".". Out of the context menu (X), over to pane 1 (SELECT), select
-# the copy and rename it (second entry) to "memo" on the keyboard.
+# Pane 1's selection stayed on ".". The file operation closed the context menu (its rebuild for
+# pane 0 follows); over to pane 1 (SELECT), select the copy and rename it (second entry) to "memo"
+# on the keyboard.
 current=$(printf '%s\n' "$listing" | position_of .)
-rebuilt=$(count_of "$REBUILT")
-press x
 wait_count "$REBUILT" $((rebuilt + 1))
 press BackSpace
 wait_count "$REBUILT" $((rebuilt + 2))
 select_from_to "$current" "$copy" "$count"
 context_command $((rebuilt + 2)) 1
+rebuilt=$(count_of "$REBUILT")
 wait_log "*** RENDERING OSK"
 # Layout 0 holds ten keys a row: BACKSPACE is key 19, m 27, e 2, o 8 and DONE 39.
 press Down; press_times Right 9; press_times c 10
@@ -168,15 +170,24 @@ grep -F "**** ORIGINAL: $BASE/box/" "$LOG" | grep -qF "/sample.txt EDITED: $BASE
 scans=$((scans + 1))
 listing=$(wait_items "$SCANNED" "$scans")
 printf '%s\n' "$listing" | grep -qxF memo || fail "pane 1 does not list memo: $listing"
-rebuilt=$(count_of "$REBUILT")
+# The rename closed the context menu too.
 dialogs=$(count_of "*** DIALOG MAIN LOOP:")
-press x
-wait_count "$REBUILT" $((rebuilt + 1))
 context_command $((rebuilt + 1)) 4
+rebuilt=$(count_of "$REBUILT")
 confirm $((dialogs + 1))
 wait_disk ! "$BASE/box/memo"
 [ -d "$BASE/box" ] || fail "the delete took the folder with it"
 [ -e "$BASE/sample.txt" ] || fail "the delete took the original"
 wait_count "$SCANNED" $((scans + 1))
+
+# After the delete the context menu is closed and the pane has the focus: B acts on the pane's
+# selection (a folder item of box, which opens) and not on Delete again.
+wait_count "$REBUILT" $((rebuilt + 1))
+caught=$(count_of "*** CAUGHT - FT_ContextCommand")
+opened=$(count_of "*** INIT - Filemanager - Scan File List")
+press c
+wait_count "*** INIT - Filemanager - Scan File List" $((opened + 1))
+[ "$(count_of "*** CAUGHT - FT_ContextCommand")" = "$caught" ] || fail "B acted on the context menu again"
+[ "$(count_of "*** DIALOG MAIN LOOP:")" = $((dialogs + 1)) ] || fail "a second question was asked"
 kill -0 "$QM_PID" 2>/dev/null || fail "quillmate ended during the file operations"
 echo "copied, renamed and deleted a file in the file manager"

@@ -1,8 +1,11 @@
 #include "launch/command_dispatch.h"
 
+#include "content/file_manager.h"
 #include "content/folder_scan.h"
 #include "content/group_opening.h"
+#include "content/utility.h"
 #include "model.h"
+#include "support/scripted_prompts.h"
 #include "support/test_support.h"
 
 #include <filesystem>
@@ -46,6 +49,12 @@ std::string exit_log(const Command& c) {
 // The whole log of one dispatch: the Command as it came and as it went.
 std::string dispatch_log(const Command& before, const Command& after, const std::string& between = "") {
     return entry_log(before) + between + exit_log(after);
+}
+
+void quiet_find_utilities() {
+    testing::internal::CaptureStderr();
+    find_utilities();
+    testing::internal::GetCapturedStderr();
 }
 
 bool ends_with(const std::string& text, const std::string& end) {
@@ -415,6 +424,53 @@ TEST_F(DispatchTest, ContextCommandThatIsNotThereOnlyLogsItsFrame) {
                   "*** CAUGHT - FT_ContextCommand\n*** FINISHED - FT_ContextCommand\n");
     }
     EXPECT_EQ(all_modes(), std::vector<int>(6, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// A file operation from the context menu closes it, whatever its answer: the pane it was opened
+// from has the focus again and its selection shows, on the item after the one deleted.
+TEST_F(DispatchTest, AFileOperationClosesTheContextMenu) {
+    const std::string folder = base / "listed";
+    for (const char* name : {"a", "b", "c"}) write_file(folder + "/" + name, name);
+    quiet_find_utilities();
+    Layer& context = model.skin.layers[kContextLayer];
+    context.startposition = {-320, 0};
+    context.endposition = {0, 0};
+    for (bool answer : {false, true}) {
+        SCOPED_TRACE(answer ? "yes" : "no");
+        testing::internal::CaptureStderr();
+        open_folder(0, folder);
+        testing::internal::GetCapturedStderr();
+        Menu& pane = menu(kFileManagerLayer, 0);
+        int victim = 0;
+        while (pane.content[static_cast<std::size_t>(victim)].filename != "b") ++victim;
+        pane.selected_index = victim;
+        const std::string after = victim + 1 < static_cast<int>(pane.content.size())
+                                      ? pane.content[static_cast<std::size_t>(victim + 1)].filename
+                                      : pane.content[static_cast<std::size_t>(victim - 1)].filename;
+        pane.context = {command("FM_DELT", {}, "Delete")};
+        model.skin.layers[kFileManagerLayer].current_menu = 0;
+        model.shell.return_layer = kFileManagerLayer;
+        model.shell.current_layer = kContextLayer;
+        context.target = context.endposition;
+        menu(kContextLayer, 0).selected_index = 0;
+        {
+            ScriptedPrompts prompts;
+            prompts.yes_no("CONFIRM DELETE", answer, "Delete " + folder + "/b?");
+            testing::internal::CaptureStderr();
+            activate_context_command(entry(FT_ContextCommand, 0));
+            testing::internal::GetCapturedStderr();
+        }
+        EXPECT_EQ(model.shell.current_layer, kFileManagerLayer);
+        EXPECT_EQ(context.target.x, context.startposition.x);
+        EXPECT_TRUE(model.shell.moving);
+        EXPECT_TRUE(model.shell.rebuild_context);
+        ASSERT_NE(selected_item(pane), nullptr);
+        EXPECT_EQ(selected_item(pane)->filename, answer ? after : "b");
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ std::string describe(const Question& question) {
 ScriptedPrompts::ScriptedPrompts() : saved_(model.prompts) {
     model.prompts.yes_no = [this](const std::string& title, const std::string& message) {
         const Expected* found = take(Question{Question::YesNo, title, message});
+        if (found && found->meanwhile) found->meanwhile();
         return found && found->yes;
     };
     model.prompts.text = [this](const std::string& initial) -> std::optional<std::string> {
@@ -25,13 +26,14 @@ ScriptedPrompts::~ScriptedPrompts() {
     model.prompts = saved_;
 }
 
-ScriptedPrompts& ScriptedPrompts::yes_no(const std::string& title, bool answer, const std::string& part) {
-    expected_.push_back(Expected{Question{Question::YesNo, title, part}, answer, std::nullopt});
+ScriptedPrompts& ScriptedPrompts::yes_no(const std::string& title, bool answer, const std::string& part,
+                                         std::function<void()> meanwhile) {
+    expected_.push_back(Expected{Question{Question::YesNo, title, part}, answer, std::nullopt, std::move(meanwhile)});
     return *this;
 }
 
 ScriptedPrompts& ScriptedPrompts::text(const std::string& initial, std::optional<std::string> answer) {
-    expected_.push_back(Expected{Question{Question::Text, "", initial}, false, std::move(answer)});
+    expected_.push_back(Expected{Question{Question::Text, "", initial}, false, std::move(answer), {}});
     return *this;
 }
 

@@ -5,6 +5,7 @@
 #include "model.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,8 +29,10 @@ public:
     ScriptedPrompts(const ScriptedPrompts&) = delete;
     ScriptedPrompts& operator=(const ScriptedPrompts&) = delete;
 
-    // Expects a yes-or-no question with the title whose message holds part, and answers it.
-    ScriptedPrompts& yes_no(const std::string& title, bool answer, const std::string& part = "");
+    // Expects a yes-or-no question with the title whose message holds part, and answers it; while
+    // it is shown, meanwhile runs (what someone else does to the storage in that time).
+    ScriptedPrompts& yes_no(const std::string& title, bool answer, const std::string& part = "",
+                            std::function<void()> meanwhile = {});
     // Expects a text asked from initial, and answers it (nothing: the user cancels).
     ScriptedPrompts& text(const std::string& initial, std::optional<std::string> answer);
 
@@ -42,6 +45,7 @@ private:
         Question question;  // for a yes-or-no question, text is the part the message must hold
         bool yes = false;
         std::optional<std::string> text;
+        std::function<void()> meanwhile;
     };
     // The next expected question when it matches the one asked; nothing (and a failure) otherwise.
     const Expected* take(const Question& asked);
