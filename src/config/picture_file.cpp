@@ -275,7 +275,7 @@ PictureHeader webp_header(FileWalk& walk, const unsigned char* magic) {
 
 // SDL_image's number reader: blanks and comments ("#" to the end of the line) before it, its
 // first character taken as a digit whatever it is, then the digits that follow. A number too long
-// for any allowed side is kept at a value over the bound.
+// for any allowed side is held beyond the bound, on its side of 0.
 long long pnm_number(FileWalk& walk) {
     int c;
     do {
@@ -289,7 +289,7 @@ long long pnm_number(FileWalk& walk) {
     } while (std::isspace(c));
     long long number = 0;
     do {
-        number = std::min(number * 10 + (c - '0'), 1LL << 40);
+        number = std::clamp(number * 10 + (c - '0'), -(1LL << 40), 1LL << 40);
         c = walk.byte();
         if (c < 0) return -1;
     } while (std::isdigit(c));

@@ -108,6 +108,11 @@ TEST_F(PictureFileTest, LeavesOutPicturesOverTheSizeBoundBeforeDecodingThem) {
         {"pixmap.png", [](auto& p) { write_file(p, "/* XPM */\nstatic char *x[] = {\"1 1 1 1\", \"a c #000000\", \"a\"};\n"); },
          0, 0, "XPM", 0, 0},
         {"big.pnm", [](auto& p) { write_file(p, "P5\n# a comment\n2000 2000\n255\n"); }, 0, 0, "pixels", 2000, 2000},
+        // SDL_image takes the first character of a number as a digit, whatever it is.
+        {"odd.pnm", [](auto& p) { write_file(p, "P5 \x04" + std::string(40, '9') + " 3\n255\n"); }, 0, 0, "unreadable",
+         0, 0},
+        {"long.pnm", [](auto& p) { write_file(p, "P5 " + std::string(40, '9') + " 3\n255\n"); }, 0, 0, "large",
+         1LL << 40, 3},
         {"small.pnm", [](auto& p) { write_file(p, "P5 3\n2 255\n" + std::string(6, '\x7f')); }, 3, 2, "", 0, 0},
         {"line.png", [](auto& p) { write_zero_png(p, 4096, 1); }, 4096, 1, "", 0, 0},
         {"no_ihdr.png", [](auto& p) { write_file(p, std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDX", 16)); }, 0, 0,
