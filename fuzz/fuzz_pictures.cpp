@@ -9,8 +9,8 @@
 //   96-191  a PNG: width(4) height(4) bit-depth colour-type interlace, then its rows, which this
 //           program compresses and wraps in chunks with their checksums, so that the decoder
 //           reads them whatever the sizes say
-//   192-255 the header of a JPEG, GIF, BMP or TGA (mode % 4) claiming width(2) height(2), then the
-//           rest as the file's data
+//   192-255 the header of a JPEG, GIF, BMP, TGA, lossless WebP or PNM (mode % 6) claiming width(2)
+//           height(2), then the rest as the file's data
 #include "config/picture_file.h"
 #include "config/skin.h"
 #include "fuzz_support.h"
@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -76,12 +77,31 @@ FuzzBytes header_of(unsigned kind, FuzzCursor& in) {
             file.insert(file.end(), {1, 0, 24, 0});
             file.insert(file.end(), 24, 0);
             break;
-        default:  // TGA, uncompressed true colour
+        case 3:  // TGA, uncompressed true colour
             file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
             put_little16(file, w);
             put_little16(file, h);
             file.insert(file.end(), {32, 8});
             break;
+        case 4: {  // lossless WebP: the RIFF length is the rest's, the sides less one in 14 bits each
+            const std::size_t rest = in.size - std::min(in.at, in.size);
+            file = {'R', 'I', 'F', 'F'};
+            put_little16(file, static_cast<unsigned>((rest + 17) & 0xffff));
+            put_little16(file, static_cast<unsigned>((rest + 17) >> 16));
+            file.insert(file.end(), {'W', 'E', 'B', 'P', 'V', 'P', '8', 'L'});
+            put_little16(file, static_cast<unsigned>((rest + 5) & 0xffff));
+            put_little16(file, static_cast<unsigned>((rest + 5) >> 16));
+            file.push_back(0x2f);
+            const std::uint32_t sides = ((w - 1) & 0x3fff) | (((h - 1) & 0x3fff) << 14);
+            put_little16(file, sides & 0xffff);
+            put_little16(file, sides >> 16);
+            break;
+        }
+        default: {  // binary grey PNM
+            const std::string text = "P5\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+            file.assign(text.begin(), text.end());
+            break;
+        }
     }
     const FuzzBytes rest = in.rest();
     file.insert(file.end(), rest.begin(), rest.end());
@@ -89,7 +109,7 @@ FuzzBytes header_of(unsigned kind, FuzzCursor& in) {
 }
 
 const char* const kExtensions[] = {".png", ".jpg", ".gif", ".bmp", ".tga", ""};
-const char* const kHeaderExtensions[] = {".jpg", ".gif", ".bmp", ".tga"};
+const char* const kHeaderExtensions[] = {".jpg", ".gif", ".bmp", ".tga", ".webp", ".pnm"};
 
 }  // namespace
 
@@ -117,8 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file = png_of(in);
         name += ".png";
     } else {
-        file = header_of(mode % 4, in);
-        name += kHeaderExtensions[mode % 4];
+        file = header_of(mode % 6, in);
+        name += kHeaderExtensions[mode % 6];
     }
     write_fuzz_file(name, file.data(), file.size());
 

@@ -4,31 +4,95 @@
 #include "config/strings.h"
 
 #include <SDL/SDL_image.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 
 namespace {
 
-// Reads exactly n bytes, or fails.
-template <std::size_t N>
-std::optional<std::array<unsigned char, N>> read_bytes(std::FILE* stream) {
-    std::array<unsigned char, N> bytes{};
-    if (std::fread(bytes.data(), 1, N, stream) != N) return std::nullopt;
-    return bytes;
-}
+// Reads a file through its descriptor in blocks, by position, never beyond the end nor beyond a
+// limit that the walk sets: a header walk can cost no more than its limit, however long the file
+// or its declared lengths. The stream the descriptor belongs to is not moved.
+class FileWalk {
+public:
+    FileWalk(int fd, long long start) : fd_(fd), position_(start) {
+        struct stat st {};
+        if (fd >= 0 && fstat(fd, &st) == 0) size_ = st.st_size;
+        limit_ = size_;
+    }
+
+    long long position() const { return position_; }
+    long long size() const { return size_; }
+    // Reads beyond position go no further than limit (and never past the end).
+    void limit_to(long long limit) { limit_ = std::min(limit, size_); }
+    // The byte at the position, moving on; -1 at the end or the limit.
+    int byte() {
+        if (position_ >= limit_ || !fill()) return -1;
+        return buffer_[static_cast<std::size_t>(position_++ - buffer_start_)];
+    }
+    // Exactly n bytes, or false.
+    bool read(unsigned char* out, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const int c = byte();
+            if (c < 0) return false;
+            out[i] = static_cast<unsigned char>(c);
+        }
+        return true;
+    }
+    template <std::size_t N>
+    bool read(std::array<unsigned char, N>& out) {
+        return read(out.data(), N);
+    }
+    // Moves on by n bytes, which must all be there (within the limit).
+    bool skip(long long n) {
+        if (n < 0 || n > limit_ - position_) return false;
+        position_ += n;
+        return true;
+    }
+    bool seek(long long at) {
+        if (at < 0 || at > limit_) return false;
+        position_ = at;
+        return true;
+    }
+
+private:
+    bool fill() {
+        if (position_ >= buffer_start_ && position_ < buffer_start_ + buffer_length_) return true;
+        ssize_t got;
+        do got = pread(fd_, buffer_.data(), buffer_.size(), position_);
+        while (got < 0 && errno == EINTR);
+        if (got <= 0) return false;
+        buffer_start_ = position_;
+        buffer_length_ = got;
+        return true;
+    }
+
+    int fd_;
+    long long size_ = 0;
+    long long limit_ = 0;
+    long long position_;
+    std::array<unsigned char, 16 * 1024> buffer_{};
+    long long buffer_start_ = 0;
+    long long buffer_length_ = 0;
+};
 
 long long big16(const unsigned char* b) { return (b[0] << 8) | b[1]; }
 long long big32(const unsigned char* b) {
     return (static_cast<long long>(b[0]) << 24) | (b[1] << 16) | (b[2] << 8) | b[3];
 }
 long long little16(const unsigned char* b) { return b[0] | (b[1] << 8); }
+long long little24(const unsigned char* b) { return b[0] | (b[1] << 8) | (b[2] << 16); }
+long long little32(const unsigned char* b) {
+    return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<long long>(b[3]) << 24);
+}
 long long little32_signed(const unsigned char* b) {
-    const std::uint32_t u = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-    return static_cast<std::int32_t>(u);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(little32(b)));
 }
 
 // A side of 0 is no size: SDL_image writes through the missing pixels of a GIF of 2x0.
@@ -37,13 +101,48 @@ PictureHeader sized(PictureFormat format, long long width, long long height) {
     return {format, true, width, height};
 }
 
-// The signature, then the IHDR chunk, which libpng requires first.
-PictureHeader png_header(std::FILE* stream) {
-    const auto b = read_bytes<24>(stream);
+// Whether the walk goes on past the size: a picture that is left out for its size is not walked.
+bool walk_on(const PictureHeader& header) {
+    return header.sized && picture_pixels_allowed(header.width, header.height);
+}
+
+long long data_allowed(const PictureHeader& header) {
+    return kPictureDataSlack + kPictureDataPerPixel * header.width * header.height;
+}
+
+PictureHeader with_fault(PictureHeader header, PictureFault fault) {
+    header.fault = fault;
+    return header;
+}
+
+// The signature, then the IHDR chunk, which libpng requires first. SDL_image's reader takes a
+// read past the end as one that succeeded, so libpng would go on through a chunk that the file
+// cuts short as if it were there, for as long as it claims. libpng reads every chunk up to the
+// image data and the whole of it, then at most the header of the chunk after it: those must all
+// be in the file. What follows is never read.
+PictureHeader png_header(FileWalk& walk) {
+    std::array<unsigned char, 24> b{};
     static const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!b || std::memcmp(b->data(), signature, 8) != 0 || std::memcmp(b->data() + 12, "IHDR", 4) != 0)
+    if (!walk.read(b) || std::memcmp(b.data(), signature, 8) != 0 || std::memcmp(b.data() + 12, "IHDR", 4) != 0)
         return {PictureFormat::Png};
-    return sized(PictureFormat::Png, big32(b->data() + 16), big32(b->data() + 20));
+    const PictureHeader header = sized(PictureFormat::Png, big32(b.data() + 16), big32(b.data() + 20));
+    if (!walk_on(header)) return header;
+    walk.limit_to(walk.size());
+    // Back to the IHDR chunk's data, which is walked like any chunk.
+    if (!walk.seek(walk.position() - 8)) return with_fault(header, PictureFault::PastEnd);
+    long long length = big32(b.data() + 8);
+    bool in_data = false;
+    for (;;) {
+        // The chunk's data and its checksum.
+        if (length > 0x7fffffff || !walk.skip(length + 4)) return with_fault(header, PictureFault::PastEnd);
+        std::array<unsigned char, 8> next{};
+        if (!walk.read(next)) return with_fault(header, PictureFault::PastEnd);
+        const bool data = std::memcmp(next.data() + 4, "IDAT", 4) == 0;
+        if (in_data && !data) return header;
+        if (std::memcmp(next.data() + 4, "IEND", 4) == 0) return header;  // libpng stops there
+        in_data = data;
+        length = big32(next.data());
+    }
 }
 
 bool is_frame_marker(int marker) {
@@ -53,35 +152,37 @@ bool is_frame_marker(int marker) {
 
 // The segments after the start-of-image marker, found the way libjpeg finds them (bytes other
 // than 0xFF between segments are passed over, as are fill bytes), up to the first frame header.
-PictureHeader jpeg_header(std::FILE* stream) {
+// libjpeg ends the data that the file cuts short with a made-up end marker, so nothing past the
+// frame header needs walking.
+PictureHeader jpeg_header(FileWalk& walk) {
     for (;;) {
-        int c = std::fgetc(stream);
-        while (c != EOF && c != 0xff) c = std::fgetc(stream);
-        while (c == 0xff) c = std::fgetc(stream);
-        if (c == EOF) return {PictureFormat::Jpeg};
+        int c = walk.byte();
+        while (c >= 0 && c != 0xff) c = walk.byte();
+        while (c == 0xff) c = walk.byte();
+        if (c < 0) return {PictureFormat::Jpeg};
         const int marker = c;
         if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) continue;  // no length follows
         // A second start, the end or the scan before any frame header: no size to be had.
         if (marker == 0xd8 || marker == 0xd9 || marker == 0xda || marker == 0x00) return {PictureFormat::Jpeg};
-        const auto length = read_bytes<2>(stream);
-        if (!length || big16(length->data()) < 2) return {PictureFormat::Jpeg};
+        std::array<unsigned char, 2> length{};
+        if (!walk.read(length) || big16(length.data()) < 2) return {PictureFormat::Jpeg};
         if (is_frame_marker(marker)) {
-            const auto frame = read_bytes<5>(stream);  // precision, height, width
-            if (!frame) return {PictureFormat::Jpeg};
-            return sized(PictureFormat::Jpeg, big16(frame->data() + 3), big16(frame->data() + 1));
+            std::array<unsigned char, 5> frame{};  // precision, height, width
+            if (!walk.read(frame)) return {PictureFormat::Jpeg};
+            return sized(PictureFormat::Jpeg, big16(frame.data() + 3), big16(frame.data() + 1));
         }
-        if (std::fseek(stream, static_cast<long>(big16(length->data()) - 2), SEEK_CUR) != 0)
-            return {PictureFormat::Jpeg};
+        if (!walk.skip(big16(length.data()) - 2)) return {PictureFormat::Jpeg};
     }
 }
 
-// Data sub-blocks, up to the empty one that ends them.
-bool skip_sub_blocks(std::FILE* stream) {
+// Data sub-blocks, up to the empty one that ends them; false when they run past what the walk
+// may read.
+bool skip_sub_blocks(FileWalk& walk) {
     for (;;) {
-        const int size = std::fgetc(stream);
-        if (size == EOF) return false;
+        const int size = walk.byte();
+        if (size < 0) return false;
         if (size == 0) return true;
-        if (std::fseek(stream, size, SEEK_CUR) != 0) return false;
+        if (!walk.skip(size)) return false;
     }
 }
 
@@ -89,55 +190,119 @@ bool skip_sub_blocks(std::FILE* stream) {
 // before it are walked as SDL_image walks them (extensions skipped, stray bytes passed over).
 // SDL_image's decoder never ends on image data that the file cuts short, nor on a code size
 // outside the 2 to 8 bits a GIF may start its codes with, so the code size must be one of those
-// and the image's data blocks must all be there, up to the empty block that ends them.
-PictureHeader gif_header(std::FILE* stream) {
-    const auto screen = read_bytes<7>(stream);  // width, height, flags, background, aspect
-    if (!screen) return {PictureFormat::Gif};
-    const int flags = (*screen)[4];
-    if ((flags & 0x80) && std::fseek(stream, 3L * (2 << (flags & 7)), SEEK_CUR) != 0) return {PictureFormat::Gif};
+// and the image's data blocks must all be there, up to the empty block that ends them; and it
+// reads them to that end, so there may be no more of them than an image of that size needs.
+PictureHeader gif_header(FileWalk& walk) {
+    std::array<unsigned char, 7> screen{};  // width, height, flags, background, aspect
+    if (!walk.read(screen)) return {PictureFormat::Gif};
+    const int flags = screen[4];
+    if ((flags & 0x80) && !walk.skip(3L * (2 << (flags & 7)))) return {PictureFormat::Gif};
     for (;;) {
-        const int c = std::fgetc(stream);
-        if (c == EOF || c == ';') return {PictureFormat::Gif};
+        const int c = walk.byte();
+        if (c < 0 || c == ';') return {PictureFormat::Gif};
         if (c == '!') {
             // SDL_image takes a graphic control extension's first block whatever its size, an
             // empty one too, before it looks for the empty block that ends the extension; blocks
             // that run to the end of the file hold its decoder for good.
-            const int label = std::fgetc(stream);
-            if (label == EOF) return {PictureFormat::Gif};
+            const int label = walk.byte();
+            if (label < 0) return {PictureFormat::Gif};
             if (label == 0xf9) {
-                const int first = std::fgetc(stream);
-                if (first == EOF || std::fseek(stream, first, SEEK_CUR) != 0) return {PictureFormat::Gif};
+                const int first = walk.byte();
+                if (first < 0 || !walk.skip(first)) return {PictureFormat::Gif};
             }
-            if (!skip_sub_blocks(stream)) return {PictureFormat::Gif};
+            if (!skip_sub_blocks(walk)) return {PictureFormat::Gif};
         } else if (c == ',') {
-            const auto image = read_bytes<9>(stream);  // left, top, width, height, flags
-            if (!image) return {PictureFormat::Gif};
-            const int image_flags = (*image)[8];
-            if ((image_flags & 0x80) && std::fseek(stream, 3L * (2 << (image_flags & 7)), SEEK_CUR) != 0)
-                return {PictureFormat::Gif};
+            std::array<unsigned char, 9> image{};  // left, top, width, height, flags
+            if (!walk.read(image)) return {PictureFormat::Gif};
+            const int image_flags = image[8];
+            if ((image_flags & 0x80) && !walk.skip(3L * (2 << (image_flags & 7)))) return {PictureFormat::Gif};
             // The code size, then the data.
-            const int code_size = std::fgetc(stream);
-            if (code_size < 2 || code_size > 8 || !skip_sub_blocks(stream)) return {PictureFormat::Gif};
-            return sized(PictureFormat::Gif, little16(image->data() + 4), little16(image->data() + 6));
+            const int code_size = walk.byte();
+            if (code_size < 2 || code_size > 8) return {PictureFormat::Gif};
+            const PictureHeader header = sized(PictureFormat::Gif, little16(image.data() + 4), little16(image.data() + 6));
+            if (!walk_on(header)) return header;
+            const long long most = walk.position() + data_allowed(header);
+            const bool file_longer = most < walk.size();
+            walk.limit_to(most);
+            if (skip_sub_blocks(walk)) return header;
+            return with_fault(header, file_longer ? PictureFault::TooMuchData : PictureFault::PastEnd);
         }
     }
 }
 
 // The file header, then the size of the information header: 12 bytes for the OS/2 kind with
-// 16-bit sides, else 32-bit signed sides, a negative height meaning rows from the top.
-PictureHeader bmp_header(std::FILE* stream) {
-    const auto b = read_bytes<24>(stream);  // "BM" already read
-    if (!b) return {PictureFormat::Bmp};
-    const unsigned char* info = b->data() + 12;
+// 16-bit sides, else 32-bit signed sides, a negative height meaning rows from the top. SDL's
+// decoder stops at the end of the file.
+PictureHeader bmp_header(FileWalk& walk) {
+    std::array<unsigned char, 24> b{};  // "BM" already read
+    if (!walk.read(b)) return {PictureFormat::Bmp};
+    const unsigned char* info = b.data() + 12;
     if (little32_signed(info) == 12) return sized(PictureFormat::Bmp, little16(info + 4), little16(info + 6));
     const long long height = little32_signed(info + 8);
     return sized(PictureFormat::Bmp, little32_signed(info + 4), height < 0 ? -height : height);
 }
 
-PictureHeader tga_header(std::FILE* stream) {
-    const auto b = read_bytes<18>(stream);
-    if (!b) return {PictureFormat::Tga};
-    return sized(PictureFormat::Tga, little16(b->data() + 12), little16(b->data() + 14));
+// SDL_image's decoder reads no more than the pixels of the size.
+PictureHeader tga_header(FileWalk& walk) {
+    std::array<unsigned char, 18> b{};
+    if (!walk.read(b)) return {PictureFormat::Tga};
+    return sized(PictureFormat::Tga, little16(b.data() + 12), little16(b.data() + 14));
+}
+
+// "RIFF", its length, "WEBP" and the first chunk, which gives the size: a lossy frame's header
+// after its start code, a lossless one's after its signature byte, or the canvas of the
+// extended kind. SDL_image reads the whole file into memory before libwebp decodes it.
+PictureHeader webp_header(FileWalk& walk, const unsigned char* magic) {
+    std::array<unsigned char, 30> b{};
+    if (!walk.seek(walk.position() - 4) || !walk.read(b)) return {PictureFormat::Webp};
+    PictureHeader header{PictureFormat::Webp};
+    const unsigned char* frame = b.data() + 20;
+    if (magic[15] == ' ') {
+        if (frame[3] != 0x9d || frame[4] != 0x01 || frame[5] != 0x2a) return header;
+        header = sized(PictureFormat::Webp, little16(frame + 6) & 0x3fff, little16(frame + 8) & 0x3fff);
+    } else if (magic[15] == 'L') {
+        if (frame[0] != 0x2f) return header;
+        const long long bits = little32(frame + 1);
+        header = sized(PictureFormat::Webp, (bits & 0x3fff) + 1, ((bits >> 14) & 0x3fff) + 1);
+    } else {
+        header = sized(PictureFormat::Webp, little24(frame + 4) + 1, little24(frame + 7) + 1);
+    }
+    if (!walk_on(header)) return header;
+    if (little32(b.data() + 4) + 8 > walk.size()) return with_fault(header, PictureFault::PastEnd);
+    if (walk.size() > data_allowed(header)) return with_fault(header, PictureFault::TooMuchData);
+    return header;
+}
+
+// SDL_image's number reader: blanks and comments ("#" to the end of the line) before it, its
+// first character taken as a digit whatever it is, then the digits that follow. A number too long
+// for any allowed side is held beyond the bound, on its side of 0.
+long long pnm_number(FileWalk& walk) {
+    int c;
+    do {
+        c = walk.byte();
+        if (c < 0) return 0;
+        if (c == '#') {
+            do c = walk.byte();
+            while (c >= 0 && c != '\r' && c != '\n');
+            if (c < 0) return -1;
+        }
+    } while (std::isspace(c));
+    long long number = 0;
+    do {
+        number = std::clamp(number * 10 + (c - '0'), -(1LL << 40), 1LL << 40);
+        c = walk.byte();
+        if (c < 0) return -1;
+    } while (std::isdigit(c));
+    return number;
+}
+
+// "P1" to "P6" and a blank, then the width and the height. SDL_image's decoder stops at the end of
+// the file.
+PictureHeader pnm_header(FileWalk& walk) {
+    if (!walk.seek(walk.position() - 2)) return {PictureFormat::Pnm};  // the blank is read again
+    const long long width = pnm_number(walk);
+    const long long height = pnm_number(walk);
+    return sized(PictureFormat::Pnm, width, height);
 }
 
 bool is_tga(const std::string& extension) {
@@ -147,47 +312,123 @@ bool is_tga(const std::string& extension) {
     return lower == "tga";
 }
 
-void refuse_too_large(const std::string& path, long long width, long long height) {
-    const std::string why = path + " is a picture of " + std::to_string(width) + "x" + std::to_string(height) +
-                            " pixels, larger than " + std::to_string(kPictureSideMax) + "x" +
-                            std::to_string(kPictureSideMax);
+// The formats SDL_image tries after the ones read here, by the bytes its own tests look at; they
+// are named only to say why such a file is left out.
+PictureFormat unread_format(const unsigned char* m, std::size_t n) {
+    auto starts = [&](const char* text) {
+        const std::size_t length = std::strlen(text);
+        return n >= length && std::memcmp(m, text, length) == 0;
+    };
+    if (n >= 6 && m[0] == 0 && m[1] == 0 && m[3] == 0 && little16(m + 4) > 0) {
+        if (m[2] == 2) return PictureFormat::Cur;
+        if (m[2] == 1) return PictureFormat::Ico;
+    }
+    if (n >= 12 && starts("FORM") && (std::memcmp(m + 8, "PBM ", 4) == 0 || std::memcmp(m + 8, "ILBM", 4) == 0))
+        return PictureFormat::Lbm;
+    if (n >= 3 && m[0] == 0x0a && m[1] == 5 && m[2] <= 1) return PictureFormat::Pcx;
+    if (starts("II*") && n >= 4 && m[3] == 0) return PictureFormat::Tiff;
+    if (n >= 4 && starts("MM") && m[2] == 0 && m[3] == '*') return PictureFormat::Tiff;
+    if (starts("gimp xcf ")) return PictureFormat::Xcf;
+    if (starts("/* XPM */")) return PictureFormat::Xpm;
+    if (starts("P7 332")) return PictureFormat::Xv;
+    return PictureFormat::Other;
+}
+
+const char* format_name(PictureFormat format) {
+    switch (format) {
+        case PictureFormat::Cur: return "CUR";
+        case PictureFormat::Ico: return "ICO";
+        case PictureFormat::Lbm: return "LBM";
+        case PictureFormat::Pcx: return "PCX";
+        case PictureFormat::Tiff: return "TIFF";
+        case PictureFormat::Xcf: return "XCF";
+        case PictureFormat::Xpm: return "XPM";
+        case PictureFormat::Xv: return "XV";
+        default: return "";
+    }
+}
+
+// The line and SDL's error text at once. SDL's own formatting knows no 64-bit numbers.
+void refuse(const std::string& why) {
     std::fprintf(stderr, "*** ERROR: %s\n", why.c_str());
-    // SDL's own formatting knows no 64-bit numbers.
     SDL_SetError("%s", why.c_str());
+}
+
+std::string size_text(long long width, long long height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// Why a picture of that size may not be decoded, or nothing.
+std::string size_refusal(const std::string& path, long long width, long long height) {
+    if (!picture_size_allowed(width, height))
+        return path + " is a picture of " + size_text(width, height) + " pixels, larger than " +
+               size_text(kPictureSideMax, kPictureSideMax);
+    if (!picture_pixels_allowed(width, height))
+        return path + " is a picture of " + size_text(width, height) + " pixels, more than " +
+               std::to_string(kPicturePixelsMax) + " pixels";
+    return {};
+}
+
+// Why the picture is left out before it is decoded, or nothing.
+std::string refusal(const std::string& path, const PictureHeader& header) {
+    if (!picture_format_read(header.format))
+        return path + " is a " + format_name(header.format) + " picture, a format that is not read";
+    if (!header.sized) return path + " has no readable picture size";
+    if (std::string why = size_refusal(path, header.width, header.height); !why.empty()) return why;
+    if (header.fault == PictureFault::PastEnd) return path + " is a picture whose data runs past the end of the file";
+    if (header.fault == PictureFault::TooMuchData)
+        return path + " holds more data than a picture of " + size_text(header.width, header.height) +
+               " pixels needs";
+    return {};
 }
 
 }  // namespace
 
 PictureHeader read_picture_header(std::FILE* stream, const std::string& extension) {
+    const long start = std::ftell(stream);
+    FileWalk walk(fileno(stream), start < 0 ? 0 : start);
+    walk.limit_to(walk.position() + kPictureHeaderBytes);
     // SDL_image tries a TGA first when the name says so, whatever the bytes.
-    if (is_tga(extension)) return tga_header(stream);
-    const auto magic = read_bytes<4>(stream);
-    if (!magic) return {};
-    const unsigned char* m = magic->data();
+    if (is_tga(extension)) return tga_header(walk);
+    std::array<unsigned char, 20> magic{};
+    std::size_t n = 0;
+    for (int c; n < magic.size() && (c = walk.byte()) >= 0;) magic[n++] = static_cast<unsigned char>(c);
+    if (!walk.seek(walk.position() - static_cast<long long>(n) + 4) || n < 4) return {};
+    const unsigned char* m = magic.data();
     if (m[0] == 'B' && m[1] == 'M') {
         // The two bytes after the magic belong to the file header.
-        if (std::fseek(stream, 2, SEEK_SET) != 0) return {PictureFormat::Bmp};
-        return bmp_header(stream);
+        if (!walk.seek(walk.position() - 2)) return {PictureFormat::Bmp};
+        return bmp_header(walk);
     }
     if (m[0] == 'G' && m[1] == 'I' && m[2] == 'F') {
-        const auto version = read_bytes<2>(stream);
-        if (m[3] == '8' && version && ((*version)[0] == '7' || (*version)[0] == '9') && (*version)[1] == 'a')
-            return gif_header(stream);
+        if (m[3] == '8' && n >= 6 && (m[4] == '7' || m[4] == '9') && m[5] == 'a' && walk.skip(2)) return gif_header(walk);
         return {};
     }
     if (m[0] == 0xff && m[1] == 0xd8) {
-        if (std::fseek(stream, 2, SEEK_SET) != 0) return {PictureFormat::Jpeg};
-        return jpeg_header(stream);
+        if (!walk.seek(walk.position() - 2)) return {PictureFormat::Jpeg};
+        return jpeg_header(walk);
     }
     if (m[0] == 0x89 && m[1] == 'P' && m[2] == 'N' && m[3] == 'G') {
-        if (std::fseek(stream, 0, SEEK_SET) != 0) return {PictureFormat::Png};
-        return png_header(stream);
+        if (!walk.seek(walk.position() - 4)) return {PictureFormat::Png};
+        return png_header(walk);
     }
-    return {};
+    if (m[0] == 'P' && m[1] >= '1' && m[1] <= '6' && std::isspace(m[2])) return pnm_header(walk);
+    if (n == 20 && std::memcmp(m, "RIFF", 4) == 0 && std::memcmp(m + 8, "WEBPVP8", 7) == 0 &&
+        (m[15] == ' ' || m[15] == 'L' || m[15] == 'X'))
+        return webp_header(walk, m);
+    return {unread_format(m, n)};
+}
+
+bool picture_format_read(PictureFormat format) {
+    return format >= PictureFormat::Png && format <= PictureFormat::Pnm;
 }
 
 bool picture_size_allowed(long long width, long long height) {
     return width >= 0 && height >= 0 && width <= kPictureSideMax && height <= kPictureSideMax;
+}
+
+bool picture_pixels_allowed(long long width, long long height) {
+    return picture_size_allowed(width, height) && width * height <= kPicturePixelsMax;
 }
 
 Surface load_picture(const std::string& path) {
@@ -199,14 +440,14 @@ Surface load_picture(const std::string& path) {
     }
     std::string extension = file_extension(path).value_or("");
     const PictureHeader header = read_picture_header(stream, extension);
-    if (header.format != PictureFormat::Other && !header.sized) {
-        std::fprintf(stderr, "*** ERROR: %s has no readable picture size\n", path.c_str());
-        SDL_SetError("%s has no readable picture size", path.c_str());
+    if (header.format == PictureFormat::Other) {
+        // No format SDL_image knows: it would say so itself, and nothing more is written.
+        SDL_SetError("Unsupported image format");
         std::fclose(stream);
         return nullptr;
     }
-    if (header.sized && !picture_size_allowed(header.width, header.height)) {
-        refuse_too_large(path, header.width, header.height);
+    if (const std::string why = refusal(path, header); !why.empty()) {
+        refuse(why);
         std::fclose(stream);
         return nullptr;
     }
@@ -218,10 +459,12 @@ Surface load_picture(const std::string& path) {
     }
     // The extension goes along as IMG_Load passes it, so that SDL_image picks the same decoder.
     Surface picture(IMG_LoadTyped_RW(source, 1, extension.empty() ? nullptr : extension.data()));
-    // Formats whose size is not read above are held to the same bound once decoded.
-    if (picture && !picture_size_allowed(picture->w, picture->h)) {
-        refuse_too_large(path, picture->w, picture->h);
-        picture.reset();
+    // Whatever a decoder makes of its header, nothing larger than the bound is kept.
+    if (picture) {
+        if (const std::string why = size_refusal(path, picture->w, picture->h); !why.empty()) {
+            refuse(why);
+            picture.reset();
+        }
     }
     return picture;
 }

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -23,6 +24,10 @@ using testing::internal::GetCapturedStderr;
 
 class PictureFileTest : public SdlTest {};
 
+void append_file(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
+}
+
 std::string too_large_line(const std::string& path, long long w, long long h) {
     return "*** ERROR: " + path + " is a picture of " + std::to_string(w) + "x" + std::to_string(h) +
            " pixels, larger than 4096x4096\n";
@@ -32,6 +37,19 @@ std::string unreadable_line(const std::string& path) {
     return "*** ERROR: " + path + " has no readable picture size\n";
 }
 
+// The line that leaves a picture out, by the refusal of a case: "large" (a side over the bound),
+// "pixels" (too many pixels), "unreadable", "past" (data past the end of the file), "data" (more
+// data than the size needs), or the name of a format that is not read.
+std::string refusal_line(const std::string& refusal, const std::string& path, long long w, long long h) {
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    if (refusal == "large") return too_large_line(path, w, h);
+    if (refusal == "pixels") return "*** ERROR: " + path + " is a picture of " + size + " pixels, more than 2097152 pixels\n";
+    if (refusal == "unreadable") return unreadable_line(path);
+    if (refusal == "past") return "*** ERROR: " + path + " is a picture whose data runs past the end of the file\n";
+    if (refusal == "data") return "*** ERROR: " + path + " holds more data than a picture of " + size + " pixels needs\n";
+    return "*** ERROR: " + path + " is a " + refusal + " picture, a format that is not read\n";
+}
+
 // Every picture a hostile card or skin may hold: each loads within bounded memory, and either
 // decodes at its size or is left out with the line that says why.
 TEST_F(PictureFileTest, LeavesOutPicturesOverTheSizeBoundBeforeDecodingThem) {
@@ -39,7 +57,7 @@ TEST_F(PictureFileTest, LeavesOutPicturesOverTheSizeBoundBeforeDecodingThem) {
         const char* name;
         std::function<void(const std::string&)> write;
         int w, h;                // the size when it loads
-        const char* refusal;     // "large", "unreadable" or "" (it loads)
+        const char* refusal;     // as refusal_line takes it, or "" (it loads, or is no picture)
         long long claimed_w, claimed_h;
     };
     const Case cases[] = {
@@ -48,7 +66,54 @@ TEST_F(PictureFileTest, LeavesOutPicturesOverTheSizeBoundBeforeDecodingThem) {
         {"thread.png", [](auto& p) { write_zero_png(p, 1, 60000); }, 0, 0, "large", 1, 60000},
         {"huge1bit.png", [](auto& p) { write_zero_png(p, 16000, 60000, 1, 0); }, 0, 0, "large", 16000, 60000},
         {"wider.png", [](auto& p) { write_zero_png(p, 4097, 1); }, 0, 0, "large", 4097, 1},
-        {"largest.png", [](auto& p) { write_zero_png(p, 4096, 4096); }, 4096, 4096, "", 0, 0},
+        // A picture that decodes within 8 MiB, whatever its sides; 4096x4096 would take 64 MiB.
+        {"largest.png", [](auto& p) { write_zero_png(p, 4096, 4096); }, 0, 0, "pixels", 4096, 4096},
+        {"square.png", [](auto& p) { write_zero_png(p, 1449, 1449, 1, 0); }, 0, 0, "pixels", 1449, 1449},
+        {"most.png", [](auto& p) { write_zero_png(p, 2048, 1024); }, 2048, 1024, "", 0, 0},
+        {"tall_most.png", [](auto& p) { write_zero_png(p, 512, 4096); }, 512, 4096, "", 0, 0},
+        {"big.webp.png", [](auto& p) { write_webp_header(p, ' ', 10000, 10000, 226000, 226008); }, 0, 0, "large",
+         10000, 10000},
+        {"lossless.png", [](auto& p) { write_webp_header(p, 'L', 1500, 1500, 100, 108); }, 0, 0, "pixels", 1500, 1500},
+        {"extended.png", [](auto& p) { write_webp_header(p, 'X', 5000, 2, 100, 108); }, 0, 0, "large", 5000, 2},
+        {"cut.webp", [](auto& p) { write_webp_header(p, ' ', 64, 64, 5000, 1000); }, 0, 0, "past", 0, 0},
+        {"long.webp", [](auto& p) { write_webp_header(p, 'L', 16, 16, 2000000, 2000008); }, 0, 0, "data", 16, 16},
+        // libpng would read on through the missing 771 MB as if they were there.
+        {"claims.png", [](auto& p) { write_png_claiming_data(p, 16, 16, 771000000); }, 0, 0, "past", 0, 0},
+        // Past the image data libpng reads at most the next chunk's header: a chunk cut short there
+        // is no fault, but a file that ends with the image data is one.
+        {"cut_text.png", [](auto& p) {
+             write_zero_png(p, 4, 4);
+             std::filesystem::resize_file(p, std::filesystem::file_size(p) - 12);
+             append_file(p, std::string("\x2e\xf4\xb0\x00tEXtab", 10));
+         }, 4, 4, "", 0, 0},
+        {"no_end.png", [](auto& p) {
+             write_zero_png(p, 4, 4);
+             std::filesystem::resize_file(p, std::filesystem::file_size(p) - 12);
+         }, 0, 0, "past", 0, 0},
+        {"blocks.gif", [](auto& p) { write_gif_of_small_blocks(p, 16, 16, 600000); }, 0, 0, "data", 16, 16},
+        {"sparse.jpg", [](auto& p) { write_sparse_file(p, "\xff\xd8", 100000000); }, 0, 0, "unreadable", 0, 0},
+        // The frame header must come within the first 64 KiB.
+        {"late.jpg", [](auto& p) {
+             std::string segments = "\xff\xd8";
+             for (int i = 0; i < 2; ++i) segments += std::string("\xff\xe1\xff\xff", 4) + std::string(65533, 'x');
+             write_file(p, segments);
+             append_file(p, std::string("\xff\xc0\0\x11\x08\0\x10\0\x10", 9) + std::string(64, '\0'));
+         }, 0, 0, "unreadable", 0, 0},
+        {"tiff.png", [](auto& p) { write_file(p, std::string("II*\0\x08\0\0\0", 8) + std::string(64, '\0')); }, 0, 0,
+         "TIFF", 0, 0},
+        {"motorola.tif", [](auto& p) { write_file(p, std::string("MM\0*\0\0\0\x08", 8) + std::string(64, '\0')); },
+         0, 0, "TIFF", 0, 0},
+        {"icon.ico", [](auto& p) { write_file(p, std::string("\0\0\1\0\1\0", 6) + std::string(64, '\0')); }, 0, 0,
+         "ICO", 0, 0},
+        {"pixmap.png", [](auto& p) { write_file(p, "/* XPM */\nstatic char *x[] = {\"1 1 1 1\", \"a c #000000\", \"a\"};\n"); },
+         0, 0, "XPM", 0, 0},
+        {"big.pnm", [](auto& p) { write_file(p, "P5\n# a comment\n2000 2000\n255\n"); }, 0, 0, "pixels", 2000, 2000},
+        // SDL_image takes the first character of a number as a digit, whatever it is.
+        {"odd.pnm", [](auto& p) { write_file(p, "P5 \x04" + std::string(40, '9') + " 3\n255\n"); }, 0, 0, "unreadable",
+         0, 0},
+        {"long.pnm", [](auto& p) { write_file(p, "P5 " + std::string(40, '9') + " 3\n255\n"); }, 0, 0, "large",
+         1LL << 40, 3},
+        {"small.pnm", [](auto& p) { write_file(p, "P5 3\n2 255\n" + std::string(6, '\x7f')); }, 3, 2, "", 0, 0},
         {"line.png", [](auto& p) { write_zero_png(p, 4096, 1); }, 4096, 1, "", 0, 0},
         {"no_ihdr.png", [](auto& p) { write_file(p, std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDX", 16)); }, 0, 0,
          "unreadable", 0, 0},
@@ -70,7 +135,7 @@ TEST_F(PictureFileTest, LeavesOutPicturesOverTheSizeBoundBeforeDecodingThem) {
         {"empty.png", [](auto& p) { write_zero_png(p, 0, 3); }, 0, 0, "unreadable", 0, 0},
         // Image data that the file cuts short would hold SDL_image's GIF decoder for good.
         {"cut.gif", [](auto& p) { write_file(p, std::string("GIF89a\4\0\4\0\0\0\0,\0\0\0\0\4\0\4\0\0\2\x10\x4c\x01", 25)); },
-         0, 0, "unreadable", 0, 0},
+         0, 0, "past", 0, 0},
         {"small.gif", [](auto& p) { write_gif_header(p, 2, 2); }, 2, 2, "", 0, 0},
         {"codes.gif", [](auto& p) { write_file(p, std::string("GIF89a\4\0\4\0\0\0\0,\0\0\0\0\4\0\4\0\0\x93\0;", 22)); },
          0, 0, "unreadable", 0, 0},
@@ -99,32 +164,24 @@ TEST_F(PictureFileTest, LeavesOutPicturesOverTheSizeBoundBeforeDecodingThem) {
         } else {
             EXPECT_FALSE(picture) << c.name;
         }
-        if (refusal == "large") {
-            EXPECT_EQ(log, too_large_line(path, c.claimed_w, c.claimed_h)) << c.name;
-        } else if (refusal == "unreadable") {
-            EXPECT_EQ(log, unreadable_line(path)) << c.name;
+        if (!refusal.empty()) {
+            EXPECT_EQ(log, refusal_line(refusal, path, c.claimed_w, c.claimed_h)) << c.name;
         }
-        // The largest picture that loads takes 64 MB; one that is left out takes nothing.
+        // The largest picture that loads takes 8 MiB; one that is left out takes nothing.
         if (peak.growth_mb() >= 0) {
-            EXPECT_LT(peak.growth_mb(), refusal.empty() ? 256 : 16) << c.name;
+            EXPECT_LT(peak.growth_mb(), refusal.empty() ? 48 : 8) << c.name;
         }
     }
 }
 
-// The other formats SDL_image reads have no size read from their header; once decoded they are
-// held to the same bound.
-TEST_F(PictureFileTest, HoldsOtherFormatsToTheBoundOnceDecoded) {
-    const std::string small = base / "small.pnm";
-    write_file(small, "P5\n3 2\n255\n" + std::string(6, '\x7f'));
-    Surface picture = load_picture(small);
-    ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->w, 3);
-
-    const std::string wide = base / "wide.pnm";
-    write_file(wide, "P5\n5000 1\n255\n" + std::string(5000, '\x7f'));
+// A file that is no picture is not handed to the decoder, and only SDL's error says why.
+TEST_F(PictureFileTest, FilesOfNoFormatWriteNothingOfTheirOwn) {
+    const std::string path = base / "notes.png";
+    write_file(path, "hello, this is no picture");
     CaptureStderr();
-    EXPECT_FALSE(load_picture(wide));
-    EXPECT_EQ(GetCapturedStderr(), too_large_line(wide, 5000, 1));
+    EXPECT_FALSE(load_picture(path));
+    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_STREQ(SDL_GetError(), "Unsupported image format");
 }
 
 TEST_F(PictureFileTest, ReadsOnlyRegularFilesAndNeverWaitsForOne) {

@@ -144,6 +144,72 @@ void write_tga_header(const std::string& path, int w, int h) {
     save(path, tga);
 }
 
+void write_webp_header(const std::string& path, char kind, int w, int h, long long riff_length,
+                       long long file_length) {
+    Bytes webp{'R', 'I', 'F', 'F'};
+    put_little32(webp, static_cast<std::uint32_t>(riff_length));
+    webp.insert(webp.end(), {'W', 'E', 'B', 'P', 'V', 'P', '8', static_cast<std::uint8_t>(kind)});
+    put_little32(webp, 10);
+    if (kind == ' ') {
+        webp.insert(webp.end(), {0x50, 0x02, 0, 0x9d, 0x01, 0x2a});  // a key frame, then the start code
+        put_little16(webp, w);
+        put_little16(webp, h);
+    } else if (kind == 'L') {
+        webp.push_back(0x2f);
+        put_little32(webp, static_cast<std::uint32_t>(w - 1) | (static_cast<std::uint32_t>(h - 1) << 14));
+    } else {
+        put_little32(webp, 0);
+        for (int side : {w - 1, h - 1}) {
+            webp.push_back(static_cast<std::uint8_t>(side));
+            put_little16(webp, side >> 8);
+        }
+    }
+    if (static_cast<long long>(webp.size()) < file_length) webp.resize(static_cast<std::size_t>(file_length), 0);
+    save(path, webp);
+}
+
+void write_png_claiming_data(const std::string& path, int w, int h, long long claimed) {
+    Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    Bytes ihdr;
+    put_big32(ihdr, static_cast<std::uint32_t>(w));
+    put_big32(ihdr, static_cast<std::uint32_t>(h));
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+    png_chunk(png, "IHDR", ihdr);
+    put_big32(png, static_cast<std::uint32_t>(claimed));
+    png.insert(png.end(), {'I', 'D', 'A', 'T', 0x78, 0x9c});
+    png.insert(png.end(), 898, 0);
+    save(path, png);
+}
+
+void write_gif_of_small_blocks(const std::string& path, int w, int h, long long blocks) {
+    Bytes gif{'G', 'I', 'F', '8', '9', 'a'};
+    put_little16(gif, w);
+    put_little16(gif, h);
+    gif.insert(gif.end(), {0x80, 0, 0, 0, 0, 0, 255, 255, 255, ','});
+    put_little16(gif, 0);
+    put_little16(gif, 0);
+    put_little16(gif, w);
+    put_little16(gif, h);
+    gif.insert(gif.end(), {0, 2});
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(gif.data()), static_cast<std::streamsize>(gif.size()));
+    const Bytes block{1, 0x4c};  // a block of one byte of codes
+    Bytes run;
+    for (int i = 0; i < 4096; ++i) run.insert(run.end(), block.begin(), block.end());
+    for (long long left = blocks; left > 0; left -= 4096) {
+        const long long now = left < 4096 ? left : 4096;
+        out.write(reinterpret_cast<const char*>(run.data()), static_cast<std::streamsize>(now * 2));
+    }
+    out.write("\0;", 2);
+}
+
+void write_sparse_file(const std::string& path, const std::string& bytes, long long length) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    { std::ofstream(path, std::ios::binary) << bytes; }
+    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(length));
+}
+
 PeakMemory::PeakMemory() {
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";

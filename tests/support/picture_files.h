@@ -13,6 +13,17 @@ void write_jpeg_header(const std::string& path, int w, int h);
 void write_gif_header(const std::string& path, int w, int h);
 void write_bmp_header(const std::string& path, long long w, long long h);
 void write_tga_header(const std::string& path, int w, int h);
+// A WebP's start: "RIFF" with the length riff_length, "WEBP" and a first chunk of the kind ' '
+// (lossy), 'L' (lossless) or 'X' (extended) giving w x h; then filler up to file_length bytes.
+void write_webp_header(const std::string& path, char kind, int w, int h, long long riff_length,
+                       long long file_length);
+// A PNG of w x h whose first IDAT chunk claims `claimed` bytes and holds 900 of them.
+void write_png_claiming_data(const std::string& path, int w, int h, long long claimed);
+// A GIF of w x h whose image data is `blocks` blocks of one byte each, then its end.
+void write_gif_of_small_blocks(const std::string& path, int w, int h, long long blocks);
+// A file of `length` bytes that starts with bytes and holds nothing (zeros) after them; sparse
+// where the file system allows.
+void write_sparse_file(const std::string& path, const std::string& bytes, long long length);
 
 // The growth of the process's resident memory over its level when the measure was made, in
 // megabytes: the kernel's high-water mark is reset at the start. Holds -1 when the system does

@@ -1,0 +1,221 @@
+// Pictures a hostile memory card or skin may hold, each loaded with load_picture in a fresh
+// process of its own, so that its time and peak memory are the load's alone: a lossy WebP and a
+// TIFF of 10000x10000 named .png, a 2 GB sparse file that starts like a JPEG, a 100 MB GIF whose
+// image data comes in blocks of one byte, a 940-byte PNG whose first image data chunk claims
+// 771 MB and a PNG of 4096x4096. Beside them the same process loading a 64x64 PNG, whose peak is
+// the ground the others' growth is taken from.
+#include "config/picture_file.h"
+#include "render/png_file.h"
+
+#include <SDL/SDL.h>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string folder;
+
+void put_big32(Bytes& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+void put_little(Bytes& out, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+void save(const std::string& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+// Deflated zeros, one row at a time.
+Bytes deflated_zeros(long long rows, long long row_bytes, bool png_filter) {
+    z_stream z{};
+    deflateInit(&z, Z_BEST_COMPRESSION);
+    const Bytes row(static_cast<std::size_t>(row_bytes + (png_filter ? 1 : 0)), 0);
+    Bytes out;
+    std::vector<std::uint8_t> buffer(1 << 16);
+    for (long long y = 0; y <= rows; ++y) {
+        z.next_in = const_cast<Bytef*>(row.data());
+        z.avail_in = y == rows ? 0 : static_cast<uInt>(row.size());
+        do {
+            z.next_out = buffer.data();
+            z.avail_out = static_cast<uInt>(buffer.size());
+            deflate(&z, y == rows ? Z_FINISH : Z_NO_FLUSH);
+            out.insert(out.end(), buffer.data(), buffer.data() + (buffer.size() - z.avail_out));
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return out;
+}
+
+// A grey TIFF whose one strip is deflated.
+void write_tiff(const std::string& path, std::uint32_t side) {
+    const Bytes strip = deflated_zeros(side, side, false);
+    Bytes tiff{'I', 'I', 42, 0};
+    put_little(tiff, 8, 4);
+    const std::uint32_t entries = 8;
+    const std::uint32_t data_at = 8 + 2 + entries * 12 + 4;
+    put_little(tiff, entries, 2);
+    auto entry = [&](std::uint32_t tag, std::uint32_t type, std::uint32_t value) {
+        put_little(tiff, tag, 2);
+        put_little(tiff, type, 2);
+        put_little(tiff, 1, 4);
+        put_little(tiff, value, 4);
+    };
+    entry(256, 4, side);
+    entry(257, 4, side);
+    entry(258, 3, 8);
+    entry(259, 3, 8);  // deflate
+    entry(262, 3, 1);  // black is zero
+    entry(273, 4, data_at);
+    entry(278, 4, side);
+    entry(279, 4, static_cast<std::uint32_t>(strip.size()));
+    put_little(tiff, 0, 4);
+    tiff.insert(tiff.end(), strip.begin(), strip.end());
+    save(path, tiff);
+}
+
+// A lossy WebP's headers, the key frame's size and 226 KB of frame data.
+void write_webp(const std::string& path, int side) {
+    const std::uint32_t frame = 226 * 1024;
+    Bytes webp{'R', 'I', 'F', 'F'};
+    put_little(webp, frame + 12, 4);
+    webp.insert(webp.end(), {'W', 'E', 'B', 'P', 'V', 'P', '8', ' '});
+    put_little(webp, frame, 4);
+    webp.insert(webp.end(), {0x50, 0x02, 0, 0x9d, 0x01, 0x2a});
+    put_little(webp, static_cast<std::uint32_t>(side), 2);
+    put_little(webp, static_cast<std::uint32_t>(side), 2);
+    webp.resize(frame + 20, 0x5a);
+    save(path, webp);
+}
+
+void write_sparse_jpeg(const std::string& path) {
+    std::ofstream(path, std::ios::binary) << "\xff\xd8";
+    std::filesystem::resize_file(path, 2LL << 30);
+}
+
+void write_gif_of_small_blocks(const std::string& path, long long bytes) {
+    Bytes gif{'G', 'I', 'F', '8', '9', 'a', 64, 0, 64, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255,
+              ',', 0, 0, 0, 0, 64, 0, 64, 0, 0, 2};
+    for (long long i = 0; i < bytes / 2; ++i) gif.insert(gif.end(), {1, 0x4c});
+    gif.insert(gif.end(), {0, ';'});
+    save(path, gif);
+}
+
+void write_png_claiming_data(const std::string& path) {
+    Bytes png = encode_png(64, 64, Bytes(64 * 64 * 4, 0));
+    png.resize(33);  // the signature and IHDR
+    put_big32(png, 771 * 1000 * 1000);
+    png.insert(png.end(), {'I', 'D', 'A', 'T', 0x78, 0x9c});
+    png.resize(940, 0);
+    save(path, png);
+}
+
+void write_zero_png(const std::string& path, std::uint32_t side) {
+    Bytes png = encode_png(1, 1, Bytes(4, 0));
+    png.resize(8 + 8);
+    Bytes ihdr;
+    put_big32(ihdr, side);
+    put_big32(ihdr, side);
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+    auto chunk = [&](const char* type, const Bytes& data) {
+        put_big32(png, static_cast<std::uint32_t>(data.size()));
+        Bytes body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        png.insert(png.end(), body.begin(), body.end());
+        put_big32(png, static_cast<std::uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+    };
+    png.resize(8);
+    chunk("IHDR", ihdr);
+    chunk("IDAT", deflated_zeros(side, side * 4LL, true));
+    chunk("IEND", {});
+    save(path, png);
+}
+
+struct Run {
+    double ms = 0;
+    long long peak_kb = 0;
+    bool loaded = false;
+};
+
+// load_picture in a child process, with the child's own time and peak.
+Run load_in_child(const std::string& path) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipe_ends[0]);
+        std::freopen("/dev/null", "w", stderr);
+        SDL_Init(SDL_INIT_NOPARACHUTE);
+        const auto start = std::chrono::steady_clock::now();
+        Surface picture = load_picture(path);
+        Run run;
+        run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        run.loaded = static_cast<bool>(picture);
+        if (write(pipe_ends[1], &run, sizeof run) != sizeof run) _exit(1);
+        _exit(0);
+    }
+    close(pipe_ends[1]);
+    Run run;
+    const bool got = read(pipe_ends[0], &run, sizeof run) == sizeof run;
+    close(pipe_ends[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (!got) return {};
+    run.peak_kb = usage.ru_maxrss;
+    return run;
+}
+
+void BM_HostilePicture(benchmark::State& state, const std::string& name) {
+    const std::string path = folder + "/" + name;
+    const Run ground = load_in_child(folder + "/small.png");
+    Run run;
+    for (auto _ : state) {
+        run = load_in_child(path);
+        state.SetIterationTime(run.ms / 1000);
+    }
+    state.counters["load_ms"] = run.ms;
+    state.counters["peak_growth_MiB"] = static_cast<double>(run.peak_kb - ground.peak_kb) / 1024;
+    state.counters["loaded"] = run.loaded ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quillmate-bench-pictures-XXXXXX";
+    if (!mkdtemp(pattern.data())) return 1;
+    folder = pattern;
+    save(folder + "/small.png", encode_png(64, 64, Bytes(64 * 64 * 4, 200)));
+    write_webp(folder + "/webp.png", 10000);
+    write_tiff(folder + "/tiff.png", 10000);
+    write_sparse_jpeg(folder + "/sparse.jpg");
+    write_gif_of_small_blocks(folder + "/blocks.gif", 100LL * 1000 * 1000);
+    write_png_claiming_data(folder + "/claims.png");
+    write_zero_png(folder + "/square.png", 4096);
+    for (const char* name : {"small.png", "webp.png", "tiff.png", "sparse.jpg", "blocks.gif", "claims.png", "square.png"}) {
+        benchmark::RegisterBenchmark(("BM_HostilePicture/" + std::string(name)).c_str(), BM_HostilePicture,
+                                     std::string(name))
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(folder);
+    return 0;
+}
