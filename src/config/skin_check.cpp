@@ -22,9 +22,11 @@
 #include <string>
 #include <vector>
 
-// The walk mirrors the loaders of skin_quillmate.xml and osk_quillmate.xml element by element, but
-// reports instead of building: each record's checker knows the names its loader reads, and a name
-// it does not know is most likely a typo that the front-end would pass over in silence.
+// The walk goes through the same element lists the loaders of skin_quillmate.xml and
+// osk_quillmate.xml read by, but reports instead of building: a name a record's list does not know
+// is most likely a typo that the front-end would pass over in silence, and a number outside its
+// row's bound one the front-end cannot use. What a record needs of its elements together (a Font's
+// file at its size, a menu's behaviors, a layer's speed) is checked once its walk is done.
 
 namespace {
 
