@@ -1,5 +1,6 @@
 #include "config/configuration.h"
 
+#include "config/skin_elements.h"
 #include "config/strings.h"
 #include "config/xml_reading.h"
 #include "model.h"
@@ -14,175 +15,123 @@ namespace {
 // the record is read.
 std::string default_thumbnail() { return expand_path_macros("$SKIN$/icons/default.png"); }
 
-// The first child of an element, where the loader of the nested record starts.
-xmlNode* first_child(xmlNode* element) { return element->children; }
-
 // "none" keeps the folder's order, "name" sorts; any other text is reported and changes nothing.
-void read_listing_order(xmlNode* node, ListingOrder& order) {
+void read_listing_order(Config& config, xmlNode* node) {
     const std::string value = text_value(node);
     if (value == "none") {
-        order = ListingOrder::None;
+        config.sort = ListingOrder::None;
     } else if (value == "name") {
-        order = ListingOrder::Name;
+        config.sort = ListingOrder::Name;
     } else {
         std::fprintf(stderr, "*** ERROR: conf_quillmate.xml: sort \"%s\" is neither \"none\" nor \"name\"\n",
                      value.c_str());
     }
 }
 
+// Every later $SKIN$ and every later default icon uses this directory.
+void read_skin_name(Config&, xmlNode* node) {
+    model.paths.skin_name = text_value(node);
+    model.paths.skin_dir = join_strings(join_strings(model.paths.base_dir, "/skin/"), model.paths.skin_name);
+}
+
+void add_command(std::vector<Command>& commands, xmlNode* node) { commands.push_back(init_command(node->children)); }
+
+constexpr ElementRule kCommandRules[] = {
+    {"id", ElementKind::Text, text_into<&Command::id>},
+    {"label", ElementKind::Text, text_into<&Command::label>},
+    // The image is opened when the command's menu entry is made.
+    {"thumbnail", ElementKind::Image, path_into<&Command::thumbnail>},
+    {"data", ElementKind::Text, text_appended<&Command::data>},
+};
+
+constexpr ElementRule kCommandListRules[] = {
+    {"command", ElementKind::Elements, stored_by<std::vector<Command>, add_command>, &kCommandElements},
+};
+
+constexpr ElementRule kMountRules[] = {
+    {"name", ElementKind::Text, text_into<&Mount::name>},
+    {"mountcommand", ElementKind::Text, text_into<&Mount::mountcommand>},
+    {"path", ElementKind::Text, text_into<&Mount::path>},
+    {"thumbnail", ElementKind::Path, path_into<&Mount::thumbnail>},
+};
+const ElementList kMountElements{kMountRules};
+
+constexpr ElementRule kActionRules[] = {
+    {"extensions", ElementKind::Text, text_into<&Action::extensions>},
+    {"type", ElementKind::Text, text_into<&Action::type>},
+    {"execpath", ElementKind::Text, text_into<&Action::execpath>},
+    {"executable", ElementKind::Text, text_into<&Action::executable>},
+};
+const ElementList kActionElements{kActionRules};
+
+constexpr ElementRule kBookmarkRules[] = {
+    {"name", ElementKind::Text, text_into<&Bookmark::name>},
+    {"extensions", ElementKind::Text, text_into<&Bookmark::extensions>},
+    // Folders are listed as written; no macro is expanded in them.
+    {"path", ElementKind::Text, text_appended<&Bookmark::path>},
+    {"thumbnail", ElementKind::Path, path_into<&Bookmark::thumbnail>},
+    {"defaultthumbnail", ElementKind::Path, path_into<&Bookmark::defaultthumbnail>},
+    {"command", ElementKind::Elements, record_appended<&Bookmark::command, init_command>, &kCommandElements},
+    {"action", ElementKind::Elements, record_appended<&Bookmark::action, init_action>, &kActionElements},
+};
+const ElementList kBookmarkElements{kBookmarkRules};
+
+constexpr ElementRule kGroupRules[] = {
+    {"title", ElementKind::Text, text_into<&Group::title>},
+    {"type", ElementKind::Text, text_into<&Group::type>},
+    {"preferred", ElementKind::Text, text_into<&Group::preferred>},
+    {"command", ElementKind::Elements, record_appended<&Group::command, init_command>, &kCommandElements},
+    {"bookmark", ElementKind::Elements, record_appended<&Group::bookmark, init_bookmark>, &kBookmarkElements},
+    {"execpath", ElementKind::Text, text_into<&Group::execpath>},
+    {"executable", ElementKind::Text, text_into<&Group::executable>},
+    // Kept as written: the group's menu entry expands it when it loads the icon.
+    {"thumbnail", ElementKind::Text, text_into<&Group::thumbnail>},
+};
+const ElementList kGroupElements{kGroupRules};
+
+constexpr ElementRule kConfigurationRules[] = {
+    {"skin", ElementKind::Text, stored_by<Config, read_skin_name>},
+    {"mount", ElementKind::Elements, record_appended<&Config::mounts, init_mount>, &kMountElements},
+    {"group", ElementKind::Elements, record_appended<&Config::groups, init_group>, &kGroupElements},
+    {"command", ElementKind::Elements, record_appended<&Config::commands, init_command>, &kCommandElements},
+    {"action", ElementKind::Elements, record_appended<&Config::actions, init_action>, &kActionElements},
+    {"sort", ElementKind::Text, stored_by<Config, read_listing_order>},
+};
+const ElementList kConfigurationElements{kConfigurationRules};
+
 }  // namespace
 
-Command init_command(xmlNode* first) {
-    std::fprintf(stderr, "Init Command...");
-    Command command;
-    command.thumbnail = "NOICON";
-    for (xmlNode* node = first; node; node = node->next) {
-        if (is_element(node, "id")) {
-            command.id = text_value(node);
-        } else if (is_element(node, "label")) {
-            command.label = text_value(node);
-        } else if (is_element(node, "thumbnail")) {
-            command.thumbnail = path_value(node);
-        } else if (is_element(node, "data")) {
-            command.data.push_back(text_value(node));
-        }
-    }
-    std::fprintf(stderr, "...Success\n");
-    return command;
-}
+const ElementList kCommandElements{kCommandRules};
+const ElementList kCommandListElements{kCommandListRules};
 
-Mount init_mount(xmlNode* first) {
-    std::fprintf(stderr, "Init Mount...");
-    Mount mount;
-    for (xmlNode* node = first; node; node = node->next) {
-        if (is_element(node, "name")) {
-            mount.name = text_value(node);
-        } else if (is_element(node, "mountcommand")) {
-            mount.mountcommand = text_value(node);
-        } else if (is_element(node, "path")) {
-            mount.path = text_value(node);
-        } else if (is_element(node, "thumbnail")) {
-            mount.thumbnail = path_value(node);
-        }
-    }
-    std::fprintf(stderr, "...Success\n");
-    return mount;
-}
+Command init_command(xmlNode* first) { return read_record<Command>("Init Command...", kCommandElements, first); }
 
-Action init_action(xmlNode* first) {
-    std::fprintf(stderr, "Init Action...");
-    Action action;
-    for (xmlNode* node = first; node; node = node->next) {
-        if (is_element(node, "extensions")) {
-            action.extensions = text_value(node);
-        } else if (is_element(node, "type")) {
-            action.type = text_value(node);
-        } else if (is_element(node, "execpath")) {
-            action.execpath = text_value(node);
-        } else if (is_element(node, "executable")) {
-            action.executable = text_value(node);
-        }
-    }
-    std::fprintf(stderr, "...Success\n");
-    return action;
-}
+Mount init_mount(xmlNode* first) { return read_record<Mount>("Init Mount...", kMountElements, first); }
+
+Action init_action(xmlNode* first) { return read_record<Action>("Init Action...", kActionElements, first); }
 
 Bookmark init_bookmark(xmlNode* first) {
-    std::fprintf(stderr, "Init Bookmark...");
-    Bookmark bookmark;
-    bookmark.thumbnail = default_thumbnail();
-    bookmark.defaultthumbnail = default_thumbnail();
-    for (xmlNode* node = first; node; node = node->next) {
-        if (is_element(node, "name")) {
-            bookmark.name = text_value(node);
-        } else if (is_element(node, "extensions")) {
-            bookmark.extensions = text_value(node);
-        } else if (is_element(node, "path")) {
-            // Folders are listed as written; no macro is expanded in them.
-            bookmark.path.push_back(text_value(node));
-        } else if (is_element(node, "thumbnail")) {
-            bookmark.thumbnail = path_value(node);
-        } else if (is_element(node, "defaultthumbnail")) {
-            bookmark.defaultthumbnail = path_value(node);
-        } else if (is_element(node, "command")) {
-            bookmark.command.push_back(init_command(first_child(node)));
-        } else if (is_element(node, "action")) {
-            bookmark.action.push_back(init_action(first_child(node)));
-        }
-    }
-    std::fprintf(stderr, "...Success\n");
-    return bookmark;
+    return read_record<Bookmark>("Init Bookmark...", kBookmarkElements, first, [](Bookmark& bookmark) {
+        bookmark.thumbnail = default_thumbnail();
+        bookmark.defaultthumbnail = default_thumbnail();
+    });
 }
 
 Group init_group(xmlNode* first) {
-    std::fprintf(stderr, "Init Group...");
-    Group group;
-    group.thumbnail = default_thumbnail();
-    for (xmlNode* node = first; node; node = node->next) {
-        if (is_element(node, "title")) {
-            group.title = text_value(node);
-        } else if (is_element(node, "type")) {
-            group.type = text_value(node);
-        } else if (is_element(node, "preferred")) {
-            group.preferred = text_value(node);
-        } else if (is_element(node, "command")) {
-            group.command.push_back(init_command(first_child(node)));
-        } else if (is_element(node, "bookmark")) {
-            group.bookmark.push_back(init_bookmark(first_child(node)));
-        } else if (is_element(node, "execpath")) {
-            group.execpath = text_value(node);
-        } else if (is_element(node, "executable")) {
-            group.executable = text_value(node);
-        } else if (is_element(node, "thumbnail")) {
-            // Kept as written: the group's menu entry expands it when it loads the icon.
-            group.thumbnail = text_value(node);
-        }
-    }
-    std::fprintf(stderr, "...Success\n");
-    return group;
+    return read_record<Group>("Init Group...", kGroupElements, first,
+                              [](Group& group) { group.thumbnail = default_thumbnail(); });
 }
 
 std::vector<Command> init_command_list(xmlNode* first) {
     std::vector<Command> commands;
-    for (xmlNode* node = first; node; node = node->next) {
-        if (is_element(node, "command")) commands.push_back(init_command(first_child(node)));
-    }
+    read_elements(kCommandListElements, first, commands);
     return commands;
 }
 
 void load_configuration() {
-    xmlDoc* doc = read_xml_file("conf_quillmate.xml");
-    if (!doc) {
-        std::printf("error: could not parse conf_quillmate.xml\n");
-        xmlCleanupParser();
-        return;
-    }
-    xmlNode* top = find_element(xmlDocGetRootElement(doc), "quillmate");
-    if (top) {
-        std::fprintf(stderr, "Starting to initialize groups content manager for bookmarks.\n");
-        Config& config = model.config;
-        for (xmlNode* node = top->children; node; node = node->next) {
-            if (is_element(node, "skin")) {
-                // Every later $SKIN$ and every later default icon uses this directory.
-                model.paths.skin_name = text_value(node);
-                model.paths.skin_dir =
-                    join_strings(join_strings(model.paths.base_dir, "/skin/"), model.paths.skin_name);
-            } else if (is_element(node, "mount")) {
-                config.mounts.push_back(init_mount(first_child(node)));
-            } else if (is_element(node, "group")) {
-                config.groups.push_back(init_group(first_child(node)));
-            } else if (is_element(node, "command")) {
-                config.commands.push_back(init_command(first_child(node)));
-            } else if (is_element(node, "action")) {
-                config.actions.push_back(init_action(first_child(node)));
-            } else if (is_element(node, "sort")) {
-                read_listing_order(node, config.sort);
-            }
-        }
-        std::fprintf(stderr, "Config Processed. \n");
-    }
-    xmlFreeDoc(doc);
-    xmlCleanupParser();
+    const ElementFile file{"conf_quillmate.xml", "error: could not parse conf_quillmate.xml", "quillmate",
+                           "Starting to initialize groups content manager for bookmarks.\n", "Config Processed. \n"};
+    read_element_file(file, kConfigurationElements, model.config);
 }
 
 std::string configured_skin_name() {

@@ -3,6 +3,7 @@
 #include "config/font_file.h"
 #include "config/picture_file.h"
 #include "config/regular_file.h"
+#include "config/skin_elements.h"
 #include "config/strings.h"
 #include "config/xml_reading.h"
 #include "model.h"
@@ -18,24 +19,16 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
-// The walk mirrors the loaders of skin_quillmate.xml and osk_quillmate.xml element by element, but
-// reports instead of building: each record's checker knows the names its loader reads, and a name
-// it does not know is most likely a typo that the front-end would pass over in silence.
+// The walk goes through the same element lists the loaders of skin_quillmate.xml and
+// osk_quillmate.xml read by, but reports instead of building: a name a record's list does not know
+// is most likely a typo that the front-end would pass over in silence, and a number outside its
+// row's bound one the front-end cannot use. What a record needs of its elements together (a Font's
+// file at its size, a menu's behaviors, a layer's speed) is checked once its walk is done.
 
 namespace {
-
-constexpr int kLayersNeeded = 5;
-constexpr int kPanesNeeded = 2;
-constexpr int kFloatersNeeded = 4;
-constexpr int kLayoutsNeeded = 2;
-constexpr int kMaxFontSize = 512;  // larger sizes open no font (the Font loader)
-constexpr int kDefaultFontSize = 12;
-
-const char* const kLayerRoles[kLayersNeeded] = {"top", "group", "bookmark", "file manager", "context"};
 
 // The pictures the front-end takes from every skin's icons folder.
 const char* const kSkinIcons[] = {"default.png",  "folder.png",  "viewlist.png",
@@ -78,19 +71,19 @@ std::size_t distance(const std::string& a, const std::string& b) {
 }
 
 // Reports every child element of the element whose name is not among those its loader reads.
-void check_names(Checker& check, xmlNode* element, std::initializer_list<const char*> known) {
+void check_names(Checker& check, xmlNode* element, const ElementList& known) {
     for (xmlNode* node = element->children; node; node = node->next) {
         if (node->type != XML_ELEMENT_NODE) continue;
         const std::string name = reinterpret_cast<const char*>(node->name);
         bool read = false;
         const char* nearest = nullptr;
         std::size_t nearest_distance = 3;  // suggestions only for a slip of at most two letters
-        for (const char* k : known) {
-            if (name == k) read = true;
-            const std::size_t d = distance(name, k);
+        for (const ElementRule& rule : known.rules) {
+            if (name == rule.tag) read = true;
+            const std::size_t d = distance(name, rule.tag);
             if (d < nearest_distance) {
                 nearest_distance = d;
-                nearest = k;
+                nearest = rule.tag;
             }
         }
         if (read) continue;
@@ -123,11 +116,22 @@ long long number(Checker& check, xmlNode* node) {
     return value;
 }
 
-void at_least(Checker& check, xmlNode* node, long long value, long long minimum, const char* what) {
-    if (value < minimum) {
-        check.report(node, tag(node) + " is " + std::to_string(value) + "; " + what + " cannot be " +
-                               (minimum == 0 ? "negative" : "below " + std::to_string(minimum)));
+// The problem of a number outside its bound (not an index, whose words name its siblings).
+std::string outside(const xmlNode* node, const Bound& bound, long long value) {
+    const std::string is = tag(node) + " is " + std::to_string(value) + "; " + bound.what;
+    const std::string range = std::to_string(bound.low) + " to " + std::to_string(bound.high);
+    switch (bound.wording) {
+        case BoundWording::Within: return is + " lies within " + range;
+        case BoundWording::MustBe: return is + " must be " + range;
+        case BoundWording::Limit:
+        case BoundWording::IndexOf: break;
     }
+    if (value > bound.high) return is + " cannot exceed " + std::to_string(bound.high);
+    return is + " cannot be " + (bound.low == 0 ? "negative" : "below " + std::to_string(bound.low));
+}
+
+void bounded(Checker& check, xmlNode* node, const Bound& bound, long long value) {
+    if (!bound.holds(value)) check.report(node, outside(node, bound, value));
 }
 
 void check_colour(Checker& check, xmlNode* node) {
@@ -146,92 +150,125 @@ void check_image(Checker& check, xmlNode* node, bool noimage_allowed = false) {
     if (!load_picture(path)) check.report(node, "the image \"" + written + "\" does not load: " + SDL_GetError());
 }
 
-struct VectorSeen {
-    long long x = 0;
-    long long y = 0;
+// What the walk met of an element: the rule it was read by, its number where the walk read one,
+// and what it met among its own children.
+struct Seen {
+    const ElementRule* rule = nullptr;
+    xmlNode* node = nullptr;
+    long long number = 0;
+    std::vector<Seen> children;
 };
 
-VectorSeen check_vector(Checker& check, xmlNode* element, bool sizes = false) {
-    check_names(check, element, {"x", "y"});
-    VectorSeen vector;
-    for (xmlNode* node = element->children; node; node = node->next) {
-        if (is_element(node, "x")) vector.x = number(check, node);
-        else if (is_element(node, "y")) vector.y = number(check, node);
-        else continue;
-        if (sizes) at_least(check, node, is_element(node, "x") ? vector.x : vector.y, 0, "a distance");
-    }
-    return vector;
+// The children of that tag, in document order.
+std::vector<const Seen*> all_of(const Seen& seen, const char* name) {
+    std::vector<const Seen*> found;
+    for (const Seen& child : seen.children)
+        if (is_element(child.node, name)) found.push_back(&child);
+    return found;
 }
 
-void check_clip(Checker& check, xmlNode* element) {
-    check_names(check, element, {"x", "y", "w", "h"});
-    for (xmlNode* node = element->children; node; node = node->next) {
-        const bool corner = is_element(node, "x") || is_element(node, "y");
-        const bool size = is_element(node, "w") || is_element(node, "h");
-        if (!corner && !size) continue;
-        const long long value = number(check, node);
-        if (size) {
-            at_least(check, node, value, 0, "a size");
-            if (value > 65535) check.report(node, tag(node) + " is " + std::to_string(value) + "; a size cannot exceed 65535");
-        } else if (value < -32768 || value > 32767) {
-            check.report(node, tag(node) + " is " + std::to_string(value) + "; a clip's corner lies within -32768 to 32767");
-        }
-    }
+const Seen* last_of(const Seen& seen, const char* name) {
+    const std::vector<const Seen*> found = all_of(seen, name);
+    return found.empty() ? nullptr : found.back();
 }
 
-void check_underlay(Checker& check, xmlNode* element) {
-    check_names(check, element, {"image", "visible", "offset"});
-    for (xmlNode* node = element->children; node; node = node->next) {
-        if (is_element(node, "image")) check_image(check, node);
-        else if (is_element(node, "visible")) number(check, node);
-        else if (is_element(node, "offset")) check_vector(check, node);
-    }
+long long last_number(const Seen* seen, const char* name) {
+    const Seen* last = seen ? last_of(*seen, name) : nullptr;
+    return last ? last->number : 0;
 }
 
-void check_font(Checker& check, xmlNode* element) {
-    check_names(check, element, {"font", "size", "underlay", "foreground", "background", "mode"});
-    xmlNode* file = nullptr;
-    xmlNode* size_node = nullptr;
-    long long size = kDefaultFontSize;
-    for (xmlNode* node = element->children; node; node = node->next) {
-        if (is_element(node, "font")) {
-            file = node;
-        } else if (is_element(node, "size")) {
-            size_node = node;
-            size = number(check, node);
-        } else if (is_element(node, "underlay")) {
-            check_underlay(check, node);
-        } else if (is_element(node, "foreground") || is_element(node, "background")) {
-            check_colour(check, node);
-        } else if (is_element(node, "mode")) {
-            number(check, node);
-        }
+void finish_record(Checker& check, const Seen& seen);
+
+Seen check_element(Checker& check, xmlNode* node, const ElementRule& rule, const Bound& inherited);
+
+// Checks the element's children against the rules of its record; a number without a bound of its
+// own takes the inherited one.
+Seen walk(Checker& check, xmlNode* element, const ElementList& list, const Bound& inherited = {}) {
+    check_names(check, element, list);
+    Seen seen;
+    seen.node = element;
+    for (xmlNode* node = element->children; node; node = node->next)
+        if (const ElementRule* rule = list.find(node)) seen.children.push_back(check_element(check, node, *rule, inherited));
+    return seen;
+}
+
+Seen check_element(Checker& check, xmlNode* node, const ElementRule& rule, const Bound& inherited) {
+    Seen seen;
+    seen.rule = &rule;
+    seen.node = node;
+    switch (rule.kind) {
+        case ElementKind::Number:
+            if (rule.when == CheckTime::After) break;  // the record's own rules read it
+            seen.number = number(check, node);
+            if (rule.when == CheckTime::Walk) bounded(check, node, rule.bound.what ? rule.bound : inherited, seen.number);
+            break;
+        case ElementKind::Colour: check_colour(check, node); break;
+        case ElementKind::Image: check_image(check, node); break;
+        case ElementKind::ImageOrNone: check_image(check, node, true); break;
+        case ElementKind::Text:
+        case ElementKind::Path:
+        case ElementKind::FontFile: break;
+        case ElementKind::Elements:
+            seen.children = walk(check, node, *rule.children, rule.bound).children;
+            finish_record(check, seen);
+            break;
     }
-    if (size < 1 || size > kMaxFontSize) {
-        check.report(size_node, "<size> is " + std::to_string(size) + "; a font size must be 1 to " +
-                                    std::to_string(kMaxFontSize));
+    return seen;
+}
+
+// A Font opens its file at its size once both are known.
+void finish_font(Checker& check, const Seen& font) {
+    const Seen* size = last_of(font, "size");
+    if (size && !size->rule->bound.holds(size->number)) {
+        check.report(size->node, outside(size->node, size->rule->bound, size->number));
         return;
     }
+    const Seen* file = last_of(font, "font");
     if (!file) {
-        check.report(element, tag(element) + " names no <font> file");
+        check.report(font.node, tag(font.node) + " names no <font> file");
         return;
     }
-    const std::string written = text_value(file);
-    if (!open_font(expand_path_macros(written), static_cast<int>(size)))
-        check.report(file, "the font \"" + written + "\" does not open: " + TTF_GetError());
+    const std::string written = text_value(file->node);
+    if (!open_font(expand_path_macros(written), static_cast<int>(size ? size->number : kDefaultFontSize)))
+        check.report(file->node, "the font \"" + written + "\" does not open: " + TTF_GetError());
 }
 
-void check_behavior(Checker& check, xmlNode* element) {
-    check_names(check, element,
-                {"icontype", "iconsize", "alignment", "offset", "spacing", "limits", "iconoffset", "underlay"});
-    for (xmlNode* node = element->children; node; node = node->next) {
-        if (is_element(node, "icontype") || is_element(node, "alignment")) number(check, node);
-        else if (is_element(node, "iconsize")) at_least(check, node, number(check, node), 0, "an icon size");
-        else if (is_element(node, "spacing")) check_vector(check, node, true);
-        else if (is_element(node, "offset") || is_element(node, "limits") || is_element(node, "iconoffset"))
-            check_vector(check, node);
-        else if (is_element(node, "underlay")) check_underlay(check, node);
+void finish_menu(Checker& check, const Seen& menu) {
+    const long long behaviors = static_cast<long long>(all_of(menu, "behavior").size());
+    if (behaviors == 0) check.report(menu.node, "the menu has no <behavior>; it cannot be laid out");
+    if (const Seen* mode = last_of(menu, "defaultbehavior")) {
+        const long long value = number(check, mode->node);
+        Bound index = mode->rule->bound;
+        index.high = behaviors - 1;
+        if (behaviors > 0 && !index.holds(value)) {
+            check.report(mode->node, tag(mode->node) + " " + std::to_string(value) + " names no <" + index.what +
+                                         ">; the menu has " + plural(behaviors, "behavior", "behaviors"));
+        }
     }
+    if (!last_of(menu, "selected")) check.report(menu.node, "the menu has no <selected> font");
+    if (!last_of(menu, "normal")) check.report(menu.node, "the menu has no <normal> font");
+}
+
+// A layer or a floater moves at its speed between its two positions.
+void finish_moving(Checker& check, const Seen& moving) {
+    if (!last_of(moving, "image")) check.report(moving.node, tag(moving.node) + " names no <image>");
+    const Seen* start = last_of(moving, "startposition");
+    const Seen* end = last_of(moving, "endposition");
+    const bool moves = last_number(start, "x") != last_number(end, "x") || last_number(start, "y") != last_number(end, "y");
+    const Seen* speed = last_of(moving, "speed");
+    const long long pace = speed ? number(check, speed->node) : 0;
+    if (moves && pace == 0) {
+        check.report(speed ? speed->node : moving.node, "the speed is 0, so the " +
+                                                            std::string(reinterpret_cast<const char*>(moving.node->name)) +
+                                                            " never reaches its <endposition>");
+    }
+}
+
+void finish_record(Checker& check, const Seen& seen) {
+    const ElementList* list = seen.rule->children;
+    if (list == &kFontElements) finish_font(check, seen);
+    else if (list == &kMenuElements) finish_menu(check, seen);
+    else if (list == &kLayerElements || list == &kFloaterElements) finish_moving(check, seen);
 }
 
 struct CommandSeen {
@@ -241,153 +278,22 @@ struct CommandSeen {
     std::vector<const xmlNode*> data_nodes;
 };
 
-CommandSeen check_command(Checker& check, xmlNode* element) {
-    check_names(check, element, {"id", "label", "thumbnail", "data"});
+CommandSeen command_of(const Seen& seen) {
     CommandSeen command;
-    command.element = element;
-    for (xmlNode* node = element->children; node; node = node->next) {
-        if (is_element(node, "id")) {
-            command.id = text_value(node);
-        } else if (is_element(node, "thumbnail")) {
-            check_image(check, node);
-        } else if (is_element(node, "data")) {
-            command.data.push_back(text_value(node));
-            command.data_nodes.push_back(node);
-        }
+    command.element = seen.node;
+    if (const Seen* id = last_of(seen, "id")) command.id = text_value(id->node);
+    for (const Seen* data : all_of(seen, "data")) {
+        command.data.push_back(text_value(data->node));
+        command.data_nodes.push_back(data->node);
     }
     return command;
 }
 
-struct MenuSeen {
-    const xmlNode* element = nullptr;
+std::vector<CommandSeen> commands_of(const Seen* seen) {
     std::vector<CommandSeen> commands;
-    std::vector<CommandSeen> context;
-};
-
-MenuSeen check_menu(Checker& check, xmlNode* element) {
-    check_names(check, element, {"defaultbehavior", "clip", "behavior", "normal", "selected", "command", "context"});
-    MenuSeen menu;
-    menu.element = element;
-    xmlNode* defaultbehavior = nullptr;
-    bool normal = false;
-    bool selected = false;
-    long long behaviors = 0;
-    for (xmlNode* node = element->children; node; node = node->next) {
-        if (is_element(node, "defaultbehavior")) {
-            defaultbehavior = node;
-        } else if (is_element(node, "clip")) {
-            check_clip(check, node);
-        } else if (is_element(node, "behavior")) {
-            check_behavior(check, node);
-            ++behaviors;
-        } else if (is_element(node, "normal") || is_element(node, "selected")) {
-            (is_element(node, "normal") ? normal : selected) = true;
-            check_font(check, node);
-        } else if (is_element(node, "command")) {
-            menu.commands.push_back(check_command(check, node));
-        } else if (is_element(node, "context")) {
-            // A later context element replaces the commands of an earlier one.
-            check_names(check, node, {"command"});
-            menu.context.clear();
-            for (xmlNode* child = node->children; child; child = child->next)
-                if (is_element(child, "command")) menu.context.push_back(check_command(check, child));
-        }
-    }
-    if (behaviors == 0) check.report(element, "the menu has no <behavior>; it cannot be laid out");
-    if (defaultbehavior) {
-        const long long mode = number(check, defaultbehavior);
-        if (behaviors > 0 && (mode < 0 || mode >= behaviors)) {
-            check.report(defaultbehavior, "<defaultbehavior> " + std::to_string(mode) +
-                                              " names no <behavior>; the menu has " +
-                                              plural(behaviors, "behavior", "behaviors"));
-        }
-    }
-    if (!selected) check.report(element, "the menu has no <selected> font");
-    if (!normal) check.report(element, "the menu has no <normal> font");
-    return menu;
-}
-
-struct MovingSeen {
-    xmlNode* element = nullptr;
-    std::vector<MenuSeen> menus;
-};
-
-// A layer (with menus) or a floater: an image, two positions, a clip and a speed.
-MovingSeen check_moving(Checker& check, xmlNode* element, bool layer) {
-    if (layer)
-        check_names(check, element, {"image", "startposition", "endposition", "clip", "transition", "speed", "menu"});
-    else
-        check_names(check, element, {"image", "startposition", "endposition", "clip", "transition", "speed"});
-    MovingSeen seen;
-    seen.element = element;
-    bool image = false;
-    VectorSeen start, end;
-    xmlNode* speed = nullptr;
-    for (xmlNode* node = element->children; node; node = node->next) {
-        if (is_element(node, "image")) {
-            image = true;
-            check_image(check, node);
-        } else if (is_element(node, "startposition")) {
-            start = check_vector(check, node);
-        } else if (is_element(node, "endposition")) {
-            end = check_vector(check, node);
-        } else if (is_element(node, "clip")) {
-            check_clip(check, node);
-        } else if (is_element(node, "transition")) {
-            number(check, node);
-        } else if (is_element(node, "speed")) {
-            speed = node;
-        } else if (layer && is_element(node, "menu")) {
-            seen.menus.push_back(check_menu(check, node));
-        }
-    }
-    if (!image) check.report(element, tag(element) + " names no <image>");
-    const bool moves = start.x != end.x || start.y != end.y;
-    const long long pace = speed ? number(check, speed) : 0;
-    if (moves && pace == 0) {
-        check.report(speed ? speed : element, "the speed is 0, so the " + std::string(layer ? "layer" : "floater") +
-                                                  " never reaches its <endposition>");
-    }
-    return seen;
-}
-
-void check_background(Checker& check, xmlNode* element) {
-    check_names(check, element, {"image", "behavior", "attached", "clip", "offset"});
-    for (xmlNode* node = element->children; node; node = node->next) {
-        if (is_element(node, "image")) check_image(check, node);
-        else if (is_element(node, "behavior")) at_least(check, node, number(check, node), 1, "the fade step");
-        else if (is_element(node, "attached")) number(check, node);
-        else if (is_element(node, "clip")) check_clip(check, node);
-        else if (is_element(node, "offset")) check_vector(check, node);
-    }
-}
-
-void check_dialog_piece(Checker& check, xmlNode* element) {
-    check_names(check, element, {"image", "mode", "offset"});
-    for (xmlNode* node = element->children; node; node = node->next) {
-        if (is_element(node, "image")) check_image(check, node, true);
-        else if (is_element(node, "mode")) number(check, node);
-        else if (is_element(node, "offset")) check_vector(check, node);
-    }
-}
-
-void check_dialog(Checker& check, xmlNode* element) {
-    static constexpr const char* pieces[] = {"topleft",    "top",    "topright",    "left", "center",
-                                             "right",      "bottomleft", "bottom", "bottomright"};
-    check_names(check, element,
-                {"minsize", "maxsize", "messageoffset", "labeloffset", "label", "message", "topleft", "top",
-                 "topright", "left", "center", "right", "bottomleft", "bottom", "bottomright"});
-    for (xmlNode* node = element->children; node; node = node->next) {
-        if (is_element(node, "minsize") || is_element(node, "maxsize") || is_element(node, "messageoffset") ||
-            is_element(node, "labeloffset")) {
-            check_vector(check, node);
-        } else if (is_element(node, "label") || is_element(node, "message")) {
-            check_font(check, node);
-        } else {
-            for (const char* piece : pieces)
-                if (is_element(node, piece)) check_dialog_piece(check, node);
-        }
-    }
+    if (seen)
+        for (const Seen* command : all_of(*seen, "command")) commands.push_back(command_of(*command));
+    return commands;
 }
 
 // A data value that names a layer or a menu, as a number; nothing when it names none.
@@ -477,86 +383,60 @@ xmlDoc* read_document(Checker& check, const std::string& path) {
     return doc;
 }
 
-void check_skin_file(std::vector<SkinProblem>& problems) {
-    const std::string relative = "skin/" + model.paths.skin_name + "/skin_quillmate.xml";
-    Checker check{relative, problems};
-    xmlDoc* doc = read_document(check, join_strings(model.paths.skin_dir, "/skin_quillmate.xml"));
-    if (!doc) return;
-    xmlNode* root = xmlDocGetRootElement(doc);
-    xmlNode* top = find_element(root, "quillmate");
-    if (!top) {
-        check.report(root, "the file has no <quillmate> element; the front-end reads nothing of it");
-        xmlFreeDoc(doc);
-        return;
-    }
-    check_names(check, top, {"cpuspeed", "background", "layer", "floater", "dialog"});
-    std::vector<MovingSeen> layers;
-    long long floaters = 0;
-    for (xmlNode* node = top->children; node; node = node->next) {
-        if (is_element(node, "cpuspeed")) {
-            number(check, node);
-        } else if (is_element(node, "background")) {
-            check_background(check, node);
-        } else if (is_element(node, "layer")) {
-            layers.push_back(check_moving(check, node, true));
-        } else if (is_element(node, "floater")) {
-            check_moving(check, node, false);
-            ++floaters;
-        } else if (is_element(node, "dialog")) {
-            check_dialog(check, node);
-        }
-    }
-
+void check_skin_top(Checker& check, xmlNode* top) {
+    const Seen skin = walk(check, top, kSkinElements);
+    const std::vector<const Seen*> layers = all_of(skin, "layer");
+    const long floaters = static_cast<long>(all_of(skin, "floater").size());
     if (layers.size() < kLayersNeeded) {
         check.report(top, "the skin defines " + plural(static_cast<long>(layers.size()), "layer", "layers") +
                               "; it needs at least 5 (top, group, bookmark, file manager and context layer)");
     }
+    std::vector<int> menus_per_layer;
+    for (const Seen* layer : layers) menus_per_layer.push_back(static_cast<int>(all_of(*layer, "menu").size()));
     for (std::size_t l = 0; l < layers.size() && l < kLayersNeeded; ++l) {
-        if (layers[l].menus.empty())
-            check.report(layers[l].element, "layer " + std::to_string(l) + " (the " + kLayerRoles[l] + " layer) has no <menu>");
+        if (menus_per_layer[l] == 0)
+            check.report(layers[l]->node, "layer " + std::to_string(l) + " (the " + kLayerRoles[l] + " layer) has no <menu>");
     }
-    if (layers.size() > kFileManagerLayer && !layers[kFileManagerLayer].menus.empty() &&
-        layers[kFileManagerLayer].menus.size() < kPanesNeeded) {
-        check.report(layers[kFileManagerLayer].element,
+    if (layers.size() > kFileManagerLayer && menus_per_layer[kFileManagerLayer] != 0 &&
+        menus_per_layer[kFileManagerLayer] < kPanesNeeded) {
+        check.report(layers[kFileManagerLayer]->node,
                      "layer 3 (the file manager layer) has 1 <menu>; it needs 2, one for each pane");
     }
     if (floaters < kFloatersNeeded)
         check.report(top, "the skin defines " + plural(floaters, "floater", "floaters") + "; it needs at least 4");
 
     // Commands name menus by layer and menu index, so they are checked once every layer is known.
-    std::vector<int> menus_per_layer;
-    std::vector<const MenuSeen*> skin_menus;
-    for (const MovingSeen& layer : layers) {
-        menus_per_layer.push_back(static_cast<int>(layer.menus.size()));
-        for (const MenuSeen& menu : layer.menus) skin_menus.push_back(&menu);
+    for (const Seen* layer : layers) {
+        for (const Seen* menu : all_of(*layer, "menu")) {
+            for (const CommandSeen& command : commands_of(menu))
+                check_command_targets(check, command, menus_per_layer, false);
+            // A later context element replaces the commands of an earlier one.
+            for (const CommandSeen& command : commands_of(last_of(*menu, "context")))
+                check_command_targets(check, command, menus_per_layer, true);
+        }
     }
-    for (const MenuSeen* menu : skin_menus) {
-        for (const CommandSeen& command : menu->commands) check_command_targets(check, command, menus_per_layer, false);
-        for (const CommandSeen& command : menu->context) check_command_targets(check, command, menus_per_layer, true);
-    }
-    xmlFreeDoc(doc);
 }
 
-void check_keyboard_file(std::vector<SkinProblem>& problems) {
-    Checker check{"skin/" + model.paths.skin_name + "/osk_quillmate.xml", problems};
-    xmlDoc* doc = read_document(check, join_strings(model.paths.skin_dir, "/osk_quillmate.xml"));
-    if (!doc) return;
-    xmlNode* root = xmlDocGetRootElement(doc);
-    xmlNode* top = find_element(root, "OSK");
-    if (!top) {
-        check.report(root, "the file has no <OSK> element; the keyboard has no layouts");
-        xmlFreeDoc(doc);
-        return;
-    }
-    check_names(check, top, {"menu"});
-    std::vector<MenuSeen> layouts;
-    for (xmlNode* node = top->children; node; node = node->next)
-        if (is_element(node, "menu")) layouts.push_back(check_menu(check, node));
+void check_keyboard_top(Checker& check, xmlNode* top) {
+    const Seen keyboard = walk(check, top, kKeyboardElements);
+    const std::vector<const Seen*> layouts = all_of(keyboard, "menu");
     const long long count = static_cast<long long>(layouts.size());
     if (count < kLayoutsNeeded)
         check.report(top, "the keyboard defines " + plural(count, "layout", "layouts") + "; it needs at least 2");
-    for (const MenuSeen& layout : layouts)
-        for (const CommandSeen& key : layout.commands) check_key(check, key, count);
+    for (const Seen* layout : layouts)
+        for (const CommandSeen& key : commands_of(layout)) check_key(check, key, count);
+}
+
+// One of the skin directory's files: its top element is checked by check_top, once the file has
+// been read and parsed and the element found (each failure is a problem of its own).
+void check_file(std::vector<SkinProblem>& problems, const char* file_name, const char* top_name,
+                const char* missing, void (*check_top)(Checker&, xmlNode*)) {
+    Checker check{"skin/" + model.paths.skin_name + "/" + file_name, problems};
+    xmlDoc* doc = read_document(check, join_strings(model.paths.skin_dir, std::string("/") + file_name));
+    if (!doc) return;
+    xmlNode* root = xmlDocGetRootElement(doc);
+    if (xmlNode* top = find_element(root, top_name)) check_top(check, top);
+    else check.report(root, missing);
     xmlFreeDoc(doc);
 }
 
@@ -572,8 +452,10 @@ void check_skin_icons(std::vector<SkinProblem>& problems) {
 
 std::vector<SkinProblem> check_skin() {
     std::vector<SkinProblem> problems;
-    check_skin_file(problems);
-    check_keyboard_file(problems);
+    check_file(problems, "skin_quillmate.xml", "quillmate",
+               "the file has no <quillmate> element; the front-end reads nothing of it", check_skin_top);
+    check_file(problems, "osk_quillmate.xml", "OSK", "the file has no <OSK> element; the keyboard has no layouts",
+               check_keyboard_top);
     check_skin_icons(problems);
     xmlCleanupParser();
     return problems;

@@ -1,14 +1,16 @@
 #include "config/picture_file.h"
 #include "config/skin.h"
-#include "config/xml_reading.h"
+#include "config/skin_elements.h"
 
+#include <array>
 #include <cstdio>
 
 namespace {
 
 // A layer's image and its backing come from one load, converted twice. A file that does not load
 // leaves both absent.
-void load_layer_images(const std::string& path, Layer& layer) {
+void load_layer_images(Layer& layer, xmlNode* node) {
+    const std::string path = path_value(node);
     Surface loaded = load_picture(path);
     layer.image.reset();
     layer.backing.reset();
@@ -24,55 +26,45 @@ void load_layer_images(const std::string& path, Layer& layer) {
     picture_parts(layer.parts, layer.image.get());
 }
 
-}  // namespace
-
-Layer init_layer(xmlNode* first_child) {
-    Layer layer;
-    std::fprintf(stderr, "Init Layer...\n");
-    for (xmlNode* node = first_child; node; node = node->next) {
-        if (is_element(node, "image")) {
-            load_layer_images(path_value(node), layer);
-        } else if (is_element(node, "startposition")) {
-            layer.startposition = init_vector(node->children);
-            layer.position = init_vector(node->children);
-        } else if (is_element(node, "endposition")) {
-            layer.target = init_vector(node->children);
-            layer.endposition = init_vector(node->children);
-        } else if (is_element(node, "clip")) {
-            layer.clip = init_clip(node->children);
-        } else if (is_element(node, "transition")) {
-            layer.transition = number_value(node);
-        } else if (is_element(node, "speed")) {
-            layer.speed = number_value(node);
-        } else if (is_element(node, "menu")) {
-            layer.menu.push_back(init_menu(node->children));
-        }
-    }
-    std::fprintf(stderr, "...Success\n");
-    return layer;
+void load_floater_image(Floater& floater, xmlNode* node) {
+    floater.image = load_image(path_value(node));
+    picture_parts(floater.parts, floater.image.get());
 }
 
+}  // namespace
+
+// Layers and floaters move alike: an image, two positions, a clip and a speed. Each position is
+// read twice, once for each field it sets.
+template <typename Moving, void (*LoadImage)(Moving&, xmlNode*)>
+constexpr std::array<ElementRule, 6> moving_rules() {
+    return {{
+        {"image", ElementKind::Image, stored_by<Moving, LoadImage>},
+        {"startposition", ElementKind::Elements,
+         record_twice<&Moving::startposition, &Moving::position, init_vector>, &kVectorElements},
+        {"endposition", ElementKind::Elements, record_twice<&Moving::target, &Moving::endposition, init_vector>,
+         &kVectorElements},
+        clip_rule<&Moving::clip>("clip"),
+        {"transition", ElementKind::Number, number_into<&Moving::transition>},
+        // Read once the walk is done: a speed of 0 matters only to a layer that moves.
+        {"speed", ElementKind::Number, number_into<&Moving::speed>, nullptr, {}, CheckTime::After},
+    }};
+}
+
+constexpr std::array<ElementRule, 6> kFloaterRules = moving_rules<Floater, load_floater_image>();
+const ElementList kFloaterElements{kFloaterRules};
+
+constexpr std::array<ElementRule, 7> with_menus(const std::array<ElementRule, 6>& moving) {
+    std::array<ElementRule, 7> rules{};
+    for (std::size_t i = 0; i < moving.size(); ++i) rules[i] = moving[i];
+    rules[6] = {"menu", ElementKind::Elements, record_appended<&Layer::menu, init_menu>, &kMenuElements};
+    return rules;
+}
+constexpr std::array<ElementRule, 7> kLayerRules = with_menus(moving_rules<Layer, load_layer_images>());
+const ElementList kLayerElements{kLayerRules};
+
+
+Layer init_layer(xmlNode* first_child) { return read_record<Layer>("Init Layer...\n", kLayerElements, first_child); }
+
 Floater init_floater(xmlNode* first_child) {
-    Floater floater;
-    std::fprintf(stderr, "Init floater...\n");
-    for (xmlNode* node = first_child; node; node = node->next) {
-        if (is_element(node, "image")) {
-            floater.image = load_image(path_value(node));
-            picture_parts(floater.parts, floater.image.get());
-        } else if (is_element(node, "startposition")) {
-            floater.startposition = init_vector(node->children);
-            floater.position = init_vector(node->children);
-        } else if (is_element(node, "endposition")) {
-            floater.target = init_vector(node->children);
-            floater.endposition = init_vector(node->children);
-        } else if (is_element(node, "clip")) {
-            floater.clip = init_clip(node->children);
-        } else if (is_element(node, "transition")) {
-            floater.transition = number_value(node);
-        } else if (is_element(node, "speed")) {
-            floater.speed = number_value(node);
-        }
-    }
-    std::fprintf(stderr, "...Success\n");
-    return floater;
+    return read_record<Floater>("Init floater...\n", kFloaterElements, first_child);
 }

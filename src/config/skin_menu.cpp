@@ -1,91 +1,114 @@
 #include "config/configuration.h"
 #include "config/font_file.h"
 #include "config/skin.h"
-#include "config/xml_reading.h"
+#include "config/skin_elements.h"
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace {
 
-// The point size of a Font without a size element.
-constexpr int kDefaultFontSize = 12;
-// Letters of a larger size are over twice as tall as the screen; every label drawn with them would
-// cost a frame's time many times over, so such a size opens no font.
-constexpr int kMaxFontSize = 512;
-
-}  // namespace
-
-Underlay init_underlay(xmlNode* first_child) {
-    std::fprintf(stderr, "Init Underlay...");
-    Underlay underlay;
-    for (xmlNode* node = first_child; node; node = node->next) {
-        if (is_element(node, "image")) underlay.image = load_image(path_value(node));
-        else if (is_element(node, "visible")) underlay.visible = number_value(node) != 0;
-        else if (is_element(node, "offset")) underlay.offset = init_vector(node->children);
-    }
-    std::fprintf(stderr, "...Success\n");
-    return underlay;
+template <auto Field>
+void image_into(void* record, xmlNode* node) {
+    element_store::field<Field>(record) = load_image(path_value(node));
+}
+template <auto Field>
+void colour_into(void* record, xmlNode* node) {
+    element_store::field<Field>(record) = read_colour(text_value(node));
 }
 
-Font init_font(xmlNode* first_child) {
-    std::fprintf(stderr, "Init Font...");
+// A Font as its walk leaves it: the file and the size are opened together once it is done.
+struct FontReading {
     Font font;
     std::optional<std::string> file;
     int size = kDefaultFontSize;
-    for (xmlNode* node = first_child; node; node = node->next) {
-        if (is_element(node, "font")) file = path_value(node);
-        else if (is_element(node, "size")) size = number_value(node);
-        else if (is_element(node, "underlay")) font.underlay = init_underlay(node->children);
-        else if (is_element(node, "foreground")) font.foreground = read_colour(text_value(node));
-        else if (is_element(node, "background")) font.background = read_colour(text_value(node));
-        else if (is_element(node, "mode")) font.mode = number_value(node);
-    }
-    if (file && size > kMaxFontSize) {
-        SDL_SetError("the font size %d is larger than %d", size, kMaxFontSize);
-    } else if (file) {
-        font.font = open_font(*file, size);
+};
+
+}  // namespace
+
+constexpr ElementRule kUnderlayRules[] = {
+    {"image", ElementKind::Image, image_into<&Underlay::image>},
+    {"visible", ElementKind::Number, flag_into<&Underlay::visible>},
+    vector_rule<&Underlay::offset>("offset"),
+};
+const ElementList kUnderlayElements{kUnderlayRules};
+
+constexpr ElementRule kFontRules[] = {
+    {"font", ElementKind::FontFile, path_into<&FontReading::file>},
+    {"size", ElementKind::Number, number_into<&FontReading::size>, nullptr,
+     Bound{1, kMaxFontSize, "a font size", BoundWording::MustBe}, CheckTime::BoundAfter},
+    {"underlay", ElementKind::Elements, part_into<&FontReading::font, record_into<&Font::underlay, init_underlay>>,
+     &kUnderlayElements},
+    {"foreground", ElementKind::Colour, part_into<&FontReading::font, colour_into<&Font::foreground>>},
+    {"background", ElementKind::Colour, part_into<&FontReading::font, colour_into<&Font::background>>},
+    {"mode", ElementKind::Number, part_into<&FontReading::font, number_into<&Font::mode>>},
+};
+const ElementList kFontElements{kFontRules};
+
+constexpr ElementRule kBehaviorRules[] = {
+    {"icontype", ElementKind::Number, number_into<&Behavior::icontype>},
+    {"iconsize", ElementKind::Number, number_into<&Behavior::iconsize>, nullptr, Bound{0, LLONG_MAX, "an icon size"}},
+    {"alignment", ElementKind::Number, number_into<&Behavior::alignment>},
+    vector_rule<&Behavior::offset>("offset"),
+    vector_rule<&Behavior::spacing>("spacing", Bound{0, LLONG_MAX, "a distance"}),
+    vector_rule<&Behavior::limits>("limits"),
+    vector_rule<&Behavior::iconoffset>("iconoffset"),
+    {"underlay", ElementKind::Elements, record_into<&Behavior::underlay, init_underlay>, &kUnderlayElements},
+};
+const ElementList kBehaviorElements{kBehaviorRules};
+
+constexpr ElementRule kMenuRules[] = {
+    // The view mode: an index into the menu's behavior elements.
+    {"defaultbehavior", ElementKind::Number, number_into<&Menu::defaultbehavior>, nullptr,
+     Bound{0, LLONG_MAX, "behavior", BoundWording::IndexOf}, CheckTime::After},
+    clip_rule<&Menu::clip>("clip"),
+    {"behavior", ElementKind::Elements, record_appended<&Menu::behavior, init_behavior>, &kBehaviorElements},
+    font_rule<&Menu::normal>("normal"),
+    font_rule<&Menu::selected>("selected"),
+    {"command", ElementKind::Elements, record_appended<&Menu::command, init_command>, &kCommandElements},
+    // A later context element replaces the commands of an earlier one.
+    {"context", ElementKind::Elements, record_into<&Menu::context, init_command_list>, &kCommandListElements},
+};
+const ElementList kMenuElements{kMenuRules};
+
+namespace {
+
+// The font opens once its file and size are both known.
+void open_font_file(FontReading& reading) {
+    Font& font = reading.font;
+    if (reading.file && reading.size > kMaxFontSize) {
+        SDL_SetError("the font size %d is larger than %d", reading.size, kMaxFontSize);
+    } else if (reading.file) {
+        font.font = open_font(*reading.file, reading.size);
     } else {
         SDL_SetError("the font element is missing");
     }
     if (!font.font) std::printf("thisfont.font TTF_OpenFont: %s\n", SDL_GetError());
-    std::fprintf(stderr, "...Success\n");
-    return font;
 }
 
-Behavior init_behavior(xmlNode* first_child) {
-    std::fprintf(stderr, "Init Behavior...");
-    Behavior behavior;
-    for (xmlNode* node = first_child; node; node = node->next) {
-        if (is_element(node, "icontype")) behavior.icontype = number_value(node);
-        else if (is_element(node, "iconsize")) behavior.iconsize = number_value(node);
-        else if (is_element(node, "alignment")) behavior.alignment = number_value(node);
-        else if (is_element(node, "offset")) behavior.offset = init_vector(node->children);
-        else if (is_element(node, "spacing")) behavior.spacing = init_vector(node->children);
-        else if (is_element(node, "limits")) behavior.limits = init_vector(node->children);
-        else if (is_element(node, "iconoffset")) behavior.iconoffset = init_vector(node->children);
-        else if (is_element(node, "underlay")) behavior.underlay = init_underlay(node->children);
-    }
-    std::fprintf(stderr, "...Success\n");
-    return behavior;
-}
-
-Menu init_menu(xmlNode* first_child) {
-    std::fprintf(stderr, "Init Menu...");
-    Menu menu;
-    for (xmlNode* node = first_child; node; node = node->next) {
-        if (is_element(node, "defaultbehavior")) menu.defaultbehavior = number_value(node);
-        else if (is_element(node, "clip")) menu.clip = init_clip(node->children);
-        else if (is_element(node, "behavior")) menu.behavior.push_back(init_behavior(node->children));
-        else if (is_element(node, "normal")) menu.normal = init_font(node->children);
-        else if (is_element(node, "selected")) menu.selected = init_font(node->children);
-        else if (is_element(node, "command")) menu.command.push_back(init_command(node->children));
-        else if (is_element(node, "context")) menu.context = init_command_list(node->children);
-    }
+void report_menu_fonts(Menu& menu) {
     if (!menu.selected.font) std::printf("thismenu.selected.font TTF_OpenFont: %s\n", SDL_GetError());
     if (!menu.normal.font) std::printf("thismenu.normal.font TTF_OpenFont: %s\n", SDL_GetError());
     menu.scroll_x = 0;
     menu.scroll_y = 0;
-    std::fprintf(stderr, "...Success\n");
-    return menu;
+}
+
+}  // namespace
+
+
+Underlay init_underlay(xmlNode* first_child) {
+    return read_record<Underlay>("Init Underlay...", kUnderlayElements, first_child);
+}
+
+Font init_font(xmlNode* first_child) {
+    return read_record<FontReading>("Init Font...", kFontElements, first_child, nullptr, open_font_file).font;
+}
+
+Behavior init_behavior(xmlNode* first_child) {
+    return read_record<Behavior>("Init Behavior...", kBehaviorElements, first_child);
+}
+
+Menu init_menu(xmlNode* first_child) {
+    return read_record<Menu>("Init Menu...", kMenuElements, first_child, nullptr, report_menu_fonts);
 }

@@ -1,17 +1,11 @@
 #include "config/skin.h"
 
+#include "config/skin_elements.h"
 #include "model.h"
 
 #include <string>
 
 namespace {
-
-constexpr int kLayersNeeded = 5;      // top, group, bookmark, file manager, context
-constexpr int kPanesNeeded = 2;       // the file manager layer's two menus
-constexpr int kFloatersNeeded = 4;    // the file manager moves floaters 0 to 3
-constexpr std::size_t kLayoutsWanted = 2;  // the keyboard switches between layouts 0 and 1
-
-const char* const kLayerRoles[kLayersNeeded] = {"top", "group", "bookmark", "file manager", "context"};
 
 std::string count_of(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -45,7 +39,7 @@ std::string check_skin_structure() {
 
 std::string check_keyboard_layouts() {
     const std::size_t layouts = model.keyboard.size();
-    if (layouts >= kLayoutsWanted) return {};
+    if (layouts >= kLayoutsNeeded) return {};
     const std::string defined = "*** WARNING: osk_quillmate.xml defines " + count_of(layouts, "layout", "layouts");
     if (layouts == 0) return defined + "; the skin has no on-screen keyboard: rename and new folder are refused";
     return defined + "; Y has no second layout to switch to";

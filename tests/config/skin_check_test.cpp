@@ -1,11 +1,16 @@
 #include "config/skin_check.h"
+#include "config/skin_elements.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -228,6 +233,114 @@ TEST_F(SkinCheck, CommandsNamingMenusTheSkinLacks) {
                            "skin/test/skin_quillmate.xml:" + std::to_string(line_at(skin, skin.find("<data>3"))) +
                                ": FM_COPY copies to layer 3, menu 2, which the skin does not have",
                        }));
+}
+
+// Every number the skin's element lists bound, found by walking the lists from the two files' top
+// elements: the way there, the element and its bound (its own, or its parent record's).
+struct BoundSite {
+    std::vector<std::string> path;  // tags below the top element, the bounded element last
+    Bound bound;
+};
+
+void find_bounds(const ElementList& list, const Bound& inherited, std::vector<std::string>& path,
+                 std::set<std::pair<const ElementList*, const char*>>& walked, std::vector<BoundSite>& sites) {
+    if (!walked.insert({&list, inherited.what}).second) return;
+    for (const ElementRule& rule : list.rules) {
+        path.push_back(rule.tag);
+        if (rule.kind == ElementKind::Elements) {
+            find_bounds(*rule.children, rule.bound, path, walked, sites);
+        } else if (rule.kind == ElementKind::Number && (rule.bound.what || inherited.what)) {
+            sites.push_back({path, rule.bound.what ? rule.bound : inherited});
+        }
+        path.pop_back();
+    }
+}
+
+// The text with the element at the path (below the top element) holding value: the first element
+// of each name on the way, made where the text has none.
+std::string with_value(const std::string& text, const std::vector<std::string>& path, long long value) {
+    xmlDoc* doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "skin.xml", nullptr, 0);
+    xmlNode* node = xmlDocGetRootElement(doc);
+    for (const std::string& name : path) {
+        xmlNode* child = node->children;
+        while (child && !(child->type == XML_ELEMENT_NODE && name == reinterpret_cast<const char*>(child->name)))
+            child = child->next;
+        if (!child) child = xmlNewChild(node, nullptr, reinterpret_cast<const xmlChar*>(name.c_str()), nullptr);
+        node = child;
+    }
+    xmlNodeSetContent(node, reinterpret_cast<const xmlChar*>(std::to_string(value).c_str()));
+    xmlChar* bytes = nullptr;
+    int size = 0;
+    xmlDocDumpMemory(doc, &bytes, &size);
+    std::string result(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+    xmlFree(bytes);
+    xmlFreeDoc(doc);
+    return result;
+}
+
+TEST_F(SkinCheck, EveryBoundHoldsAtItsEdgesAndNotOneBeyond) {
+    std::vector<BoundSite> sites;
+    std::set<std::pair<const ElementList*, const char*>> walked;
+    std::vector<std::string> path;
+    find_bounds(kSkinElements, {}, path, walked, sites);
+    const std::size_t skin_sites = sites.size();
+    find_bounds(kKeyboardElements, {}, path, walked, sites);
+    // The bounds themselves, as a skin author meets them: one written in the lists but not here,
+    // or changed there, changes what --check-skin accepts.
+    std::vector<std::string> found;
+    for (const BoundSite& site : sites) {
+        std::string where;
+        for (const std::string& name : site.path) where += (where.empty() ? "" : "/") + name;
+        const Bound& b = site.bound;
+        found.push_back(where + " " + std::to_string(b.low) + (b.high == LLONG_MAX ? "" : " to " + std::to_string(b.high)));
+    }
+    EXPECT_EQ(found, (std::vector<std::string>{
+                         "background/behavior 1",
+                         "background/clip/x -32768 to 32767",
+                         "background/clip/y -32768 to 32767",
+                         "background/clip/w 0 to 65535",
+                         "background/clip/h 0 to 65535",
+                         "layer/menu/defaultbehavior 0",
+                         "layer/menu/behavior/iconsize 0",
+                         "layer/menu/behavior/spacing/x 0",
+                         "layer/menu/behavior/spacing/y 0",
+                         "layer/menu/normal/size 1 to 512",
+                     }));
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+        const BoundSite& site = sites[i];
+        const std::string& name = site.path.back();
+        Bound bound = site.bound;
+        // The view mode indexes the menu's behaviors, of which the valid skin's menus have one.
+        if (bound.wording == BoundWording::IndexOf) bound.high = 0;
+        struct Edge {
+            long long value;
+            bool holds;
+        };
+        std::vector<Edge> edges;
+        edges.push_back({bound.low, true});
+        if (bound.low > LLONG_MIN) edges.push_back({bound.low - 1, false});
+        if (bound.high < LLONG_MAX) {
+            edges.push_back({bound.high, true});
+            edges.push_back({bound.high + 1, false});
+        }
+        for (const auto& [value, holds] : edges) {
+            SCOPED_TRACE("<" + name + "> " + std::to_string(value) + " in " + site.path.front());
+            skin = valid_skin();
+            keyboard = valid_keyboard();
+            std::string& text = i < skin_sites ? skin : keyboard;
+            text = with_value(text, site.path, value);
+            const std::vector<std::string> problems = check();
+            if (holds) {
+                EXPECT_EQ(problems, std::vector<std::string>{});
+                continue;
+            }
+            ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);
+            const std::string said = bound.wording == BoundWording::IndexOf
+                                         ? "<" + name + "> " + std::to_string(value) + " names no <" + bound.what + ">"
+                                         : "<" + name + "> is " + std::to_string(value) + "; " + bound.what;
+            EXPECT_NE(problems[0].find(": " + said), std::string::npos) << problems[0];
+        }
+    }
 }
 
 }  // namespace
