@@ -8,6 +8,7 @@
 
 #include <SDL/SDL.h>
 
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -129,6 +130,8 @@ struct Platform {
     bool generic_joystick = false;
     int stick_x = 0;
     int stick_y = 0;
+    // Set by a quit request (hw/quit_request.h), also from a signal handler; never cleared.
+    volatile std::sig_atomic_t quit_requested = 0;
 };
 
 // The questions the front-end puts to the user. The shell sets the skinned dialog and the

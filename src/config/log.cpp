@@ -1,11 +1,104 @@
 #include "config/log.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
+
 constexpr std::size_t kLogBuffer = 64 * 1024;
+
+// The log's bytes not yet written: whole lines, then maybe the start of a line not yet ended.
+char held[kLogBuffer];
+std::size_t held_size = 0;
+// Set by the last flush at exit: whatever is written after it goes straight on.
+bool exited = false;
+
+void write_all(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return;  // a log that cannot be written is no reason to stop
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
 }
 
-void buffer_log() { std::setvbuf(stderr, nullptr, _IOFBF, kLogBuffer); }
+// Hands on the held lines that are whole; the start of an unended line stays held.
+void write_whole_lines() {
+    const void* last = held_size ? memrchr(held, '\n', held_size) : nullptr;
+    if (!last) return;
+    const std::size_t whole = static_cast<std::size_t>(static_cast<const char*>(last) - held) + 1;
+    write_all(STDERR_FILENO, held, whole);
+    std::memmove(held, held + whole, held_size - whole);
+    held_size -= whole;
+}
 
-void flush_log() { std::fflush(stderr); }
+void write_held() {
+    write_all(STDERR_FILENO, held, held_size);
+    held_size = 0;
+}
+
+ssize_t log_write(void*, const char* data, std::size_t size) {
+    if (exited) {
+        write_all(STDERR_FILENO, data, size);
+        return static_cast<ssize_t>(size);
+    }
+    if (held_size + size > kLogBuffer) write_whole_lines();
+    // A line longer than the buffer is handed on in pieces.
+    if (held_size + size > kLogBuffer) write_held();
+    if (size > kLogBuffer) {
+        write_all(STDERR_FILENO, data, size);
+    } else {
+        std::memcpy(held + held_size, data, size);
+        held_size += size;
+    }
+    return static_cast<ssize_t>(size);
+}
+
+// The standard output stream is line buffered, so a line comes here whole; the log's whole lines
+// before it go first.
+ssize_t output_write(void*, const char* data, std::size_t size) {
+    write_whole_lines();
+    write_all(STDOUT_FILENO, data, size);
+    return static_cast<ssize_t>(size);
+}
+
+void flush_at_exit() {
+    flush_log();
+    exited = true;
+}
+
+}  // namespace
+
+void buffer_log() {
+    static bool buffered = false;
+    if (buffered) return;
+    FILE* log = fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, log_write, nullptr, nullptr});
+    FILE* output = fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, output_write, nullptr, nullptr});
+    if (!log || !output) {
+        if (log) std::fclose(log);
+        if (output) std::fclose(output);
+        // Without the streams of its own the log stays as the C library writes it, unbuffered.
+        return;
+    }
+    buffered = true;
+    // The log holds its bytes itself; the output hands each line on once it is ended.
+    std::setvbuf(log, nullptr, _IONBF, 0);
+    std::setvbuf(output, nullptr, _IOLBF, BUFSIZ);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    stderr = log;
+    stdout = output;
+    std::atexit(flush_at_exit);
+}
+
+void flush_log() {
+    std::fflush(stdout);
+    write_held();
+}

@@ -1,7 +1,13 @@
 #pragma once
-// The log is the standard error stream. It is written through a buffer, so that a listing of a
-// hundred thousand items costs milliseconds rather than a system call a line; flush_log hands
-// what is buffered on at least once a pass, and before the front-end waits for input in a dialog
-// or the keyboard, runs a utility or is replaced by a program. exit() flushes it too.
+// The log is the standard error stream; a few messages go to the standard output stream. Both
+// are written through the log here once buffer_log has run (start-up): the log's lines are held
+// in one buffer, so that a listing of a hundred thousand items costs milliseconds rather than a
+// system call a line, and whatever goes to the standard output first hands on every whole line
+// held before it. So with both streams in one file (2>&1) every line is whole and the lines stand
+// in the order they were written; the start of a log line not yet ended waits for its end.
+// flush_log hands on everything held (an unended line too) at least once a pass and at each
+// stage of start-up, and before the front-end waits for input in a dialog or the keyboard, runs
+// a utility or is replaced by a program; the process's exit does too. A crash loses at most what
+// was written since the last of these.
 void buffer_log();
 void flush_log();

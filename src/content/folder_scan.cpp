@@ -5,6 +5,7 @@
 #include "config/regular_file.h"
 #include "config/strings.h"
 #include "content/listing_order.h"
+#include "hw/quit_request.h"
 #include "model.h"
 #include "render/primitives.h"
 
@@ -127,6 +128,7 @@ template <typename Visit>
 void walk_folder(DIR* folder, const Listing& listing, const std::string& path, Visit visit) {
     bool inside = false;
     for (const Listing::Entry& entry : listing.entries) {
+        if (quit_requested()) return;  // the front-end is ending: what is listed is enough
         if (!inside) {
             inside = chdir(path.c_str()) == 0;
             if (!inside) std::fprintf(stderr, "Error - chdir(%s)\n", path.c_str());
@@ -379,6 +381,7 @@ void scan_folders(Menu& menu, const std::string& filter) {
         cache.icon_size = current_behavior(menu).iconsize;
         int file_count = 0;
         for (const ContentItem& entry : model.folders) {
+            if (quit_requested()) break;
             if (entry.filename == "." || entry.filename == "..") continue;
             const std::string path = entry.fullpath + "/" + entry.filename;
             if (!fits(path)) {

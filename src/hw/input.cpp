@@ -1,10 +1,28 @@
 #include "hw/input.h"
 
 #include "hw/joystick.h"
+#include "hw/quit_request.h"
+#include "model.h"
+
+namespace {
+
+// On the desktop Escape is the way out of the window, as closing it is; the console has no
+// Escape. Either arrives as a quit, so no mode acts on it as a press.
+void read_as_quit(SDL_Event& event) {
+    if (!kConsoleBuild && event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
+        event = SDL_Event{};
+        event.type = SDL_QUIT;
+    }
+    if (event.type == SDL_QUIT) request_quit();
+}
+
+}  // namespace
 
 bool take_event(SDL_Event& event) {
     while (SDL_PollEvent(&event)) {
-        if (translate_joystick_event(event)) return true;
+        if (!translate_joystick_event(event)) continue;
+        read_as_quit(event);
+        return true;
     }
     return false;
 }

@@ -116,3 +116,23 @@ void show_rects(SDL_Surface* screen, SDL_Rect* rects, int count) {
 int screen_buffers(const SDL_Surface* screen) {
     return screen && (screen->flags & SDL_DOUBLEBUF) == SDL_DOUBLEBUF ? 2 : 1;
 }
+
+namespace {
+
+bool set(const char* variable) { return variable && *variable; }
+
+}  // namespace
+
+std::string missing_display(const char* display, const char* chosen_driver) {
+    if (kConsoleBuild || set(display) || set(chosen_driver)) return "";
+    return "Couldn't open a window: DISPLAY is not set and SDL_VIDEODRIVER names no video driver. "
+           "Start Quillmate in a desktop session or set DISPLAY to an X display; "
+           "SDL_VIDEODRIVER=caca or SDL_VIDEODRIVER=aalib draws it as text art in the terminal";
+}
+
+std::string unasked_text_art(const std::string& driver, const char* chosen_driver) {
+    if (kConsoleBuild || (driver != "caca" && driver != "aalib")) return "";
+    if (set(chosen_driver) && driver == chosen_driver) return "";
+    return "Couldn't open a window: the display DISPLAY names cannot be opened, and SDL fell back to "
+           "its text-art driver " + driver + ", which is used only when SDL_VIDEODRIVER names it";
+}

@@ -2,6 +2,8 @@
 // The platform's screen: its video mode and its flip.
 #include <SDL/SDL.h>
 
+#include <string>
+
 // The largest scale of the desktop window: 16 screens across.
 inline constexpr int kMaxScale = 16;
 
@@ -22,3 +24,12 @@ void flip_screen(SDL_Surface* screen);
 void show_rects(SDL_Surface* screen, SDL_Rect* rects, int count);
 // How many buffers the screen flips between: 2 where SDL granted a double buffer, else 1.
 int screen_buffers(const SDL_Surface* screen);
+
+// Why a desktop build cannot open its window, before SDL starts: without DISPLAY and without a
+// video driver chosen in SDL_VIDEODRIVER, SDL would draw text art in the terminal instead.
+// Empty when a window can be tried (and always on the console, whose screen is the display).
+std::string missing_display(const char* display, const char* chosen_driver);
+// The same after SDL started on driver (SDL_VideoDriverName): a DISPLAY that could not be opened
+// makes SDL fall back to its text-art drivers, which the front-end uses only when
+// SDL_VIDEODRIVER names them. Empty when the driver is fine.
+std::string unasked_text_art(const std::string& driver, const char* chosen_driver);

@@ -1,12 +1,15 @@
 #include "launch/exec.h"
 
+#include "config/log.h"
+
 #include <unistd.h>
 
 #include <cstdio>
 
 void exec_program(const std::string& program, const std::vector<std::string>& argv) {
-    // Whatever sits in the stdio buffers would be lost with the process, or written twice if the
-    // new program shared the stream.
+    // Whatever sits in the log's or the stdio buffers would be lost with the process, or written
+    // twice if the new program shared the stream.
+    flush_log();
     std::fflush(nullptr);
     std::vector<char*> args;
     args.reserve(argv.size() + 1);

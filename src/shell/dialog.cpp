@@ -3,6 +3,7 @@
 #include "config/log.h"
 #include "hw/input.h"
 #include "hw/joystick.h"
+#include "hw/quit_request.h"
 #include "hw/video.h"
 #include "render/dialog.h"
 #include "render/primitives.h"
@@ -10,13 +11,18 @@
 #include <cstdio>
 
 void read_dialog_answer(DialogAnswer& answer, const SDL_Event& event) {
+    if (answer.quit) return;
+    if (event.type == SDL_QUIT) {
+        answer = DialogAnswer{0, true, true};
+        return;
+    }
     const bool key = event.type == SDL_KEYDOWN;
     const bool button = event.type == SDL_JOYBUTTONDOWN;
     const bool yes = (key && event.key.keysym.sym == SDLK_c) || (button && event.jbutton.button == kButtonB);
     const bool no = (key && event.key.keysym.sym == SDLK_x) || (button && event.jbutton.button == kButtonX);
     if (yes) answer.answer = 1;
     if (no) answer.answer = 0;
-    if (yes || no || event.type == SDL_QUIT) answer.finished = true;
+    if (yes || no) answer.finished = true;
 }
 
 int show_dialog(SDL_Surface* screen, const std::string& title, const std::string& message,
@@ -29,6 +35,8 @@ int show_dialog(SDL_Surface* screen, const std::string& title, const std::string
     for (;;) {
         SDL_Event event;
         while (take_event(event)) read_dialog_answer(answer, event);
+        // A quit request, whenever it came (a signal has no event), answers no at once.
+        if (quit_requested()) return 0;
         draw_surface(screen, picture.get(), 0, 0, 255, nullptr);
         flip_screen(screen);
         if (answer.finished) return answer.answer;

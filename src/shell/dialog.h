@@ -10,13 +10,16 @@
 struct DialogAnswer {
     int answer = 0;  // 1 yes, 0 no
     bool finished = false;
+    bool quit = false;  // a quit answered: nothing after it changes the answer
 };
 
 // One event's part in the answer: B or "c" answers yes, X or "x" no, and both finish the dialog;
-// a quit finishes it as it stands. Every other event is ignored, and a later answer wins.
+// a later answer wins. A quit answers no for good: the front-end is to end, and nothing it asked
+// is to be done. Every other event is ignored.
 void read_dialog_answer(DialogAnswer& answer, const SDL_Event& event);
 
 // Shows title and message over the darkened screen and waits: 1 for yes, 0 for no. Each round
-// takes the pending events, then shows the dialog; it returns once an event finished it.
+// takes the pending events, then shows the dialog; it returns once an event finished it, and 0
+// as soon as a quit is requested (hw/quit_request.h), also one made before it was shown.
 int show_dialog(SDL_Surface* screen, const std::string& title, const std::string& message,
                 const Dialog& dialog);

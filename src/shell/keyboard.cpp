@@ -7,6 +7,7 @@
 #include "content/menu_contents.h"
 #include "hw/input.h"
 #include "hw/joystick.h"
+#include "hw/quit_request.h"
 #include "hw/ticks.h"
 #include "hw/video.h"
 #include "render/menu_render.h"
@@ -60,6 +61,19 @@ std::optional<std::size_t> layout_number(const std::string& text, const std::vec
     const int number = atoi_value(text);
     if (number < 0 || static_cast<std::size_t>(number) >= layouts.size()) return std::nullopt;
     return static_cast<std::size_t>(number);
+}
+
+// The text is let go: nothing typed is kept.
+void cancel(Editing& editing) {
+    editing.finished = true;
+    editing.cancelled = true;
+}
+
+// The front-end is ending: the text is let go as by a cancel, and the pass still shows the
+// keyboard as it stands until the process ends.
+void end_for_quit(Editing& editing) {
+    cancel(editing);
+    editing.quit = true;
 }
 
 enum class Press { Done, EndPass };
@@ -143,10 +157,7 @@ Press run_press_tests(Editing& editing, std::vector<Menu>& layouts, const SDL_Ev
     if (is_key(event, SDLK_c) || is_button(event, kButtonB)) {
         if (press_selected_key(editing, layouts) == Press::EndPass) return Press::EndPass;
     }
-    if (is_key(event, SDLK_x) || is_button(event, kButtonX)) {
-        editing.finished = true;
-        editing.cancelled = true;
-    }
+    if (is_key(event, SDLK_x) || is_button(event, kButtonX)) cancel(editing);
     if (is_key(event, SDLK_s) || is_button(event, kButtonY)) {
         // Only layouts 0 and 1 swap; with a single layout there is nothing to swap to.
         const std::size_t other = editing.layout == 0 ? 1 : 0;
@@ -184,7 +195,7 @@ bool take_keyboard_event(Editing& editing, std::vector<Menu>& layouts, const SDL
         editing.repeated = event;
         repeat_press(editing.repeat, now_tick);
     } else if (event.type == SDL_QUIT) {
-        editing.finished = true;
+        end_for_quit(editing);
     } else {
         repeat_release(editing.repeat);
     }
@@ -227,13 +238,16 @@ std::optional<std::string> edit_text(SDL_Surface* screen, const std::string& ini
         while (take_event(event)) {
             if (!take_keyboard_event(editing, layouts, event, now_tick)) break;
         }
+        // A quit request, whenever it came (a signal has no event), cancels: a half-typed name
+        // is never put in place.
+        if (quit_requested()) end_for_quit(editing);
         // Once finished, nothing is pushed back: a copy would reach whatever reads events next.
         if (!editing.finished && repeat_due(editing.repeat, now_tick)) push_event(editing.repeated);
         if (now_tick - editing.blink_time > kBlinkInterval) {
             editing.blink_time = now_tick;
             editing.blink = editing.blink == 1 ? 0 : 1;
         }
-        if (!editing.cancelled) {
+        if (!editing.cancelled || editing.quit) {
             Menu& layout = layouts[editing.layout];
             show_layout_first_time(layout);
             const int count = static_cast<int>(layout.content.size());

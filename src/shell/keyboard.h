@@ -19,6 +19,7 @@ struct Editing {
     bool revert = false;  // layout 0 comes back after the next typed key
     bool finished = false;
     bool cancelled = false;
+    bool quit = false;  // cancelled by a quit, which still shows the pass
     KeyRepeat repeat;
     SDL_Event repeated{};  // the press that a held button repeats
     int blink = 1;
@@ -29,7 +30,7 @@ struct Editing {
 Editing start_editing(const std::string& initial);
 
 // Takes one event as a pass of the keyboard does: a press runs the press tests and holds, a quit
-// finishes, anything else lets go. False when the pass takes no more events: a key switched the
+// cancels (the front-end is to end; what was typed is not used), anything else lets go. False when the pass takes no more events: a key switched the
 // layout with "OSK_LAYOUT". After a cancel no event changes anything.
 bool take_keyboard_event(Editing& editing, std::vector<Menu>& layouts, const SDL_Event& event, Uint32 now_tick);
 
@@ -39,6 +40,7 @@ std::string text_line(const Editing& editing);
 // Builds a layout's keys and their picture the first time it is shown; both stay afterwards.
 void show_layout_first_time(Menu& layout);
 
-// Lets the user edit initial on the keyboard's layouts; nothing when cancelled.
+// Lets the user edit initial on the keyboard's layouts; nothing when cancelled, and nothing as soon
+// as a quit is requested (hw/quit_request.h), also one made before it was opened.
 std::optional<std::string> edit_text(SDL_Surface* screen, const std::string& initial, const Dialog& dialog,
                                      std::vector<Menu>& layouts);

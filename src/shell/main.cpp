@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
     const Options options = parse_options(argc, argv, std::getenv("QUILLMATE_SCALE"));
-    if (!options.warning.empty()) std::fprintf(stderr, "quillmate: %s\n", options.warning.c_str());
+    for (const std::string& warning : options.warnings) std::fprintf(stderr, "quillmate: %s\n", warning.c_str());
     switch (options.mode) {
         case RunMode::Bad:
             std::fprintf(stderr, "quillmate: %s\n%s", options.error.c_str(), usage_text().c_str());

@@ -8,6 +8,7 @@
 #include "hw/input.h"
 #include "hw/joystick.h"
 #include "hw/key_repeat.h"
+#include "hw/quit_request.h"
 #include "hw/ticks.h"
 #include "launch/command_dispatch.h"
 #include "launch/program_launch.h"
@@ -239,10 +240,14 @@ void run_main_loop() {
 
 bool run_pass() {
     Shell& shell = model.shell;
+    // A quit request from outside ends the loop as the quit flag does, also one made before the
+    // loop began or while a dialog or the keyboard had the input.
+    if (quit_requested()) shell.quit = true;
     if (shell.quit) return false;
 
     SDL_Event event;
-    while (take_event(event)) {
+    // Nothing pending after a quit request is acted on: a press queued behind it activates nothing.
+    while (!quit_requested() && take_event(event)) {
         ++model.frame.inputs;
         shell.last_event = event;
         switch (event.type) {

@@ -39,7 +39,7 @@ Options parse_options(int argc, const char* const* argv, const char* scale_varia
     // The variable also reaches the front-end that the return script starts again after a
     // program: a bad one is reported but never keeps the front-end from starting.
     if (scale_variable && *scale_variable && !read_scale(scale_variable, options.scale))
-        options.warning = scale_error("QUILLMATE_SCALE", scale_variable) + "; the scale is 1";
+        options.warnings.push_back(scale_error("QUILLMATE_SCALE", scale_variable) + "; the scale is 1");
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--scale") {
@@ -59,7 +59,7 @@ Options parse_options(int argc, const char* const* argv, const char* scale_varia
         } else if (arg == "--help" || arg == "-h") {
             options.mode = RunMode::Help;
         } else {
-            return bad("unknown argument \"" + std::string(arg) + "\"");
+            options.warnings.push_back("unknown argument \"" + std::string(arg) + "\" is ignored");
         }
     }
     return options;

@@ -18,10 +18,13 @@ struct Options {
     std::vector<std::string> keys;   // --screenshot: the keys to press first
     int scale = 1;                   // --scale or QUILLMATE_SCALE: the window's size in screens
     std::string error;
-    std::string warning;  // a bad QUILLMATE_SCALE, which leaves the scale at 1
+    // One line each: a bad QUILLMATE_SCALE (the scale stays 1), an argument that is ignored.
+    std::vector<std::string> warnings;
 };
 
-// scale_variable is the value of QUILLMATE_SCALE, or null; --scale wins over it.
+// scale_variable is the value of QUILLMATE_SCALE, or null; --scale wins over it. An argument
+// that is no option of these is ignored with a warning: a launcher may pass one, and the
+// front-end must start all the same. A bad value to an option is refused.
 Options parse_options(int argc, const char* const* argv, const char* scale_variable);
 
 // The usage text, one line per form.

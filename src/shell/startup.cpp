@@ -8,6 +8,7 @@
 #include "config/strings.h"
 #include "content/utility.h"
 #include "hw/cpu_clock.h"
+#include "hw/quit_request.h"
 #include "hw/video.h"
 #include "model.h"
 #include "shell/main_loop.h"
@@ -47,9 +48,8 @@ void open_joystick() {
 }  // namespace
 
 std::optional<int> start_frontend(int scale) {
-    // Progress on the standard output stream arrives line by line, also when it is a file.
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     buffer_log();
+    install_quit_signals();
 
     set_cpu_speed(200);
     if (!read_base_directory()) return 1;
@@ -58,8 +58,20 @@ std::optional<int> start_frontend(int scale) {
     model.platform.start_tick = SDL_GetTicks();
     model.shell.last_tick = model.platform.start_tick;
 
+    const char* chosen_driver = std::getenv("SDL_VIDEODRIVER");
+    if (const std::string missing = missing_display(std::getenv("DISPLAY"), chosen_driver); !missing.empty()) {
+        std::fprintf(stderr, "%s\n", missing.c_str());
+        return 1;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK) < 0) {
         std::fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    char driver[32] = "";
+    SDL_VideoDriverName(driver, sizeof driver);
+    if (const std::string fallback = unasked_text_art(driver, chosen_driver); !fallback.empty()) {
+        std::fprintf(stderr, "%s\n", fallback.c_str());
+        SDL_Quit();  // the text-art driver gives the terminal back
         return 1;
     }
     if (TTF_Init() == -1) return 0;
@@ -73,9 +85,13 @@ std::optional<int> start_frontend(int scale) {
     SDL_ShowCursor(SDL_DISABLE);
     open_joystick();
 
+    flush_log();  // each stage's lines are in the log before the next stage runs
     load_configuration();
+    flush_log();
     if (!load_skin()) return 1;
+    flush_log();
     load_keyboard();
+    flush_log();
     const std::string missing = check_skin_structure();
     if (!missing.empty()) {
         std::printf("%s\n", missing.c_str());
@@ -86,6 +102,7 @@ std::optional<int> start_frontend(int scale) {
     install_prompts();
     build_startup_menus();
     set_cpu_speed(model.skin.cpuspeed);
+    flush_log();
     return std::nullopt;
 }
 

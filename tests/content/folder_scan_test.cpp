@@ -3,6 +3,7 @@
 #include "config/limits.h"
 #include "content/menu_contents.h"
 #include "content/scan_fixture.h"
+#include "hw/quit_request.h"
 #include "render/menu_render.h"
 
 #include <unistd.h>
@@ -103,6 +104,15 @@ TEST_F(FolderScanTest, FiltersListByExactAllOrByExtensionAsSubstring) {
         const Menu menu = scan_one(folder, c.filter);
         EXPECT_EQ(item_names(menu), readdir_order_of(folder, c.listed)) << "filter \"" << c.filter << "\"";
     }
+}
+
+// The front-end is ending: a scan gives way at the next entry and keeps what it listed.
+TEST_F(FolderScanTest, AQuitRequestStopsTheScan) {
+    const std::string folder = base / "many";
+    for (int i = 0; i < 50; ++i) write_file(folder + "/g" + std::to_string(i) + ".gpe", "game");
+    EXPECT_EQ(scan_one(folder, "gpe").content.size(), 50u);
+    request_quit();
+    EXPECT_TRUE(scan_one(folder, "gpe").content.empty());
 }
 
 TEST_F(FolderScanTest, AllListingCarriesKindsPathsSizesAndGaplessIndexes) {

@@ -75,4 +75,50 @@ QM_PID=""
 if grep -q '/dev/mem' "$trace"; then fail "the desktop build opened /dev/mem"; fi
 [ "$(grep -cxF "CPU clock: not a GP2X build, /dev/mem is left alone" "$OUT")" -eq 2 ] ||
     fail "expected the clock line twice on stdout"
+# An argument the front-end does not know (a launcher's) is ignored with one warning line.
+(cd "$BASE" && exec ./quillmate --from-launcher >"$OUT" 2>"$LOG" </dev/null) &
+QM_PID=$!
+wait_log "Entering Main Loop:" 30
+kill "$QM_PID"
+set +e
+wait "$QM_PID"
+status=$?
+set -e
+QM_PID=""
+[ "$status" -eq 0 ] || fail "with an unknown argument and SIGTERM the exit status is $status, not 0"
+[ "$(grep -cxF 'quillmate: unknown argument "--from-launcher" is ignored' "$LOG")" -eq 1 ] ||
+    fail "no single warning for the unknown argument"
+
+# No display: without DISPLAY and SDL_VIDEODRIVER the desktop build ends with status 1 and says
+# what to set, instead of drawing text art in the terminal; with a DISPLAY that cannot be opened
+# it does not fall back to text art either.
+for display in unset ":987654"; do
+    if [ "$display" = unset ]; then
+        run_in "$BASE" -u DISPLAY -u SDL_VIDEODRIVER
+    else
+        run_in "$BASE" -u SDL_VIDEODRIVER DISPLAY="$display"
+    fi
+    [ "$status" -eq 1 ] || fail "with DISPLAY $display and no SDL_VIDEODRIVER the exit status is $status, not 1"
+    # SDL 2 (under sdl12-compat) has no text art and fails to start on its own.
+    grep -q "DISPLAY.*SDL_VIDEODRIVER" <<<"$stderr" ||
+        { [ "$display" != unset ] && grep -q "^Couldn't initialize SDL: " <<<"$stderr"; } ||
+        fail "the message does not name DISPLAY and SDL_VIDEODRIVER: $stderr"
+    if grep -q $'\e\[' "$E2E_TMP/run.out"; then fail "text art was drawn with DISPLAY $display"; fi
+done
+
+# Both streams in one file, as console start scripts give them: every line whole, in order.
+(cd "$BASE" && exec ./quillmate >"$E2E_TMP/both.log" 2>&1 </dev/null) &
+QM_PID=$!
+LOG="$E2E_TMP/both.log" wait_log "Entering Main Loop:" 30
+kill "$QM_PID"
+wait "$QM_PID" 2>/dev/null || true
+QM_PID=""
+[ "$(grep -cF "CPU clock: not a GP2X build, /dev/mem is left alone" "$E2E_TMP/both.log")" -eq 2 ] ||
+    fail "the clock line is not in the combined log twice"
+[ "$(grep -cxF "CPU clock: not a GP2X build, /dev/mem is left alone" "$E2E_TMP/both.log")" -eq 2 ] ||
+    fail "a log line and an output line were cut into each other: $(grep -F "CPU clock" "$E2E_TMP/both.log")"
+clock=$(grep -nxF "CPU clock: not a GP2X build, /dev/mem is left alone" "$E2E_TMP/both.log" | tail -n 1 | cut -d: -f1)
+entering=$(grep -nxF "Entering Main Loop:" "$E2E_TMP/both.log" | cut -d: -f1)
+[ "$clock" -lt "$entering" ] || fail "the skin's clock setting comes after the main loop's entry"
+
 echo "start-up: all checks passed"

@@ -147,3 +147,46 @@ TEST_F(VideoTest, AtScaleOneTheScreenIsTheVideoSurface) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a display SDL would draw text art in the terminal: the desktop build refuses unless
+// SDL_VIDEODRIVER asks for it.
+TEST(DisplayCheck, WithoutDisplayOrChosenDriverTheDesktopRefuses) {
+    struct Case {
+        const char* display;
+        const char* driver;
+        bool refused;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, true}, {"", "", true},       {":0", nullptr, false},
+        {nullptr, "caca", false}, {nullptr, "dummy", false}, {"", "x11", false},
+    };
+    for (const Case& c : cases) {
+        const std::string message = missing_display(c.display, c.driver);
+        EXPECT_EQ(!message.empty(), c.refused && !kConsoleBuild)
+            << (c.display ? c.display : "(unset)") << " " << (c.driver ? c.driver : "(unset)");
+        if (!message.empty()) {
+            EXPECT_NE(message.find("DISPLAY"), std::string::npos) << message;
+            EXPECT_NE(message.find("SDL_VIDEODRIVER"), std::string::npos) << message;
+        }
+    }
+    struct Fallback {
+        const char* driver;
+        const char* chosen;
+        bool refused;
+    };
+    const Fallback fallbacks[] = {
+        {"x11", nullptr, false},  {"caca", nullptr, true}, {"aalib", "", true},
+        {"caca", "caca", false},  {"aalib", "aalib", false}, {"dummy", "dummy", false},
+    };
+    for (const Fallback& f : fallbacks) {
+        const std::string message = unasked_text_art(f.driver, f.chosen);
+        EXPECT_EQ(!message.empty(), f.refused && !kConsoleBuild) << f.driver;
+        if (!message.empty()) {
+            EXPECT_NE(message.find("SDL_VIDEODRIVER"), std::string::npos) << message;
+        }
+    }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 // The dialog's answer, read from events fed straight to it, and its loop on SDL's queue.
 #include "hw/joystick.h"
+#include "hw/quit_request.h"
 #include "shell/dialog.h"
 #include "support/test_support.h"
 
@@ -33,7 +34,9 @@ TEST(DialogAnswer, TheLastAnsweringEventWins) {
         {"X then B", {button_event(kButtonX), button_event(kButtonB)}, 1, true},
         {"x then c", {key_event(SDLK_x), key_event(SDLK_c)}, 1, true},
         {"quit alone", {of_type(SDL_QUIT)}, 0, true},
-        {"B then quit", {button_event(kButtonB), of_type(SDL_QUIT)}, 1, true},
+        // The front-end is ending: nothing it asked is done, whatever came before or after.
+        {"B then quit", {button_event(kButtonB), of_type(SDL_QUIT)}, 0, true},
+        {"quit then B", {of_type(SDL_QUIT), button_event(kButtonB), key_event(SDLK_c)}, 0, true},
         {"other keys, buttons and a release", {key_event(SDLK_s), of_type(SDL_JOYBUTTONUP, kButtonB),
                                                button_event(kButtonY), key_event(SDLK_RETURN)}, 0, false},
         {"a key 13 is not button 13", {key_event(static_cast<SDLKey>(kButtonB))}, 0, false},
@@ -49,7 +52,7 @@ TEST(DialogAnswer, TheLastAnsweringEventWins) {
 
 using DialogLoopTest = SdlTest;
 
-TEST_F(DialogLoopTest, WaitsForTheAnswerAndAQuitClosesOnlyTheDialog) {
+TEST_F(DialogLoopTest, WaitsForTheAnswerAndAQuitAnswersNoAndStands) {
     model.skin.dialog.message = make_font();
     model.skin.dialog.label = make_font();
     push_key(SDLK_s);
@@ -61,12 +64,29 @@ TEST_F(DialogLoopTest, WaitsForTheAnswerAndAQuitClosesOnlyTheDialog) {
     EXPECT_TRUE(log.ends_with("... SUCCESS\n*** DIALOG MAIN LOOP:")) << log;
 
     push_quit();
+    push_button(kButtonB);
     testing::internal::CaptureStderr();
     EXPECT_EQ(show_dialog(screen(), "Title", "Really?", model.skin.dialog), 0);
     testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(model.shell.quit);
+    EXPECT_TRUE(quit_requested()) << "the main loop is to end after the dialog";
     SDL_Event left;
     EXPECT_EQ(SDL_PollEvent(&left), 0) << "the dialog takes every pending event";
+
+    // Every later question is answered no at once, even with B waiting.
+    push_button(kButtonB);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(show_dialog(screen(), "Title", "And this?", model.skin.dialog), 0);
+    testing::internal::GetCapturedStderr();
+}
+
+// A signal brings no event: the request alone ends a dialog that waits for the user.
+TEST_F(DialogLoopTest, AQuitRequestWithoutAnEventAnswersNo) {
+    model.skin.dialog.message = make_font();
+    model.skin.dialog.label = make_font();
+    request_quit();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(show_dialog(screen(), "Title", "Delete /a/b?\n B=YES X=NO", model.skin.dialog), 0);
+    testing::internal::GetCapturedStderr();
 }
 
 TEST_F(DialogLoopTest, AnotherJoysticksButtonsAnswerInTheConsolesNumbering) {

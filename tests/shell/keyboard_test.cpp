@@ -4,6 +4,7 @@
 // a marker key has been typed at the cursor.
 #include "content/menu_contents.h"
 #include "hw/joystick.h"
+#include "hw/quit_request.h"
 #include "render/menu_render.h"
 #include "shell/keyboard.h"
 #include "support/test_support.h"
@@ -191,7 +192,10 @@ TEST_F(KeyboardTest, EditsTheTextAtTheCursor) {
          "ab^"},
         {"an empty key text leaves the cursor in the text", "ab",
          [](Driver& d) { d.press(kEmpty); d.press(kEmpty); mark_and_finish(d); }, "ab^"},
-        {"a quit returns the text as edited", "ab", [](Driver& d) { d.press(kX); push_quit(); }, "abx"},
+        // The front-end is ending: a half-typed name is never put in place.
+        {"a quit cancels", "ab", [](Driver& d) { d.press(kX); push_quit(); }, std::nullopt},
+        {"a quit cancels also before DONE", "ab", [](Driver& d) { d.press(kX); push_quit(); d.press(kDone); },
+         std::nullopt},
         {"X cancels", "ab", [](Driver& d) { d.press(kX); push_key(SDLK_x); }, std::nullopt},
         {"button X cancels", "ab", [](Driver& d) { d.button(kButtonX); }, std::nullopt},
         {"B on DONE and X in one pass", "ab", [](Driver& d) { d.press(kDone); d.button(kButtonX); }, std::nullopt},
@@ -203,6 +207,7 @@ TEST_F(KeyboardTest, EditsTheTextAtTheCursor) {
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.name);
+        model.platform.quit_requested = 0;  // a quit case's request stands, as in the front-end
         model.keyboard.clear();
         model.keyboard.push_back(text_layout());
         Driver driver;
@@ -308,7 +313,7 @@ TEST_F(KeyboardTest, SwitchesLayouts) {
         for (int n = 0; n < 3; ++n) model.keyboard.push_back(switching_layout(n));
         Driver driver;
         c.steps(driver);
-        push_quit();
+        driver.press(kFinish);
         testing::internal::CaptureStderr();
         const std::optional<std::string> result = edit("");
         const std::string log = testing::internal::GetCapturedStderr();
@@ -324,7 +329,7 @@ TEST_F(KeyboardTest, YWithOneLayoutStaysOnIt) {
     Driver d;
     d.button(kButtonY);
     d.press(kOwnNumber);
-    push_quit();
+    d.press(kFinish);
     EXPECT_EQ(edit(""), "0");
 }
 
@@ -390,7 +395,7 @@ TEST_F(KeyboardTest, AHeldPressWithAStillClockIsTypedOnceAndNothingIsLeftBehind)
     model.keyboard.push_back(text_layout());
     Driver d;
     d.press(kX);
-    push_quit();
+    d.press(kDone);
     EXPECT_EQ(edit(""), "x");
     SDL_Event left;
     EXPECT_EQ(SDL_PollEvent(&left), 0);
@@ -507,7 +512,8 @@ TEST_F(KeyboardTest, EachEventChangesTheTextAndTheCursor) {
         {"SPACE types a blank", "ab", kSpace, {b}, "ab ", 3, false, false},
         {"a release changes nothing", "ab", kX, {of_type(SDL_JOYBUTTONUP), of_type(SDL_KEYUP)}, "ab", 2, false, false},
         {"DONE finishes with the text", "ab", kDone, {b}, "ab", 2, true, false},
-        {"a quit finishes with the text", "ab", kX, {b, of_type(SDL_QUIT)}, "abx", 3, true, false},
+        {"a quit cancels", "ab", kX, {b, of_type(SDL_QUIT)}, "abx", 3, true, true},
+        {"after a quit nothing changes", "ab", kX, {of_type(SDL_QUIT), b, key_event(SDLK_5)}, "ab", 2, true, true},
         {"X cancels", "ab", kX, {button_event(kButtonX)}, "ab", 2, true, true},
         {"after a cancel nothing changes", "ab", kX, {key_event(SDLK_x), b, key_event(SDLK_5)}, "ab", 2, true, true},
         {"B on DONE and X", "ab", kDone, {b, key_event(SDLK_x)}, "ab", 2, true, true},
@@ -603,6 +609,25 @@ TEST_F(KeyboardTest, RowsAsLongAsAnIntKeepTheSelectionOnTheKeys) {
     for (SDLKey key : {SDLK_RIGHT, SDLK_DOWN, SDLK_UP, SDLK_c}) take_keyboard_event(editing, layouts, key_event(key), 0);
     EXPECT_EQ(layouts[0].selected_index, 2);
     EXPECT_EQ(editing.text, "c");
+}
+
+}  // namespace
+
+namespace {
+
+// A signal brings no event: the request alone ends the keyboard, and a name being typed is let go.
+TEST_F(KeyboardTest, AQuitRequestWithoutAnEventCancels) {
+    model.keyboard.push_back(text_layout());
+    Driver d;
+    d.press(kX);
+    request_quit();
+    d.press(kDone);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edit("a.txt"), std::nullopt);
+    // A request made before the keyboard opens is honoured as well.
+    push_key(SDLK_c);
+    EXPECT_EQ(edit("a.txt"), std::nullopt);
+    testing::internal::GetCapturedStderr();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "hw/joystick.h"
+#include "hw/quit_request.h"
 #include "shell/frame.h"
 #include "shell/main_loop.h"
 #include "shell/shell_fixture.h"
@@ -72,6 +73,62 @@ TEST_F(MainLoopTest, EnteringTheLoopClearsQuitAndLogsAndSdlQuitEndsIt) {
     EXPECT_EQ(log.rfind("Entering Main Loop:\n", 0), 0u) << log;
     EXPECT_TRUE(model.shell.quit);
     EXPECT_EQ(model.shell.passes, 1) << "the counters start from 0, and the one pass counted itself";
+}
+
+// A quit request from outside (a signal, the window, Escape, or one a dialog or the keyboard took)
+// ends the loop as the quit flag does, also one made before the loop was entered, and nothing
+// pending behind it is acted on. The default prompt table fails the test on any question, so an
+// activation shows itself.
+TEST_F(MainLoopTest, AQuitRequestMadeDuringStartUpEndsTheFirstPass) {
+    fill(menu(kTopLayer), 1, FT_GroupCommand);
+    request_quit();
+    push_key(SDLK_c);
+    testing::internal::CaptureStderr();
+    enter_main_loop();
+    EXPECT_FALSE(run_pass());
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(model.shell.quit);
+}
+
+struct QuitCase {
+    const char* name;
+    std::function<void()> quit;  // pushes the quit, or arranges for the question to take it
+    int questions;               // asked before the loop ends
+};
+
+TEST_F(MainLoopTest, AQuitEndsTheLoopAndNothingQueuedBehindItIsActivated) {
+    std::vector<QuitCase> cases = {
+        {"the window's quit event", [] { push_quit(); }, 0},
+        // A question answers a quit with no; the loop then ends instead of going on.
+        {"a quit while a question is shown", [] {}, 1},
+    };
+    if (!kConsoleBuild) cases.push_back({"Escape on the desktop", [] { push_key(SDLK_ESCAPE); }, 0});
+    for (const QuitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool in_question = c.questions > 0;
+        model.platform.quit_requested = 0;
+        model.shell.quit = false;
+        menu(kTopLayer).content.clear();
+        fill(menu(kTopLayer), 1, FT_GroupCommand);
+        int asked = 0;
+        model.prompts.yes_no = [&](const std::string&, const std::string&) {
+            ++asked;
+            if (in_question) request_quit();
+            return false;
+        };
+        c.quit();
+        push_key(SDLK_c);
+        push_key(SDLK_c);
+        testing::internal::CaptureStderr();
+        int passes = 0;
+        while (run_pass() && passes < 5) ++passes;
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(asked, c.questions);
+        EXPECT_EQ(passes, 1) << "the loop ends at the pass after the quit";
+        SDL_Event left;
+        while (SDL_PollEvent(&left)) {
+        }
+    }
 }
 
 TEST_F(MainLoopTest, FirstPassRebuildsTheContextMenuAndLaterPassesOnlyWhenAsked) {

@@ -51,7 +51,9 @@ TEST(Options, BadArgumentsAreRefusedWithTheReason) {
         {{"--scale", "2x"}, nullptr, "--scale \"2x\" is no whole number from 1 to 16"},
         {{"--screenshot"}, nullptr, "--screenshot needs the PNG file to write"},
         {{"--check-skin", "a", "b"}, nullptr, "--check-skin takes one skin name"},
-        {{"--frobnicate"}, nullptr, "unknown argument \"--frobnicate\""},
+        // An unknown argument beside an option leaves the option's own checks in force.
+        {{"--frobnicate", "--scale", "0"}, nullptr, "--scale \"0\" is no whole number from 1 to 16"},
+        {{"--check-skin", "dusk", "--frobnicate"}, nullptr, "--check-skin takes one skin name"},
     };
     for (const Case& c : cases) {
         const Options options = parse(c.args, c.variable);
@@ -66,11 +68,39 @@ TEST(Options, ABadScaleVariableIsReportedAndLeavesTheScaleAtOne) {
         const Options options = parse({}, variable);
         EXPECT_EQ(options.mode, RunMode::Frontend) << variable;
         EXPECT_EQ(options.scale, 1) << variable;
-        EXPECT_EQ(options.warning, "QUILLMATE_SCALE \"" + std::string(variable) +
-                                       "\" is no whole number from 1 to 16; the scale is 1");
+        EXPECT_EQ(options.warnings, std::vector<std::string>{"QUILLMATE_SCALE \"" + std::string(variable) +
+                                                             "\" is no whole number from 1 to 16; the scale is 1"});
     }
     // A good option still wins over a bad variable.
     EXPECT_EQ(parse({"--scale", "2"}, "big").scale, 2);
+}
+
+// A launcher may pass arguments of its own: the front-end starts all the same, and says once for
+// each what it ignored.
+TEST(Options, UnknownArgumentsAreIgnoredWithAWarningEach) {
+    struct Case {
+        std::vector<const char*> args;
+        RunMode mode;
+        int scale;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {{"--frobnicate"}, RunMode::Frontend, 1, {"unknown argument \"--frobnicate\" is ignored"}},
+        {{"/media/card/game.gpe", "-x"}, RunMode::Frontend, 1,
+         {"unknown argument \"/media/card/game.gpe\" is ignored", "unknown argument \"-x\" is ignored"}},
+        {{"--scale", "3", "--fullscreen"}, RunMode::Frontend, 3, {"unknown argument \"--fullscreen\" is ignored"}},
+        {{"--frobnicate", "--help"}, RunMode::Help, 1, {"unknown argument \"--frobnicate\" is ignored"}},
+        {{"--frobnicate", "--check-skin", "dusk"}, RunMode::CheckSkin, 1, {"unknown argument \"--frobnicate\" is ignored"}},
+        {{"--frobnicate", "--screenshot", "out.png", "c"}, RunMode::Screenshot, 1,
+         {"unknown argument \"--frobnicate\" is ignored"}},
+    };
+    for (const Case& c : cases) {
+        const Options options = parse(c.args);
+        EXPECT_EQ(options.mode, c.mode) << c.args[0];
+        EXPECT_EQ(options.scale, c.scale) << c.args[0];
+        EXPECT_EQ(options.warnings, c.warnings) << c.args[0];
+        EXPECT_EQ(options.error, "") << c.args[0];
+    }
 }
 
 TEST(Options, TheToolsTakeTheirArguments) {

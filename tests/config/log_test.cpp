@@ -1,0 +1,83 @@
+// The log and the standard output stream in one file, as a console's start script gives them
+// (2>&1): each case runs in a child process of its own, which takes over both streams.
+#include "config/log.h"
+#include "support/test_support.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Runs writes in a child whose stdout and stderr are one file, then returns the file's lines.
+std::vector<std::string> lines_of_one_file(const TempDir& dir, const std::function<void()>& writes) {
+    const std::string path = dir / "both.log";
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(file, STDOUT_FILENO);
+        dup2(file, STDERR_FILENO);
+        close(file);
+        buffer_log();
+        writes();
+        std::exit(0);  // the exit hands on what is held, as the front-end's does
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) || WIFSIGNALED(status));
+    std::vector<std::string> lines;
+    std::istringstream text(read_file(path));
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+}
+
+const std::string kClock = "CPU clock: not a GP2X build, /dev/mem is left alone";
+
+TEST(Log, WithBothStreamsInOneFileEveryLineIsWholeAndInOrder) {
+    TempDir dir;
+    // More than the log's buffer before the output's line, and a log line open while it comes.
+    const std::vector<std::string> lines = lines_of_one_file(dir, [] {
+        for (int i = 0; i < 3000; ++i) std::fprintf(stderr, "*** x: 64 y: 64 - w ratio: 0.750000 line %d\n", i);
+        std::fprintf(stderr, "Init Font...");
+        std::puts(kClock.c_str());
+        std::fprintf(stderr, "...Success\n");
+        std::printf("error: could not parse conf_quillmate.xml\n");
+        std::fprintf(stderr, "Entering Main Loop:\n");
+        flush_log();
+        std::fprintf(stderr, "*** DIALOG MAIN LOOP:");
+    });
+    ASSERT_EQ(lines.size(), 3005u);
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(lines[static_cast<std::size_t>(i)], "*** x: 64 y: 64 - w ratio: 0.750000 line " + std::to_string(i));
+    EXPECT_EQ(lines[3000], kClock);
+    EXPECT_EQ(lines[3001], "Init Font......Success") << "the open line waited for its end";
+    EXPECT_EQ(lines[3002], "error: could not parse conf_quillmate.xml");
+    EXPECT_EQ(lines[3003], "Entering Main Loop:");
+    EXPECT_EQ(lines[3004], "*** DIALOG MAIN LOOP:") << "the exit hands on an unended line too";
+}
+
+// What a pass flushed is in the file even when the process then dies without a word.
+TEST(Log, ACrashLosesOnlyWhatCameAfterTheLastFlush) {
+    TempDir dir;
+    const std::vector<std::string> lines = lines_of_one_file(dir, [] {
+        std::fprintf(stderr, "pass 1\n");
+        flush_log();
+        std::fprintf(stderr, "pass 2\n");
+        std::signal(SIGABRT, SIG_DFL);
+        std::abort();
+    });
+    EXPECT_EQ(lines, std::vector<std::string>{"pass 1"});
+}
+
+}  // namespace
