@@ -1,9 +1,10 @@
 #include "hw/input.h"
 
 #include "hw/joystick.h"
+#include "hw/platform.h"
 
 bool take_event(SDL_Event& event) {
-    while (SDL_PollEvent(&event)) {
+    while (platform.driver.poll_event(&event)) {
         if (translate_joystick_event(event)) return true;
     }
     return false;
@@ -11,5 +12,5 @@ bool take_event(SDL_Event& event) {
 
 void push_event(const SDL_Event& event) {
     SDL_Event copy = event;
-    SDL_PushEvent(&copy);
+    platform.driver.push_event(&copy);
 }

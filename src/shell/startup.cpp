@@ -7,6 +7,7 @@
 #include "config/skin.h"
 #include "config/strings.h"
 #include "hw/cpu_clock.h"
+#include "hw/platform.h"
 #include "hw/video.h"
 #include "model.h"
 #include "shell/main_loop.h"
@@ -39,8 +40,8 @@ namespace {
 // Stage 8: joystick 0 when there is one.
 void open_joystick() {
     if (SDL_NumJoysticks() <= 0) return;
-    model.platform.joystick = SDL_JoystickOpen(0);
-    if (!model.platform.joystick) std::fprintf(stderr, "Couldn't open joystick 0: %s\n", SDL_GetError());
+    platform.joystick = SDL_JoystickOpen(0);
+    if (!platform.joystick) std::fprintf(stderr, "Couldn't open joystick 0: %s\n", SDL_GetError());
 }
 
 }  // namespace
@@ -53,8 +54,8 @@ std::optional<int> start_frontend(int scale) {
     set_cpu_speed(200);
     if (!read_base_directory()) return 1;
     model.paths.template_path = join_strings(model.paths.base_dir, "/tp.png");
-    model.platform.start_tick = SDL_GetTicks();
-    model.shell.last_tick = model.platform.start_tick;
+    platform.start_tick = SDL_GetTicks();
+    model.shell.last_tick = platform.start_tick;
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK) < 0) {
         std::fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());

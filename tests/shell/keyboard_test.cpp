@@ -130,8 +130,7 @@ class KeyboardTest : public SdlTest {
 protected:
     void SetUp() override {
         SdlTest::SetUp();
-        model.platform.clock_held = true;
-        model.platform.held_tick = 1000;
+        recording().tick = 1000;
     }
     std::optional<std::string> edit(const std::string& initial) {
         return edit_text(screen(), initial, model.skin.dialog, model.keyboard);
@@ -456,7 +455,7 @@ TEST_F(KeyboardTest, TheCursorBlinksBetweenABlankAndABar) {
     int lit[2] = {0, 0};
     const Uint32 ticks[2] = {25, 26};
     for (int i = 0; i < 2; ++i) {
-        model.platform.held_tick = ticks[i];
+        recording().tick = ticks[i];
         SDL_FillRect(screen(), nullptr, 0);
         push_quit();
         testing::internal::CaptureStderr();

@@ -498,7 +498,8 @@ TEST_F(MainLoopTest, HandlersTakeTheSelectedItemOfTheirKind) {
 }
 
 TEST_F(MainLoopTest, AnotherJoysticksEventsDriveTheActions) {
-    model.platform.generic_joystick = true;
+    recording().generic_joystick = true;
+    detect_joystick_kind();
     fill(menu(kTopLayer), 10);
     SDL_Event hat{};
     hat.type = SDL_JOYHATMOTION;
