@@ -91,8 +91,8 @@ void write_configuration(const std::string& folder, bool files_command = false) 
 bool start_frontend() {
     buffer_log();  // as the program's start-up does
     if (SDL_Init(SDL_INIT_VIDEO) < 0 || TTF_Init() == -1) return false;
-    model.platform.screen = SDL_SetVideoMode(320, 240, 16, SDL_DOUBLEBUF);
-    if (!model.platform.screen) return false;
+    platform.screen = SDL_SetVideoMode(320, 240, 16, SDL_DOUBLEBUF);
+    if (!platform.screen) return false;
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd)) return false;
     return settle_frontend(cwd);
@@ -134,7 +134,7 @@ int child_listing() {
     drawing_pass();
     arrive();
     draw_frame();
-    flip_screen(model.platform.screen);
+    flip_screen(platform.screen);
     const double elapsed = ms_since(start);
     Menu* listing = menu_at(model.shell.current_layer == kFileManagerLayer ? kFileManagerLayer : kBookmarkLayer, 0);
     if (!listing) return 4;

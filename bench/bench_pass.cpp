@@ -32,6 +32,8 @@ std::string installation;
 bool start_frontend(int scale = 1) {
     Quiet quiet(true);
     model = Model{};
+    platform = Platform{};
+    use_bench_device();
     if (!open_screen(scale)) return false;
     if (!settle_frontend(installation)) return false;
     // The start-up cross-fade is over, and the next image is 15 s away; two passes show the frame
@@ -49,7 +51,7 @@ bool start_frontend(int scale = 1) {
 // (bench/pass_instructions.sh).
 [[gnu::noinline]] void measured_pass() {
     run_pass();
-    benchmark::DoNotOptimize(model.platform.screen->pixels);
+    benchmark::DoNotOptimize(platform.screen->pixels);
 }
 
 // An idle pass in a desktop window 1, 2 and 3 times as large: the rate text's rectangle is
@@ -124,7 +126,7 @@ void BM_DrawFrame(benchmark::State& state) {
     }
     for (auto _ : state) {
         draw_frame();
-        benchmark::DoNotOptimize(model.platform.screen->pixels);
+        benchmark::DoNotOptimize(platform.screen->pixels);
     }
 }
 BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMicrosecond);

@@ -36,8 +36,8 @@ struct Setup {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) std::abort();
-        model.platform.screen = SDL_SetVideoMode(320, 240, 16, SDL_DOUBLEBUF);
-        if (!model.platform.screen) std::abort();
+        platform.screen = SDL_SetVideoMode(320, 240, 16, SDL_DOUBLEBUF);
+        if (!platform.screen) std::abort();
         char pattern[] = "/tmp/quillmate-bench-XXXXXX";
         dir = mkdtemp(pattern);
         model.paths.base_dir = dir;
@@ -142,7 +142,7 @@ void BM_FrameOfMenu(benchmark::State& state) {
     Surface backing(make_surface(320, 240, 30, 30, 30));
     const int selected = 7500;
     menu.scroll_y = -(selected * 20) + 100;
-    SDL_Surface* screen = model.platform.screen;
+    SDL_Surface* screen = platform.screen;
     for (auto _ : state) {
         SDL_SetClipRect(screen, &menu.clip);
         draw_contents(screen, menu, menu.clip.x, menu.clip.y + menu.scroll_y);

@@ -126,9 +126,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "SDL does not start: %s\n", SDL_GetError());
         return 1;
     }
-    model.platform.screen = SDL_SetVideoMode(320, 240, 16, SDL_DOUBLEBUF);
+    platform.screen = SDL_SetVideoMode(320, 240, 16, SDL_DOUBLEBUF);
     int status = 0;
-    if (!model.platform.screen) {
+    if (!platform.screen) {
         std::fprintf(stderr, "no video mode: %s\n", SDL_GetError());
         status = 1;
     } else if (!lay_out()) {

@@ -23,15 +23,16 @@ namespace {
 std::string installation;
 
 void BM_StartupFiles(benchmark::State& state) {
-    SDL_Surface* screen = model.platform.screen;
+    SDL_Surface* screen = platform.screen;
     std::size_t layers = 0;
     std::size_t layouts = 0;
     {
         Quiet quiet(true);
         for (auto _ : state) {
             model = Model{};
-            model.platform.screen = screen;
-            model.platform.pace_flips = false;
+            platform = Platform{};
+            platform.screen = screen;
+            use_bench_device();
             model.paths.base_dir = installation;
             model.paths.template_path = installation + "/tp.png";
             load_configuration();

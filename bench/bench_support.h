@@ -5,6 +5,8 @@
 #include "config/configuration.h"
 #include "config/keyboard_file.h"
 #include "config/skin.h"
+#include "hw/platform.h"
+#include "hw/recording_platform.h"
 #include "model.h"
 #include "shell/main_loop.h"
 
@@ -20,11 +22,22 @@
 #include <filesystem>
 #include <string>
 
+// The desktop's device on the real clock, but with presents that do not wait for the refresh: a
+// benchmark measures the front-end's own work. The register window is the recording's plain
+// memory, so that no benchmark can map the registers of the machine it runs on.
+inline void use_bench_device() {
+    PlatformDriver device = kDesktopPlatform;
+    device.paces_presents = false;
+    device.open_register_window = kRecordingPlatform.open_register_window;
+    device.close_register_window = kRecordingPlatform.close_register_window;
+    use_platform(device);
+}
+
 // Start-up's loading on the installation in base_dir, on a screen already open and with flips not
 // paced, then passes until nothing moves or scrolls any more; false when the skin does not load
 // or lacks what the front-end needs.
 inline bool settle_frontend(const std::string& base_dir) {
-    model.platform.pace_flips = false;
+    use_bench_device();
     model.paths.base_dir = base_dir;
     model.paths.template_path = base_dir + "/tp.png";
     load_configuration();
@@ -101,8 +114,8 @@ inline int run_benchmarks_on_installation(int argc, char** argv, std::string& in
         std::fprintf(stderr, "SDL does not start: %s\n", SDL_GetError());
         return 1;
     }
-    model.platform.screen = SDL_SetVideoMode(320, 240, 16, SDL_DOUBLEBUF);
-    if (!model.platform.screen) {
+    platform.screen = SDL_SetVideoMode(320, 240, 16, SDL_DOUBLEBUF);
+    if (!platform.screen) {
         std::fprintf(stderr, "no video mode: %s\n", SDL_GetError());
         return 1;
     }

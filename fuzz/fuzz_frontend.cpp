@@ -173,11 +173,11 @@ void answer_no() {
 void install_fuzz_prompts() {
     model.prompts.yes_no = [](const std::string& title, const std::string& message) {
         answer_no();
-        return show_dialog(model.platform.screen, title, message, model.skin.dialog) == 1;
+        return show_dialog(platform.screen, title, message, model.skin.dialog) == 1;
     };
     model.prompts.text = [](const std::string& initial) {
         answer_no();
-        return edit_text(model.platform.screen, initial, model.skin.dialog, model.keyboard);
+        return edit_text(platform.screen, initial, model.skin.dialog, model.keyboard);
     };
 }
 
@@ -190,8 +190,7 @@ void push_quit() {
 void reset_model() {
     FuzzGround& g = ground();
     reset_fuzz_model(g.screen, g.base);
-    model.platform.clock_held = true;
-    model.platform.held_tick = 1000;
+    recording().tick = 1000;
     model.shell.last_tick = 1000;
     install_fuzz_prompts();
 }
@@ -239,7 +238,7 @@ struct Run {
             return;
         }
         ++passes;
-        model.platform.held_tick += kPassMs;
+        recording().tick += kPassMs;
         if (!run_pass()) over = true;
     }
 
@@ -264,7 +263,7 @@ struct Run {
     }
 
     void wait(Uint32 ms) {
-        model.platform.held_tick += ms;
+        recording().tick += ms;
         pass();
     }
 };
@@ -312,10 +311,10 @@ void exercise_keyboard(std::string_view script) {
         }
     }
     push_quit();
-    edit_text(model.platform.screen, "fuzz", model.skin.dialog, model.keyboard);
+    edit_text(platform.screen, "fuzz", model.skin.dialog, model.keyboard);
     drain_events();
     push_key(SDLK_x);
-    show_dialog(model.platform.screen, "CONFIRM", "Two lines\n and a third\n B=YES X=NO", model.skin.dialog);
+    show_dialog(platform.screen, "CONFIRM", "Two lines\n and a third\n B=YES X=NO", model.skin.dialog);
     drain_events();
 }
 

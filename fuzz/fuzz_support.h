@@ -2,6 +2,8 @@
 // What the fuzz targets share: libFuzzer's arguments made absolute (every target works inside a
 // temporary installation of its own) with the front-end's log kept out of the fuzzer's output,
 // SDL on its dummy drivers with the 320x240x16 screen, and files written byte for byte.
+#include "hw/platform.h"
+#include "hw/recording_platform.h"
 #include "model.h"
 
 #include <SDL/SDL.h>
@@ -97,11 +99,12 @@ inline std::string make_fuzz_folder(const char* who, const std::string& prefix) 
     return pattern;
 }
 
-// A fresh model for an input: the screen, unpaced flips, the installation in base.
+// A fresh model for an input, on a fresh recording device: the screen, the installation in base.
 inline void reset_fuzz_model(SDL_Surface* screen, const std::string& base) {
     model = Model{};
-    model.platform.screen = screen;
-    model.platform.pace_flips = false;
+    platform = Platform{};
+    recording() = Recording{};
+    platform.screen = screen;
     model.paths.base_dir = base;
     model.paths.template_path = base + "/tp.png";
 }

@@ -86,54 +86,6 @@ struct Shell {
     std::string rate_text;
 };
 
-// The processor clock's register window; mapped only in a GP2X build.
-struct ClockState {
-    int mem_fd = -1;
-    volatile std::uint16_t* regs16 = nullptr;
-    volatile std::uint32_t* regs32 = nullptr;
-};
-
-// A build for the console (the QUILLMATE_GP2X option) rather than for a desktop.
-#ifdef QUILLMATE_GP2X
-inline constexpr bool kConsoleBuild = true;
-#else
-inline constexpr bool kConsoleBuild = false;
-#endif
-
-// Handles from SDL, opened at start-up and kept until the process ends.
-struct Platform {
-    // The 320x240x16 surface everything is drawn into: SDL's video surface, or at a scale above 1
-    // the front-end's own (scaled_screen), shown enlarged in window by every flip.
-    SDL_Surface* screen = nullptr;
-    SDL_Surface* window = nullptr;  // the video surface when scaled, else none; owned by SDL
-    Surface scaled_screen;          // set with window by open_screen, kept until the process ends
-    int scale = 1;
-    SDL_Joystick* joystick = nullptr;
-    Uint32 start_tick = 0;
-    // The desktop flip waits for the next 1/60 s tick, as the console's flip waits for the
-    // vertical blank. In-process tests and benchmarks switch it off.
-    bool pace_flips = true;
-    Uint32 next_flip_tick = 0;
-    // The console's flip itself waits for the display's refresh, so a console build never paces.
-    bool display_paces_flips = kConsoleBuild;
-    // 2 where the screen flips between two buffers (the console), 1 where a flip copies the one
-    // buffer to the display (the desktop); set with the video mode.
-    int screen_buffers = 1;
-    // Every flip and every update of the screen, whoever draws: the frame tells by it whether
-    // something else (a dialog, the keyboard) was shown since its own last frame.
-    unsigned presents = 0;
-    // Tests hold the clock still: while clock_held is set, now() (hw/ticks.h) reads held_tick.
-    bool clock_held = false;
-    Uint32 held_tick = 0;
-    // A joystick with a hat or axes is not the console's: its events are read in the console's
-    // button numbering (hw/joystick.h); stick_x and stick_y remember where its axes point (-1, 0, 1).
-    bool generic_joystick = false;
-    int stick_x = 0;
-    int stick_y = 0;
-    // Set by a quit request (hw/quit_request.h), also from a signal handler; never cleared.
-    volatile std::sig_atomic_t quit_requested = 0;
-};
-
 // The questions the front-end puts to the user. The shell sets the skinned dialog and the
 // on-screen keyboard here at start-up; tests put a script in their place. Nothing below the shell
 // opens a dialog or the keyboard but through ask_yes_no and ask_text.
@@ -170,7 +122,7 @@ struct Frame {
     unsigned inputs = 0;
     FrameKey key;          // what the last composed frame was drawn from
     int owed_paints = 0;   // buffers of the screen still to be painted in full after a change
-    unsigned presents = 0; // model.platform.presents after the frame's own last present
+    unsigned presents = 0; // platform.presents after the frame's own last present
     unsigned composed = 0; // frames composed in full
     // Per layer, what lay under its menus when its backing copy was last taken (empty: unknown).
     std::vector<FrameKey> backing_keys;
@@ -191,8 +143,6 @@ struct Model {
     Listed listed;
     Shell shell;
     Frame frame;
-    ClockState clock;
-    Platform platform;
     Prompts prompts;  // set at start-up, never changed (tests replace it)
 };
 

@@ -1,7 +1,6 @@
 #include "hw/cpu_clock.h"
 
-#include "hw/register_window.h"
-#include "model.h"
+#include "hw/platform.h"
 
 #include <chrono>
 #include <cstdio>
@@ -49,8 +48,8 @@ void set_cpu_speed(int mhz) {
         std::printf("CPU clock left alone: %d MHz is outside the range of the clock\n", mhz);
         return;
     }
-    ClockState& clock = model.clock;
-    if (!open_register_window(clock)) return;
-    program_pll(clock.regs16, clock.regs32, *setting);
-    close_register_window(clock);
+    RegisterWindow& window = platform.registers;
+    if (!platform.driver.open_register_window(window)) return;
+    program_pll(window.regs16, window.regs32, *setting);
+    platform.driver.close_register_window(window);
 }

@@ -1,8 +1,8 @@
 #include "hw/input.h"
 
 #include "hw/joystick.h"
+#include "hw/platform.h"
 #include "hw/quit_request.h"
-#include "model.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ void read_as_quit(SDL_Event& event) {
 }  // namespace
 
 bool take_event(SDL_Event& event) {
-    while (SDL_PollEvent(&event)) {
+    while (platform.driver.poll_event(&event)) {
         if (!translate_joystick_event(event)) continue;
         read_as_quit(event);
         return true;
@@ -29,5 +29,5 @@ bool take_event(SDL_Event& event) {
 
 void push_event(const SDL_Event& event) {
     SDL_Event copy = event;
-    SDL_PushEvent(&copy);
+    platform.driver.push_event(&copy);
 }

@@ -1,6 +1,6 @@
 #include "hw/joystick.h"
 
-#include "model.h"
+#include "hw/platform.h"
 
 namespace {
 
@@ -46,15 +46,13 @@ int axis_direction(Sint16 value) {
 }  // namespace
 
 void detect_joystick_kind() {
-    SDL_Joystick* joystick = model.platform.joystick;
-    model.platform.generic_joystick =
-        joystick && (SDL_JoystickNumHats(joystick) > 0 || SDL_JoystickNumAxes(joystick) > 0);
-    model.platform.stick_x = 0;
-    model.platform.stick_y = 0;
+    platform.reads_generic_joystick = platform.driver.generic_joystick(platform.joystick);
+    platform.stick_x = 0;
+    platform.stick_y = 0;
 }
 
 bool translate_joystick_event(SDL_Event& event) {
-    if (!model.platform.generic_joystick) return true;
+    if (!platform.reads_generic_joystick) return true;
     switch (event.type) {
         case SDL_JOYBUTTONDOWN:
         case SDL_JOYBUTTONUP:
@@ -70,7 +68,7 @@ bool translate_joystick_event(SDL_Event& event) {
         case SDL_JOYAXISMOTION: {
             if (event.jaxis.axis > 1) return false;
             const bool horizontal = event.jaxis.axis == 0;
-            int& held = horizontal ? model.platform.stick_x : model.platform.stick_y;
+            int& held = horizontal ? platform.stick_x : platform.stick_y;
             const int direction = axis_direction(event.jaxis.value);
             if (direction == held) return false;
             const int released = held;

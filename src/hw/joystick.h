@@ -26,8 +26,8 @@ inline constexpr Uint8 kButtonUnmapped = 19;
 // back into the queue is not read a second time.
 inline constexpr Uint8 kTranslatedJoystick = 255;
 
-// Decides from the opened joystick whether its events need translating: the console's has
-// neither hat nor axes.
+// Asks the device whether the opened joystick's events need translating (the console's has
+// neither hat nor axes) and forgets where its axes pointed.
 void detect_joystick_kind();
 
 // Rewrites an event of another joystick, in place, as a button event in the console's numbering:

@@ -1,12 +1,12 @@
 #include "hw/quit_request.h"
 
-#include "model.h"
+#include "hw/platform.h"
 
 #include <csignal>
 
 namespace {
 
-void note_signal(int) { model.platform.quit_requested = 1; }
+void note_signal(int) { platform.quit_requested = 1; }
 
 }  // namespace
 
@@ -20,6 +20,6 @@ void install_quit_signals() {
     sigaction(SIGINT, &action, nullptr);
 }
 
-void request_quit() { model.platform.quit_requested = 1; }
+void request_quit() { platform.quit_requested = 1; }
 
-bool quit_requested() { return model.platform.quit_requested != 0; }
+bool quit_requested() { return platform.quit_requested != 0; }

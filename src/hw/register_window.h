@@ -1,11 +1,13 @@
 #pragma once
-// The platform layer of the clock: the MMSP2 register window at physical address 0xC0000000,
-// mapped through /dev/mem. Only a GP2X build maps it; on any other machine that address may
-// belong to another device, so the desktop build never opens /dev/mem.
-#include "model.h"
+// The console's register window: the MMSP2's registers at physical address 0xC0000000, mapped
+// through /dev/mem. Only a console build maps it; on any other machine that address may belong to
+// another device, so elsewhere opening it writes so and fails.
+#include "hw/platform.h"
 
-// Maps the window into clock.regs16 and clock.regs32, writing the progress lines; false when it is
-// not available.
-bool open_register_window(ClockState& clock);
+// Maps the window into window.regs16 and window.regs32, writing the progress lines; false when it
+// is not available.
+bool open_register_window(RegisterWindow& window);
 // Releases the mapping and the descriptor.
-void close_register_window(ClockState& clock);
+void close_register_window(RegisterWindow& window);
+// Maps nothing and writes that /dev/mem is left alone: the window of every machine but the console.
+bool refuse_register_window(RegisterWindow& window);

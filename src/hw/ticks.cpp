@@ -1,16 +1,7 @@
 #include "hw/ticks.h"
 
-#include "model.h"
+#include "hw/platform.h"
 
-Uint32 now() {
-    if (model.platform.clock_held) return model.platform.held_tick;
-    return SDL_GetTicks();
-}
+Uint32 now() { return platform.driver.ticks(); }
 
-void wait_ms(Uint32 ms) {
-    if (model.platform.clock_held) {
-        model.platform.held_tick += ms;
-        return;
-    }
-    SDL_Delay(ms);
-}
+void wait_ms(Uint32 ms) { platform.driver.delay(ms); }

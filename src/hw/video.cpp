@@ -1,7 +1,7 @@
 #include "hw/video.h"
 
+#include "hw/platform.h"
 #include "hw/ticks.h"
-#include "model.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -47,26 +47,26 @@ void show_scaled(SDL_Surface* screen, SDL_Surface* window, int scale, const SDL_
 // every other refresh. The desktop's returns at once, so the wait for the next refresh is made
 // here. A pass that draws nothing never gets here.
 void pace() {
-    if (!model.platform.pace_flips || model.platform.display_paces_flips) return;
+    if (!platform.driver.paces_presents) return;
     const Uint32 tick = now();
-    model.platform.next_flip_tick = next_refresh_after(tick);
-    const Uint32 wait = model.platform.next_flip_tick - tick;
+    platform.next_flip_tick = next_refresh_after(tick);
+    const Uint32 wait = platform.next_flip_tick - tick;
     if (wait > 0 && wait <= 17) wait_ms(wait);
 }
 
 }  // namespace
 
 bool open_screen(int scale) {
-    Platform& platform = model.platform;
+    const PlatformDriver& device = platform.driver;
     // The console's screen is the display itself.
-    scale = kConsoleBuild ? 1 : std::clamp(scale, 1, kMaxScale);
-    SDL_Surface* video = SDL_SetVideoMode(320 * scale, 240 * scale, 16, SDL_DOUBLEBUF);
+    scale = device.fixed_screen ? 1 : std::clamp(scale, 1, kMaxScale);
+    SDL_Surface* video = device.set_video_mode(320 * scale, 240 * scale);
     platform.scale = scale;
     platform.window = nullptr;
     platform.scaled_screen.reset();
     platform.screen = video;
     // A scaled window is drawn through a surface of one buffer.
-    platform.screen_buffers = scale == 1 ? screen_buffers(video) : 1;
+    platform.screen_buffers = scale == 1 ? device.screen_buffers(video) : 1;
     if (!video || scale == 1) return video != nullptr;
     const SDL_PixelFormat* f = video->format;
     platform.scaled_screen.reset(
@@ -82,39 +82,35 @@ bool open_screen(int scale) {
 
 void flip_screen(SDL_Surface* screen) {
     pace();
-    SDL_Surface* window = model.platform.window;
-    if (window && screen == model.platform.screen) {
-        show_scaled(screen, window, model.platform.scale, SDL_Rect{0, 0, 320, 240});
-        SDL_Flip(window);
+    SDL_Surface* window = platform.window;
+    if (window && screen == platform.screen) {
+        show_scaled(screen, window, platform.scale, SDL_Rect{0, 0, 320, 240});
+        platform.driver.flip(window);
     } else {
-        SDL_Flip(screen);
+        platform.driver.flip(screen);
     }
-    ++model.platform.presents;
+    ++platform.presents;
 }
 
 void show_rects(SDL_Surface* screen, SDL_Rect* rects, int count) {
     pace();
-    SDL_Surface* window = model.platform.window;
-    if (window && screen == model.platform.screen) {
+    SDL_Surface* window = platform.window;
+    if (window && screen == platform.screen) {
         // The window shows the rectangles widened, and only those.
-        const int scale = model.platform.scale;
+        const int scale = platform.scale;
         std::vector<SDL_Rect> widened;
         for (int i = 0; i < count; ++i) {
             show_scaled(screen, window, scale, rects[i]);
             widened.push_back(SDL_Rect{static_cast<Sint16>(rects[i].x * scale), static_cast<Sint16>(rects[i].y * scale),
                                        static_cast<Uint16>(rects[i].w * scale), static_cast<Uint16>(rects[i].h * scale)});
         }
-        SDL_UpdateRects(window, count, widened.data());
-    } else if (model.platform.screen_buffers > 1) {
-        SDL_Flip(screen);
+        platform.driver.update_rects(window, count, widened.data());
+    } else if (platform.screen_buffers > 1) {
+        platform.driver.flip(screen);
     } else {
-        SDL_UpdateRects(screen, count, rects);
+        platform.driver.update_rects(screen, count, rects);
     }
-    ++model.platform.presents;
-}
-
-int screen_buffers(const SDL_Surface* screen) {
-    return screen && (screen->flags & SDL_DOUBLEBUF) == SDL_DOUBLEBUF ? 2 : 1;
+    ++platform.presents;
 }
 
 namespace {

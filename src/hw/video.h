@@ -8,22 +8,20 @@
 inline constexpr int kMaxScale = 16;
 
 // Sets the video mode for the 320x240x16 screen shown at the whole-pixel scale (1 to kMaxScale)
-// and makes model.platform.screen the surface to draw into: at scale 1 the video surface itself,
+// and makes platform.screen the surface to draw into: at scale 1 the video surface itself,
 // above it a surface of its own whose pixels each flip shows as squares of scale x scale in a
 // window of 320 * scale x 240 * scale. False, with SDL's error set, when the mode cannot be set.
 bool open_screen(int scale);
 
-// SDL_Flip. On the desktop it is paced to the next 1/60 s tick, as the console's flip waits for
-// the display's refresh (unless model.platform.pace_flips is off); on the console the flip's own
-// wait is the pace.
+// The device's flip. Where the device's flip returns at once (the desktop) it is paced to the
+// next 1/60 s tick, as the console's flip waits for the display's refresh; on the console the
+// flip's own wait is the pace.
 // With a scaled window, the screen is first copied into the window, each pixel scale x scale times.
 void flip_screen(SDL_Surface* screen);
 // Shows only the rectangles of the screen, paced as flip_screen (SDL_UpdateRects; with a scaled
 // window, the rectangles widened). A screen of two buffers is flipped instead: the caller has
 // painted the same on both.
 void show_rects(SDL_Surface* screen, SDL_Rect* rects, int count);
-// How many buffers the screen flips between: 2 where SDL granted a double buffer, else 1.
-int screen_buffers(const SDL_Surface* screen);
 
 // Why a desktop build cannot open its window, before SDL starts: without DISPLAY and without a
 // video driver chosen in SDL_VIDEODRIVER, SDL would draw text art in the terminal instead.

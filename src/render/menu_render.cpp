@@ -2,6 +2,7 @@
 
 #include "config/picture_file.h"
 #include "config/strings.h"
+#include "hw/platform.h"
 #include "model.h"
 #include "render/primitives.h"
 
@@ -579,7 +580,7 @@ struct SelectedCell {
 };
 
 std::optional<SelectedCell> selected_cell(const Menu& menu, int selected, int origin_x, int origin_y) {
-    if (!model.platform.screen || selected < 0 || selected >= static_cast<int>(menu.content.size())) return {};
+    if (!platform.screen || selected < 0 || selected >= static_cast<int>(menu.content.size())) return {};
     const Behavior& b = current_behavior(menu);
     const GridCell cell = grid_cell(menu_grid(menu), selected);
     const long long x0 = static_cast<long long>(origin_x) + menu.clip.x + b.offset.x + menu.scroll_x;
@@ -620,7 +621,7 @@ int settle_marquee(Menu& menu, int selected, int origin_x, int origin_y) {
 }
 
 void draw_selected_item(Menu& menu, int selected, int origin_x, int origin_y, const Backing& backing) {
-    SDL_Surface* screen = model.platform.screen;
+    SDL_Surface* screen = platform.screen;
     const std::optional<SelectedCell> cell = selected_cell(menu, selected, origin_x, origin_y);
     if (!cell) return;
     ContentItem& item = menu.content[static_cast<std::size_t>(selected)];

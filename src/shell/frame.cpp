@@ -1,5 +1,6 @@
 #include "shell/frame.h"
 
+#include "hw/platform.h"
 #include "hw/ticks.h"
 #include "hw/video.h"
 #include "model.h"
@@ -496,7 +497,7 @@ namespace {
 // Composes the frame but its rate text on the screen, from what the key was made of; covered is
 // whether the frame covers the whole screen (frame_covers_screen).
 void compose(const FrameKey& key, const std::vector<std::size_t>& under_menus, bool covered) {
-    SDL_Surface* screen = model.platform.screen;
+    SDL_Surface* screen = platform.screen;
     draw_background(screen);
     auto& layers = model.skin.layers;
     auto& floaters = model.skin.floaters;
@@ -522,12 +523,12 @@ void draw_frame() {
     std::vector<std::size_t> under_menus;
     settle_frame(key, under_menus);
     compose(key, under_menus, frame_covers_screen());
-    draw_rate_text(model.platform.screen);
+    draw_rate_text(platform.screen);
 }
 
 void show_frame() {
     Frame& frame = model.frame;
-    SDL_Surface* screen = model.platform.screen;
+    SDL_Surface* screen = platform.screen;
     if (!screen) return;
     FrameKey& key = frame.next_key;
     std::vector<std::size_t>& under_menus = frame.under_menus;
@@ -535,9 +536,9 @@ void show_frame() {
     const bool covered = frame_covers_screen();
     // Anything the frame is drawn from, or anything else shown on the screen since, asks for the
     // whole frame on every buffer of the screen; so does a frame that lets earlier ones show.
-    if (!frame.thrifty || key != frame.key || frame.presents != model.platform.presents ||
+    if (!frame.thrifty || key != frame.key || frame.presents != platform.presents ||
         !covered || (rate_font() && !frame.under_rate))
-        frame.owed_paints = std::max(1, model.platform.screen_buffers);
+        frame.owed_paints = std::max(1, platform.screen_buffers);
     const SDL_Rect rate = rate_text_rect();
     if (frame.owed_paints > 0) {
         compose(key, under_menus, covered);
@@ -556,7 +557,7 @@ void show_frame() {
     }
     frame.rate_rects[1] = frame.rate_rects[0];
     frame.rate_rects[0] = rate;
-    frame.presents = model.platform.presents;
+    frame.presents = platform.presents;
 }
 
 void measure_rate() {

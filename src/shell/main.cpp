@@ -1,3 +1,4 @@
+#include "hw/platform.h"
 #include "shell/options.h"
 #include "shell/screenshot_mode.h"
 #include "shell/skin_check_mode.h"
@@ -21,6 +22,9 @@ int main(int argc, char** argv) {
         case RunMode::Screenshot:
             return run_screenshot(options.screenshot, options.keys);
         default:
+            // Only the program itself runs on the device of its build; every other entry point
+            // stays on the recording one.
+            use_platform(build_platform());
             return run_frontend(options.scale);
     }
 }

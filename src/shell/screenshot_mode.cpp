@@ -1,6 +1,8 @@
 #include "shell/screenshot_mode.h"
 
 #include "hw/input.h"
+#include "hw/platform.h"
+#include "hw/recording_platform.h"
 #include "model.h"
 #include "render/png_file.h"
 #include "shell/dialog.h"
@@ -66,7 +68,7 @@ void push_press(SDLKey key) {
 }
 
 void take(Script& script) {
-    script.error = save_png(model.platform.screen, script.out);
+    script.error = save_png(platform.screen, script.out);
     script.taken = true;
     model.shell.quit = true;
 }
@@ -88,7 +90,7 @@ void install_screenshot_prompts(Script& script) {
     model.prompts.yes_no = [&script](const std::string& title, const std::string& message) {
         run_prompt(
             script, [](SDLKey key) { return key == SDLK_c || key == SDLK_x; },
-            [&] { show_dialog(model.platform.screen, title, message, model.skin.dialog); });
+            [&] { show_dialog(platform.screen, title, message, model.skin.dialog); });
         return false;
     };
     model.prompts.text = [&script](const std::string& initial) -> std::optional<std::string> {
@@ -96,7 +98,7 @@ void install_screenshot_prompts(Script& script) {
         for (Menu& layout : model.keyboard) show_layout_first_time(layout);
         run_prompt(
             script, [](SDLKey key) { return key == SDLK_x; },
-            [&] { edit_text(model.platform.screen, initial, model.skin.dialog, model.keyboard); });
+            [&] { edit_text(platform.screen, initial, model.skin.dialog, model.keyboard); });
         return std::nullopt;
     };
 }
@@ -110,7 +112,7 @@ bool at_rest() {
 // loop has ended.
 bool settle() {
     for (int pass = 0; pass < kMaxSettlePasses; ++pass) {
-        model.platform.held_tick += kPassMs;
+        recording().tick += kPassMs;
         if (!run_pass()) return false;
         if (pass > 0 && at_rest() && model.shell.rate >= 30.0f) return true;
     }
@@ -144,11 +146,15 @@ int run_screenshot(const std::string& out, const std::vector<std::string>& keys)
 
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    model.platform.pace_flips = false;
+    // The picture is taken on the recording device: no present waits, and the clock stands still
+    // between passes. The processor clock is set as in any start.
+    PlatformDriver device = kRecordingPlatform;
+    device.open_register_window = build_platform().open_register_window;
+    device.close_register_window = build_platform().close_register_window;
+    use_platform(device);
     if (const std::optional<int> status = start_frontend()) return *status;
     install_screenshot_prompts(script);
-    model.platform.held_tick = SDL_GetTicks();
-    model.platform.clock_held = true;
+    recording().tick = SDL_GetTicks();
     enter_main_loop();
 
     bool running = settle();

@@ -9,6 +9,7 @@
 #include "content/utility.h"
 #include "hw/cpu_clock.h"
 #include "hw/quit_request.h"
+#include "hw/platform.h"
 #include "hw/video.h"
 #include "model.h"
 #include "shell/main_loop.h"
@@ -41,8 +42,8 @@ namespace {
 // Stage 8: joystick 0 when there is one.
 void open_joystick() {
     if (SDL_NumJoysticks() <= 0) return;
-    model.platform.joystick = SDL_JoystickOpen(0);
-    if (!model.platform.joystick) std::fprintf(stderr, "Couldn't open joystick 0: %s\n", SDL_GetError());
+    platform.joystick = SDL_JoystickOpen(0);
+    if (!platform.joystick) std::fprintf(stderr, "Couldn't open joystick 0: %s\n", SDL_GetError());
 }
 
 }  // namespace
@@ -55,8 +56,8 @@ std::optional<int> start_frontend(int scale) {
     if (!read_base_directory()) return 1;
     find_utilities();
     model.paths.template_path = join_strings(model.paths.base_dir, "/tp.png");
-    model.platform.start_tick = SDL_GetTicks();
-    model.shell.last_tick = model.platform.start_tick;
+    platform.start_tick = SDL_GetTicks();
+    model.shell.last_tick = platform.start_tick;
 
     const char* chosen_driver = std::getenv("SDL_VIDEODRIVER");
     if (const std::string missing = missing_display(std::getenv("DISPLAY"), chosen_driver); !missing.empty()) {

@@ -72,7 +72,6 @@ class FileManagerTest : public SdlTest {
 protected:
     void SetUp() override {
         SdlTest::SetUp();
-        model.platform.clock_held = true;
         for (int i = 0; i < 5; ++i) {
             Layer layer;
             layer.startposition = {-320 - i, 0};

@@ -1,14 +1,16 @@
 #include "hw/cpu_clock.h"
 
-#include "model.h"
-#include "support/test_support.h"
-#ifdef QUILLMATE_GP2X
-#include "support/fake_register_window.h"
-#endif
+#include "hw/platform.h"
+#include "hw/recording_platform.h"
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -56,40 +58,62 @@ TEST(ProgramPll, GivesUpWhenTheStatusBitNeverClears) {
     EXPECT_EQ(window.regs32()[0x0808 / 4], 0x12345678u);
 }
 
-#ifdef QUILLMATE_GP2X
-// A console build's tests link a register window in plain memory (support/fake_register_window).
-TEST(SetCpuSpeed, ConsoleBuildProgramsThePllAndRestoresTheKeptWord) {
-    FakeRegisterWindow& window = fake_register_window();
-    window = {};
-    window.write32(0x0808, 0xCAFEF00D);
+// Every clock change on the recording device, whose register window is plain memory.
+class SetCpuSpeed : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform = Platform{};
+        recording() = Recording{};
+    }
+    static std::uint16_t read16(std::size_t offset) {
+        std::uint16_t value;
+        std::memcpy(&value, recording().registers.data() + offset, sizeof value);
+        return value;
+    }
+    static std::uint32_t read32(std::size_t offset) {
+        std::uint32_t value;
+        std::memcpy(&value, recording().registers.data() + offset, sizeof value);
+        return value;
+    }
+};
+
+TEST_F(SetCpuSpeed, ProgramsThePllAndRestoresTheKeptWord) {
+    const std::uint32_t kept = 0xCAFEF00D;
+    std::memcpy(recording().registers.data() + 0x0808, &kept, sizeof kept);
     const std::pair<int, std::uint16_t> cases[] = {{200, 0x4904}, {100, 0x2004}, {250, 0x5D04}};
     for (const auto& [mhz, setting] : cases) {
         set_cpu_speed(mhz);
-        EXPECT_EQ(window.read16(0x0910), setting) << mhz << " MHz";
-        EXPECT_EQ(window.read32(0x0808), 0xCAFEF00Du) << mhz << " MHz";
+        EXPECT_EQ(read16(0x0910), setting) << mhz << " MHz";
+        EXPECT_EQ(read32(0x0808), kept) << mhz << " MHz";
     }
-    EXPECT_EQ(window.opened, 3);
-    EXPECT_EQ(model.clock.regs16, nullptr) << "the window is released after each change";
+    EXPECT_EQ(recording().windows_opened, 3);
+    EXPECT_EQ(platform.registers.regs16, nullptr) << "the window is released after each change";
 }
 
-TEST(SetCpuSpeed, ConsoleBuildLeavesTheWindowClosedForSpeedsOutOfRange) {
-    FakeRegisterWindow& window = fake_register_window();
-    window = {};
+TEST_F(SetCpuSpeed, LeavesTheWindowClosedForSpeedsOutOfRange) {
     testing::internal::CaptureStdout();
     set_cpu_speed(0);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(window.opened, 0);
-    EXPECT_EQ(window.read16(0x0910), 0);
+    EXPECT_EQ(recording().windows_opened, 0);
+    EXPECT_EQ(read16(0x0910), 0);
 }
-#else
-TEST(SetCpuSpeed, DesktopBuildSaysSoAndLeavesTheClockAlone) {
-    testing::internal::CaptureStdout();
-    set_cpu_speed(200);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "CPU clock: not a GP2X build, /dev/mem is left alone\n");
-}
-#endif
 
-TEST(SetCpuSpeed, OutOfRangeSpeedIsRefusedWithAMessage) {
+// The desktop never maps /dev/mem, and neither does the console's device outside a console build.
+// (A test never opens the console's window of a console build: that would map the real registers.)
+TEST_F(SetCpuSpeed, AnyDeviceButAConsoleBuildsSaysSoAndLeavesTheClockAlone) {
+    std::vector<const PlatformDriver*> devices = {&kDesktopPlatform};
+    if (!kConsoleBuild) devices.push_back(&kConsolePlatform);
+    for (const PlatformDriver* device : devices) {
+        use_platform(*device);
+        testing::internal::CaptureStdout();
+        set_cpu_speed(200);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "CPU clock: not a GP2X build, /dev/mem is left alone\n")
+            << device->name;
+        EXPECT_EQ(platform.registers.mem_fd, -1) << device->name;
+    }
+}
+
+TEST_F(SetCpuSpeed, OutOfRangeSpeedIsRefusedWithAMessage) {
     for (int mhz : {0, 5000}) {
         testing::internal::CaptureStdout();
         set_cpu_speed(mhz);

@@ -12,7 +12,8 @@ class JoystickTest : public SdlTest {
 protected:
     void SetUp() override {
         SdlTest::SetUp();
-        model.platform.generic_joystick = true;
+        recording().generic_joystick = true;
+        detect_joystick_kind();
     }
 };
 
@@ -86,12 +87,13 @@ TEST_F(JoystickTest, TheConsolesJoystickAndKeysPassUnchanged) {
     key.type = SDL_KEYDOWN;
     key.key.keysym.sym = SDLK_c;
     EXPECT_EQ(translated(key), "unchanged");
-    model.platform.generic_joystick = false;
+    recording().generic_joystick = false;
+    detect_joystick_kind();
     EXPECT_EQ(translated(button(13)), "down 13");
     EXPECT_EQ(translated(button(2)), "down 2");
     // Without a joystick open there is nothing to translate.
-    detect_joystick_kind();
-    EXPECT_FALSE(model.platform.generic_joystick);
+    EXPECT_FALSE(kDesktopPlatform.generic_joystick(nullptr));
+    EXPECT_FALSE(kConsolePlatform.generic_joystick(nullptr));
 }
 
 }  // namespace

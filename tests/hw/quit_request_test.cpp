@@ -33,7 +33,7 @@ TEST_F(QuitRequestTest, SigtermAndSigintRequestAQuitEveryTime) {
     SavedSignals saved;
     install_quit_signals();
     for (int signal : {SIGTERM, SIGINT, SIGTERM}) {
-        model.platform.quit_requested = 0;
+        platform.quit_requested = 0;
         std::raise(signal);
         EXPECT_TRUE(quit_requested()) << "signal " << signal;
     }
@@ -54,7 +54,7 @@ TEST_F(QuitRequestTest, TheQuitEventAndEscapeOnTheDesktopRequestAQuit) {
     EXPECT_EQ(event.type, kConsoleBuild ? SDL_KEYDOWN : SDL_QUIT) << "Escape is the desktop's way out";
     EXPECT_EQ(quit_requested(), !kConsoleBuild);
 
-    model.platform.quit_requested = 0;
+    platform.quit_requested = 0;
     push_quit();
     ASSERT_TRUE(take_event(event));
     EXPECT_TRUE(quit_requested());

@@ -4,27 +4,27 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
 using VideoTest = SdlTest;
 
 TEST_F(VideoTest, APacedFlipReturnsAtTheNextRefreshOfTheSixtyHertzGrid) {
-    model.platform.pace_flips = true;
-    // The desktop's flip; the console build's model starts with the console's.
-    model.platform.display_paces_flips = false;
-    // On the held clock, so a busy machine cannot stretch a wait past a refresh.
-    model.platform.clock_held = true;
+    // The desktop's flip, on the recording's clock, so a busy machine cannot stretch a wait past
+    // a refresh.
+    use_platform(recording_of(kDesktopPlatform));
     const Uint32 starts[] = {0, 1, 16, 17, 500, 999, 1000, 123456, 0xFFFFFFF0u};
     for (const Uint32 start : starts) {
-        model.platform.held_tick = start;
+        recording().tick = start;
         for (int i = 0; i < 3; ++i) {
-            const Uint32 before = model.platform.held_tick;
+            const Uint32 before = recording().tick;
             flip_screen(screen());
-            const Uint32 next = model.platform.next_flip_tick;
+            const Uint32 next = platform.next_flip_tick;
             EXPECT_GE(next - before, 1u) << "from " << before << ": the next refresh, not this one";
             EXPECT_LE(next - before, 17u) << "from " << before << ": never more than one refresh away";
-            EXPECT_EQ(model.platform.held_tick, next) << "from " << before << ": returns at the refresh";
+            EXPECT_EQ(recording().tick, next) << "from " << before << ": returns at the refresh";
             if (next < before) continue;  // the counter wrapped
             // The grid's ticks are the whole milliseconds at or after k * 1000 / 60.
             const std::uint64_t k = static_cast<std::uint64_t>(next) * 60 / 1000;
@@ -34,34 +34,68 @@ TEST_F(VideoTest, APacedFlipReturnsAtTheNextRefreshOfTheSixtyHertzGrid) {
 }
 
 TEST_F(VideoTest, OnlyTheDesktopWaitsBeforeAFlipTheConsolesFlipWaitsForTheDisplay) {
-    EXPECT_EQ(model.platform.display_paces_flips, kConsoleBuild) << "the build's own display";
-    model.platform.pace_flips = true;
-    model.platform.clock_held = true;
     struct Case {
         const char* name;
-        bool console;
+        const PlatformDriver& device;
         Uint32 from;
         Uint32 after;
     };
     const Case cases[] = {
         // 1000 ms is refresh 60 of the grid; the next one, 61, starts at 1016.67, so 1017.
-        {"desktop, on a refresh", false, 1000, 1017},
-        {"desktop, within a refresh", false, 1010, 1017},
-        {"console", true, 1000, 1000},
-        {"console, within a refresh", true, 1010, 1010},
+        {"desktop, on a refresh", kDesktopPlatform, 1000, 1017},
+        {"desktop, within a refresh", kDesktopPlatform, 1010, 1017},
+        {"console", kConsolePlatform, 1000, 1000},
+        {"console, within a refresh", kConsolePlatform, 1010, 1010},
     };
     for (const Case& c : cases) {
-        model.platform.display_paces_flips = c.console;
-        model.platform.held_tick = c.from;
+        use_platform(recording_of(c.device));
+        recording().tick = c.from;
         flip_screen(screen());
-        EXPECT_EQ(model.platform.held_tick, c.after) << c.name;
+        EXPECT_EQ(recording().tick, c.after) << c.name;
     }
 }
 
 TEST_F(VideoTest, AnUnpacedFlipDoesNotWait) {
-    model.platform.next_flip_tick = 0;
+    recording().tick = 1000;
     flip_screen(screen());
-    EXPECT_EQ(model.platform.next_flip_tick, 0u);
+    EXPECT_EQ(platform.next_flip_tick, 0u);
+    EXPECT_EQ(recording().tick, 1000u);
+}
+
+// Which way a screen is shown is the device's: the console's SDL grants its screen a double
+// buffer, whose flip shows the one drawn last, so the rectangles of a pass are shown by a flip
+// (the caller painted them on both buffers); a desktop screen of one buffer shows the rectangles
+// alone, and so does a scaled window, which is drawn through a surface of one buffer.
+TEST_F(VideoTest, ADoubleBufferedConsoleScreenIsFlippedADesktopOneShowsItsRectangles) {
+    struct Case {
+        const char* name;
+        const PlatformDriver& device;
+        int granted_buffers;
+        int scale;
+        int buffers;
+        const char* rects_shown_by;
+    };
+    const Case cases[] = {
+        {"console, double buffer", kConsolePlatform, 2, 1, 2, "flip"},
+        {"console, single buffer", kConsolePlatform, 1, 1, 1, "rects 2"},
+        {"desktop", kDesktopPlatform, 1, 1, 1, "rects 2"},
+        {"desktop, double buffer granted", kDesktopPlatform, 2, 1, 2, "flip"},
+        {"desktop, scaled window", kDesktopPlatform, 2, 2, 1, "rects 2"},
+    };
+    for (const Case& c : cases) {
+        use_platform(recording_of(c.device));
+        recording().screen_buffers = c.granted_buffers;
+        ASSERT_TRUE(open_screen(c.scale)) << c.name;
+        EXPECT_EQ(platform.screen_buffers, c.buffers) << c.name;
+        SDL_Rect rects[] = {{0, 0, 30, 10}, {100, 50, 7, 3}};
+        recording().presented.clear();
+        const unsigned presents = platform.presents;
+        show_rects(platform.screen, rects, 2);
+        flip_screen(platform.screen);
+        EXPECT_EQ(recording().presented, (std::vector<std::string>{c.rects_shown_by, "flip"})) << c.name;
+        EXPECT_EQ(platform.presents, presents + 2) << c.name;
+    }
+    open_screen(1);
 }
 
 // The pixel of a 16-bit surface.
@@ -69,20 +103,24 @@ Uint16 pixel_at(SDL_Surface* surface, int x, int y) {
     return static_cast<const Uint16*>(surface->pixels)[y * surface->pitch / 2 + x];
 }
 
-TEST_F(VideoTest, OnlyTheDesktopBuildScalesItsWindow) {
-    ASSERT_TRUE(open_screen(3));
-    EXPECT_EQ(model.platform.screen->w, 320);
-    EXPECT_EQ(SDL_GetVideoSurface()->w, kConsoleBuild ? 320 : 960) << "the console's screen is its display";
-    EXPECT_EQ(model.platform.window == nullptr, kConsoleBuild);
+TEST_F(VideoTest, OnlyTheDesktopScalesItsWindow) {
+    for (const PlatformDriver* device : {&kDesktopPlatform, &kConsolePlatform}) {
+        const bool console = device == &kConsolePlatform;
+        use_platform(recording_of(*device));
+        ASSERT_TRUE(open_screen(3)) << device->name;
+        EXPECT_EQ(platform.screen->w, 320) << device->name;
+        EXPECT_EQ(SDL_GetVideoSurface()->w, console ? 320 : 960) << "the console's screen is its display";
+        EXPECT_EQ(platform.window == nullptr, console) << device->name;
+    }
+    open_screen(1);
 }
 
 TEST_F(VideoTest, AScaledWindowShowsEachScreenPixelAsASquare) {
-    if (kConsoleBuild) GTEST_SKIP() << "a console build never scales its screen";
     for (int scale : {2, 3}) {
         SCOPED_TRACE(scale);
         ASSERT_TRUE(open_screen(scale));
-        SDL_Surface* drawn = model.platform.screen;
-        SDL_Surface* window = model.platform.window;
+        SDL_Surface* drawn = platform.screen;
+        SDL_Surface* window = platform.window;
         ASSERT_NE(window, nullptr);
         // The front-end still draws into a 320x240x16 screen; the window is scale times as large.
         EXPECT_EQ(drawn->w, 320);
@@ -109,19 +147,18 @@ TEST_F(VideoTest, AScaledWindowShowsEachScreenPixelAsASquare) {
 
 // Shown by its rectangles, a scaled window changes in those rectangles, enlarged, and nowhere else.
 TEST_F(VideoTest, AScaledWindowShowsOnlyTheRectanglesGiven) {
-    if (kConsoleBuild) GTEST_SKIP() << "a console build never scales its screen";
     const int scale = 2;
     ASSERT_TRUE(open_screen(scale));
-    SDL_Surface* drawn = model.platform.screen;
-    SDL_Surface* window = model.platform.window;
+    SDL_Surface* drawn = platform.screen;
+    SDL_Surface* window = platform.window;
     ASSERT_NE(window, nullptr);
     SDL_FillRect(drawn, nullptr, 0);
     flip_screen(drawn);
     SDL_FillRect(drawn, nullptr, 0xffff);
     SDL_Rect rects[] = {{0, 0, 30, 10}, {100, 50, 7, 3}};
-    const unsigned presents = model.platform.presents;
+    const unsigned presents = platform.presents;
     show_rects(drawn, rects, 2);
-    EXPECT_EQ(model.platform.presents, presents + 1);
+    EXPECT_EQ(platform.presents, presents + 1);
     auto inside = [&](int x, int y) {
         for (const SDL_Rect& r : rects)
             if (x / scale >= r.x && x / scale < r.x + r.w && y / scale >= r.y && y / scale < r.y + r.h) return true;
@@ -140,10 +177,10 @@ TEST_F(VideoTest, AScaledWindowShowsOnlyTheRectanglesGiven) {
 TEST_F(VideoTest, AtScaleOneTheScreenIsTheVideoSurface) {
     ASSERT_TRUE(open_screen(2));
     ASSERT_TRUE(open_screen(1));
-    EXPECT_EQ(model.platform.window, nullptr);
-    EXPECT_EQ(model.platform.screen, SDL_GetVideoSurface());
-    EXPECT_EQ(model.platform.screen->w, 320);
-    EXPECT_EQ(model.platform.screen->h, 240);
+    EXPECT_EQ(platform.window, nullptr);
+    EXPECT_EQ(platform.screen, SDL_GetVideoSurface());
+    EXPECT_EQ(platform.screen->w, 320);
+    EXPECT_EQ(platform.screen->h, 240);
 }
 
 }  // namespace

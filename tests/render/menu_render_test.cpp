@@ -20,7 +20,7 @@ const Rgba kBlue{0, 0, 255, 255};
 
 // A colour as the 16-bit screen shows it.
 Rgba on_screen(Rgba c) {
-    SDL_PixelFormat* f = model.platform.screen->format;
+    SDL_PixelFormat* f = platform.screen->format;
     Uint8 r, g, b;
     SDL_GetRGB(SDL_MapRGB(f, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g), static_cast<Uint8>(c.b)), f, &r, &g, &b);
     return {r, g, b, 255};

@@ -78,7 +78,7 @@ SDL_Surface* checked_backing() {
 }
 
 Rgba checked_at(int x, int y) {
-    SDL_PixelFormat* f = model.platform.screen->format;
+    SDL_PixelFormat* f = platform.screen->format;
     Uint8 r, g, b;
     SDL_GetRGB(SDL_MapRGB(f, (x / 8) % 2 ? 255 : 0, (y / 8) % 2 ? 255 : 0, 60), f, &r, &g, &b);
     return {r, g, b, 255};

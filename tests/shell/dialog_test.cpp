@@ -90,7 +90,8 @@ TEST_F(DialogLoopTest, AQuitRequestWithoutAnEventAnswersNo) {
 }
 
 TEST_F(DialogLoopTest, AnotherJoysticksButtonsAnswerInTheConsolesNumbering) {
-    model.platform.generic_joystick = true;
+    recording().generic_joystick = true;
+    detect_joystick_kind();
     push_button(0);  // another joystick's first button is B
     testing::internal::CaptureStderr();
     EXPECT_EQ(show_dialog(screen(), "Title", "Sure?", model.skin.dialog), 1);

@@ -296,7 +296,7 @@ TEST_F(FrameTest, BackgroundsOfNoneOrOneImageAndAnAttachedOne) {
         model.shell.fading = (i == 0);
         draw_frame();
         EXPECT_TRUE(is_colour(screen_rgb(5, 5), 0, 200, 0)) << "the one image stays, frame " << i;
-        model.platform.held_tick += 20000;
+        recording().tick += 20000;
         slideshow_step();
     }
 

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -78,13 +79,13 @@ protected:
     void start(bool thrifty) {
         // The program starts in its base directory; scanning folders leaves it elsewhere.
         ASSERT_EQ(chdir(installation.c_str()), 0);
-        SDL_Surface* screen = model.platform.screen;
+        SDL_Surface* screen = platform.screen;
         SDL_FillRect(screen, nullptr, 0);
         model = Model{};
-        model.platform.screen = screen;
-        model.platform.pace_flips = false;
-        model.platform.clock_held = true;
-        model.platform.held_tick = 1000;
+        platform = Platform{};
+        platform.screen = screen;
+        recording() = Recording{};
+        recording().tick = 1000;
         model.paths.base_dir = installation;
         model.paths.template_path = installation + "/tp.png";
         load_configuration();
@@ -93,7 +94,7 @@ protected:
         ASSERT_EQ(check_skin_structure(), "");
         build_startup_menus();
         install_prompts();
-        model.shell.last_tick = model.platform.held_tick;
+        model.shell.last_tick = recording().tick;
         model.frame.thrifty = thrifty;
     }
 
@@ -102,14 +103,14 @@ protected:
         start(thrifty);
         std::vector<std::uint64_t> screens;
         for (const Step& step : scene) {
-            model.platform.held_tick += step.ms;
+            recording().tick += step.ms;
             for (SDLKey key : step.keys) {
                 push_key(key);
                 push_key_up(key);
             }
             if (step.act) step.act();
             run_pass();
-            screens.push_back(screen_hash(model.platform.screen));
+            screens.push_back(screen_hash(platform.screen));
         }
         return screens;
     }
@@ -145,7 +146,7 @@ TEST_F(FrameThriftTest, EveryPassShowsTheScreenTheWholeFrameWouldShow) {
         {"the background fading behind a see-through top menu", doing([] {
              Layer& top = model.skin.layers[0];
              top.image.reset(make_surface(top.image->w, top.image->h, 0, 0, 0, 0));
-         }) + idle(150) + doing([] { model.platform.held_tick += 15000; }) + idle(150)},
+         }) + idle(150) + doing([] { recording().tick += 15000; }) + idle(150)},
         {"after a dialog", settled() + doing([] {
                                push_key(SDLK_x);  // answers the dialog at once
                                show_error("a message");
@@ -167,13 +168,13 @@ TEST_F(FrameThriftTest, EveryPassShowsTheScreenTheWholeFrameWouldShow) {
 TEST_F(FrameThriftTest, AnIdlePassRepairsOnlyTheRateTextsRectangle) {
     const std::vector<std::uint64_t> unused = run(true, settled());
     ASSERT_FALSE(unused.empty());
-    SDL_Surface* screen = model.platform.screen;
+    SDL_Surface* screen = platform.screen;
     const unsigned composed = model.frame.composed;
     std::vector<Uint8> before(static_cast<std::size_t>(screen->pitch * screen->h));
     std::memcpy(before.data(), screen->pixels, before.size());
     const std::string rate_before = model.shell.rate_text;
     for (int i = 0; i < 20; ++i) {
-        model.platform.held_tick += 17;
+        recording().tick += 17;
         run_pass();
     }
     EXPECT_EQ(model.frame.composed, composed) << "idle passes compose nothing";
@@ -197,14 +198,23 @@ TEST_F(FrameThriftTest, BothBuffersOfADoubleBufferedScreenArePaintedAfterAChange
     for (int buffers : {1, 2}) {
         const std::vector<std::uint64_t> unused = run(true, settled());
         ASSERT_FALSE(unused.empty());
-        model.platform.screen_buffers = buffers;
+        platform.screen_buffers = buffers;
         const unsigned composed = model.frame.composed;
+        recording().presented.clear();
         push_key(SDLK_LEFTBRACKET);  // a key without an action
         for (int i = 0; i < 10; ++i) {
-            model.platform.held_tick += 16;
+            recording().tick += 16;
             run_pass();
         }
         EXPECT_EQ(model.frame.composed - composed, static_cast<unsigned>(buffers)) << buffers << " buffers";
+        // Each pass presents: a screen of two buffers is always flipped, one of one buffer shows
+        // the rate text's rectangle alone once the frame is on it.
+        const std::vector<std::string>& presented = recording().presented;
+        const std::vector<std::string> rate_only(presented.begin() + buffers, presented.end());
+        ASSERT_EQ(presented.size(), 10u) << buffers << " buffers";
+        EXPECT_EQ(std::count(presented.begin(), presented.begin() + buffers, "flip"), buffers) << buffers << " buffers";
+        EXPECT_EQ(rate_only, std::vector<std::string>(rate_only.size(), buffers == 1 ? "rects 1" : "flip"))
+            << buffers << " buffers";
     }
 }
 

@@ -131,8 +131,7 @@ class KeyboardTest : public SdlTest {
 protected:
     void SetUp() override {
         SdlTest::SetUp();
-        model.platform.clock_held = true;
-        model.platform.held_tick = 1000;
+        recording().tick = 1000;
     }
     std::optional<std::string> edit(const std::string& initial) {
         return edit_text(screen(), initial, model.skin.dialog, model.keyboard);
@@ -207,7 +206,7 @@ TEST_F(KeyboardTest, EditsTheTextAtTheCursor) {
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.name);
-        model.platform.quit_requested = 0;  // a quit case's request stands, as in the front-end
+        platform.quit_requested = 0;  // a quit case's request stands, as in the front-end
         model.keyboard.clear();
         model.keyboard.push_back(text_layout());
         Driver driver;
@@ -461,7 +460,7 @@ TEST_F(KeyboardTest, TheCursorBlinksBetweenABlankAndABar) {
     int lit[2] = {0, 0};
     const Uint32 ticks[2] = {25, 26};
     for (int i = 0; i < 2; ++i) {
-        model.platform.held_tick = ticks[i];
+        recording().tick = ticks[i];
         SDL_FillRect(screen(), nullptr, 0);
         push_quit();
         testing::internal::CaptureStderr();

@@ -106,7 +106,7 @@ TEST_F(MainLoopTest, AQuitEndsTheLoopAndNothingQueuedBehindItIsActivated) {
     for (const QuitCase& c : cases) {
         SCOPED_TRACE(c.name);
         const bool in_question = c.questions > 0;
-        model.platform.quit_requested = 0;
+        platform.quit_requested = 0;
         model.shell.quit = false;
         menu(kTopLayer).content.clear();
         fill(menu(kTopLayer), 1, FT_GroupCommand);
@@ -555,7 +555,8 @@ TEST_F(MainLoopTest, HandlersTakeTheSelectedItemOfTheirKind) {
 }
 
 TEST_F(MainLoopTest, AnotherJoysticksEventsDriveTheActions) {
-    model.platform.generic_joystick = true;
+    recording().generic_joystick = true;
+    detect_joystick_kind();
     fill(menu(kTopLayer), 10);
     SDL_Event hat{};
     hat.type = SDL_JOYHATMOTION;

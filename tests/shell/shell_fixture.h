@@ -1,6 +1,6 @@
 #pragma once
 // A small skin built in code for the shell's tests: five layers (two panes in the file manager
-// layer), four floaters, one-column menus, a clock held still and the loop's start state.
+// layer), four floaters, one-column menus, the recording's clock held still and the loop's start state.
 #include "support/test_support.h"
 
 #include <SDL/SDL.h>
@@ -12,8 +12,7 @@ class ShellTest : public SdlTest {
 protected:
     void SetUp() override {
         SdlTest::SetUp();
-        model.platform.clock_held = true;
-        model.platform.held_tick = 1000;
+        recording().tick = 1000;
         model.shell.last_tick = 1000;
         for (int l = 0; l < 5; ++l) {
             Layer layer;
@@ -57,5 +56,5 @@ protected:
         }
     }
 
-    static void advance(Uint32 ms) { model.platform.held_tick += ms; }
+    static void advance(Uint32 ms) { recording().tick += ms; }
 };

@@ -1,5 +1,6 @@
 #include "support/test_support.h"
 
+#include "hw/recording_platform.h"
 #include "support/scripted_prompts.h"
 
 #include <SDL/SDL_image.h>
@@ -45,8 +46,9 @@ void SdlTest::SetUp() {
     while (SDL_PollEvent(&drained)) {
     }
     model = Model{};
-    model.platform.screen = screen;
-    model.platform.pace_flips = false;
+    platform = Platform{};
+    recording() = Recording{};
+    platform.screen = screen;
     model.paths.base_dir = base.path();
     model.paths.template_path = base.path() + "/tp.png";
     forbid_prompts();
@@ -54,6 +56,7 @@ void SdlTest::SetUp() {
 
 void SdlTest::TearDown() {
     model = Model{};
+    platform = Platform{};
     if (!saved_cwd_.empty() && chdir(saved_cwd_.c_str()) != 0) ADD_FAILURE() << "could not restore cwd";
 }
 
@@ -105,7 +108,7 @@ Font make_font(int size, int mode) {
 }
 
 SDL_Color screen_rgb(int x, int y) {
-    SDL_Surface* s = model.platform.screen;
+    SDL_Surface* s = platform.screen;
     SDL_LockSurface(s);
     Uint16 pixel = static_cast<Uint16*>(s->pixels)[y * s->pitch / 2 + x];
     SDL_UnlockSurface(s);

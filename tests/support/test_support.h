@@ -2,6 +2,8 @@
 // Shared ground of the in-process tests: SDL on its dummy drivers with a real 320x240x16 screen,
 // a fresh model per test, temporary folders, real fonts and small images made by the test.
 #include "config/skin_records.h"
+#include "hw/platform.h"
+#include "hw/recording_platform.h"
 #include "model.h"
 
 #include <SDL/SDL.h>
@@ -28,14 +30,15 @@ private:
 };
 
 // Starts SDL (dummy video and audio), SDL_ttf and the 320x240x16 screen once per process, and
-// gives each test a fresh model whose base directory is a temporary folder, whose flips are
-// not paced and whose prompt table fails the test on any question (scripted_prompts.h). The
+// gives each test a fresh model whose base directory is a temporary folder and whose prompt table
+// fails the test on any question (scripted_prompts.h), on a fresh recording device (its clock
+// held at 0, its presents not paced). The
 // working directory is restored after each test.
 class SdlTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    SDL_Surface* screen() const { return model.platform.screen; }
+    SDL_Surface* screen() const { return platform.screen; }
     TempDir base;
 
 private:

@@ -1,0 +1,67 @@
+#include "hw/recording_platform.h"
+
+namespace {
+
+SDL_Surface* record_video_mode(int width, int height) {
+    return SDL_SetVideoMode(width, height, 16, SDL_DOUBLEBUF);
+}
+
+int recorded_buffers(const SDL_Surface*) { return recording().screen_buffers; }
+
+void record_flip(SDL_Surface* video) {
+    recording().presented.push_back("flip");
+    SDL_Flip(video);
+}
+
+void record_rects(SDL_Surface* video, int count, SDL_Rect* rects) {
+    recording().presented.push_back("rects " + std::to_string(count));
+    SDL_UpdateRects(video, count, rects);
+}
+
+Uint32 held_ticks() { return recording().tick; }
+
+void held_delay(Uint32 ms) { recording().tick += ms; }
+
+bool recorded_joystick(SDL_Joystick*) { return recording().generic_joystick; }
+
+bool open_plain_window(RegisterWindow& window) {
+    Recording& r = recording();
+    ++r.windows_opened;
+    window.regs16 = reinterpret_cast<volatile std::uint16_t*>(r.registers.data());
+    window.regs32 = reinterpret_cast<volatile std::uint32_t*>(r.registers.data());
+    return true;
+}
+
+void close_plain_window(RegisterWindow& window) { window = RegisterWindow{}; }
+
+}  // namespace
+
+Recording& recording() {
+    // Lives as long as the process, like the device it stands for.
+    static Recording& r = *new Recording;
+    return r;
+}
+
+const PlatformDriver kRecordingPlatform = {
+    .name = "recording",
+    .fixed_screen = false,
+    .paces_presents = false,
+    .set_video_mode = record_video_mode,
+    .screen_buffers = recorded_buffers,
+    .flip = record_flip,
+    .update_rects = record_rects,
+    .ticks = held_ticks,
+    .delay = held_delay,
+    .poll_event = SDL_PollEvent,
+    .push_event = SDL_PushEvent,
+    .generic_joystick = recorded_joystick,
+    .open_register_window = open_plain_window,
+    .close_register_window = close_plain_window,
+};
+
+PlatformDriver recording_of(const PlatformDriver& device) {
+    PlatformDriver driver = kRecordingPlatform;
+    driver.fixed_screen = device.fixed_screen;
+    driver.paces_presents = device.paces_presents;
+    return driver;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The recording device: SDL's own drivers (the dummy ones, under tests) for the screen and the
+// event queue, with a clock held still, a register window in plain memory and a record of every
+// present. Tests and the --screenshot mode run on it; a test reads what the front-end asked of
+// the device from it and sets what the device is to report.
+#include "hw/platform.h"
+
+#include <SDL/SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Recording {
+    // The clock: ticks read tick, and a wait moves it on by its length.
+    Uint32 tick = 0;
+    // What the device reports: the buffers its video mode grants, and whether the joystick
+    // open is another than the console's.
+    int screen_buffers = 1;
+    bool generic_joystick = false;
+    // Every present, in order: "flip", or "rects" and the number of rectangles ("rects 2").
+    std::vector<std::string> presented;
+    // The MMSP2's 64 KiB of registers, and how often the window onto them was opened.
+    alignas(4) std::array<std::uint8_t, 0x10000> registers{};
+    int windows_opened = 0;
+};
+
+// The one recording of the process; a test starts from a fresh one with `recording() = {}`.
+Recording& recording();
+
+// The recording device, with the screen of no device of its own: never paced, enlarged as asked.
+extern const PlatformDriver kRecordingPlatform;
+// The recording device standing in for a device: its screen fixed or not, paced or not, as that
+// device's is; everything else the recording's.
+PlatformDriver recording_of(const PlatformDriver& device);
