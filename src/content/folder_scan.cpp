@@ -168,6 +168,22 @@ struct ThumbnailChoice {
     bool shared = false;
 };
 
+// The Bookmark whose defaultthumbnail listed files fall back to: only while the top layer's selected
+// item is a Group and the group layer's a Bookmark, whose indexes name the Group and its Bookmark.
+// A listing made with anything else selected (the file manager opened from the top menu or by a
+// Group's command) takes none, whatever Bookmark was opened before.
+const Bookmark* selected_bookmark() {
+    const Menu* top = menu_at(kTopLayer, 0);
+    const Menu* groups = menu_at(kGroupLayer, 0);
+    const ContentItem* group = top ? selected_item(*top) : nullptr;
+    const ContentItem* bookmark = groups ? selected_item(*groups) : nullptr;
+    if (!group || group->kind != FT_Group || !bookmark || bookmark->kind != FT_Bookmark) return nullptr;
+    if (group->index < 0 || group->index >= static_cast<int>(model.config.groups.size())) return nullptr;
+    const Group& found = model.config.groups[static_cast<std::size_t>(group->index)];
+    if (bookmark->index < 0 || bookmark->index >= static_cast<int>(found.bookmark.size())) return nullptr;
+    return &found.bookmark[static_cast<std::size_t>(bookmark->index)];
+}
+
 // What the thumbnail search of one scan reads once: the base directory's icons folder and the
 // defaults every file without a picture of its own falls back to.
 struct ThumbnailSearch {
@@ -179,7 +195,7 @@ struct ThumbnailSearch {
     ThumbnailSearch() {
         icons = expand_path_macros("$BASE$/icons/");
         icon_names = read_listing(icons.substr(0, icons.size() - 1));
-        if (const Bookmark* bookmark = listed_bookmark()) {
+        if (const Bookmark* bookmark = selected_bookmark()) {
             if (can_open(bookmark->defaultthumbnail)) bookmark_default = bookmark->defaultthumbnail;
         }
         skin_default = expand_path_macros("$SKIN$/icons/default.png");
