@@ -388,7 +388,8 @@ void scan_bookmark(Menu& menu, const Bookmark& bookmark) {
 void scan_folders(Menu& menu, const std::string& filter) {
     std::fprintf(stderr, "Scanning folders for applicable files:\n");
     const bool all = filter == "ALL";
-    const std::size_t first = menu.content.size();
+    // Where each folder's entries begin: a sorted listing is sorted folder by folder.
+    std::vector<std::size_t> runs;
     try {
         const ThumbnailSearch search;
         ThumbnailCache cache;
@@ -401,11 +402,12 @@ void scan_folders(Menu& menu, const std::string& filter) {
                 log_too_long(path);
                 continue;
             }
+            runs.push_back(menu.content.size());
             scan_one_folder(menu, path, all, filter, search, cache, file_count);
         }
     } catch (const std::bad_alloc&) {
         // Every item is appended whole or not at all: the menu keeps what was listed.
         log_cut_short("the listing");
     }
-    if (model.config.sort == ListingOrder::Name) sort_listing(menu.content, first);
+    if (model.config.sort == ListingOrder::Name) sort_listing(menu.content, runs);
 }
