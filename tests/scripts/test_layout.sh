@@ -60,6 +60,23 @@ base=$tmp/base
 conf=$base/conf_quillmate.xml
 skin=$base/skin/dusk
 
+# Laying out again over what the last layout left says nothing and changes no file.
+relaid_unchanged() {
+    local before
+    before=$(snapshot "$base")
+    lay "$base"
+    expect_said
+    [ "$(snapshot "$base")" = "$before" ] || fail "$step changed files"
+}
+
+# The user's edits below, as they must stand after every later layout.
+edits_kept() {
+    grep -q '<title>My Games</title>' "$conf" || fail "$step: the edited title is gone"
+    grep -q 'my own touch' "$skin/skin_quillmate.xml" || fail "$step: the edited skin file is gone"
+    [ "$(cat "$skin/mine.txt")" = mine ] || fail "$step: the user's own file is gone"
+    grep -q 'rewritten by the front-end' "$base/helper/return.sh" || fail "$step: the return script was replaced"
+}
+
 step="a first layout"
 lay "$base"
 expect_said
@@ -67,12 +84,9 @@ no_new_files "$base"
 [ -x "$base/helper/return.sh" ] && [ -x "$base/apps/hello.sh" ] && [ -x "$base/games/Tiny Golf.gpe" ] ||
     fail "$step: the scripts are not executable"
 [ -f "$skin/fonts/DejaVuSans.ttf" ] || fail "$step: no fonts"
-first=$(snapshot "$base")
 
 step="laying out again over an untouched installation"
-lay "$base"
-expect_said
-[ "$(snapshot "$base")" = "$first" ] || fail "$step changed files"
+relaid_unchanged
 
 step="laying out again after the user's edits"
 sed -i 's|<title>Games</title>|<title>My Games</title>|' "$conf"
@@ -84,11 +98,9 @@ printf '#!/bin/sh\n# rewritten by the front-end\n' >"$base/helper/return.sh"
 lay "$base"
 expect_said
 no_new_files "$base"
-grep -q '<title>My Games</title>' "$conf" || fail "$step: the edited title is gone"
-grep -q 'my own touch' "$skin/skin_quillmate.xml" || fail "$step: the edited skin file is gone"
-[ "$(cat "$skin/mine.txt")" = mine ] || fail "$step: the user's own file is gone"
+edits_kept
+grep -q 'my notes' "$base/documents/welcome.txt" || fail "$step: an edited sample file is gone"
 cmp -s "$base/icons/Tiny Golf.png" "$bundle/icons/Tiny Golf.png" || fail "$step: a missing file is not laid out"
-grep -q 'rewritten by the front-end' "$base/helper/return.sh" || fail "$step: the return script was replaced"
 
 step="a newer bundle"
 echo '<!-- newer -->' >>"$bundle/conf_quillmate.xml.in"
@@ -100,24 +112,18 @@ lay "$base"
 expect_said "layout.sh: kept your conf_quillmate.xml; the bundled version is beside it as conf_quillmate.xml.new" \
     "layout.sh: kept your skin/dusk/skin_quillmate.xml; the bundled version is beside it as skin/dusk/skin_quillmate.xml.new" \
     "layout.sh: kept your documents/welcome.txt, which the bundled installation no longer has"
-grep -q '<title>My Games</title>' "$conf" || fail "$step: the edited title is gone"
+edits_kept
 ! grep -q 'newer' "$conf" || fail "$step: the edited configuration was written over"
 grep -q '<!-- newer -->' "$conf.new" && grep -qF "$base/games" "$conf.new" ||
     fail "$step: conf_quillmate.xml.new is not the newer configuration for this installation"
-grep -q 'my own touch' "$skin/skin_quillmate.xml" || fail "$step: the edited skin file is gone"
 cmp -s "$skin/skin_quillmate.xml.new" "$bundle/skin/dusk/skin_quillmate.xml" || fail "$step: no newer skin file beside"
 cmp -s "$skin/osk_quillmate.xml" "$bundle/skin/dusk/osk_quillmate.xml" || fail "$step: an untouched file is not brought up to date"
 [ ! -e "$skin/osk_quillmate.xml.new" ] || fail "$step: an untouched file got a NAME.new"
 [ ! -e "$base/games/readme.txt" ] || fail "$step: an untouched file the bundle no longer has stays"
 grep -q 'my notes' "$base/documents/welcome.txt" || fail "$step: a changed file the bundle no longer has is gone"
-grep -q 'rewritten by the front-end' "$base/helper/return.sh" || fail "$step: the return script was replaced"
-[ "$(cat "$skin/mine.txt")" = mine ] || fail "$step: the user's own file is gone"
-newer=$(snapshot "$base")
 
 step="laying out the same bundle once more"
-lay "$base"
-expect_said
-[ "$(snapshot "$base")" = "$newer" ] || fail "$step changed files"
+relaid_unchanged
 
 step="taking the bundled version"
 mv "$skin/skin_quillmate.xml.new" "$skin/skin_quillmate.xml"
