@@ -9,7 +9,13 @@
 #   DEST/icons/                    per-file icons, "<base name>.png"
 #   DEST/skin/<name>/              each bundled skin, with the DejaVu fonts copied into fonts/
 #   DEST/games, apps, documents    sample folders
-# Rerunning it over an existing DEST refreshes every bundled file and leaves other files alone.
+#   DEST/.quillmate-layout         what was laid out: one "SHA-256  path" line per bundled file
+# Laying out again over an existing DEST keeps every file the user changed. A bundled file is
+# written only where it is missing or still holds what was laid out there last time (or already
+# holds the new version); where the user changed it and the bundled version is newer, the newer one
+# is put beside it as NAME.new, and the script says so once. A file the bundle no longer has is
+# removed only while it is unchanged. The binary is always replaced, and the return script, which
+# the front-end itself rewrites, is written only where it is missing. Other files are left alone.
 # Usage: scripts/layout.sh [--relative] QUILLMATE_BINARY DEST
 set -euo pipefail
 
@@ -27,6 +33,7 @@ dest=$2
 data=$(cd "$(dirname "$0")/.." && pwd -P)/data
 font_dir=/usr/share/fonts/truetype/dejavu
 fonts=(DejaVuSans.ttf DejaVuSans-Bold.ttf DejaVuSansMono.ttf)
+manifest_name=.quillmate-layout
 
 die() {
     echo "layout.sh: $*" >&2
@@ -49,6 +56,10 @@ cp -f "$binary" "$base/.quillmate.new"
 chmod 755 "$base/.quillmate.new"
 mv -f "$base/.quillmate.new" "$base/quillmate"
 
+# The bundled files are first made, as they are to be laid out, in a staging folder.
+stage=$(mktemp -d "${TMPDIR:-/tmp}/quillmate-layout-XXXXXX")
+trap 'rm -rf "$stage"' EXIT
+
 # @BASE@ becomes the absolute path, written as XML text (& < > escaped). The quoted replacement
 # keeps bash from treating & in it as the matched text.
 xml_base=${base//&/&amp;}
@@ -62,33 +73,114 @@ while IFS= read -r line || [ -n "$line" ]; do
     else
         printf '%s\n' "${line//@BASE@/"$xml_base"}"
     fi
-done <"$data/conf_quillmate.xml.in" >"$base/.conf_quillmate.xml.new"
-mv -f "$base/.conf_quillmate.xml.new" "$base/conf_quillmate.xml"
+done <"$data/conf_quillmate.xml.in" >"$stage/conf_quillmate.xml"
 
-cp -f "$data/tp.png" "$base/tp.png"
-
-mkdir -p "$base/helper"
-cp -f "$data/helper/return.sh" "$base/helper/return.sh"
-chmod 755 "$base/helper/return.sh"
-
-# Skins are replaced whole, so files a skin no longer has do not linger.
-mkdir -p "$base/skin"
+cp "$data/tp.png" "$stage/tp.png"
+mkdir -p "$stage/skin"
 for skin in "$data"/skin/*/; do
     name=$(basename "$skin")
-    rm -rf "$base/skin/$name"
-    cp -R "$skin" "$base/skin/$name"
-    mkdir -p "$base/skin/$name/fonts"
+    cp -R "$skin" "$stage/skin/$name"
+    mkdir -p "$stage/skin/$name/fonts"
     for font in "${fonts[@]}"; do
-        cp -f "$font_dir/$font" "$base/skin/$name/fonts/$font"
+        cp "$font_dir/$font" "$stage/skin/$name/fonts/$font"
     done
 done
-
-# Icons and sample folders are refreshed in place: what the user added stays.
 for folder in icons games apps documents; do
-    mkdir -p "$base/$folder"
-    cp -R "$data/$folder/." "$base/$folder/"
+    cp -R "$data/$folder" "$stage/$folder"
 done
-chmod 755 "$base/apps/hello.sh"
-find "$base/games" -name '*.gpe' -exec chmod 755 {} +
+chmod 755 "$stage/apps/hello.sh"
+find "$stage/games" -name '*.gpe' -exec chmod 755 {} +
+
+# The checksums of the files named on the standard input (NUL-separated, relative to folder $2),
+# all in one run, into the associative array named $1. Only regular files, not links, are summed:
+# a link or a folder where a file was laid out counts as the user's.
+sums_into() {
+    local -n into=$1
+    local line
+    while IFS= read -r -d '' line; do
+        into[${line:66}]=${line:0:64}
+    done < <(cd "$2" && while IFS= read -r -d '' path; do
+        [ -f "$path" ] && [ ! -L "$path" ] && printf '%s\0' "$path"
+    done | xargs -0 -r sha256sum -z --)
+}
+
+# What was laid out last time, by path relative to the base directory.
+declare -A laid=()
+if [ -f "$base/$manifest_name" ]; then
+    while read -r sum path; do
+        [ -n "$path" ] && laid[$path]=$sum
+    done <"$base/$manifest_name"
+fi
+mapfile -d '' paths < <(cd "$stage" && find . -type f -printf '%P\0' | sort -z)
+declare -A new_sum=() current=() bundled=()
+sums_into new_sum "$stage" < <(printf '%s\0' "${paths[@]}")
+sums_into current "$base" < <(
+    for path in "${paths[@]}"; do printf '%s\0%s\0' "$path" "$path.new"; done
+    for path in "${!laid[@]}"; do printf '%s\0' "$path"; done
+)
+new_manifest=$base/.$manifest_name.new
+: >"$new_manifest"
+
+# Writes the staged file into place by a rename, so that no reader sees it half written.
+put() {
+    local folder
+    folder=$(dirname "$2")
+    mkdir -p "$folder"
+    cp -p "$1" "$folder/.layout-new"
+    mv -f "$folder/.layout-new" "$2"
+}
+
+for path in "${paths[@]}"; do
+    staged=$stage/$path
+    target=$base/$path
+    new=${new_sum[$path]}
+    bundled[$path]=1
+    before=${laid[$path]:-}
+    now=${current[$path]:-}
+    if [ ! -e "$target" ] && [ ! -L "$target" ]; then
+        put "$staged" "$target"
+        before=$new
+    elif [ "$now" = "$new" ]; then
+        before=$new
+        # A NAME.new of an earlier layout that the file now holds has served.
+        if [ "${current[$path.new]:-}" = "$new" ]; then rm -f "$target.new"; fi
+    elif [ -n "$now" ] && [ "$now" = "$before" ]; then
+        put "$staged" "$target"
+        before=$new
+    fi
+    # A file the user changed (or made a link, a folder) is kept. A newer bundled version, or one
+    # the record cannot tell apart from the user's, goes beside it, and is announced when it is
+    # put there.
+    if [ "$before" != "$new" ]; then
+        if [ -L "$target.new" ] || { [ -e "$target.new" ] && [ ! -f "$target.new" ]; }; then
+            echo "layout.sh: kept your $path; the bundled version is not put beside it: $path.new is no file"
+        elif [ "${current[$path.new]:-}" != "$new" ]; then
+            put "$staged" "$target.new"
+            echo "layout.sh: kept your $path; the bundled version is beside it as $path.new"
+        fi
+    fi
+    # The version laid out in the file last: the user's edits start from it.
+    [ -n "$before" ] && printf '%s  %s\n' "$before" "$path" >>"$new_manifest"
+done
+
+# Files of an earlier bundle that this one no longer has go while they are unchanged.
+for path in "${!laid[@]}"; do
+    [ -n "${bundled[$path]:-}" ] && continue
+    target=$base/$path
+    if [ "${current[$path]:-}" = "${laid[$path]}" ]; then
+        rm -f "$target"
+    elif [ -e "$target" ] || [ -L "$target" ]; then
+        echo "layout.sh: kept your $path, which the bundled installation no longer has"
+    fi
+done
+mv -f "$new_manifest" "$base/$manifest_name"
+
+# The return script belongs to the front-end once laid out: it rewrites it before each launch.
+if [ ! -e "$base/helper/return.sh" ] && [ ! -L "$base/helper/return.sh" ]; then
+    mkdir -p "$base/helper"
+    cp "$data/helper/return.sh" "$base/helper/.return.sh.new"
+    chmod 755 "$base/helper/.return.sh.new"
+    mv -f "$base/helper/.return.sh.new" "$base/helper/return.sh"
+fi
 
 echo "Laid out Quillmate in $base"

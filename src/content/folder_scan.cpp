@@ -170,6 +170,22 @@ struct ThumbnailChoice {
     bool shared = false;
 };
 
+// The Bookmark whose defaultthumbnail listed files fall back to: only while the top layer's selected
+// item is a Group and the group layer's a Bookmark, whose indexes name the Group and its Bookmark.
+// A listing made with anything else selected (the file manager opened from the top menu or by a
+// Group's command) takes none, whatever Bookmark was opened before.
+const Bookmark* selected_bookmark() {
+    const Menu* top = menu_at(kTopLayer, 0);
+    const Menu* groups = menu_at(kGroupLayer, 0);
+    const ContentItem* group = top ? selected_item(*top) : nullptr;
+    const ContentItem* bookmark = groups ? selected_item(*groups) : nullptr;
+    if (!group || group->kind != FT_Group || !bookmark || bookmark->kind != FT_Bookmark) return nullptr;
+    if (group->index < 0 || group->index >= static_cast<int>(model.config.groups.size())) return nullptr;
+    const Group& found = model.config.groups[static_cast<std::size_t>(group->index)];
+    if (bookmark->index < 0 || bookmark->index >= static_cast<int>(found.bookmark.size())) return nullptr;
+    return &found.bookmark[static_cast<std::size_t>(bookmark->index)];
+}
+
 // What the thumbnail search of one scan reads once: the base directory's icons folder and the
 // defaults every file without a picture of its own falls back to.
 struct ThumbnailSearch {
@@ -181,7 +197,7 @@ struct ThumbnailSearch {
     ThumbnailSearch() {
         icons = expand_path_macros("$BASE$/icons/");
         icon_names = read_listing(icons.substr(0, icons.size() - 1));
-        if (const Bookmark* bookmark = listed_bookmark()) {
+        if (const Bookmark* bookmark = selected_bookmark()) {
             if (can_open(bookmark->defaultthumbnail)) bookmark_default = bookmark->defaultthumbnail;
         }
         skin_default = expand_path_macros("$SKIN$/icons/default.png");
@@ -374,7 +390,8 @@ void scan_bookmark(Menu& menu, const Bookmark& bookmark) {
 void scan_folders(Menu& menu, const std::string& filter) {
     std::fprintf(stderr, "Scanning folders for applicable files:\n");
     const bool all = filter == "ALL";
-    const std::size_t first = menu.content.size();
+    // Where each folder's entries begin: a sorted listing is sorted folder by folder.
+    std::vector<std::size_t> runs;
     try {
         const ThumbnailSearch search;
         ThumbnailCache cache;
@@ -388,11 +405,12 @@ void scan_folders(Menu& menu, const std::string& filter) {
                 log_too_long(path);
                 continue;
             }
+            runs.push_back(menu.content.size());
             scan_one_folder(menu, path, all, filter, search, cache, file_count);
         }
     } catch (const std::bad_alloc&) {
         // Every item is appended whole or not at all: the menu keeps what was listed.
         log_cut_short("the listing");
     }
-    if (model.config.sort == ListingOrder::Name) sort_listing(menu.content, first);
+    if (model.config.sort == ListingOrder::Name) sort_listing(menu.content, runs);
 }

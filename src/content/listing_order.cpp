@@ -54,17 +54,23 @@ int compare_names(const std::string& a, const std::string& b) {
     return bytes < 0 ? -1 : bytes > 0 ? 1 : 0;
 }
 
-void sort_listing(std::vector<ContentItem>& content, std::size_t first) {
-    if (first >= content.size()) return;
-    std::stable_sort(content.begin() + static_cast<long>(first), content.end(),
-                     [](const ContentItem& a, const ContentItem& b) {
-                         const int pa = place(a);
-                         const int pb = place(b);
-                         if (pa != pb) return pa < pb;
-                         return compare_names(a.filename, b.filename) < 0;
-                     });
+void sort_listing(std::vector<ContentItem>& content, const std::vector<std::size_t>& runs) {
+    if (runs.empty() || runs.front() >= content.size()) return;
+    const auto by_place_and_name = [](const ContentItem& a, const ContentItem& b) {
+        const int pa = place(a);
+        const int pb = place(b);
+        if (pa != pb) return pa < pb;
+        return compare_names(a.filename, b.filename) < 0;
+    };
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const std::size_t begin = std::min(runs[r], content.size());
+        const std::size_t end = r + 1 < runs.size() ? std::min(runs[r + 1], content.size()) : content.size();
+        if (begin < end)
+            std::stable_sort(content.begin() + static_cast<long>(begin), content.begin() + static_cast<long>(end),
+                             by_place_and_name);
+    }
     int files = 0;
-    for (std::size_t i = first; i < content.size(); ++i) {
+    for (std::size_t i = runs.front(); i < content.size(); ++i) {
         content[i].index = files;
         if (content[i].kind == FT_File) ++files;
     }

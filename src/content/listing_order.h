@@ -10,7 +10,9 @@
 // "Game" and "game", or "a01" and "a1") are put in order of their bytes, so only the same name is 0.
 int compare_names(const std::string& a, const std::string& b);
 
-// Sorts the entries from index first on: "..", then ".", then folders, then files, each by name.
-// Entries of one place and name keep their order. The indexes follow the new order: a file's is
-// the number of files before it among the sorted entries, and so is a folder's.
-void sort_listing(std::vector<ContentItem>& content, std::size_t first);
+// Sorts a listing of one or more folders, from index runs.front() on. runs holds where each
+// folder's entries begin, in ascending order; each folder's run ends where the next begins, the
+// last at the end. Within each run: "..", then ".", then folders, then files, each by name; entries
+// of one place and name keep their order, and the runs keep theirs. The indexes follow the new
+// order: a file's is the number of files before it in the listing, and so is a folder's.
+void sort_listing(std::vector<ContentItem>& content, const std::vector<std::size_t>& runs);

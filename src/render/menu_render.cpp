@@ -591,6 +591,11 @@ std::optional<SelectedCell> selected_cell(const Menu& menu, int selected, int or
     return SelectedCell{static_cast<int>(cell_x), static_cast<int>(cell_y)};
 }
 
+// Whether a label of width label_w slides under the marquee in a cell of width cell_w. A label at
+// most 5 pixels wider is drawn whole and holds still: the frame goes by this too, so its still
+// screen stays a clean pass.
+bool label_slides(long long cell_w, int label_w) { return label_w > cell_w + 5; }
+
 // The marquee over a label of width label_w in a cell of width cell_w: turned at either end and
 // clamped. Returns the left edge of the window that shows, 0 for a label that does not slide.
 int marquee_step(long long cell_w, int label_w) {
@@ -605,7 +610,7 @@ int marquee_step(long long cell_w, int label_w) {
         turn(direction);
         offset = 0;
     }
-    return label_w > cell_w + 5 ? offset : 0;
+    return label_slides(cell_w, label_w) ? offset : 0;
 }
 
 }  // namespace
@@ -698,7 +703,7 @@ void draw_selected_item(Menu& menu, int selected, int origin_x, int origin_y, co
         TTF_SizeText(face, text.c_str(), &label_w, nullptr);
         const long long cell_w = sx;
         const int offset = marquee_step(cell_w, label_w);
-        const SDL_Rect window = label_w > cell_w + 5
+        const SDL_Rect window = label_slides(cell_w, label_w)
                                     ? SDL_Rect{static_cast<Sint16>(offset), 0, static_cast<Uint16>(sx), static_cast<Uint16>(h)}
                                     : SDL_Rect{0, 0, static_cast<Uint16>(label_w), static_cast<Uint16>(h)};
         draw_text(screen, face, menu.selected.foreground, menu.selected.background, cx, cy, text, &window,

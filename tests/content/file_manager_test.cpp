@@ -790,6 +790,34 @@ TEST_F(FileManagerTest, NewNamesMustNameOneEntry) {
     EXPECT_FALSE(exists(folder + "/x"));
 }
 
+// "." and ".." name the folder itself and its parent, which always exist: they are refused as no
+// names at all, before anything looks for an entry of that name or runs mkdir.
+TEST_F(FileManagerTest, TheDotNamesAreNoNewNames) {
+    write_file(folder + "/a.txt", "alpha");
+    for (const std::string dot : {".", ".."}) {
+        SCOPED_TRACE(dot);
+        const std::string why = "\"" + dot + "\" is no name for a ";
+        open(0, folder);
+        select(0, "a.txt");
+        const auto before = tree(base.path());
+        {
+            ScriptedPrompts prompts;
+            prompts.text("a.txt", dot).yes_no("ERROR", true, "Can not rename:\n " + why + "file or folder.");
+            const std::string log = quiet([] { rename_item(kPanes, 0); });
+            EXPECT_NE(log.find("*** ERROR - rename refused: " + why + "file or folder.\n"), std::string::npos) << log;
+        }
+        {
+            ScriptedPrompts prompts;
+            prompts.text("name me", dot).yes_no("ERROR", true, "Can not make a new folder:\n " + why + "folder.");
+            const std::string log = quiet([] { new_folder(kPanes, 0); });
+            EXPECT_NE(log.find("*** ERROR - make a new folder refused: " + why + "folder.\n"), std::string::npos)
+                << log;
+            EXPECT_EQ(log.find("mkdir"), std::string::npos) << log;
+        }
+        EXPECT_EQ(tree(base.path()), before);
+    }
+}
+
 TEST_F(FileManagerTest, FailuresAreReported) {
     write_file(folder + "/a.txt", "alpha");
     write_file(folder + "/box/keep", "");

@@ -358,31 +358,61 @@ TEST_F(FolderScanTest, ThumbnailCandidatesAreRuledOutByTheListingAlone) {
     EXPECT_EQ(thumbnail_width(find_item(scan_one(folder.path(), "gpe"), "game.gpe")), kDefaultIconWidth);
 }
 
-TEST_F(FolderScanTest, TheListedBookmarksDefaultThumbnailServes) {
+// The Bookmark's default thumbnail serves only while the top layer's selection is a Group and the
+// group layer's a Bookmark of it; what was listed before (model.listed) does not count, so a folder
+// shows the same icons whatever was opened earlier.
+TEST_F(FolderScanTest, TheDefaultThumbnailIsTheSelectedBookmarksWhileAGroupIsSelected) {
     Group group;
     group.bookmark.resize(2);
     group.bookmark[1].defaultthumbnail = base / "dt.png";
     save_padded_image(base / "dt.png", 9);
     model.config.groups.push_back(std::move(group));
+    model.skin.layers.resize(2);
+    const auto selecting = [](int layer, ItemKind kind, int index) {
+        Menu menu = plain_menu();
+        ContentItem first;  // the selection stands on the second item
+        first.kind = FT_Command;
+        menu.content.push_back(first);
+        ContentItem item;
+        item.kind = kind;
+        item.index = index;
+        menu.content.push_back(item);
+        menu.selected_index = 1;
+        std::vector<Menu>& menus = model.skin.layers[static_cast<std::size_t>(layer)].menu;
+        menus.clear();
+        menus.push_back(std::move(menu));
+    };
 
     const std::string folder = base / "roms";
     write_file(folder + "/plain.gpe", "text");
     const struct {
         const char* what;
-        Listed listed;
+        ItemKind top;
+        int group;
+        ItemKind group_layer;
+        int bookmark;
         int width;
     } cases[] = {
-        {"Group 0 and its Bookmark 1 listed", {0, 1, {}}, 9},
-        {"no Group opened", {}, kDefaultIconWidth},
-        {"Bookmark 0 listed, which has no icon of its own", {0, 0, {}}, kDefaultIconWidth},
-        {"a Bookmark beyond the Group's list", {0, 5, {}}, kDefaultIconWidth},
-        {"a Group beyond the list", {3, 1, {}}, kDefaultIconWidth},
+        {"Group 0 and its Bookmark 1 selected", FT_Group, 0, FT_Bookmark, 1, 9},
+        {"Bookmark 0 selected, which has no icon of its own", FT_Group, 0, FT_Bookmark, 0, kDefaultIconWidth},
+        // The file manager opened from the top menu, or from a Group's command.
+        {"a command selected in the top layer", FT_Command, 0, FT_Bookmark, 1, kDefaultIconWidth},
+        {"a Group's command selected in the group layer", FT_Group, 0, FT_GroupCommand, 1, kDefaultIconWidth},
+        {"a Bookmark beyond the Group's list", FT_Group, 0, FT_Bookmark, 5, kDefaultIconWidth},
+        {"a Group beyond the list", FT_Group, 3, FT_Bookmark, 1, kDefaultIconWidth},
     };
     for (const auto& c : cases) {
-        model.listed = c.listed;
+        model.listed = {0, 1, {}};  // Bookmark 1 was the last one listed, in every case
+        selecting(kTopLayer, c.top, c.group);
+        selecting(kGroupLayer, c.group_layer, c.bookmark);
         const Menu menu = scan_one(folder, "gpe");
         EXPECT_EQ(thumbnail_width(find_item(menu, "plain.gpe")), c.width) << c.what;
     }
+    // Selections that name no item, and a skin without the two layers.
+    model.skin.layers[kGroupLayer].menu[0].selected_index = 2;
+    EXPECT_EQ(thumbnail_width(find_item(scan_one(folder, "gpe"), "plain.gpe")), kDefaultIconWidth);
+    model.skin.layers.clear();
+    EXPECT_EQ(thumbnail_width(find_item(scan_one(folder, "gpe"), "plain.gpe")), kDefaultIconWidth);
 }
 
 TEST_F(FolderScanTest, FileThumbnailsTakeTheCurrentBehaviorsIconSizeFolderIconsStayAsLoaded) {

@@ -145,6 +145,36 @@ TEST_F(GroupOpeningTest, OpeningAGroupSelectsThePreferredBookmarkAndListsItsFile
     EXPECT_EQ(log.substr(log.size() - last.size()), last);
 }
 
+// The opened Bookmark's files fall back to its default thumbnail: open_group fills the group layer,
+// whose selection names the Bookmark, before it lists the files. The same folder listed once the
+// top layer's selection has left the Group (the file manager opened from the top menu) shows the
+// skin's default instead.
+TEST_F(GroupOpeningTest, TheOpenedBookmarksDefaultThumbnailServesWhileItsGroupIsSelected) {
+    add_games_group("second");
+    constexpr int kOwnDefaultWidth = 6;
+    save_image(base / "second.png", kOwnDefaultWidth, kOwnDefaultWidth);
+    model.config.groups[0].bookmark[1].defaultthumbnail = base / "second.png";
+    const auto width_of = [](const Menu& menu, const char* name) {
+        const ContentItem* item = find_item(menu, name);
+        return item && item->thumbnail ? item->thumbnail->w : 0;
+    };
+
+    testing::internal::CaptureStderr();
+    activate_group(top_menu().content[1]);
+    EXPECT_EQ(width_of(bookmark_menu(), "s.x"), kOwnDefaultWidth) << "the preferred Bookmark, opened with its Group";
+    group_menu().selected_index -= 1;  // the first Bookmark, which has none of its own
+    activate_bookmark(group_menu().content[static_cast<std::size_t>(group_menu().selected_index)]);
+    EXPECT_EQ(width_of(bookmark_menu(), "f.x"), kDefaultIconWidth);
+    group_menu().selected_index += 1;
+    activate_bookmark(group_menu().content[static_cast<std::size_t>(group_menu().selected_index)]);
+    EXPECT_EQ(width_of(bookmark_menu(), "s.x"), kOwnDefaultWidth) << "the second Bookmark, opened again";
+
+    top_menu().selected_index = 0;
+    const Menu listing = scan_one(base / "second", "ALL");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(width_of(listing, "s.x"), kDefaultIconWidth) << "listed with a command selected in the top layer";
+}
+
 TEST_F(GroupOpeningTest, OpeningAGroupSendsLayersAndFloatersToTheirPlaces) {
     add_games_group("first");
     activate_group(top_menu().content[1]);

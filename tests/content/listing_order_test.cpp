@@ -61,7 +61,7 @@ TEST(SortListing, DotDotThenDotThenFoldersThenFilesAndTheIndexesFollow) {
              {"apps", true}, {"Alpha.txt", false}, {"zeta", false}}) {
         content.push_back(entry(name, folder));
     }
-    sort_listing(content, 1);
+    sort_listing(content, {1});
     std::vector<std::string> names;
     std::vector<int> indexes;
     for (const ContentItem& item : content) {
@@ -124,6 +124,58 @@ TEST_F(ListingOrderTest, ByNameEveryListingIsSortedWithoutNoneItIsTheFoldersOrde
                                                                          "zeta.gpe"}));
     EXPECT_EQ(scan(ListingOrder::Name, "gpe"),
               (std::vector<std::string>{"alpha.gpe", "Game2.gpe", "game10.gpe", "zeta.gpe"}));
+}
+
+// A Bookmark lists its folder, then each subfolder: each folder's entries are sorted within that
+// folder's run, the runs stay in the folder list's order, and the indexes count the files before
+// each entry over the whole listing.
+TEST_F(ListingOrderTest, ByNameEachFolderOfABookmarkIsSortedWithinItsOwnRun) {
+    make_skin_dir();
+    const std::string top = base / "d4";
+    write_file(top + "/z.txt", "x");
+    write_file(top + "/s1/a.txt", "x");
+    write_file(top + "/s2/b.txt", "x");
+    write_file(top + "/s2/B2.txt", "x");
+    model.config.sort = ListingOrder::Name;
+    Bookmark bookmark;
+    bookmark.extensions = "ALL";
+    bookmark.path = {top};
+    Menu menu = plain_menu();
+    ContentItem command;  // a Bookmark's command, before the listing
+    command.kind = FT_ContentCommand;
+    command.filename = "zz command";
+    menu.content.push_back(command);
+    model.folders.clear();
+    testing::internal::CaptureStderr();
+    scan_bookmark(menu, bookmark);
+    testing::internal::GetCapturedStderr();
+
+    std::vector<std::string> names{"zz command", "..", ".", "s1", "s2", "z.txt"};
+    std::vector<std::string> paths{"none", base.path(), top + "/./", top + "/s1/", top + "/s2/", top};
+    std::vector<int> indexes{0, 0, 0, 0, 0, 0};
+    int files = 1;
+    for (const std::string& sub : readdir_order_of(top, {"s1", "s2"})) {
+        const std::string folder = top + "/" + sub;
+        const std::vector<std::string> run_files =
+            sub == "s1" ? std::vector<std::string>{"a.txt"} : std::vector<std::string>{"b.txt", "B2.txt"};
+        names.insert(names.end(), {"..", "."});
+        paths.insert(paths.end(), {top, folder + "/./"});
+        indexes.insert(indexes.end(), {files, files});
+        for (const std::string& file : run_files) {
+            names.push_back(file);
+            paths.push_back(folder);
+            indexes.push_back(files++);
+        }
+    }
+    std::vector<std::string> got_paths;
+    std::vector<int> got_indexes;
+    for (const ContentItem& item : menu.content) {
+        got_paths.push_back(item.kind == FT_ContentCommand ? "none" : item.fullpath);
+        got_indexes.push_back(item.index);
+    }
+    EXPECT_EQ(item_names(menu), names);
+    EXPECT_EQ(got_paths, paths) << "every entry keeps its own path";
+    EXPECT_EQ(got_indexes, indexes);
 }
 
 }  // namespace

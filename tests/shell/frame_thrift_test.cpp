@@ -5,11 +5,13 @@
 #include "config/configuration.h"
 #include "config/keyboard_file.h"
 #include "config/skin.h"
+#include "render/menu_render.h"
 #include "shell/frame.h"
 #include "shell/main_loop.h"
 #include "shell/prompts.h"
 #include "support/test_support.h"
 
+#include <SDL/SDL_ttf.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -215,6 +217,41 @@ TEST_F(FrameThriftTest, BothBuffersOfADoubleBufferedScreenArePaintedAfterAChange
         EXPECT_EQ(std::count(presented.begin(), presented.begin() + buffers, "flip"), buffers) << buffers << " buffers";
         EXPECT_EQ(rate_only, std::vector<std::string>(rate_only.size(), buffers == 1 ? "rects 1" : "flip"))
             << buffers << " buffers";
+    }
+}
+
+// The marquee slides only a label more than 5 pixels wider than its cell; one up to 5 pixels wider
+// is drawn whole and holds still, so a still screen with it selected is a clean pass, pass after
+// pass. The top menu's selected cell is narrowed to the label's width less over pixels.
+TEST_F(FrameThriftTest, ALabelAFewPixelsWiderThanItsCellLeavesTheScreenStill) {
+    for (int over = 0; over <= 7; ++over) {
+        SCOPED_TRACE(testing::Message() << "the label " << over << " pixels wider than its cell");
+        const Scene narrowed = settled() + doing([over] {
+            Menu& menu = *current_menu_of(kTopLayer);
+            const ContentItem& item = menu.content[static_cast<std::size_t>(menu.selected_index)];
+            ASSERT_EQ(item.filename.find('.'), std::string::npos) << "the label is the whole name";
+            int label_w = 0;
+            TTF_SizeText(menu.selected.font.get(), item.filename.c_str(), &label_w, nullptr);
+            ASSERT_GT(label_w, over);
+            menu.behavior[static_cast<std::size_t>(menu.defaultbehavior)].spacing.x = label_w - over;
+            render_menu_contents(menu);
+        }) + idle(10);
+        const Scene still = idle(200);
+        const std::vector<std::uint64_t> plain = run(false, narrowed + still);
+        const std::vector<std::uint64_t> unused = run(true, narrowed);
+        ASSERT_FALSE(unused.empty());
+        const unsigned composed = model.frame.composed;
+        std::vector<std::uint64_t> thrifty = unused;
+        for (const Step& step : still) {
+            model.platform.held_tick += step.ms;
+            run_pass();
+            thrifty.push_back(screen_hash(model.platform.screen));
+        }
+        ASSERT_EQ(thrifty, plain) << "the screens differ";
+        if (over <= 5)
+            EXPECT_EQ(model.frame.composed, composed) << "every still pass is a clean one";
+        else
+            EXPECT_GT(model.frame.composed, composed + 50) << "the label slides";
     }
 }
 
