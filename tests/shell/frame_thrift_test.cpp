@@ -243,9 +243,9 @@ TEST_F(FrameThriftTest, ALabelAFewPixelsWiderThanItsCellLeavesTheScreenStill) {
         const unsigned composed = model.frame.composed;
         std::vector<std::uint64_t> thrifty = unused;
         for (const Step& step : still) {
-            model.platform.held_tick += step.ms;
+            recording().tick += step.ms;
             run_pass();
-            thrifty.push_back(screen_hash(model.platform.screen));
+            thrifty.push_back(screen_hash(platform.screen));
         }
         ASSERT_EQ(thrifty, plain) << "the screens differ";
         if (over <= 5)
