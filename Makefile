@@ -41,7 +41,7 @@ run: layout
 # Every test, unit and end-to-end, in the plain build and again under the sanitizers.
 test: build build-asan
 	SDL_AUDIODRIVER=dummy ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	SDL_AUDIODRIVER=dummy ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) compat-test
 	$(MAKE) cross-test
