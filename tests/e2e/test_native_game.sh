@@ -23,12 +23,7 @@ done
 
 e2e_start
 wait_log "Entering Main Loop:" 30
-games=$(xpath "count(/quillmate/group[normalize-space(title)='Games']/preceding-sibling::group)")
-top_index=$(($(xpath "count(/quillmate/command)") + games))
-keys=()
-for _ in $(seq 1 "$top_index"); do keys+=(Right); done
-press "${keys[@]}" c
-wait_log "Control returned to menu - current state: 2"
+open_group Games
 wait_log "A Native Game.gpe"
 
 # The first item of the listing is the compiled game.
@@ -47,8 +42,7 @@ kill -0 "$QM_PID" 2>/dev/null || fail "the front-end did not keep running after 
 
 # The front-end came back at its top menu. A bundled sample game (a script with a #! line), the
 # next item of the listing, starts the same way and returns too.
-press "${keys[@]}" c
-wait_count "Control returned to menu - current state: 2" 2
+open_group Games
 press Right c
 wait_count "command: " 2 20
 wait_count "Returning..." 2 30
