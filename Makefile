@@ -2,7 +2,9 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
-CROSS_BUILD ?= build-armhf
+# The cross build of cross-build and cross-test: armhf, or the ARCH given (armel).
+CROSS_ARCH  = $(if $(filter $(HOST_ARCH),$(ARCH)),armhf,$(ARCH))
+CROSS_BUILD ?= build-$(CROSS_ARCH)
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 HOST_ARCH  := $(shell dpkg --print-architecture)
@@ -10,7 +12,7 @@ ARCH       ?= $(HOST_ARCH)
 GP2X       ?= OFF
 VERSION    := $(shell sed -n 's/^project(quillmate VERSION \([0-9.]*\) .*)$$/\1/p' CMakeLists.txt)
 
-.PHONY: all deps build build-asan cross-build layout run test compat-test cross-test dist dist-test bench fuzz-build fuzz fuzz-frontend fuzz-smoke clean
+.PHONY: all deps build build-asan cross-build layout run test plain-test sanitizer-test compat-test cross-test dist dist-test arm-e2e-test bench fuzz-build fuzz fuzz-frontend fuzz-smoke clean
 
 all: build
 
@@ -25,10 +27,11 @@ build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLMATE_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-# The console build (QUILLMATE_GP2X) for 32-bit ARM with Debian's cross compiler, against the armhf
-# runtime libraries installed beside the build machine's.
+# The console build (QUILLMATE_GP2X) for 32-bit ARM with Debian's cross compiler: for armhf
+# (ARMv7, hard float) against the armhf runtime libraries installed beside the build machine's,
+# for ARCH=armel (ARMv5TE, soft float) against armel's unpacked into build-runtime-armel.
 cross-build: deps
-	cmake -S . -B $(CROSS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/armhf-toolchain.cmake \
+	cmake -S . -B $(CROSS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/$(CROSS_ARCH)-toolchain.cmake \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMATE_GP2X=ON
 	cmake --build $(CROSS_BUILD) -j $(JOBS)
 
@@ -38,15 +41,20 @@ layout: build
 run: layout
 	cd $(BUILD)/base && ./quillmate
 
-# Every test, unit and end-to-end, in the plain build and again under the sanitizers.
-test: build build-asan
+# Every test, unit and end-to-end, in the plain build and again under the sanitizers, then the
+# other legs; the last lines say how each leg went and how long it took.
+test: deps
+	@JOBS=$(JOBS) MAKE="$(MAKE)" scripts/test-legs.sh plain=plain-test sanitizers=sanitizer-test sdl12-compat=compat-test \
+	  "ARM=cross-test ARCH=armhf" "ARMv5TE=cross-test ARCH=armel" "ARM e2e=arm-e2e-test" dist=dist-test \
+	  "fuzz smoke=fuzz-smoke"
+
+plain-test: build
 	SDL_AUDIODRIVER=dummy ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+
+# LeakSanitizer's suppressions (tests/lsan.supp) come with each test's environment.
+sanitizer-test: build-asan
+	SDL_AUDIODRIVER=dummy ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
-	$(MAKE) compat-test
-	$(MAKE) cross-test
-	$(MAKE) dist-test
-	$(MAKE) fuzz-smoke
 
 # The end-to-end tests again, with the same binary on sdl12-compat (SDL 1.2's interface over SDL 2)
 # in place of classic SDL: the library is fetched into the build tree and loaded through
@@ -57,8 +65,11 @@ compat-test: build
 	  ctest --test-dir $(BUILD) -L e2e --output-on-failure -j $(JOBS)
 
 # Every unit test of the console build for 32-bit ARM, run under qemu-arm: unsigned char, 32-bit
-# long and size_t, and the console's code paths on the fake register window.
+# long and size_t, and the console's code paths on the fake register window. ARCH=armel runs them
+# on an emulated ARM926 (ARMv5TE), and first checks that the program is built for that processor
+# and uses no floating-point unit.
 cross-test: cross-build
+	@scripts/check-arm-build.sh $(CROSS_ARCH) $(CROSS_BUILD)/quillmate
 	SDL_AUDIODRIVER=dummy ctest --test-dir $(CROSS_BUILD) --output-on-failure -j $(JOBS)
 
 # The archive users take away, dist/quillmate-VERSION-ARCH.tar.gz: a stripped Release build laid
@@ -72,6 +83,16 @@ dist-test: build
 	JOBS=$(JOBS) scripts/dist.sh $(HOST_ARCH)
 	QUILLMATE_E2E_ARCHIVE=$(CURDIR)/dist/quillmate-$(VERSION)-$(HOST_ARCH).tar.gz SDL_AUDIODRIVER=dummy \
 	  ctest --test-dir $(BUILD) -L e2e --output-on-failure -j $(JOBS)
+
+# The end-to-end tests of a whole front-end on ARM: the armhf archive (make dist ARCH=armhf) runs
+# under qemu-arm on a private Xvfb, with the armhf runtime libraries (X11's among them) installed
+# beside the build machine's: start-up, opening a group, a launch and the return.
+ARM_E2E_TESTS = ^e2e\.test_(startup|open_group|launch|relocated_installation|native_game)$$
+arm-e2e-test: build
+	JOBS=$(JOBS) scripts/dist.sh armhf
+	QUILLMATE_E2E_ARCHIVE=$(CURDIR)/dist/quillmate-$(VERSION)-armhf.tar.gz \
+	  QUILLMATE_E2E_EMULATOR=$$(command -v qemu-arm) SDL_AUDIODRIVER=dummy \
+	  ctest --test-dir $(BUILD) -R '$(ARM_E2E_TESTS)' --output-on-failure -j $(JOBS)
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMATE_BENCH=ON -DQUILLMATE_TESTS=OFF
@@ -122,4 +143,4 @@ fuzz-smoke: fuzz-build
 	  -dict=fuzz/frontend.dict $(FUZZ_BUILD)/smoke_frontend fuzz/corpus_frontend </dev/null
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(CROSS_BUILD) build-bench build-dist-* dist
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-armhf build-armel build-runtime-armel build-bench build-dist-* dist

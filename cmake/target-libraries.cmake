@@ -5,7 +5,25 @@
 # the -dev packages would: links to those headers, the libraries under their link-time names, and
 # pkg-config files that name both (find_package is handed zlib's too).
 set(target_libraries ${CMAKE_BINARY_DIR}/target-libraries)
-set(target_libdir /usr/lib/${QUILLMATE_TARGET_MULTIARCH})
+# The runtime libraries lie beside the build machine's, or (QUILLMATE_TARGET_ROOT) in a folder of
+# unpacked packages.
+# unpacked packages, which keep some in /lib (zlib) and the others in /usr/lib; PulseAudio's
+# client library (under SDL) finds its private one in a folder of its own through its run path,
+# which the linker does not follow into the folder.
+if(QUILLMATE_TARGET_ROOT)
+  set(target_libdirs ${QUILLMATE_TARGET_ROOT}/usr/lib/${QUILLMATE_TARGET_MULTIARCH}
+                     ${QUILLMATE_TARGET_ROOT}/lib/${QUILLMATE_TARGET_MULTIARCH}
+                     ${QUILLMATE_TARGET_ROOT}/usr/lib/${QUILLMATE_TARGET_MULTIARCH}/pulseaudio)
+  set(target_provider "scripts/fetch-target-runtime.sh does")
+else()
+  set(target_libdirs /usr/lib/${QUILLMATE_TARGET_MULTIARCH})
+  set(target_provider "scripts/install-deps.sh does")
+endif()
+list(GET target_libdirs 0 target_libdir)
+set(target_rpath_link "")
+foreach(dir ${target_libdirs})
+  string(APPEND target_rpath_link " -Wl,-rpath-link,${dir}")
+endforeach()
 file(MAKE_DIRECTORY ${target_libraries}/include ${target_libraries}/lib ${target_libraries}/pkgconfig)
 
 foreach(headers SDL libxml2 unicode zlib.h zconf.h)
@@ -29,11 +47,17 @@ foreach(entry ${target_modules})
   list(GET fields 1 library)
   list(GET fields 2 file)
   list(GET fields 3 package)
-  if(NOT EXISTS ${target_libdir}/${file})
+  set(found "")
+  foreach(dir ${target_libdirs})
+    if(NOT found AND EXISTS ${dir}/${file})
+      set(found ${dir}/${file})
+    endif()
+  endforeach()
+  if(NOT found)
     message(FATAL_ERROR "${target_libdir}/${file} is missing: install ${package}:${QUILLMATE_TARGET_ARCH} "
-                        "(scripts/install-deps.sh does)")
+                        "(${target_provider})")
   endif()
-  file(CREATE_LINK ${target_libdir}/${file} ${target_libraries}/lib/lib${library}.so SYMBOLIC)
+  file(CREATE_LINK ${found} ${target_libraries}/lib/lib${library}.so SYMBOLIC)
   set(cflags "-I${target_libraries}/include -I${target_libraries}/include/SDL -D_GNU_SOURCE=1 -D_REENTRANT")
   if(module STREQUAL "libxml-2.0")
     set(cflags "-I${target_libraries}/include -I${target_libraries}/include/libxml2")
@@ -43,7 +67,7 @@ foreach(entry ${target_modules})
   # The libraries these depend on are found in the target's folder when linking.
   file(WRITE ${target_libraries}/pkgconfig/${module}.pc
     "Name: ${module}\nDescription: ${file} of the target\nVersion: 0\n"
-    "Cflags: ${cflags}\nLibs: -L${target_libraries}/lib -l${library} -Wl,-rpath-link,${target_libdir}\n")
+    "Cflags: ${cflags}\nLibs: -L${target_libraries}/lib -l${library}${target_rpath_link}\n")
 endforeach()
 
 set(ENV{PKG_CONFIG_LIBDIR} ${target_libraries}/pkgconfig)

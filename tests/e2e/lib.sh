@@ -67,6 +67,13 @@ e2e_setup() {
         tar -xzf "$QUILLMATE_E2E_ARCHIVE" -C "$E2E_TMP" || fail "cannot unpack $QUILLMATE_E2E_ARCHIVE"
         mv "$E2E_TMP/quillmate" "$BASE"
         QUILLMATE_BIN=$BASE/quillmate
+        if [ -n "${QUILLMATE_E2E_EMULATOR:-}" ]; then
+            # A program of another processor (an ARM archive) runs under its emulator: ./quillmate
+            # starts it there, also when the return script starts it again after a program.
+            mv "$BASE/quillmate" "$BASE/quillmate.target"
+            printf '#!/bin/sh\nexec %s "$(dirname "$0")/quillmate.target" "$@"\n' "$QUILLMATE_E2E_EMULATOR" >"$BASE/quillmate"
+            chmod 755 "$BASE/quillmate"
+        fi
     else
         "$QUILLMATE_SOURCE_DIR/scripts/layout.sh" "$QUILLMATE_BIN" "$BASE" >/dev/null || fail "layout.sh failed"
     fi
@@ -96,6 +103,20 @@ e2e_start() {
     (cd "$BASE" && exec env "$@" ./quillmate >"$OUT" 2>"$LOG") &
     QM_PID=$!
     if [ -n "${QUILLMATE_E2E_SDL_DIR:-}" ]; then check_sdl_library "$QM_PID"; fi
+    if [ -n "${QUILLMATE_E2E_EMULATOR:-}" ]; then check_emulated "$QM_PID"; fi
+}
+
+# With QUILLMATE_E2E_EMULATOR the front-end must run in the emulator, never as a program of this
+# machine by mistake. A process that ends before it gets there leaves nothing to check.
+check_emulated() {
+    local pid=$1 emulator program="" _
+    emulator=$(readlink -f "$QUILLMATE_E2E_EMULATOR")
+    for _ in $(seq 1 200); do
+        program=$(readlink -f "/proc/$pid/exe" 2>/dev/null) || return 0
+        [ "$program" = "$emulator" ] && return 0
+        sleep 0.05
+    done
+    fail "quillmate does not run in $emulator but as ${program:-nothing}"
 }
 
 # The folders of the SDL 1.2 and SDL 2 libraries that the process PID has loaded, a line each
@@ -170,6 +191,20 @@ press() {
     [ -n "$w" ] || fail "no Quillmate window to press keys in"
     xdotool windowfocus "$w" 2>/dev/null || true
     xdotool key --delay 80 "$@"
+}
+
+# Opens the group titled TITLE from the top menu, where it stands after the configuration's
+# commands and the groups before it, and waits until the group layer has the control. Counts the
+# openings in the log: the Nth opening of a run waits for the Nth such line.
+open_group() {
+    local title=$1 conf="$BASE/conf_quillmate.xml" groups commands keys=() _
+    groups=$(xmllint --xpath "count(/quillmate/group[normalize-space(title)='$title']/preceding-sibling::group)" "$conf")
+    commands=$(xmllint --xpath "count(/quillmate/command)" "$conf")
+    for _ in $(seq 1 $((commands + groups))); do keys+=(Right); done
+    local opened
+    opened=$(count_log "Control returned to menu - current state: 2")
+    press "${keys[@]}" c
+    wait_count "Control returned to menu - current state: 2" $((opened + 1))
 }
 
 # Screenshot of the front-end's 320x240 window, wherever it was placed: classic SDL opens it at

@@ -27,13 +27,7 @@ done
 e2e_start
 wait_log "Entering Main Loop:" 30
 
-# The Games group: after the top menu's commands and the groups before it.
-games=$(xpath "count(/quillmate/group[normalize-space(title)='Games']/preceding-sibling::group)")
-top_index=$(($(xpath "count(/quillmate/command)") + games))
-keys=()
-for _ in $(seq 1 "$top_index"); do keys+=(Right); done
-press "${keys[@]}" c
-wait_log "Control returned to menu - current state: 2"
+open_group Games
 wait_log "Scanning folders for applicable files:"
 wait_log "Star Runner.gpe"
 
