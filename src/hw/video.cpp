@@ -126,9 +126,12 @@ std::string missing_display(const char* display, const char* chosen_driver) {
            "SDL_VIDEODRIVER=caca or SDL_VIDEODRIVER=aalib draws it as text art in the terminal";
 }
 
-std::string unasked_text_art(const std::string& driver, const char* chosen_driver) {
-    if (kConsoleBuild || (driver != "caca" && driver != "aalib")) return "";
+std::string unasked_windowless_driver(const std::string& driver, const char* chosen_driver) {
+    // SDL 1.2 falls back to its text-art drivers, SDL 2 (under sdl12-compat) to one that draws
+    // off screen: neither shows the user anything they asked for.
+    const bool windowless = driver == "caca" || driver == "aalib" || driver == "offscreen" || driver == "dummy";
+    if (kConsoleBuild || !windowless) return "";
     if (set(chosen_driver) && driver == chosen_driver) return "";
     return "Couldn't open a window: the display DISPLAY names cannot be opened, and SDL fell back to "
-           "its text-art driver " + driver + ", which is used only when SDL_VIDEODRIVER names it";
+           "its driver " + driver + ", which shows no window and is used only when SDL_VIDEODRIVER names it";
 }

@@ -28,6 +28,6 @@ void show_rects(SDL_Surface* screen, SDL_Rect* rects, int count);
 // Empty when a window can be tried (and always on the console, whose screen is the display).
 std::string missing_display(const char* display, const char* chosen_driver);
 // The same after SDL started on driver (SDL_VideoDriverName): a DISPLAY that could not be opened
-// makes SDL fall back to its text-art drivers, which the front-end uses only when
-// SDL_VIDEODRIVER names them. Empty when the driver is fine.
-std::string unasked_text_art(const std::string& driver, const char* chosen_driver);
+// makes SDL fall back to a driver that shows no window (SDL 1.2's text art, SDL 2's off-screen
+// one), which the front-end uses only when SDL_VIDEODRIVER names it. Empty when the driver is fine.
+std::string unasked_windowless_driver(const std::string& driver, const char* chosen_driver);

@@ -70,7 +70,7 @@ std::optional<int> start_frontend(int scale) {
     }
     char driver[32] = "";
     SDL_VideoDriverName(driver, sizeof driver);
-    if (const std::string fallback = unasked_text_art(driver, chosen_driver); !fallback.empty()) {
+    if (const std::string fallback = unasked_windowless_driver(driver, chosen_driver); !fallback.empty()) {
         std::fprintf(stderr, "%s\n", fallback.c_str());
         SDL_Quit();  // the text-art driver gives the terminal back
         return 1;

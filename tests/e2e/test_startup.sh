@@ -91,7 +91,7 @@ QM_PID=""
 
 # No display: without DISPLAY and SDL_VIDEODRIVER the desktop build ends with status 1 and says
 # what to set, instead of drawing text art in the terminal; with a DISPLAY that cannot be opened
-# it does not fall back to text art either.
+# it does not fall back to text art (SDL 1.2) or to drawing off screen (SDL 2) either.
 for display in unset ":987654"; do
     if [ "$display" = unset ]; then
         run_in "$BASE" -u DISPLAY -u SDL_VIDEODRIVER
@@ -99,7 +99,7 @@ for display in unset ":987654"; do
         run_in "$BASE" -u SDL_VIDEODRIVER DISPLAY="$display"
     fi
     [ "$status" -eq 1 ] || fail "with DISPLAY $display and no SDL_VIDEODRIVER the exit status is $status, not 1"
-    # SDL 2 (under sdl12-compat) has no text art and fails to start on its own.
+    # SDL 2 (under sdl12-compat) has no text art: it either fails to start or falls back off screen.
     grep -q "DISPLAY.*SDL_VIDEODRIVER" <<<"$stderr" ||
         { [ "$display" != unset ] && grep -q "^Couldn't initialize SDL: " <<<"$stderr"; } ||
         fail "the message does not name DISPLAY and SDL_VIDEODRIVER: $stderr"

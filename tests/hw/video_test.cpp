@@ -216,9 +216,10 @@ TEST(DisplayCheck, WithoutDisplayOrChosenDriverTheDesktopRefuses) {
     const Fallback fallbacks[] = {
         {"x11", nullptr, false},  {"caca", nullptr, true}, {"aalib", "", true},
         {"caca", "caca", false},  {"aalib", "aalib", false}, {"dummy", "dummy", false},
+        {"offscreen", nullptr, true}, {"dummy", nullptr, true}, {"offscreen", "offscreen", false},
     };
     for (const Fallback& f : fallbacks) {
-        const std::string message = unasked_text_art(f.driver, f.chosen);
+        const std::string message = unasked_windowless_driver(f.driver, f.chosen);
         EXPECT_EQ(!message.empty(), f.refused && !kConsoleBuild) << f.driver;
         if (!message.empty()) {
             EXPECT_NE(message.find("SDL_VIDEODRIVER"), std::string::npos) << message;
