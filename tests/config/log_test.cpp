@@ -38,7 +38,11 @@ std::vector<std::string> lines_of_one_file(const TempDir& dir, const std::functi
     EXPECT_TRUE(WIFEXITED(status) || WIFSIGNALED(status));
     std::vector<std::string> lines;
     std::istringstream text(read_file(path));
-    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    for (std::string line; std::getline(text, line);) {
+        // Under an emulator (the ARM builds' tests) the emulator itself may report the crash.
+        if (line.rfind("qemu: ", 0) == 0) continue;
+        lines.push_back(line);
+    }
     return lines;
 }
 
