@@ -5,3 +5,8 @@
 // or the keyboard, runs a utility or is replaced by a program. exit() flushes it too.
 void buffer_log();
 void flush_log();
+// Between the two, nothing reaches the log: a step that repeats what the log already told (the
+// listings a resumed start-up lists again) stays out of it. An error of the standard output stream
+// still shows.
+void mute_log();
+void unmute_log();
