@@ -140,7 +140,11 @@ bool write_state_file(const std::string& relative, const std::string& text) {
         return fail("the temporary file could not be written");
     }
     if (state_write_pause) state_write_pause(temporary);
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    bool renamed = std::rename(temporary.c_str(), path.c_str()) == 0;
+    // An empty folder in the file's place is taken away; anything in a folder is left alone.
+    if (!renamed && (errno == EISDIR || errno == EEXIST || errno == ENOTEMPTY) && rmdir(path.c_str()) == 0)
+        renamed = std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!renamed) {
         const std::string why = std::strerror(errno);
         unlink(temporary.c_str());
         return fail(why);
