@@ -2,6 +2,10 @@
 #include "config/configuration.h"
 #include "config/keyboard_file.h"
 #include "config/skin.h"
+#include "content/file_manager.h"
+#include "content/group_opening.h"
+#include "content/resume_state.h"
+#include "shell/main_loop.h"
 #include "bench_support.h"
 #include "model.h"
 
@@ -50,6 +54,59 @@ void BM_StartupFiles(benchmark::State& state) {
     state.counters["layouts"] = static_cast<double>(layouts);
 }
 BENCHMARK(BM_StartupFiles)->Unit(benchmark::kMillisecond);
+
+// The whole start-up from the files to the first pass's menus: 0 with no saved state (the top
+// menu), 1 resuming the Games listing with its third game selected, 2 resuming the file manager
+// on the games folder.
+void fresh_model(SDL_Surface* screen) {
+    // A listing leaves the working directory in the folder it scanned last.
+    if (chdir(installation.c_str()) != 0) std::perror("chdir");
+    model = Model{};
+    model.platform.screen = screen;
+    model.platform.pace_flips = false;
+    model.paths.base_dir = installation;
+    model.paths.template_path = installation + "/tp.png";
+}
+
+void BM_StartupToMenus(benchmark::State& state) {
+    SDL_Surface* screen = model.platform.screen;
+    const std::string file = installation + "/" + kResumeFile;
+    Quiet quiet(true);
+    std::filesystem::remove(file);
+    if (state.range(0) > 0) {
+        fresh_model(screen);
+        load_configuration();
+        load_skin();
+        load_keyboard();
+        build_startup_menus();
+        if (state.range(0) == 1) {
+            ContentItem games;
+            games.kind = FT_Group;
+            games.index = 0;
+            activate_group(games);
+            if (Menu* listing = menu_at(kBookmarkLayer, 0)) listing->selected_index = 2;
+        } else {
+            open_file_manager(installation + "/games");
+        }
+        save_resume_state();
+    }
+    int layer = 0;
+    for (auto _ : state) {
+        fresh_model(screen);
+        load_configuration();
+        if (!load_skin()) {
+            state.SkipWithError("the bundled skin file does not load");
+            break;
+        }
+        load_keyboard();
+        build_startup_menus();
+        resume_where_left();
+        layer = model.shell.current_layer;
+    }
+    std::filesystem::remove(file);
+    state.counters["layer"] = layer;
+}
+BENCHMARK(BM_StartupToMenus)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -381,6 +381,16 @@ icons() {
         -draw "polygon 18,14 46,14 46,44 42,48 22,48 18,44" -fill '#c8366e' \
         -draw "rectangle 23,19 41,33" -fill white -draw "rectangle 22,40 25,48" -draw "rectangle 28,40 31,48" \
         -draw "rectangle 34,40 37,48" -draw "rectangle 40,40 42,46"
+    # Recently played: a clock face whose hands stand at ten past ten, with a turning arrow.
+    tile "$ICO/recent.png" '#ff9f5a' '#d1582a' \
+        -fill none -stroke white -strokewidth 4 -draw "arc 14,15 50,51 -60,250" \
+        -stroke none -fill white -draw "polygon 44,12 52,24 39,23" \
+        -stroke white -strokewidth 4 -draw "line 32,33 32,22" -draw "line 32,33 40,38" \
+        -stroke none -fill '#ffd27a' -draw "circle 32,33 34.5,33"
+    # Favourites: a star.
+    tile "$ICO/favourites.png" '#ff7aa8' '#c8366e' \
+        -fill '#ffd27a' -draw "polygon 32,14 37,27 50,27 40,35 43,48 32,41 21,48 24,35 14,27 27,27" \
+        -fill white -draw "polygon 32,14 37,27 32,27 27,27"
     # The view modes.
     tile "$ICO/viewlist.png" '#50668e' '#2a3a5a' \
         -draw "rectangle 14,17 20,23" -draw "rectangle 24,18 49,22" \

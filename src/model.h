@@ -37,6 +37,7 @@ struct Config {
     std::vector<Command> commands;  // the top menu's commands
     std::vector<Action> actions;    // the global actions
     ListingOrder sort = ListingOrder::None;
+    bool resume = false;  // start where the last launch left, rather than on the top menu
 };
 
 // skin_quillmate.xml: filled once at start-up; positions, menus and renderings change as the user goes.

@@ -33,6 +33,10 @@ struct Bookmark {
     std::string defaultthumbnail;
     std::vector<Command> command;
     std::vector<Action> action;
+    // Instead of folders, a Bookmark may list the files launched last (recent: how many, newest
+    // first) or the favourites (favourites set), each from the front-end's own file.
+    int recent = 0;
+    bool favourites = false;
 };
 
 struct Group {

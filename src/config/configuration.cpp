@@ -3,6 +3,7 @@
 #include "config/skin_elements.h"
 #include "config/strings.h"
 #include "config/xml_reading.h"
+#include "config/limits.h"
 #include "model.h"
 
 #include <libxml/parser.h>
@@ -73,6 +74,9 @@ constexpr ElementRule kBookmarkRules[] = {
     {"defaultthumbnail", ElementKind::Path, path_into<&Bookmark::defaultthumbnail>},
     {"command", ElementKind::Elements, record_appended<&Bookmark::command, init_command>, &kCommandElements},
     {"action", ElementKind::Elements, record_appended<&Bookmark::action, init_action>, &kActionElements},
+    {"recent", ElementKind::Number, number_into<&Bookmark::recent>, nullptr,
+     Bound{0, kRecentMax, "a recent listing's length", BoundWording::Within}},
+    {"favourites", ElementKind::Number, flag_into<&Bookmark::favourites>},
 };
 const ElementList kBookmarkElements{kBookmarkRules};
 
@@ -96,6 +100,7 @@ constexpr ElementRule kConfigurationRules[] = {
     {"command", ElementKind::Elements, record_appended<&Config::commands, init_command>, &kCommandElements},
     {"action", ElementKind::Elements, record_appended<&Config::actions, init_action>, &kActionElements},
     {"sort", ElementKind::Text, stored_by<Config, read_listing_order>},
+    {"resume", ElementKind::Number, flag_into<&Config::resume>},
 };
 const ElementList kConfigurationElements{kConfigurationRules};
 

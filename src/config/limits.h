@@ -8,3 +8,6 @@ inline constexpr std::size_t kPathMax = 1024;
 // The longest text value read from the XML files: no label, path or font name reaches SDL_ttf or
 // the file system unbounded.
 inline constexpr std::size_t kTextValueMax = 4096;
+// The files launched last that the front-end remembers, and the favourites it keeps at most.
+inline constexpr int kRecentMax = 20;
+inline constexpr int kFavouritesMax = 100;

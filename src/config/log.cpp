@@ -1,5 +1,6 @@
 #include "config/log.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +17,8 @@ char held[kLogBuffer];
 std::size_t held_size = 0;
 // Set by the last flush at exit: whatever is written after it goes straight on.
 bool exited = false;
+// The log itself while mute_log holds it (-1: not muted).
+int saved_log = -1;
 
 void write_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -101,4 +104,22 @@ void buffer_log() {
 void flush_log() {
     std::fflush(stdout);
     write_held();
+}
+
+void mute_log() {
+    if (saved_log >= 0) return;
+    flush_log();
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0) return;
+    saved_log = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (saved_log >= 0) dup2(null, STDERR_FILENO);
+    close(null);
+}
+
+void unmute_log() {
+    if (saved_log < 0) return;
+    flush_log();  // what was held while muted goes where the muted log went
+    dup2(saved_log, STDERR_FILENO);
+    close(saved_log);
+    saved_log = -1;
 }

@@ -11,3 +11,8 @@
 // was written since the last of these.
 void buffer_log();
 void flush_log();
+// Between the two, nothing reaches the log: a step that repeats what the log already told (the
+// listings a resumed start-up lists again) stays out of it. An error of the standard output stream
+// still shows.
+void mute_log();
+void unmute_log();

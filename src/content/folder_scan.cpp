@@ -414,3 +414,31 @@ void scan_folders(Menu& menu, const std::string& filter) {
     }
     if (model.config.sort == ListingOrder::Name) sort_listing(menu.content, runs);
 }
+
+void scan_files(Menu& menu, const std::vector<std::string>& paths) {
+    try {
+        const ThumbnailSearch search;
+        ThumbnailCache cache;
+        cache.icon_size = current_behavior(menu).iconsize;
+        int file_count = 0;
+        for (const std::string& path : paths) {
+            const std::size_t slash = path.rfind('/');
+            if (slash == std::string::npos || !fits(path)) continue;
+            const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+            const std::string name = path.substr(slash + 1);
+            struct stat status {};
+            if (name.empty() || stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+            const Listing listing = read_listing(folder);
+            ContentItem item;
+            item.kind = FT_File;
+            item.index = file_count++;
+            item.filename = name;
+            item.fullpath = slash == 0 ? "" : folder;
+            item.size = status.st_size > INT_MAX ? INT_MAX : static_cast<int>(status.st_size);
+            item.thumbnail = cache.file_thumbnail(search.find(folder, listing, name, status.st_size));
+            menu.content.push_back(std::move(item));
+        }
+    } catch (const std::bad_alloc&) {
+        log_cut_short("the listing");
+    }
+}

@@ -4,6 +4,7 @@
 #include "config/skin_records.h"
 
 #include <string>
+#include <vector>
 
 // Appends the folder at path (relative: from the base directory) and its immediate subfolders to
 // the folder list.
@@ -12,6 +13,9 @@ void add_folder_tree(const std::string& path);
 void scan_bookmark(Menu& menu, const Bookmark& bookmark);
 // Scans every folder of the folder list and appends the entries that pass the filter.
 void scan_folders(Menu& menu, const std::string& filter);
+// Appends an FT_File item for each path that names a regular file, in the order given, with the
+// pictures a scan would find for them.
+void scan_files(Menu& menu, const std::vector<std::string>& paths);
 // The ".." rule: one final character dropped, then everything from the last '/' on cut; a folder
 // directly below the root leads to "/".
 std::string parent_path(const std::string& path);

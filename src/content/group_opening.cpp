@@ -3,6 +3,7 @@
 #include "content/folder_scan.h"
 #include "content/menu_contents.h"
 #include "content/menu_refresh.h"
+#include "content/played_files.h"
 #include "model.h"
 #include "render/menu_render.h"
 
@@ -79,7 +80,7 @@ void open_group(int g, int b) {
     if (b < static_cast<int>(group.bookmark.size())) {
         const Bookmark& bookmark = group.bookmark[static_cast<std::size_t>(b)];
         add_bookmark_commands(*bookmark_menu, bookmark);
-        scan_bookmark(*bookmark_menu, bookmark);
+        if (!list_played(*bookmark_menu, bookmark)) scan_bookmark(*bookmark_menu, bookmark);
     }
 
     // Without Bookmarks the preferred one's place lies beyond the list: the selection goes to its

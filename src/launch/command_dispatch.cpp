@@ -3,6 +3,7 @@
 #include "config/strings.h"
 #include "content/file_manager.h"
 #include "content/menu_refresh.h"
+#include "content/played_files.h"
 #include "model.h"
 
 #include <climits>
@@ -85,11 +86,13 @@ void carry_out(Command& command) {
         if (named_menu(command, 0, layer, menu)) delete_item(layer, menu);
     } else if (id == "FM_NFOL") {
         if (named_menu(command, 0, layer, menu)) new_folder(layer, menu);
+    } else if (id == "FAVOURITE") {
+        if (named_menu(command, 0, layer, menu)) toggle_favourite(layer, menu);
     }
 }
 
 bool changes_storage(const std::string& id) {
-    for (const char* known : {"FM_RENM", "FM_COPY", "FM_MOVE", "FM_DELT", "FM_NFOL"})
+    for (const char* known : {"FM_RENM", "FM_COPY", "FM_MOVE", "FM_DELT", "FM_NFOL", "FAVOURITE"})
         if (id == known) return true;
     return false;
 }
@@ -148,7 +151,7 @@ void activate_context_command(const ContentItem& item) {
         std::fprintf(stderr, "*** CAUGHT - FT_ContextCommand - data[0] = %d\n", layer);
         command.data[1] = decimal_string(menu_index);
         std::fprintf(stderr, "*** CAUGHT - FT_ContextCommand - data[1] = %d\n", menu_index);
-        // After a file operation the context menu closes: the pane's listing changed under it, and
+        // After a file operation (or a change of the favourites) the context menu closes: the pane's listing changed under it, and
         // its selection is to be seen before the next command acts on it.
         const bool file_operation = changes_storage(command.id);
         dispatch_command(command);

@@ -1,6 +1,8 @@
 #include "launch/program_launch.h"
 
 #include "config/limits.h"
+#include "content/played_files.h"
+#include "content/resume_state.h"
 #include "launch/exec.h"
 #include "model.h"
 
@@ -10,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -104,21 +107,25 @@ void refuse_return_script(const std::string& file_path) {
     ask_yes_no("ERROR", "Can not launch:\n " + file_path + "\n It would run the return script.\n B=OK");
 }
 
-void launch_itself(const ContentItem& item, const std::string& file_path) {
+void launch_itself(const ContentItem& item, const std::string& file_path, const std::function<void()>& remember) {
     if (chdir(item.fullpath.c_str()) != 0) {
         // The program is named by its full path, so it starts from wherever we are.
     }
+    remember();
     exec_program(file_path, {file_path});
     log_exec_failure(item.fullpath, item.filename);
 }
 
-void launch_with_program(const Action& action, const std::string& file_path) {
+void launch_with_program(const Action& action, const std::string& file_path, const std::function<void()>& remember) {
     change_to_execpath(action.execpath);
-    if (!action.executable.empty()) exec_program(action.executable, {action.executable, file_path});
+    if (!action.executable.empty()) {
+        remember();
+        exec_program(action.executable, {action.executable, file_path});
+    }
     log_exec_failure(file_path, file_path);
 }
 
-void launch_with_return(const Action& action, const std::string& file_path) {
+void launch_with_return(const Action& action, const std::string& file_path, const std::function<void()>& remember) {
     const std::string command_line = action.executable + " " + shell_quote(file_path);
     const std::string script = model.paths.base_dir + "/helper/return.sh";
     if (!fits_path_buffer(command_line, "command line") || !fits_path_buffer(script, "return script path"))
@@ -130,19 +137,27 @@ void launch_with_return(const Action& action, const std::string& file_path) {
     }
     std::fprintf(stderr, "command: %s\n", command_line.c_str());
     if (!write_return_script(script, return_script_text(command_line, model.paths.base_dir))) return;
+    remember();
     change_to_execpath(action.execpath);
     exec_program(script, {script});
     log_exec_failure(command_line, command_line);
 }
 
+bool is_played_listing_shown() {
+    const Bookmark* bookmark = listed_bookmark();
+    return bookmark && is_played_listing(*bookmark);
+}
+
 }  // namespace
 
 const Action* choose_action(const std::optional<std::string>& extension) {
+    return choose_action(extension, model.shell.current_layer == kBookmarkLayer ? listed_bookmark() : nullptr);
+}
+
+const Action* choose_action(const std::optional<std::string>& extension, const Bookmark* bookmark) {
     if (!extension) return nullptr;
-    if (model.shell.current_layer == kBookmarkLayer) {
-        if (const Bookmark* bookmark = listed_bookmark()) {
-            if (const Action* action = last_applicable(bookmark->action, *extension)) return action;
-        }
+    if (bookmark) {
+        if (const Action* action = last_applicable(bookmark->action, *extension)) return action;
     }
     return last_applicable(model.config.actions, *extension);
 }
@@ -163,7 +178,12 @@ std::string return_script_text(const std::string& command_line, const std::strin
 }
 
 void launch_file(const ContentItem& item, const std::optional<std::string>& extension) {
-    const Action* chosen = choose_action(extension);
+    // A file of a listing of played files is launched as it was first, from its own Bookmark.
+    const LaunchOrigin origin = origin_of(item, model.shell.current_layer);
+    const Action* chosen = choose_action(extension, model.shell.current_layer == kBookmarkLayer
+                                                        ? (is_played_listing_shown() ? origin_bookmark(origin)
+                                                                                     : listed_bookmark())
+                                                        : nullptr);
     if (!chosen) {
         std::fprintf(stderr, "Action for this filetype is undefined.\n");
         return;
@@ -174,10 +194,16 @@ void launch_file(const ContentItem& item, const std::optional<std::string>& exte
         refuse_return_script(file_path);
         return;
     }
+    // Whatever runs, the front-end that comes back finds it among the recent files and, when it
+    // resumes, where it was; written once nothing can refuse the launch any more.
+    const auto remember = [&] {
+        remember_launch(file_path, origin);
+        save_resume_state();
+    };
     if (action.type == "1")
-        launch_itself(item, file_path);
+        launch_itself(item, file_path, remember);
     else if (action.type == "2")
-        launch_with_program(action, file_path);
+        launch_with_program(action, file_path, remember);
     else
-        launch_with_return(action, file_path);
+        launch_with_return(action, file_path, remember);
 }

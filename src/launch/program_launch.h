@@ -9,6 +9,8 @@
 // The Action for the extension: the current Bookmark's (bookmark layer only), else the global
 // list's; the last applicable one wins. Nothing when none applies.
 const Action* choose_action(const std::optional<std::string>& extension);
+// The same with the Bookmark whose Actions come first (none: only the global list).
+const Action* choose_action(const std::optional<std::string>& extension, const Bookmark* bookmark);
 // The five lines of helper/return.sh for the command line.
 std::string return_script_text(const std::string& command_line, const std::string& base_dir);
 // A path as one double-quoted shell word.

@@ -6,6 +6,7 @@
 #include "config/log.h"
 #include "config/skin.h"
 #include "config/strings.h"
+#include "content/resume_state.h"
 #include "content/utility.h"
 #include "hw/cpu_clock.h"
 #include "hw/quit_request.h"
@@ -102,6 +103,7 @@ std::optional<int> start_frontend(int scale) {
 
     install_prompts();
     build_startup_menus();
+    resume_where_left();
     set_cpu_speed(model.skin.cpuspeed);
     flush_log();
     return std::nullopt;

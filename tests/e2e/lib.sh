@@ -243,3 +243,46 @@ wait_steady() {
     done
     fail "the screen never settled"
 }
+
+# The items of the first rendering after the Nth line that holds TEXT, one a line; nothing until
+# that rendering is complete.
+items_after() {
+    awk -v after="$1" -v nth="$2" '
+        !on { if (index($0, after) && ++seen == nth) on = 1; next }
+        $0 == "Rendering Contents..." { inside = 1; next }
+        inside && $0 == "...Finished Rendering Contents" { done = 1; exit }
+        inside && item { items[n++] = $0; item = 0; next }
+        inside && /^\*\*\* [0-9]+$/ { item = 1 }
+        END { if (done) for (i = 0; i < n; i++) print items[i] }
+    ' "$LOG"
+}
+
+# Waits for that rendering and prints its items.
+wait_items() {
+    local i listed
+    for i in $(seq 1 200); do
+        listed=$(items_after "$1" "$2")
+        if [ -n "$listed" ]; then
+            printf '%s\n' "$listed"
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "no rendering after \"$1\" ($2)"
+}
+
+# Position (from 0) of NAME among the items given on stdin.
+position_of() {
+    local found
+    found=$(grep -nxF -- "$1" | head -n 1 | cut -d: -f1)
+    [ -n "$found" ] || return 1
+    echo $((found - 1))
+}
+
+# Presses KEY N times (nothing for 0).
+press_times() {
+    local key=$1 times=$2 keys=() i
+    [ "$times" -gt 0 ] || return 0
+    for i in $(seq 1 "$times"); do keys+=("$key"); done
+    press "${keys[@]}"
+}

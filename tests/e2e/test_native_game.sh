@@ -40,9 +40,10 @@ grep -qxF "native game $game is running in $games_dir with 0 argument(s)" "$OUT"
     fail "the compiled game did not run as a program in $games_dir: $(grep -F "native game" "$OUT" || echo "no output of it")"
 kill -0 "$QM_PID" 2>/dev/null || fail "the front-end did not keep running after it came back"
 
-# The front-end came back at its top menu. A bundled sample game (a script with a #! line), the
-# next item of the listing, starts the same way and returns too.
-open_group Games
+# The front-end came back where it was (the bundled configuration resumes): in the Games listing,
+# on the compiled game. A bundled sample game (a script with a #! line), the next item of the
+# listing, starts the same way and returns too.
+wait_log "*** RESUMED: " 20
 press Right c
 wait_count "command: " 2 20
 wait_count "Returning..." 2 30

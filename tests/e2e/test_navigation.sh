@@ -77,6 +77,8 @@ wait_menu_change "$E2E_TMP/start.png" 200 "Right"
 cp "$E2E_TMP/now.png" "$E2E_TMP/right.png"
 press Left
 wait_menu_change "$E2E_TMP/right.png" 200 "Left"
+# The row scrolls back to its start over a few passes.
+wait_steady "$E2E_TMP/now.png"
 [ "$(menu_changes "$E2E_TMP/start.png" "$E2E_TMP/now.png")" -lt 200 ] ||
     fail "Left did not bring the selection back to the first item"
 

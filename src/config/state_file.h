@@ -1,0 +1,45 @@
+#pragma once
+// The small files the front-end keeps of its own in the installation (where it was at a launch,
+// the files launched last, the favourites). Each is read whole within a bound, and only when it is
+// a regular file that is no link and lies inside the base directory; each is written whole: to a
+// temporary file beside it, flushed, then renamed into place, so that a write cut short (a battery
+// that dies) leaves the old file or the new one, never part of one.
+#include <functional>
+#include <string>
+#include <vector>
+
+// No file of the front-end's own is larger: a larger one is not read, and a text that would be is
+// not written.
+inline constexpr std::size_t kStateFileMax = 128 * 1024;
+
+struct StateRead {
+    enum Status { Absent, Read, Damaged };
+    Status status = Absent;
+    std::string text;    // Read: the whole file
+    std::string reason;  // Damaged: why it is passed over, for the log
+};
+
+// Reads the file at path (relative: from the base directory) of at most max_bytes.
+StateRead read_state_file(const std::string& path, std::size_t max_bytes = kStateFileMax);
+
+// Replaces the file at path with text; false (after one log line) when it could not. A file that
+// stands there, of whatever kind, is replaced and never written through.
+bool write_state_file(const std::string& path, const std::string& text);
+
+// Called between the flushed temporary file and the rename, with the temporary file's path; empty
+// in the front-end. Tests stop the writer there, as a battery that dies would.
+extern std::function<void(const std::string& temporary)> state_write_pause;
+
+// The file's path in the base directory, and whether its folder lies inside the base directory
+// (links followed) so that nothing is read or written outside the installation through it.
+std::string state_file_path(const std::string& relative);
+bool folder_inside_installation(const std::string& path);
+
+// The files hold lines of fields parted by tabs. A field is written with every byte below 32, the
+// percent sign and 127 as "%XX" (two upper-case hexadecimal digits), so that any name fits a field.
+std::string escape_field(const std::string& text);
+// The line's fields, unescaped; false for a field with a broken escape.
+bool split_fields(const std::string& line, std::vector<std::string>& fields);
+// The text's lines, without their line feeds; false when the text has a NUL byte or does not end
+// in a line feed (a file cut short).
+bool split_lines(const std::string& text, std::vector<std::string>& lines);

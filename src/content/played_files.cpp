@@ -1,0 +1,206 @@
+#include "content/played_files.h"
+
+#include "config/limits.h"
+#include "config/state_file.h"
+#include "content/folder_scan.h"
+#include "content/listing_order.h"
+#include "content/menu_refresh.h"
+#include "model.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const char* header(PlayedKind kind) {
+    return kind == PlayedKind::Recent ? "quillmate recent 1" : "quillmate favourites 1";
+}
+
+std::size_t most(PlayedKind kind) {
+    return static_cast<std::size_t>(kind == PlayedKind::Recent ? kRecentMax : kFavouritesMax);
+}
+
+// A position as the file writes it: -1 or a count below a million.
+std::optional<int> position(const std::string& text) {
+    if (text.empty() || text.size() > 7) return std::nullopt;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || value < -1 || value > 999999) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+bool same_names(const Group& group, int b, const LaunchOrigin& origin) {
+    return b >= 0 && b < static_cast<int>(group.bookmark.size()) &&
+           group.bookmark[static_cast<std::size_t>(b)].name == origin.bookmark_name;
+}
+
+std::string item_path(const ContentItem& item) { return item.fullpath + "/" + item.filename; }
+
+LaunchOrigin listed_origin() {
+    LaunchOrigin origin;
+    const Group* group = listed_group();
+    const Bookmark* bookmark = listed_bookmark();
+    if (!group || !bookmark) return origin;
+    origin.group = model.listed.group;
+    origin.bookmark = model.listed.bookmark;
+    origin.group_title = group->title;
+    origin.bookmark_name = bookmark->name;
+    return origin;
+}
+
+std::optional<PlayedKind> listed_played_kind() {
+    const Bookmark* bookmark = listed_bookmark();
+    if (!bookmark || !is_played_listing(*bookmark)) return std::nullopt;
+    return bookmark->recent > 0 ? PlayedKind::Recent : PlayedKind::Favourites;
+}
+
+}  // namespace
+
+const char* played_file_name(PlayedKind kind) {
+    return kind == PlayedKind::Recent ? "state/recent.txt" : "state/favourites.txt";
+}
+
+std::string played_text(PlayedKind kind, const std::vector<PlayedFile>& files) {
+    std::string text = std::string(header(kind)) + "\n";
+    for (const PlayedFile& file : files) {
+        text += std::to_string(file.origin.group) + "\t" + std::to_string(file.origin.bookmark) + "\t" +
+                escape_field(file.origin.group_title) + "\t" + escape_field(file.origin.bookmark_name) + "\t" +
+                escape_field(file.path) + "\n";
+    }
+    return text;
+}
+
+std::optional<std::vector<PlayedFile>> parse_played(PlayedKind kind, const std::string& text) {
+    std::vector<std::string> lines;
+    if (!split_lines(text, lines) || lines.empty() || lines[0] != header(kind)) return std::nullopt;
+    if (lines.size() - 1 > most(kind)) return std::nullopt;
+    std::vector<PlayedFile> files;
+    std::vector<std::string> fields;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (!split_fields(lines[i], fields) || fields.size() != 5) return std::nullopt;
+        PlayedFile file;
+        const std::optional<int> group = position(fields[0]);
+        const std::optional<int> bookmark = position(fields[1]);
+        if (!group || !bookmark) return std::nullopt;
+        file.origin = {*group, *bookmark, fields[2], fields[3]};
+        file.path = fields[4];
+        if (file.path.size() < 2 || file.path.front() != '/' || file.path.size() >= kPathMax) return std::nullopt;
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+std::vector<PlayedFile> read_played(PlayedKind kind) {
+    const StateRead read = read_state_file(played_file_name(kind));
+    if (read.status == StateRead::Absent) return {};
+    std::optional<std::vector<PlayedFile>> files;
+    std::string reason = read.reason;
+    if (read.status == StateRead::Read) {
+        files = parse_played(kind, read.text);
+        if (!files) reason = "it is not a list the front-end wrote";
+    }
+    if (!files) {
+        std::fprintf(stderr, "*** %s passed over: %s\n", played_file_name(kind), reason.c_str());
+        return {};
+    }
+    return *files;
+}
+
+bool write_played(PlayedKind kind, const std::vector<PlayedFile>& files) {
+    return write_state_file(played_file_name(kind), played_text(kind, files));
+}
+
+bool is_played_listing(const Bookmark& bookmark) { return bookmark.recent > 0 || bookmark.favourites; }
+
+const Bookmark* origin_bookmark(const LaunchOrigin& origin) {
+    const auto& groups = model.config.groups;
+    const Group* group = nullptr;
+    int b = -1;
+    if (origin.group >= 0 && origin.group < static_cast<int>(groups.size()) &&
+        groups[static_cast<std::size_t>(origin.group)].title == origin.group_title) {
+        group = &groups[static_cast<std::size_t>(origin.group)];
+    } else {
+        for (const Group& candidate : groups)
+            if (candidate.title == origin.group_title) {
+                group = &candidate;
+                break;
+            }
+    }
+    if (!group) return nullptr;
+    if (same_names(*group, origin.bookmark, origin)) {
+        b = origin.bookmark;
+    } else {
+        for (std::size_t i = 0; i < group->bookmark.size() && b < 0; ++i)
+            if (group->bookmark[i].name == origin.bookmark_name) b = static_cast<int>(i);
+    }
+    if (b < 0) return nullptr;
+    const Bookmark& bookmark = group->bookmark[static_cast<std::size_t>(b)];
+    return is_played_listing(bookmark) ? nullptr : &bookmark;
+}
+
+LaunchOrigin origin_of(const ContentItem& item, int layer) {
+    if (layer != kBookmarkLayer) return {};
+    const std::optional<PlayedKind> kind = listed_played_kind();
+    if (!kind) return listed_origin();
+    const std::string path = item_path(item);
+    for (const PlayedFile& file : read_played(*kind))
+        if (file.path == path) return file.origin;
+    return {};
+}
+
+bool list_played(Menu& menu, const Bookmark& bookmark) {
+    if (!is_played_listing(bookmark)) return false;
+    const bool recent = bookmark.recent > 0;
+    std::vector<std::string> paths;
+    const std::size_t shown = recent ? static_cast<std::size_t>(std::min(bookmark.recent, kRecentMax))
+                                     : static_cast<std::size_t>(kFavouritesMax);
+    for (const PlayedFile& file : read_played(recent ? PlayedKind::Recent : PlayedKind::Favourites)) {
+        if (paths.size() >= shown) break;
+        // Entries whose file is gone are left out; they stay in the list, should it come back.
+        struct stat status {};
+        if (stat(file.path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) paths.push_back(file.path);
+    }
+    const std::size_t first = menu.content.size();
+    scan_files(menu, paths);
+    if (!recent) sort_listing(menu.content, {first});
+    return true;
+}
+
+void remember_launch(const std::string& path, const LaunchOrigin& origin) {
+    std::vector<PlayedFile> files = read_played(PlayedKind::Recent);
+    std::erase_if(files, [&](const PlayedFile& file) { return file.path == path; });
+    files.insert(files.begin(), PlayedFile{path, origin});
+    if (files.size() > most(PlayedKind::Recent)) files.resize(most(PlayedKind::Recent));
+    write_played(PlayedKind::Recent, files);
+}
+
+void toggle_favourite(int layer, int menu) {
+    const Menu* named = menu_at(layer, menu);
+    const ContentItem* item = named ? selected_item(*named) : nullptr;
+    if (!item || item->kind != FT_File) {
+        std::fprintf(stderr, "*** FAVOURITE: no file is selected at layer[%d].menu[%d]\n", layer, menu);
+        return;
+    }
+    const std::string path = item_path(*item);
+    std::vector<PlayedFile> files = read_played(PlayedKind::Favourites);
+    const auto found = std::find_if(files.begin(), files.end(), [&](const PlayedFile& file) { return file.path == path; });
+    if (found != files.end()) {
+        files.erase(found);
+        std::fprintf(stderr, "*** FAVOURITE REMOVED: %s\n", path.c_str());
+    } else if (files.size() >= most(PlayedKind::Favourites)) {
+        std::fprintf(stderr, "*** FAVOURITE NOT ADDED: %s: there are %d favourites already\n", path.c_str(),
+                     kFavouritesMax);
+        ask_yes_no("ERROR", "There are " + std::to_string(kFavouritesMax) +
+                                " favourites already.\n Remove one first.\n B=OK");
+        return;
+    } else {
+        files.push_back(PlayedFile{path, origin_of(*item, layer)});
+        std::fprintf(stderr, "*** FAVOURITE ADDED: %s\n", path.c_str());
+    }
+    if (!write_played(PlayedKind::Favourites, files)) return;
+    // A favourites listing shows the change at once.
+    if (listed_played_kind() == PlayedKind::Favourites) refresh_menu(kBookmarkLayer, 0);
+}

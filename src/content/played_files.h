@@ -1,0 +1,54 @@
+#pragma once
+// The files launched last and the favourites: two lists the front-end keeps in files of its own in
+// the installation, and the Bookmarks that list them in place of folders.
+#include "config/config_records.h"
+#include "config/skin_records.h"
+#include "content/content_item.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The Bookmark a file was launched from, by position and by name, so that an entry still finds it
+// when the configuration has moved it, and finds none when it is gone. -1: the file manager's.
+struct LaunchOrigin {
+    int group = -1;
+    int bookmark = -1;
+    std::string group_title;
+    std::string bookmark_name;
+};
+
+struct PlayedFile {
+    std::string path;  // the file's whole path
+    LaunchOrigin origin;
+};
+
+enum class PlayedKind { Recent, Favourites };
+
+// The list's file, relative to the base directory.
+const char* played_file_name(PlayedKind kind);
+
+// The list as its file holds it; empty when there is none. A damaged file (of any kind, size or
+// content) is passed over with one log line; the next change writes it anew.
+std::vector<PlayedFile> read_played(PlayedKind kind);
+bool write_played(PlayedKind kind, const std::vector<PlayedFile>& files);
+// The file's text for a list, and the list read back from such a text (nothing: not such a text).
+std::string played_text(PlayedKind kind, const std::vector<PlayedFile>& files);
+std::optional<std::vector<PlayedFile>> parse_played(PlayedKind kind, const std::string& text);
+
+bool is_played_listing(const Bookmark& bookmark);
+// The Bookmark that the origin names, found by position when its names still match, else by its
+// names; nothing when it is gone or is itself a listing of played files.
+const Bookmark* origin_bookmark(const LaunchOrigin& origin);
+// Where an item of the layer comes from: in the bookmark layer the Bookmark it lists or, in a
+// listing of played files, the entry's own origin; elsewhere no Bookmark.
+LaunchOrigin origin_of(const ContentItem& item, int layer);
+
+// Fills the menu with the files of a listing of played files (those still there, newest first for
+// the recent ones, by name for the favourites); false, touching nothing, for any other Bookmark.
+bool list_played(Menu& menu, const Bookmark& bookmark);
+
+// A launch of the file at path: first in the recent list, once, which keeps kRecentMax entries.
+void remember_launch(const std::string& path, const LaunchOrigin& origin);
+// "FAVOURITE": the selected file of the named Menu becomes a favourite, or stops being one.
+void toggle_favourite(int layer, int menu);

@@ -1,0 +1,338 @@
+#include "content/resume_state.h"
+
+#include "config/log.h"
+#include "config/state_file.h"
+#include "content/file_manager.h"
+#include "content/group_opening.h"
+#include "content/menu_refresh.h"
+#include "model.h"
+#include "render/menu_render.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* kHeader = "quillmate resume 1";
+// A resume file holds some thirty short lines; anything near this is no file the front-end wrote.
+constexpr std::size_t kResumeMax = 16 * 1024;
+
+std::optional<int> number(const std::string& text) {
+    if (text.empty() || text.size() > 10) return std::nullopt;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || value < -1 || value > 99999999) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// Relative folders (an installation that may be moved) are the base directory's.
+std::string from_base(const std::string& path) {
+    if (!path.empty() && path.front() == '/') return path;
+    return path == "." || path.empty() ? model.paths.base_dir : model.paths.base_dir + "/" + path;
+}
+
+bool is_folder(const std::string& path) {
+    struct stat status {};
+    return stat(from_base(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The folder itself when it is there, else the nearest folder above it that is.
+std::string nearest_folder(std::string path) {
+    path = from_base(path);
+    while (!is_folder(path)) {
+        while (path.size() > 1 && path.back() == '/') path.pop_back();
+        const std::size_t slash = path.rfind('/');
+        if (slash == std::string::npos || slash == 0) return "/";
+        path.resize(slash);
+    }
+    return path;
+}
+
+const MenuResume* saved_menu(const ResumeState& state, int layer, int menu) {
+    for (const MenuResume& saved : state.menus)
+        if (saved.layer == layer && saved.menu == menu) return &saved;
+    return nullptr;
+}
+
+// The selection goes to the saved item where the listing still holds it, else to the saved place.
+// False when a saved item is gone.
+bool select_saved(Menu& menu, const MenuResume* saved) {
+    bool found = !saved || saved->filename.empty();
+    if (saved) {
+        menu.selected_index = saved->selected;
+        for (std::size_t i = 0; i < menu.content.size() && !saved->filename.empty(); ++i) {
+            const ContentItem& item = menu.content[i];
+            if (item.filename == saved->filename && item.fullpath == saved->fullpath) {
+                menu.selected_index = static_cast<int>(i);
+                found = true;
+                break;
+            }
+        }
+    }
+    keep_selection_in_view(menu);
+    return found;
+}
+
+template <typename Object>
+void place(Object& object, bool at_end) {
+    object.target = at_end ? object.endposition : object.startposition;
+    object.position = object.target;
+}
+
+int find_group(const ResumeState& state) {
+    const auto& groups = model.config.groups;
+    if (state.group >= 0 && state.group < static_cast<int>(groups.size()) &&
+        groups[static_cast<std::size_t>(state.group)].title == state.group_title)
+        return state.group;
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        if (groups[g].title == state.group_title) return static_cast<int>(g);
+    return -1;
+}
+
+int find_bookmark(const Group& group, const ResumeState& state) {
+    if (state.bookmark >= 0 && state.bookmark < static_cast<int>(group.bookmark.size()) &&
+        group.bookmark[static_cast<std::size_t>(state.bookmark)].name == state.bookmark_name)
+        return state.bookmark;
+    for (std::size_t b = 0; b < group.bookmark.size(); ++b)
+        if (group.bookmark[b].name == state.bookmark_name) return static_cast<int>(b);
+    return -1;
+}
+
+// The group and bookmark layers as opening a Group leaves them, already in place.
+std::string resume_group(const ResumeState& state, std::vector<std::string>& notes) {
+    const int g = find_group(state);
+    if (g < 0) {
+        notes.push_back("the group " + quoted(state.group_title) + " is gone");
+        return "";
+    }
+    const Group& group = model.config.groups[static_cast<std::size_t>(g)];
+    int b = find_bookmark(group, state);
+    if (b < 0 && !group.bookmark.empty()) notes.push_back("the bookmark " + quoted(state.bookmark_name) + " is gone");
+
+    auto& layers = model.skin.layers;
+    for (std::size_t i = 0; i < layers.size(); ++i)
+        place(layers[i], static_cast<int>(i) != kFileManagerLayer && static_cast<int>(i) != kContextLayer);
+    for (Floater& floater : model.skin.floaters) place(floater, true);
+
+    if (Menu* top = menu_at(kTopLayer, 0)) {
+        for (std::size_t i = 0; i < top->content.size(); ++i)
+            if (top->content[i].kind == FT_Group && top->content[i].index == g) top->selected_index = static_cast<int>(i);
+        keep_selection_in_view(*top);
+    }
+    const int shown = b < 0 ? kBookmarkLayer : state.layer;
+    model.shell.current_layer = shown;
+    mute_log();
+    open_group(g, b);
+    unmute_log();
+    if (b < 0) return "the group " + quoted(group.title);
+
+    Menu* group_menu = menu_at(kGroupLayer, 0);
+    Menu* bookmark_menu = menu_at(kBookmarkLayer, 0);
+    if (group_menu) select_saved(*group_menu, saved_menu(state, kGroupLayer, 0));
+    const MenuResume* listing = saved_menu(state, kBookmarkLayer, 0);
+    std::string what = "the group " + quoted(group.title) + ", bookmark " +
+                       quoted(group.bookmark[static_cast<std::size_t>(b)].name);
+    if (bookmark_menu) {
+        if (!select_saved(*bookmark_menu, listing))
+            notes.push_back(quoted(listing->filename) + " is gone, the listing is shown");
+        else if (listing && !listing->filename.empty())
+            what += ", " + quoted(listing->filename);
+    }
+    if (state.layer == kGroupLayer) what += ", on the group layer";
+    return what;
+}
+
+std::string resume_file_manager(const ResumeState& state, std::vector<std::string>& notes) {
+    Layer* panes = layer_at(kFileManagerLayer);
+    if (!panes || panes->menu.empty()) {
+        notes.push_back("the skin has no file manager");
+        return "";
+    }
+    const int count = static_cast<int>(panes->menu.size());
+    const int current = state.current_pane >= 0 && state.current_pane < count ? state.current_pane : 0;
+    std::vector<std::string> folders(static_cast<std::size_t>(count));
+    for (int p = 0; p < count; ++p) {
+        const std::size_t i = static_cast<std::size_t>(p);
+        if (i < state.pane_folders.size()) folders[i] = state.pane_folders[i];
+    }
+    // A pane never opened shows what the other one shows, as the file manager opens both on one folder.
+    for (std::string& folder : folders)
+        if (folder.empty()) folder = folders[static_cast<std::size_t>(current)];
+    std::string what = "the file manager";
+    // The current pane is opened last: the folder list is its folder.
+    std::vector<int> order;
+    for (int p = 0; p < count; ++p)
+        if (p != current) order.push_back(p);
+    order.push_back(current);
+    for (const int p : order) {
+        std::string& folder = folders[static_cast<std::size_t>(p)];
+        if (folder.empty()) folder = model.paths.base_dir;
+        if (!is_folder(folder)) {
+            const std::string nearest = nearest_folder(folder);
+            notes.push_back("the folder " + quoted(folder) + " is gone, " + quoted(nearest) + " is shown");
+            folder = nearest;
+        }
+        mute_log();
+        open_folder(p, folder);
+        unmute_log();
+    }
+    for (int p = 0; p < count; ++p) {
+        Menu& pane = panes->menu[static_cast<std::size_t>(p)];
+        const MenuResume* saved = saved_menu(state, kFileManagerLayer, p);
+        const bool found = select_saved(pane, saved);
+        what += std::string(p == 0 ? " on " : " and ") + quoted(folders[static_cast<std::size_t>(p)]);
+        if (!found) notes.push_back(quoted(saved->filename) + " is gone, the folder is shown");
+        else if (saved && !saved->filename.empty() && p == current) what += " at " + quoted(saved->filename);
+    }
+    panes->current_menu = current;
+
+    for (int l : {kTopLayer, kFileManagerLayer})
+        if (Layer* layer = layer_at(l)) place(*layer, true);
+    for (int l : {kGroupLayer, kBookmarkLayer, kContextLayer})
+        if (Layer* layer = layer_at(l)) place(*layer, false);
+    auto& floaters = model.skin.floaters;
+    for (std::size_t f = 0; f < floaters.size() && f < 4; ++f) place(floaters[f], f < 2);
+    model.shell.current_layer = kFileManagerLayer;
+    return what + ", pane " + std::to_string(current);
+}
+
+}  // namespace
+
+ResumeState capture_resume_state() {
+    ResumeState state;
+    state.layer = model.shell.current_layer == kContextLayer ? model.shell.return_layer : model.shell.current_layer;
+    if (const Group* group = listed_group()) {
+        state.group = model.listed.group;
+        state.group_title = group->title;
+        if (const Bookmark* bookmark = listed_bookmark()) {
+            state.bookmark = model.listed.bookmark;
+            state.bookmark_name = bookmark->name;
+        }
+    }
+    if (const Layer* panes = layer_at(kFileManagerLayer)) state.current_pane = panes->current_menu;
+    state.pane_folders = model.listed.pane_folders;
+    for (int l = kTopLayer; l <= kFileManagerLayer; ++l) {
+        const Layer* layer = layer_at(l);
+        if (!layer) continue;
+        for (std::size_t m = 0; m < layer->menu.size(); ++m) {
+            const Menu& menu = layer->menu[m];
+            MenuResume saved{l, static_cast<int>(m), menu.defaultbehavior, menu.selected_index, {}, {}};
+            if (const ContentItem* item = selected_item(menu); item && (item->kind == FT_File || item->kind == FT_Folder)) {
+                saved.fullpath = item->fullpath;
+                saved.filename = item->filename;
+            }
+            state.menus.push_back(std::move(saved));
+        }
+    }
+    return state;
+}
+
+std::string resume_text(const ResumeState& state) {
+    std::string text = std::string(kHeader) + "\n";
+    text += "layer\t" + std::to_string(state.layer) + "\n";
+    text += "group\t" + std::to_string(state.group) + "\t" + escape_field(state.group_title) + "\n";
+    text += "bookmark\t" + std::to_string(state.bookmark) + "\t" + escape_field(state.bookmark_name) + "\n";
+    text += "pane\t" + std::to_string(state.current_pane) + "\n";
+    for (const std::string& folder : state.pane_folders) text += "folder\t" + escape_field(folder) + "\n";
+    for (const MenuResume& menu : state.menus)
+        text += "menu\t" + std::to_string(menu.layer) + "\t" + std::to_string(menu.menu) + "\t" +
+                std::to_string(menu.mode) + "\t" + std::to_string(menu.selected) + "\t" +
+                escape_field(menu.fullpath) + "\t" + escape_field(menu.filename) + "\n";
+    return text;
+}
+
+std::optional<ResumeState> parse_resume(const std::string& text) {
+    std::vector<std::string> lines;
+    if (!split_lines(text, lines) || lines.empty() || lines[0] != kHeader) return std::nullopt;
+    ResumeState state;
+    std::vector<std::string> f;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (!split_fields(lines[i], f)) return std::nullopt;
+        const std::string& key = f[0];
+        if (key == "layer" && f.size() == 2) {
+            const auto layer = number(f[1]);
+            if (!layer || *layer < kTopLayer || *layer > kFileManagerLayer) return std::nullopt;
+            state.layer = *layer;
+        } else if ((key == "group" || key == "bookmark") && f.size() == 3) {
+            const auto position = number(f[1]);
+            if (!position) return std::nullopt;
+            (key == "group" ? state.group : state.bookmark) = *position;
+            (key == "group" ? state.group_title : state.bookmark_name) = f[2];
+        } else if (key == "pane" && f.size() == 2) {
+            const auto pane = number(f[1]);
+            if (!pane) return std::nullopt;
+            state.current_pane = *pane;
+        } else if (key == "folder" && f.size() == 2 && state.pane_folders.size() < 16) {
+            state.pane_folders.push_back(f[1]);
+        } else if (key == "menu" && f.size() == 7 && state.menus.size() < 64) {
+            MenuResume menu;
+            const auto layer = number(f[1]), index = number(f[2]), mode = number(f[3]), selected = number(f[4]);
+            if (!layer || !index || !mode || !selected) return std::nullopt;
+            menu = {*layer, *index, *mode, *selected, f[5], f[6]};
+            state.menus.push_back(std::move(menu));
+        } else {
+            return std::nullopt;
+        }
+    }
+    return state;
+}
+
+void save_resume_state() {
+    if (!model.config.resume) return;
+    write_state_file(kResumeFile, resume_text(capture_resume_state()));
+}
+
+std::string restore_resume_state(const ResumeState& state) {
+    // View modes first: the listings below are laid out in them.
+    for (const MenuResume& saved : state.menus) {
+        Menu* menu = menu_at(saved.layer, saved.menu);
+        if (!menu || saved.layer > kFileManagerLayer || saved.mode < 0 ||
+            saved.mode >= static_cast<int>(menu->behavior.size()) || saved.mode == menu->defaultbehavior)
+            continue;
+        menu->defaultbehavior = saved.mode;
+        if (saved.layer == kTopLayer && saved.menu == 0) {
+            mute_log();
+            render_menu_contents(*menu);
+            unmute_log();
+        }
+    }
+    if (Menu* top = menu_at(kTopLayer, 0)) select_saved(*top, saved_menu(state, kTopLayer, 0));
+
+    std::vector<std::string> notes;
+    std::string what;
+    if (state.layer == kGroupLayer || state.layer == kBookmarkLayer)
+        what = resume_group(state, notes);
+    else if (state.layer == kFileManagerLayer)
+        what = resume_file_manager(state, notes);
+    if (what.empty()) {
+        what = "the top menu";
+        model.shell.current_layer = kTopLayer;
+    }
+    model.shell.moving = false;
+    model.shell.rebuild_context = true;
+    std::string line = "*** RESUMED: " + what;
+    for (std::size_t i = 0; i < notes.size(); ++i) line += (i == 0 ? ": " : "; ") + notes[i];
+    return line;
+}
+
+void resume_where_left() {
+    if (!model.config.resume) return;
+    const StateRead read = read_state_file(kResumeFile, kResumeMax);
+    if (read.status == StateRead::Absent) return;
+    std::optional<ResumeState> state;
+    std::string reason = read.reason;
+    if (read.status == StateRead::Read) {
+        state = parse_resume(read.text);
+        if (!state) reason = "it is not a state the front-end wrote";
+    }
+    if (!state) {
+        std::fprintf(stderr, "*** %s passed over: %s\n", kResumeFile, reason.c_str());
+        return;
+    }
+    std::fprintf(stderr, "%s\n", restore_resume_state(*state).c_str());
+}
