@@ -125,7 +125,7 @@ void go_back() {
         case kFileManagerLayer:
             for (int l : {kTopLayer, kFileManagerLayer})
                 if (Layer* layer = layer_at(l)) aim_at_start(*layer);
-            for (std::size_t f : {0u, 1u, 3u})
+            for (std::size_t f : kFloatersHomeFromFileManager)
                 if (f < floaters.size()) aim_at_start(floaters[f]);
             shell.moving = true;
             shell.context_slides_alone = false;
@@ -319,7 +319,7 @@ void activate_selected_item() {
         case FT_Group: activate_group(item); break;
         case FT_Bookmark: activate_bookmark(item); break;
         case FT_GroupCommand: show_error("Group Commands Don't belong here!"); break;
-        case 6: show_error("Menu Commands Don't belong here!"); break;
+        case FT_StrayMenuCommand: show_error("Menu Commands Don't belong here!"); break;
         case FT_ContentCommand: show_error("Content Commands Don't belong here!"); break;
         default: show_error("Unknown Menu Item Type"); break;
     }
