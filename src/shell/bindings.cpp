@@ -18,6 +18,12 @@ bool presses(const SDL_Event& event, InputAction action) {
     return false;
 }
 
+SDLKey key_of(InputAction action) {
+    for (const Binding& binding : kBindings)
+        if (binding.action == action) return binding.key;
+    return SDLK_UNKNOWN;
+}
+
 SDL_Event key_down(SDLKey key) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;

@@ -72,6 +72,8 @@ void for_each_pressed(const SDL_Event& event, Act act) {
         if (presses(event, binding) && !act(binding.action)) return;
 }
 
+// The key of the action's first binding.
+SDLKey key_of(InputAction action);
 // A key-down event of the key, with no modifier down.
 SDL_Event key_down(SDLKey key);
 // The key a binding names, in any letter case; none for a name no binding has.

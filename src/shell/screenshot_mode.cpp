@@ -56,30 +56,34 @@ void take(Script& script) {
 }
 
 // Hands the dialog or the keyboard the script's keys up to the one that would leave it (not that
-// one: a quit event stands in for it, so nothing is answered yes or typed). When the script ends
-// before, the screen it leaves is the picture.
-void run_prompt(Script& script, const auto& leaves, const auto& show) {
+// one: nothing is answered yes or typed), then what ends the prompt once it is drawn. When the
+// script ends before, the screen it leaves is the picture.
+void run_prompt(Script& script, const auto& leaves, const auto& end_prompt, const auto& show) {
     std::size_t end = script.next;
     while (end < script.keys.size() && !leaves(script.keys[end])) push_press(script.keys[end++]);
     const bool last = end >= script.keys.size();
     script.next = last ? end : end + 1;
-    queue_quit();
+    end_prompt();
     show();
     if (last) take(script);
 }
 
 void install_screenshot_prompts(Script& script) {
+    // A question is answered no, as the user would: the dialog is drawn with its answer, and the
+    // script goes on. A quit would end it before it is drawn, and the front-end with it.
     model.prompts.yes_no = [&script](const std::string& title, const std::string& message) {
         run_prompt(
             script, [](SDLKey key) { return starts(key, InputAction::Accept) || starts(key, InputAction::Cancel); },
+            [] { push_press(key_of(InputAction::Cancel)); },
             [&] { show_dialog(model.platform.screen, title, message, model.skin.dialog); });
         return false;
     };
+    // The keyboard is left with a quit, which still shows its pass; a cancel would show nothing.
     model.prompts.text = [&script](const std::string& initial) -> std::optional<std::string> {
         // The keys all wait in the queue before the keyboard is first drawn.
         for (Menu& layout : model.keyboard) show_layout_first_time(layout);
         run_prompt(
-            script, [](SDLKey key) { return starts(key, InputAction::Cancel); },
+            script, [](SDLKey key) { return starts(key, InputAction::Cancel); }, queue_quit,
             [&] { edit_text(model.platform.screen, initial, model.skin.dialog, model.keyboard); });
         return std::nullopt;
     };
