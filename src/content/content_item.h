@@ -12,6 +12,7 @@ enum ItemKind : int {
     FT_Group = 3,
     FT_Bookmark = 4,
     FT_GroupCommand = 5,
+    FT_StrayMenuCommand = 6,  // no listing makes items of this kind; activating one reports it
     FT_MenuCommand = 7,
     FT_ContentCommand = 8,
     FT_ContextCommand = 9,

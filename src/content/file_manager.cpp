@@ -358,10 +358,10 @@ void slide_to_file_manager() {
         if (Layer* layer = layer_at(i)) to_end(*layer);
     for (int i : {kGroupLayer, kBookmarkLayer, kContextLayer})
         if (Layer* layer = layer_at(i)) to_start(*layer);
-    for (std::size_t i = 0; i < floaters.size() && i < 4; ++i) {
-        if (i < 2) to_end(floaters[i]);
-        else to_start(floaters[i]);
-    }
+    for (std::size_t i : kFileManagerFloatersIn)
+        if (i < floaters.size()) to_end(floaters[i]);
+    for (std::size_t i : kFileManagerFloatersOut)
+        if (i < floaters.size()) to_start(floaters[i]);
     model.shell.moving = true;
     model.shell.context_slides_alone = false;
     model.shell.rebuild_context = true;

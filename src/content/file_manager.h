@@ -2,7 +2,16 @@
 // The two-pane file manager and the commands that change the storage.
 #include "content/content_item.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
+
+// The floaters the file manager moves, by index in the skin's floater list: it brings the first
+// two in and sends the next two out. Back from the file manager sends these three home; floater
+// 2 keeps the start position the file manager gave it as its target.
+inline constexpr std::array<std::size_t, 2> kFileManagerFloatersIn = {0, 1};
+inline constexpr std::array<std::size_t, 2> kFileManagerFloatersOut = {2, 3};
+inline constexpr std::array<std::size_t, 3> kFloatersHomeFromFileManager = {0, 1, 3};
 
 // Lists the folder in pane 0 or 1 of the file manager layer, makes it the current folder and the
 // file manager layer the current layer.

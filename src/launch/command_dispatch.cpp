@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -39,14 +40,18 @@ struct ViewMode {
     const char* thumbnail;
 };
 
+// The view modes a Menu steps through, by their number; a mode past these is "Unknown".
+constexpr ViewMode kViewModes[] = {
+    {"List", "$SKIN$/icons/viewlist.png"},
+    {"Icon", "$SKIN$/icons/viewicon.png"},
+    {"Big Icon", "$SKIN$/icons/viewbig.png"},
+    {"Details", "$SKIN$/icons/viewdetails.png"},
+};
+constexpr ViewMode kUnknownViewMode = {"Unknown", "$SKIN$/icons/default.png"};
+
 ViewMode view_mode(int mode) {
-    switch (mode) {
-        case 0: return {"List", "$SKIN$/icons/viewlist.png"};
-        case 1: return {"Icon", "$SKIN$/icons/viewicon.png"};
-        case 2: return {"Big Icon", "$SKIN$/icons/viewbig.png"};
-        case 3: return {"Details", "$SKIN$/icons/viewdetails.png"};
-        default: return {"Unknown", "$SKIN$/icons/default.png"};
-    }
+    if (mode < 0 || mode >= static_cast<int>(std::size(kViewModes))) return kUnknownViewMode;
+    return kViewModes[mode];
 }
 
 void view_command(Command& command) {
@@ -64,37 +69,52 @@ void view_command(Command& command) {
     refresh_menu(layer, menu_index);
 }
 
-void carry_out(Command& command) {
-    const std::string& id = command.id;
+void file_manager_command(Command& command) {
+    if (!command.data.empty()) open_file_manager(command.data[0]);
+}
+
+// The file operations act on the selected item of the Menu that data values 0 and 1 name; a copy
+// and a move put it in the Menu that values 2 and 3 name.
+template <void (*operation)(int layer, int menu)>
+void on_selected_item(Command& command) {
+    int layer = 0;
+    int menu = 0;
+    if (named_menu(command, 0, layer, menu)) operation(layer, menu);
+}
+
+template <void (*operation)(int layer, int menu, int dest_layer, int dest_menu)>
+void on_selected_item_to(Command& command) {
     int layer = 0;
     int menu = 0;
     int dest_layer = 0;
     int dest_menu = 0;
-    if (id == "VIEW") {
-        view_command(command);
-    } else if (id == "FMGR") {
-        if (!command.data.empty()) open_file_manager(command.data[0]);
-    } else if (id == "FM_RENM") {
-        if (named_menu(command, 0, layer, menu)) rename_item(layer, menu);
-    } else if (id == "FM_COPY") {
-        if (named_menu(command, 0, layer, menu) && named_menu(command, 2, dest_layer, dest_menu))
-            copy_item(layer, menu, dest_layer, dest_menu);
-    } else if (id == "FM_MOVE") {
-        if (named_menu(command, 0, layer, menu) && named_menu(command, 2, dest_layer, dest_menu))
-            move_item(layer, menu, dest_layer, dest_menu);
-    } else if (id == "FM_DELT") {
-        if (named_menu(command, 0, layer, menu)) delete_item(layer, menu);
-    } else if (id == "FM_NFOL") {
-        if (named_menu(command, 0, layer, menu)) new_folder(layer, menu);
-    } else if (id == "FAVOURITE") {
-        if (named_menu(command, 0, layer, menu)) toggle_favourite(layer, menu);
-    }
+    if (named_menu(command, 0, layer, menu) && named_menu(command, 2, dest_layer, dest_menu))
+        operation(layer, menu, dest_layer, dest_menu);
 }
 
-bool changes_storage(const std::string& id) {
-    for (const char* known : {"FM_RENM", "FM_COPY", "FM_MOVE", "FM_DELT", "FM_NFOL", "FAVOURITE"})
-        if (id == known) return true;
-    return false;
+// Every command id the front-end carries out, with what carries it out. An id is compared exactly,
+// letter case included; an id not listed is only logged.
+struct CommandHandler {
+    const char* id;
+    void (*carry_out)(Command& command);
+    bool changes_storage;  // a file operation: the context menu that ran it closes after it
+};
+
+constexpr CommandHandler kCommandHandlers[] = {
+    {"VIEW", view_command, false},
+    {"FMGR", file_manager_command, false},
+    {"FM_RENM", on_selected_item<rename_item>, true},
+    {"FM_COPY", on_selected_item_to<copy_item>, true},
+    {"FM_MOVE", on_selected_item_to<move_item>, true},
+    {"FM_DELT", on_selected_item<delete_item>, true},
+    {"FM_NFOL", on_selected_item<new_folder>, true},
+    {"FAVOURITE", on_selected_item<toggle_favourite>, true},
+};
+
+const CommandHandler* handler_of(const std::string& id) {
+    for (const CommandHandler& handler : kCommandHandlers)
+        if (id == handler.id) return &handler;
+    return nullptr;
 }
 
 }  // namespace
@@ -102,7 +122,7 @@ bool changes_storage(const std::string& id) {
 void dispatch_command(Command& command) {
     std::fprintf(stderr, "I've gotten a command:\nID:%s\nLabel:%s\n", command.id.c_str(), command.label.c_str());
     log_data(command);
-    carry_out(command);
+    if (const CommandHandler* handler = handler_of(command.id)) handler->carry_out(command);
     std::fprintf(stderr, "Returned Command:\nID:%s\nLabel:%s\n", command.id.c_str(), command.label.c_str());
     log_data(command);
     std::fprintf(stderr, "Command Processed...\n");
@@ -151,9 +171,11 @@ void activate_context_command(const ContentItem& item) {
         std::fprintf(stderr, "*** CAUGHT - FT_ContextCommand - data[0] = %d\n", layer);
         command.data[1] = decimal_string(menu_index);
         std::fprintf(stderr, "*** CAUGHT - FT_ContextCommand - data[1] = %d\n", menu_index);
-        // After a file operation (or a change of the favourites) the context menu closes: the pane's listing changed under it, and
-        // its selection is to be seen before the next command acts on it.
-        const bool file_operation = changes_storage(command.id);
+        // After a file operation (or a change of the favourites) the context menu closes: the
+        // listing changed under it, and its selection is to be seen before the next command acts
+        // on it.
+        const CommandHandler* handler = handler_of(command.id);
+        const bool file_operation = handler && handler->changes_storage;
         dispatch_command(command);
         if (file_operation && model.shell.current_layer == kContextLayer) close_context_menu();
     }

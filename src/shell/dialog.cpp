@@ -2,11 +2,11 @@
 
 #include "config/log.h"
 #include "hw/input.h"
-#include "hw/joystick.h"
 #include "hw/quit_request.h"
 #include "hw/video.h"
 #include "render/dialog.h"
 #include "render/primitives.h"
+#include "shell/bindings.h"
 
 #include <cstdio>
 
@@ -16,10 +16,8 @@ void read_dialog_answer(DialogAnswer& answer, const SDL_Event& event) {
         answer = DialogAnswer{0, true, true};
         return;
     }
-    const bool key = event.type == SDL_KEYDOWN;
-    const bool button = event.type == SDL_JOYBUTTONDOWN;
-    const bool yes = (key && event.key.keysym.sym == SDLK_c) || (button && event.jbutton.button == kButtonB);
-    const bool no = (key && event.key.keysym.sym == SDLK_x) || (button && event.jbutton.button == kButtonX);
+    const bool yes = presses(event, InputAction::Accept);
+    const bool no = presses(event, InputAction::Cancel);
     if (yes) answer.answer = 1;
     if (no) answer.answer = 0;
     if (yes || no) answer.finished = true;

@@ -6,12 +6,12 @@
 #include "config/xml_reading.h"
 #include "content/menu_contents.h"
 #include "hw/input.h"
-#include "hw/joystick.h"
 #include "hw/quit_request.h"
 #include "hw/ticks.h"
 #include "hw/video.h"
 #include "render/menu_render.h"
 #include "render/osk.h"
+#include "shell/bindings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,14 +19,6 @@
 namespace {
 
 constexpr Uint32 kBlinkInterval = 25;
-
-bool is_key(const SDL_Event& event, SDLKey key) {
-    return event.type == SDL_KEYDOWN && event.key.keysym.sym == key;
-}
-
-bool is_button(const SDL_Event& event, Uint8 button) {
-    return event.type == SDL_JOYBUTTONDOWN && event.jbutton.button == button;
-}
 
 // Inserts piece at the cursor and moves the cursor one place right, whatever the piece's length.
 // The text never grows past kTextMax - 1 characters: what does not fit is left out, and when
@@ -78,8 +70,77 @@ void end_for_quit(Editing& editing) {
 
 enum class Press { Done, EndPass };
 
-// Presses the selected key of the current layout. EndPass: the key switched the layout with
-// "OSK_LAYOUT", which ends the handling of events for this pass.
+Press osk_done(Editing& editing, const Command&, std::vector<Menu>&) {
+    std::fprintf(stderr, "*** OSK_DONE\n");
+    editing.finished = true;
+    return Press::Done;
+}
+
+Press osk_left(Editing& editing, const Command&, std::vector<Menu>&) {
+    std::fprintf(stderr, "*** LEFT\n");
+    cursor_left(editing);
+    return Press::Done;
+}
+
+Press osk_right(Editing& editing, const Command&, std::vector<Menu>&) {
+    std::fprintf(stderr, "*** RIGHT\n");
+    cursor_right(editing);
+    return Press::Done;
+}
+
+Press osk_backspace(Editing& editing, const Command&, std::vector<Menu>&) {
+    std::fprintf(stderr, "*** BACKSPACE\n");
+    delete_before_cursor(editing);
+    return Press::Done;
+}
+
+Press osk_space(Editing& editing, const Command&, std::vector<Menu>&) {
+    std::fprintf(stderr, "*** SPACE\n");
+    insert_at_cursor(editing, " ");
+    return Press::Done;
+}
+
+// Switching with "OSK_LAYOUT" ends the handling of events for this pass.
+Press osk_layout(Editing& editing, const Command& key, std::vector<Menu>& layouts) {
+    if (key.data.size() < 3) return Press::Done;
+    const std::optional<std::size_t> target = layout_number(key.data[1], layouts);
+    std::fprintf(stderr, "*** OSK_LAYOUT\n");
+    if (!target) return Press::Done;
+    editing.revert = atoi_value(key.data[2]) != 0;
+    editing.layout = *target;
+    std::fprintf(stderr, "*** LAYOUT: %d REVERT: %d\n", static_cast<int>(editing.layout), editing.revert ? 1 : 0);
+    return Press::EndPass;
+}
+
+Press osk_layout_toggle(Editing& editing, const Command& key, std::vector<Menu>& layouts) {
+    if (key.data.size() < 3) return Press::Done;
+    const std::optional<std::size_t> first = layout_number(key.data[1], layouts);
+    const std::optional<std::size_t> second = layout_number(key.data[2], layouts);
+    std::fprintf(stderr, "*** OSK_LAYOUT_TOGGLE\n");
+    if (!first || !second) return Press::Done;
+    editing.layout = editing.layout == *first ? *second : *first;
+    std::fprintf(stderr, "*** LAYOUT: %d REVERT: %d\n", static_cast<int>(editing.layout), 0);
+    editing.revert = false;
+    return Press::Done;
+}
+
+// The "OSK_COMMAND" keys, by their first data value; any other value does nothing.
+struct KeyCommand {
+    const char* name;
+    Press (*run)(Editing& editing, const Command& key, std::vector<Menu>& layouts);
+};
+
+constexpr KeyCommand kKeyCommands[] = {
+    {"DONE", osk_done},
+    {"LEFT", osk_left},
+    {"RIGHT", osk_right},
+    {"BACKSPACE", osk_backspace},
+    {"SPACE", osk_space},
+    {"OSK_LAYOUT", osk_layout},
+    {"OSK_LAYOUT_TOGGLE", osk_layout_toggle},
+};
+
+// Presses the selected key of the current layout.
 Press press_selected_key(Editing& editing, std::vector<Menu>& layouts) {
     const Menu& layout = layouts[editing.layout];
     const int selected = layout.selected_index;
@@ -98,42 +159,8 @@ Press press_selected_key(Editing& editing, std::vector<Menu>& layouts) {
         return Press::Done;
     }
     if (key.id != "OSK_COMMAND") return Press::Done;
-
-    if (what == "DONE") {
-        std::fprintf(stderr, "*** OSK_DONE\n");
-        editing.finished = true;
-    } else if (what == "LEFT") {
-        std::fprintf(stderr, "*** LEFT\n");
-        cursor_left(editing);
-    } else if (what == "RIGHT") {
-        std::fprintf(stderr, "*** RIGHT\n");
-        cursor_right(editing);
-    } else if (what == "BACKSPACE") {
-        std::fprintf(stderr, "*** BACKSPACE\n");
-        delete_before_cursor(editing);
-    } else if (what == "SPACE") {
-        std::fprintf(stderr, "*** SPACE\n");
-        insert_at_cursor(editing, " ");
-    } else if (what == "OSK_LAYOUT") {
-        if (key.data.size() < 3) return Press::Done;
-        const std::optional<std::size_t> target = layout_number(key.data[1], layouts);
-        std::fprintf(stderr, "*** OSK_LAYOUT\n");
-        if (!target) return Press::Done;
-        editing.revert = atoi_value(key.data[2]) != 0;
-        editing.layout = *target;
-        std::fprintf(stderr, "*** LAYOUT: %d REVERT: %d\n", static_cast<int>(editing.layout),
-                     editing.revert ? 1 : 0);
-        return Press::EndPass;
-    } else if (what == "OSK_LAYOUT_TOGGLE") {
-        if (key.data.size() < 3) return Press::Done;
-        const std::optional<std::size_t> first = layout_number(key.data[1], layouts);
-        const std::optional<std::size_t> second = layout_number(key.data[2], layouts);
-        std::fprintf(stderr, "*** OSK_LAYOUT_TOGGLE\n");
-        if (!first || !second) return Press::Done;
-        editing.layout = editing.layout == *first ? *second : *first;
-        std::fprintf(stderr, "*** LAYOUT: %d REVERT: %d\n", static_cast<int>(editing.layout), 0);
-        editing.revert = false;
-    }
+    for (const KeyCommand& command : kKeyCommands)
+        if (what == command.name) return command.run(editing, key, layouts);
     return Press::Done;
 }
 
@@ -152,30 +179,93 @@ void move_selection(Menu& layout, int step, bool wrap_low_to_end) {
     layout.selected_index = static_cast<int>(index);
 }
 
-// The press tests, in their order, on one key-down or button-down event.
-Press run_press_tests(Editing& editing, std::vector<Menu>& layouts, const SDL_Event& event) {
-    if (is_key(event, SDLK_c) || is_button(event, kButtonB)) {
-        if (press_selected_key(editing, layouts) == Press::EndPass) return Press::EndPass;
-    }
-    if (is_key(event, SDLK_x) || is_button(event, kButtonX)) cancel(editing);
-    if (is_key(event, SDLK_s) || is_button(event, kButtonY)) {
-        // Only layouts 0 and 1 swap; with a single layout there is nothing to swap to.
-        const std::size_t other = editing.layout == 0 ? 1 : 0;
-        if (other < layouts.size()) editing.layout = other;
-    }
-    if (is_key(event, SDLK_a) || is_button(event, kButtonA)) delete_before_cursor(editing);
-    if (is_key(event, SDLK_5) || is_button(event, kButtonStickClick)) insert_at_cursor(editing, " ");
+Press press_key(Editing& editing, std::vector<Menu>& layouts) { return press_selected_key(editing, layouts); }
 
-    Menu& layout = layouts[editing.layout];
-    const int row = current_behavior(layout).limits.x;
-    if (is_key(event, SDLK_RIGHT) || is_button(event, kButtonRight)) move_selection(layout, 1, false);
-    if (is_key(event, SDLK_LEFT) || is_button(event, kButtonLeft)) move_selection(layout, -1, true);
-    if (is_key(event, SDLK_UP) || is_button(event, kButtonUp)) move_selection(layout, -row, true);
-    if (is_key(event, SDLK_DOWN) || is_button(event, kButtonDown)) move_selection(layout, row, false);
-
-    if (is_key(event, SDLK_f) || is_button(event, kButtonR)) cursor_right(editing);
-    if (is_key(event, SDLK_a) || is_button(event, kButtonL)) cursor_left(editing);
+Press cancel_typing(Editing& editing, std::vector<Menu>&) {
+    cancel(editing);
     return Press::Done;
+}
+
+// Only layouts 0 and 1 swap; with a single layout there is nothing to swap to.
+Press swap_layouts(Editing& editing, std::vector<Menu>& layouts) {
+    const std::size_t other = editing.layout == 0 ? 1 : 0;
+    if (other < layouts.size()) editing.layout = other;
+    return Press::Done;
+}
+
+Press erase(Editing& editing, std::vector<Menu>&) {
+    delete_before_cursor(editing);
+    return Press::Done;
+}
+
+Press type_space(Editing& editing, std::vector<Menu>&) {
+    insert_at_cursor(editing, " ");
+    return Press::Done;
+}
+
+// The moves over the keys act on the layout current when they run; a row is the layout's limits x.
+Press select_right(Editing& editing, std::vector<Menu>& layouts) {
+    move_selection(layouts[editing.layout], 1, false);
+    return Press::Done;
+}
+
+Press select_left(Editing& editing, std::vector<Menu>& layouts) {
+    move_selection(layouts[editing.layout], -1, true);
+    return Press::Done;
+}
+
+Press select_up(Editing& editing, std::vector<Menu>& layouts) {
+    Menu& layout = layouts[editing.layout];
+    move_selection(layout, -current_behavior(layout).limits.x, true);
+    return Press::Done;
+}
+
+Press select_down(Editing& editing, std::vector<Menu>& layouts) {
+    Menu& layout = layouts[editing.layout];
+    move_selection(layout, current_behavior(layout).limits.x, false);
+    return Press::Done;
+}
+
+Press text_cursor_right(Editing& editing, std::vector<Menu>&) {
+    cursor_right(editing);
+    return Press::Done;
+}
+
+Press text_cursor_left(Editing& editing, std::vector<Menu>&) {
+    cursor_left(editing);
+    return Press::Done;
+}
+
+// What each action of the bindings does in the keyboard; Quit and Switch do nothing here.
+struct KeyboardAction {
+    InputAction action;
+    Press (*run)(Editing& editing, std::vector<Menu>& layouts);
+};
+
+constexpr KeyboardAction kKeyboardActions[] = {
+    {InputAction::Accept, press_key},
+    {InputAction::Cancel, cancel_typing},
+    {InputAction::Options, swap_layouts},
+    {InputAction::Next, text_cursor_right},
+    {InputAction::Erase, erase},
+    {InputAction::Space, type_space},
+    {InputAction::Right, select_right},
+    {InputAction::Left, select_left},
+    {InputAction::Up, select_up},
+    {InputAction::Down, select_down},
+    {InputAction::Previous, text_cursor_left},
+};
+
+// Runs the keyboard's part of each action the event presses, in the bindings' order. EndPass:
+// the pressed key switched the layout with "OSK_LAYOUT", and no further action runs.
+Press run_press_tests(Editing& editing, std::vector<Menu>& layouts, const SDL_Event& event) {
+    Press result = Press::Done;
+    for_each_pressed(event, [&](InputAction action) {
+        for (const KeyboardAction& keyboard_action : kKeyboardActions)
+            if (keyboard_action.action == action) result = keyboard_action.run(editing, layouts);
+        return result != Press::EndPass;
+    });
+    return result;
 }
 
 }  // namespace

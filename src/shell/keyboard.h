@@ -29,9 +29,10 @@ struct Editing {
 // The initial text (cut to what a text holds), the cursor at its end.
 Editing start_editing(const std::string& initial);
 
-// Takes one event as a pass of the keyboard does: a press runs the press tests and holds, a quit
-// cancels (the front-end is to end; what was typed is not used), anything else lets go. False when the pass takes no more events: a key switched the
-// layout with "OSK_LAYOUT". After a cancel no event changes anything.
+// Takes one event as a pass of the keyboard does: a press runs the keyboard's part of the actions
+// the bindings give it (shell/bindings.h) and holds, a quit cancels (the front-end is to end; what
+// was typed is not used), anything else lets go. False when the pass takes no more events: a key
+// switched the layout with "OSK_LAYOUT". After a cancel no event changes anything.
 bool take_keyboard_event(Editing& editing, std::vector<Menu>& layouts, const SDL_Event& event, Uint32 now_tick);
 
 // The text line as shown: the cursor mark (a blank, or "|" while the blink is 0) at the cursor.

@@ -14,6 +14,7 @@
 #include "launch/program_launch.h"
 #include "model.h"
 #include "render/menu_render.h"
+#include "shell/bindings.h"
 #include "shell/frame.h"
 
 #include <algorithm>
@@ -125,7 +126,7 @@ void go_back() {
         case kFileManagerLayer:
             for (int l : {kTopLayer, kFileManagerLayer})
                 if (Layer* layer = layer_at(l)) aim_at_start(*layer);
-            for (std::size_t f : {0u, 1u, 3u})
+            for (std::size_t f : kFloatersHomeFromFileManager)
                 if (f < floaters.size()) aim_at_start(floaters[f]);
             shell.moving = true;
             shell.context_slides_alone = false;
@@ -186,6 +187,39 @@ ContentItem handed_item(const ContentItem& item) {
     copy.fullpath = item.fullpath;
     copy.size = item.size;
     return copy;
+}
+
+void quit_at_next_pass() { model.shell.quit = true; }
+void step_right() { move_forward(move_steps().horizontal); }
+void step_left() { move_back(move_steps().horizontal); }
+void step_up() { move_back(move_steps().vertical); }
+void step_down() { move_forward(move_steps().vertical); }
+void page_forward() { move_forward(page_step()); }
+void page_back() { move_back(page_step()); }
+
+// What each action of the bindings does in the main loop; Erase and Space do nothing here.
+struct LoopAction {
+    InputAction action;
+    void (*run)();
+};
+
+constexpr LoopAction kLoopActions[] = {
+    {InputAction::Quit, quit_at_next_pass},
+    {InputAction::Accept, activate_selected_item},
+    {InputAction::Cancel, go_back},
+    {InputAction::Options, open_context_menu},
+    {InputAction::Next, page_forward},
+    {InputAction::Right, step_right},
+    {InputAction::Left, step_left},
+    {InputAction::Up, step_up},
+    {InputAction::Down, step_down},
+    {InputAction::Previous, page_back},
+    {InputAction::Switch, switch_menu},
+};
+
+void run_loop_action(InputAction action) {
+    for (const LoopAction& loop_action : kLoopActions)
+        if (loop_action.action == action) loop_action.run();
 }
 
 }  // namespace
@@ -278,28 +312,13 @@ bool run_pass() {
 
 void handle_press(const SDL_Event& event) {
     Shell& shell = model.shell;
-    const bool key = event.type == SDL_KEYDOWN;
-    const bool button = event.type == SDL_JOYBUTTONDOWN;
-    const SDLKey sym = key ? event.key.keysym.sym : SDLK_UNKNOWN;
-    auto pressed = [&](SDLKey k, Uint8 b) { return (key && sym == k) || (button && event.jbutton.button == b); };
     // Held before the actions run: a question that one of them asks takes the input and ends
     // the hold, so the press that asked it does not repeat behind it.
     repeat_press(shell.repeat, now());
-
-    if (pressed(SDLK_c, kButtonB)) {
-        if (key && (event.key.keysym.mod & (KMOD_LCTRL | KMOD_RCTRL))) shell.quit = true;
-        activate_selected_item();
-    }
-    if (pressed(SDLK_x, kButtonX)) go_back();
-    if (pressed(SDLK_s, kButtonY)) open_context_menu();
-    const Steps steps = move_steps();
-    if (pressed(SDLK_RIGHT, kButtonRight)) move_forward(steps.horizontal);
-    if (pressed(SDLK_LEFT, kButtonLeft)) move_back(steps.horizontal);
-    if (pressed(SDLK_UP, kButtonUp)) move_back(steps.vertical);
-    if (pressed(SDLK_DOWN, kButtonDown)) move_forward(steps.vertical);
-    if (pressed(SDLK_f, kButtonR)) move_forward(page_step());
-    if (pressed(SDLK_a, kButtonL)) move_back(page_step());
-    if (pressed(SDLK_BACKSPACE, kButtonSelect)) switch_menu();
+    for_each_pressed(event, [](InputAction action) {
+        run_loop_action(action);
+        return true;
+    });
     // The wait for the repeat starts once the actions are done.
     if (shell.repeat.held) shell.repeat.press_time = now();
 }
@@ -319,7 +338,7 @@ void activate_selected_item() {
         case FT_Group: activate_group(item); break;
         case FT_Bookmark: activate_bookmark(item); break;
         case FT_GroupCommand: show_error("Group Commands Don't belong here!"); break;
-        case 6: show_error("Menu Commands Don't belong here!"); break;
+        case FT_StrayMenuCommand: show_error("Menu Commands Don't belong here!"); break;
         case FT_ContentCommand: show_error("Content Commands Don't belong here!"); break;
         default: show_error("Unknown Menu Item Type"); break;
     }

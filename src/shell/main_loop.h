@@ -10,7 +10,8 @@ void run_main_loop();
 void enter_main_loop();
 // One pass; returns false when the quit flag ended the loop.
 bool run_pass();
-// The press tests on one key-down or joystick button-down event.
+// Runs the main loop's part of each action the bindings (shell/bindings.h) give the key-down or
+// button-down event, in the bindings' order, and holds the press for the key repeat.
 void handle_press(const SDL_Event& event);
 // Hands the selected item of the current menu to the handler of its kind.
 void activate_selected_item();

@@ -5,6 +5,7 @@
 #include "hw/recording_platform.h"
 #include "model.h"
 #include "render/png_file.h"
+#include "shell/bindings.h"
 #include "shell/dialog.h"
 #include "shell/keyboard.h"
 #include "shell/main_loop.h"
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <strings.h>
 
 namespace {
 
@@ -24,23 +24,6 @@ constexpr Uint32 kPassMs = 17;
 // A screen that has not come to rest after this many passes (a minute on the held clock) is
 // taken as it is: a long label's marquee never rests.
 constexpr int kMaxSettlePasses = 3600;
-
-struct KeyName {
-    const char* name;
-    SDLKey key;
-};
-
-const KeyName kKeys[] = {
-    {"c", SDLK_c},         {"x", SDLK_x},       {"s", SDLK_s},   {"f", SDLK_f},
-    {"a", SDLK_a},         {"5", SDLK_5},       {"Right", SDLK_RIGHT}, {"Left", SDLK_LEFT},
-    {"Up", SDLK_UP},       {"Down", SDLK_DOWN}, {"BackSpace", SDLK_BACKSPACE},
-};
-
-std::optional<SDLKey> key_named(const std::string& name) {
-    for (const KeyName& k : kKeys)
-        if (strcasecmp(k.name, name.c_str()) == 0) return k.key;
-    return std::nullopt;
-}
 
 // The keys still to press and the picture to take; the prompts below take their keys from it.
 struct Script {
@@ -51,21 +34,22 @@ struct Script {
     std::string error;
 };
 
-void queue_event(Uint8 type, SDLKey key = SDLK_UNKNOWN) {
+void queue_quit() {
     SDL_Event event{};
-    event.type = type;
-    if (type == SDL_KEYDOWN || type == SDL_KEYUP) {
-        event.key.type = type;
-        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = key;
-    }
+    event.type = SDL_QUIT;
     push_event(event);
 }
 
 void push_press(SDLKey key) {
-    queue_event(SDL_KEYDOWN, key);
-    queue_event(SDL_KEYUP, key);
+    SDL_Event event = key_down(key);
+    push_event(event);
+    event.type = event.key.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    push_event(event);
 }
+
+// Whether the key, pressed alone, starts the action.
+bool starts(SDLKey key, InputAction action) { return presses(key_down(key), action); }
 
 void take(Script& script) {
     script.error = save_png(platform.screen, script.out);
@@ -74,30 +58,34 @@ void take(Script& script) {
 }
 
 // Hands the dialog or the keyboard the script's keys up to the one that would leave it (not that
-// one: a quit event stands in for it, so nothing is answered yes or typed). When the script ends
-// before, the screen it leaves is the picture.
-void run_prompt(Script& script, const auto& leaves, const auto& show) {
+// one: nothing is answered yes or typed), then what ends the prompt once it is drawn. When the
+// script ends before, the screen it leaves is the picture.
+void run_prompt(Script& script, const auto& leaves, const auto& end_prompt, const auto& show) {
     std::size_t end = script.next;
     while (end < script.keys.size() && !leaves(script.keys[end])) push_press(script.keys[end++]);
     const bool last = end >= script.keys.size();
     script.next = last ? end : end + 1;
-    queue_event(SDL_QUIT);
+    end_prompt();
     show();
     if (last) take(script);
 }
 
 void install_screenshot_prompts(Script& script) {
+    // A question is answered no, as the user would: the dialog is drawn with its answer, and the
+    // script goes on. A quit would end it before it is drawn, and the front-end with it.
     model.prompts.yes_no = [&script](const std::string& title, const std::string& message) {
         run_prompt(
-            script, [](SDLKey key) { return key == SDLK_c || key == SDLK_x; },
+            script, [](SDLKey key) { return starts(key, InputAction::Accept) || starts(key, InputAction::Cancel); },
+            [] { push_press(key_of(InputAction::Cancel)); },
             [&] { show_dialog(platform.screen, title, message, model.skin.dialog); });
         return false;
     };
+    // The keyboard is left with a quit, which still shows its pass; a cancel would show nothing.
     model.prompts.text = [&script](const std::string& initial) -> std::optional<std::string> {
         // The keys all wait in the queue before the keyboard is first drawn.
         for (Menu& layout : model.keyboard) show_layout_first_time(layout);
         run_prompt(
-            script, [](SDLKey key) { return key == SDLK_x; },
+            script, [](SDLKey key) { return starts(key, InputAction::Cancel); }, queue_quit,
             [&] { edit_text(platform.screen, initial, model.skin.dialog, model.keyboard); });
         return std::nullopt;
     };
@@ -121,7 +109,7 @@ bool settle() {
 
 // B on a file would launch it; the picture is of the front-end, so the press is passed over.
 bool launches(SDLKey key) {
-    if (key != SDLK_c) return false;
+    if (!starts(key, InputAction::Accept)) return false;
     const Menu* menu = current_menu_of(model.shell.current_layer);
     const ContentItem* item = menu ? selected_item(*menu) : nullptr;
     return item && item->kind == FT_File;
@@ -129,7 +117,7 @@ bool launches(SDLKey key) {
 
 }  // namespace
 
-const char* screenshot_key_names() { return "c x s f a 5 Right Left Up Down BackSpace"; }
+std::string screenshot_key_names() { return key_names(); }
 
 int run_screenshot(const std::string& out, const std::vector<std::string>& keys) {
     Script script;
@@ -138,7 +126,7 @@ int run_screenshot(const std::string& out, const std::vector<std::string>& keys)
         const std::optional<SDLKey> key = key_named(name);
         if (!key) {
             std::fprintf(stderr, "quillmate: --screenshot: \"%s\" is no key; the keys are %s\n", name.c_str(),
-                         screenshot_key_names());
+                         screenshot_key_names().c_str());
             return 1;
         }
         script.keys.push_back(*key);

@@ -10,5 +10,5 @@
 // 0 once the file is written.
 int run_screenshot(const std::string& out, const std::vector<std::string>& keys);
 
-// The keys --screenshot knows, as the README names them.
-const char* screenshot_key_names();
+// The keys --screenshot knows: those of the bindings (shell/bindings.h), as the README names them.
+std::string screenshot_key_names();

@@ -39,6 +39,10 @@ shoot "$E2E_TMP/delete.png" c s Down Down Down Down c c
 shoot "$E2E_TMP/dialog.png" c s Down Down Down Down c
 [ "$status" -eq 0 ] || fail "--screenshot of a question ended with status $status"
 [ "$(colours "$E2E_TMP/dialog.png")" -gt 50 ] || fail "the question's picture is blank"
+# The question is drawn over the screen it was asked from.
+shoot "$E2E_TMP/asked_from.png" c s Down Down Down Down
+drawn=$(/usr/bin/compare -metric AE "$E2E_TMP/asked_from.png" "$E2E_TMP/dialog.png" null: 2>&1 | cut -d' ' -f1 || true)
+[ "$drawn" != 0 ] || fail "the question's picture does not show the question"
 after=$(cd "$BASE" && find . -type f -exec sha256sum {} + | sort)
 [ "$before" = "$after" ] || fail "--screenshot changed files of the installation"
 

@@ -9,6 +9,8 @@
 #include "support/test_support.h"
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -432,6 +434,56 @@ namespace {
 
 // A file operation from the context menu closes it, whatever its answer: the pane it was opened
 // from has the focus again and its selection shows, on the item after the one deleted.
+// Each id of the front-end's commands, run from the context menu of pane 0 on a file, reaches its
+// own operation: the file operations ask their own question (answered no) and close the context
+// menu after it; "VIEW" relabels the command and the context menu stays open.
+TEST_F(DispatchTest, EachCommandIdRunsItsOwnOperation) {
+    const std::string left = base / "left";
+    const std::string right = base / "right";
+    write_file(left + "/b", "b");
+    write_file(right + "/r", "r");
+    quiet_find_utilities();
+    model.keyboard.resize(1);  // names are typed on it
+    struct Case {
+        const char* id;
+        std::vector<std::string> data;
+        std::function<void(ScriptedPrompts&)> expect;
+        bool closes;
+    };
+    const std::vector<Case> cases = {
+        {"VIEW", {}, [](ScriptedPrompts&) {}, false},
+        {"FM_RENM", {}, [](ScriptedPrompts& p) { p.text("b", std::nullopt); }, true},
+        {"FM_COPY", {"0", "0", "3", "1"}, [](ScriptedPrompts& p) { p.yes_no("CONFIRM COPY", false); }, true},
+        {"FM_MOVE", {"0", "0", "3", "1"}, [](ScriptedPrompts& p) { p.yes_no("CONFIRM MOVE", false); }, true},
+        {"FM_DELT", {}, [](ScriptedPrompts& p) { p.yes_no("CONFIRM DELETE", false); }, true},
+        {"FM_NFOL", {}, [](ScriptedPrompts& p) { p.text("name me", std::nullopt); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        testing::internal::CaptureStderr();
+        open_folder(1, right);
+        open_folder(0, left);
+        testing::internal::GetCapturedStderr();
+        Menu& pane = menu(kFileManagerLayer, 0);
+        while (pane.content[static_cast<std::size_t>(pane.selected_index)].filename != "b") ++pane.selected_index;
+        Menu& other = menu(kFileManagerLayer, 1);
+        while (other.content[static_cast<std::size_t>(other.selected_index)].filename != "r") ++other.selected_index;
+        pane.context = {command(c.id, c.data, "Label")};
+        model.skin.layers[kFileManagerLayer].current_menu = 0;
+        model.shell.return_layer = kFileManagerLayer;
+        model.shell.current_layer = kContextLayer;
+        {
+            ScriptedPrompts prompts;
+            c.expect(prompts);
+            testing::internal::CaptureStderr();
+            activate_context_command(entry(FT_ContextCommand, 0));
+            testing::internal::GetCapturedStderr();
+        }
+        EXPECT_EQ(model.shell.current_layer, c.closes ? kFileManagerLayer : kContextLayer);
+        EXPECT_EQ(pane.context[0].label, c.closes ? "Label" : "Icon");
+    }
+}
+
 TEST_F(DispatchTest, AFileOperationClosesTheContextMenu) {
     const std::string folder = base / "listed";
     for (const char* name : {"a", "b", "c"}) write_file(folder + "/" + name, name);

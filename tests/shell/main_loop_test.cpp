@@ -498,7 +498,7 @@ TEST_F(MainLoopTest, CtrlCActivatesAndEndsTheLoopAtTheNextPass) {
 
 TEST_F(MainLoopTest, ItemKindsWithoutAHandlerGetTheirErrorDialog) {
     const std::vector<std::pair<int, const char*>> kinds = {{FT_GroupCommand, "Group Commands Don't belong here!"},
-                                                            {6, "Menu Commands Don't belong here!"},
+                                                            {FT_StrayMenuCommand, "Menu Commands Don't belong here!"},
                                                             {FT_ContentCommand, "Content Commands Don't belong here!"},
                                                             {10, "Unknown Menu Item Type"},
                                                             {-1, "Unknown Menu Item Type"}};
