@@ -135,6 +135,12 @@ void launch_with_return(const Action& action, const std::string& file_path) {
     log_exec_failure(command_line, command_line);
 }
 
+// Says on the screen, not only in the log, why nothing started.
+void refuse_unknown_kind(const std::optional<std::string>& extension) {
+    const std::string kind = extension ? "\"." + *extension + "\" files" : "files without an extension";
+    ask_yes_no("NO PROGRAM", "No program is set for\n " + kind + ".\n B=OK");
+}
+
 }  // namespace
 
 const Action* choose_action(const std::optional<std::string>& extension) {
@@ -166,6 +172,7 @@ void launch_file(const ContentItem& item, const std::optional<std::string>& exte
     const Action* chosen = choose_action(extension);
     if (!chosen) {
         std::fprintf(stderr, "Action for this filetype is undefined.\n");
+        refuse_unknown_kind(extension);
         return;
     }
     const Action action = *chosen;

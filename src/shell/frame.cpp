@@ -47,23 +47,24 @@ bool at_target(const Object& object) {
     return object.position.x == object.target.x && object.position.y == object.target.y;
 }
 
+// The speed of a scroll step by its distance: fast far away, by a pixel near.
+long long distance_speed(long long distance, long long pitch) {
+    if (distance > 90) return 10;
+    if (distance > 45) return 5;
+    if (distance > pitch) return 3;
+    return 1;
+}
+
 // One scroll axis. offset is the menu's scroll offset on the axis (0 or negative), desired the
 // offset that shows the selected item's row (or column), extent the length of the contents on the
 // axis and window plus margin the room the menu shows of them. Returns the speed of the step.
 // The skin's spacings and margins may be anything an int holds, so the axis is worked out in 64
 // bits and the offset kept within an int.
-int scroll_axis(int& offset, long long desired, long long extent, long long pitch, long long window,
-                long long margin) {
+int scroll_axis(int& offset, Shell::ScrollPace& pace, const Menu& menu, long long desired, long long extent,
+                long long pitch, long long window, long long margin) {
     long long current = -static_cast<long long>(offset);
     const long long maximum = extent - (window + margin);
-    const long long distance = current > desired ? current - desired : desired - current;
-    int speed = 1;
-    if (distance > 90)
-        speed = 10;
-    else if (distance > 45)
-        speed = 5;
-    else if (distance > pitch)
-        speed = 3;
+    long long distance = current > desired ? current - desired : desired - current;
     if (distance <= 2) {
         offset = clamp_to_int(-desired);
         return 0;
@@ -72,14 +73,27 @@ int scroll_axis(int& offset, long long desired, long long extent, long long pitc
     if (desired > maximum) desired = maximum;
     if (desired < 0) desired = 0;
     const long long before = current;
+    // Far off, the scroll comes to a window's length of its place at once.
+    const long long reach = std::max<long long>(window, 1);
+    const long long left = current > desired ? current - desired : desired - current;
+    if (left > reach) {
+        current = current > desired ? desired + reach : desired - reach;
+        distance = reach;
+    }
+    if (pace.menu != &menu || pace.target != desired) {
+        const long long start = current > desired ? current - desired : desired - current;
+        pace = Shell::ScrollPace{&menu, desired, std::max<long long>(1, (start + kScrollPasses - 1) / kScrollPasses)};
+    }
+    const long long speed = std::max(distance_speed(distance, pitch), pace.least_step);
+    // A step ends on its place rather than past it.
     if (current > desired)
-        current -= speed;
+        current = std::max(current - speed, desired);
     else if (desired > 0)
-        current += speed;
+        current = std::min(current + speed, desired);
     offset = clamp_to_int(-current);
     // A step that cannot move (a grid of negative spacing, or an offset at the end of an int)
     // ends the scroll rather than running on.
-    return offset == clamp_to_int(-before) ? 0 : speed;
+    return offset == clamp_to_int(-before) ? 0 : clamp_to_int(speed);
 }
 
 Menu* current_menu() { return current_menu_of(model.shell.current_layer); }
@@ -469,24 +483,26 @@ void scroll_step() {
     const GridCell cell = grid_cell(grid, selected);
     const long long spacing_x = b.spacing.x;
     const long long spacing_y = b.spacing.y;
+    Shell::ScrollPace& vertical_pace = shell.scroll_pace[0];
+    Shell::ScrollPace& horizontal_pace = shell.scroll_pace[1];
     if (b.limits.x > 0) {
-        vertical = scroll_axis(menu->scroll_y, selected / b.limits.x * spacing_y, spacing_y * count / b.limits.x,
-                               spacing_y, clip.h, b.iconoffset.y);
+        vertical = scroll_axis(menu->scroll_y, vertical_pace, *menu, selected / b.limits.x * spacing_y,
+                               spacing_y * count / b.limits.x, spacing_y, clip.h, b.iconoffset.y);
         // A grid of a fixed number of rows as well: it is filled row by row, so the selected
         // item's column is the one the rendering and the selection drawing put it in.
         if (b.limits.y > 0)
-            horizontal = scroll_axis(menu->scroll_x, cell.column * spacing_x, spacing_x * grid.columns, spacing_x,
-                                     clip.w, b.iconoffset.x);
+            horizontal = scroll_axis(menu->scroll_x, horizontal_pace, *menu, cell.column * spacing_x,
+                                     spacing_x * grid.columns, spacing_x, clip.w, b.iconoffset.x);
     } else if (grid.rows <= 1) {
         // One row: every item is a column of its own.
-        horizontal = scroll_axis(menu->scroll_x, selected * spacing_x, spacing_x * count, spacing_x, clip.w,
-                                 b.iconoffset.x);
+        horizontal = scroll_axis(menu->scroll_x, horizontal_pace, *menu, selected * spacing_x, spacing_x * count,
+                                 spacing_x, clip.w, b.iconoffset.x);
     } else {
         // Columns of `limits` y items, filled top to bottom, as many as the count needs.
-        vertical = scroll_axis(menu->scroll_y, cell.row * spacing_y, spacing_y * grid.rows, spacing_y, clip.h,
-                               b.iconoffset.y);
-        horizontal = scroll_axis(menu->scroll_x, cell.column * spacing_x, spacing_x * grid.columns, spacing_x,
-                                 clip.w, b.iconoffset.x);
+        vertical = scroll_axis(menu->scroll_y, vertical_pace, *menu, cell.row * spacing_y, spacing_y * grid.rows,
+                               spacing_y, clip.h, b.iconoffset.y);
+        horizontal = scroll_axis(menu->scroll_x, horizontal_pace, *menu, cell.column * spacing_x,
+                                 spacing_x * grid.columns, spacing_x, clip.w, b.iconoffset.x);
     }
     if (vertical == 0 && horizontal == 0) shell.scrolling = false;
 }

@@ -7,6 +7,7 @@
 #include <libxml/parser.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -108,30 +109,93 @@ TEST_F(FrameTest, MovingFlagClearsAtTheFirstPassThatFindsAllAtTarget) {
     EXPECT_EQ(layer(3).position.x, 25);
 }
 
-TEST_F(FrameTest, ScrollingSlowsDown10531AndLandsExactly) {
-    Menu& m = menu(kTopLayer);
-    fill(m, 50);
-    m.selected_index = 5;  // 5 rows of 20 pixels: 100 pixels below
+// The pixels each scroll step moves until the scroll ends (at most limit steps).
+std::vector<int> scroll_steps(Menu& m, std::size_t limit = 1000) {
     model.shell.scrolling = true;
     std::vector<int> steps;
-    while (model.shell.scrolling && steps.size() < 100) {
+    while (model.shell.scrolling && steps.size() < limit) {
         const int before = -m.scroll_y;
         scroll_step();
         steps.push_back(-m.scroll_y - before);
     }
-    std::vector<int> expected = {10};
-    expected.insert(expected.end(), 9, 5);   // down to 45 pixels
-    expected.insert(expected.end(), 9, 3);   // while more than the 20-pixel spacing
-    expected.insert(expected.end(), 16, 1);  // down to 2
-    expected.push_back(2);                   // and onto the row
-    EXPECT_EQ(steps, expected);
-    EXPECT_EQ(m.scroll_y, -100);
+    return steps;
+}
+
+// The speed a step has by its distance alone, in a list of rows 20 pixels apart.
+int distance_speed(int distance) { return distance > 90 ? 10 : distance > 45 ? 5 : distance > 20 ? 3 : 1; }
+
+TEST_F(FrameTest, AMoveOfOneRowSlowsDownAPixelAPassAndLandsExactly) {
+    Menu& m = menu(kTopLayer);
+    fill(m, 50);
+    m.selected_index = 1;  // one row of 20 pixels below
+    std::vector<int> expected(18, 1);  // down to 2
+    expected.push_back(2);             // and onto the row
+    EXPECT_EQ(scroll_steps(m), expected);
+    EXPECT_EQ(m.scroll_y, -20);
     EXPECT_EQ(m.scroll_x, 0);
+}
+
+TEST_F(FrameTest, LongerMovesKeepTheirSpeedsWhereThoseLandInTime) {
+    Menu& m = menu(kTopLayer);
+    fill(m, 50);
+    // Within the window of 100 pixels each step goes at least as fast as its distance asks, never
+    // past its place, and the scroll lands exactly within its passes.
+    for (int rows : {2, 3, 5}) {
+        m.scroll_y = 0;
+        m.selected_index = rows;
+        const std::vector<int> steps = scroll_steps(m);
+        int left = rows * 20;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            if (left > 2) {
+                EXPECT_GE(steps[i], std::min(left, distance_speed(left))) << rows << " rows, step " << i;
+            }
+            left -= steps[i];
+            EXPECT_GE(left, 0) << rows << " rows, step " << i;
+        }
+        EXPECT_EQ(m.scroll_y, -rows * 20) << rows << " rows";
+        EXPECT_LE(steps.size(), static_cast<std::size_t>(kScrollPasses + 1)) << rows << " rows";
+    }
+    // 100 pixels: 10, then 5 down to 45, then no slower than 100 / 24 rounded up.
+    m.scroll_y = 0;
+    m.selected_index = 5;
+    std::vector<int> expected = {10};
+    expected.insert(expected.end(), 18, 5);
+    expected.push_back(0);  // the step that finds it there
+    EXPECT_EQ(scroll_steps(m), expected);
 
     m.selected_index = 0;
-    model.shell.scrolling = true;
-    for (int i = 0; i < 100 && model.shell.scrolling; ++i) scroll_step();
+    scroll_steps(m);
     EXPECT_EQ(m.scroll_y, 0) << "back up to the first row";
+}
+
+TEST_F(FrameTest, AFarMoveComesAWindowNearAtOnceAndLandsWithinItsPasses) {
+    struct Case {
+        const char* what;
+        int from;
+        int to;
+    };
+    // 5,000 rows of 20 pixels in a window of 100; the last place is 5000 * 20 - 100.
+    const Case cases[] = {
+        {"a wrap to the end", 0, 4999},
+        {"a wrap to the start", 4999, 0},
+        {"a page", 100, 105},  // 100 pixels: one window, not farther
+        {"a jump", 2000, 300},
+    };
+    Menu& m = menu(kTopLayer);
+    fill(m, 5000);
+    for (const Case& c : cases) {
+        const long long maximum = 5000LL * 20 - 100;
+        m.scroll_y = -static_cast<int>(std::min<long long>(c.from * 20LL, maximum));
+        m.selected_index = c.to;
+        const long long place = std::min<long long>(c.to * 20LL, maximum);
+        const std::vector<int> steps = scroll_steps(m);
+        ASSERT_FALSE(steps.empty()) << c.what;
+        // After the first step the place is at most a window off.
+        const long long first = std::llabs(std::min<long long>(c.from * 20LL, maximum) + steps[0] - place);
+        EXPECT_LE(first, 100) << c.what;
+        EXPECT_LE(steps.size(), static_cast<std::size_t>(kScrollPasses + 1)) << c.what;
+        EXPECT_EQ(-m.scroll_y, place) << c.what;
+    }
 }
 
 TEST_F(FrameTest, ContentsThatFitTheirWindowDoNotScroll) {
