@@ -83,6 +83,15 @@ struct Shell {
     };
     ScrollPace scroll_pace[2];
 
+    // The letter jump: while open, the stick, L and R choose an initial and the current listing's
+    // selection follows to its first entry. Opened and closed by the main loop.
+    struct LetterJump {
+        bool open = false;
+        int letter = 0;          // index into kJumpLetters (shell/letter_jump.h)
+        int return_index = 0;    // the selection when it opened, for a cancel
+    };
+    LetterJump letter_jump;
+
     // The marquee, shared by every menu's selected label.
     int marquee_offset = 0;
     int marquee_direction = 1;

@@ -3,8 +3,10 @@
 #include "hw/ticks.h"
 #include "hw/video.h"
 #include "model.h"
+#include "render/letter_grid.h"
 #include "render/menu_render.h"
 #include "render/primitives.h"
+#include "shell/letter_jump.h"
 
 #include <algorithm>
 #include <climits>
@@ -221,7 +223,8 @@ Menu* selection_menu() {
 // pass.
 void frame_key(FrameKey& key, std::vector<std::size_t>& under_menus) {
     const Shell& shell = model.shell;
-    key.assign({model.frame.contents_changes, model.frame.inputs, shell.moving, shell.scrolling});
+    key.assign({model.frame.contents_changes, model.frame.inputs, shell.moving, shell.scrolling,
+                shell.letter_jump.open, shell.letter_jump.letter});
     int x = 0, y = 0;
     background_place(x, y);
     key.insert(key.end(), {x, y, shell.current_image});
@@ -364,6 +367,21 @@ void draw_selection(SDL_Surface* screen) {
     draw_selected_item(*menu, menu->selected_index, layer.position.x, layer.position.y,
                        Backing{layer.backing.get(), clamp_to_int(x), clamp_to_int(y)});
     SDL_SetClipRect(screen, nullptr);
+}
+
+// The letter jump's grid, over the current menu's window while the jump is open.
+void draw_jump_grid(SDL_Surface* screen) {
+    const Shell::LetterJump& jump = model.shell.letter_jump;
+    const Layer* layer = layer_at(model.shell.current_layer);
+    const Menu* menu = current_menu();
+    if (!jump.open || !layer || !menu) return;
+    const long long x = static_cast<long long>(layer->position.x) + layer->clip.x + menu->clip.x;
+    const long long y = static_cast<long long>(layer->position.y) + layer->clip.y + menu->clip.y;
+    const SDL_Rect window{static_cast<Sint16>(std::clamp<long long>(x, INT16_MIN, INT16_MAX)),
+                          static_cast<Sint16>(std::clamp<long long>(y, INT16_MIN, INT16_MAX)), menu->clip.w,
+                          menu->clip.h};
+    draw_letter_grid(screen, menu->normal, menu->selected, kJumpLetters, kJumpLetterCount, kJumpColumns, jump.letter,
+                     window);
 }
 
 const Font* rate_font() {
@@ -522,6 +540,7 @@ void compose(const FrameKey& key, const std::vector<std::size_t>& under_menus, b
         if (i < floaters.size()) draw_floater(screen, floaters[i]);
     }
     draw_selection(screen);
+    draw_jump_grid(screen);
     ++model.frame.composed;
 }
 

@@ -14,6 +14,7 @@
 #include "model.h"
 #include "render/menu_render.h"
 #include "shell/frame.h"
+#include "shell/letter_jump.h"
 
 #include <algorithm>
 #include <climits>
@@ -281,6 +282,11 @@ void handle_press(const SDL_Event& event) {
     // the hold, so the press that asked it does not repeat behind it.
     repeat_press(shell.repeat, now());
 
+    // While the letter jump is open it takes every press.
+    if (letter_jump_press(event)) {
+        if (shell.repeat.held) shell.repeat.press_time = now();
+        return;
+    }
     if (pressed(SDLK_c, kButtonB)) {
         if (key && (event.key.keysym.mod & (KMOD_LCTRL | KMOD_RCTRL))) shell.quit = true;
         activate_selected_item();
@@ -295,6 +301,7 @@ void handle_press(const SDL_Event& event) {
     if (pressed(SDLK_f, kButtonR)) move_forward(page_step());
     if (pressed(SDLK_a, kButtonL)) move_back(page_step());
     if (pressed(SDLK_BACKSPACE, kButtonSelect)) switch_menu();
+    if (pressed(SDLK_RETURN, kButtonStart) && letter_jump_available()) open_letter_jump();
     // The wait for the repeat starts once the actions are done.
     if (shell.repeat.held) shell.repeat.press_time = now();
 }
