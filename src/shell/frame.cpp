@@ -5,6 +5,7 @@
 #include "model.h"
 #include "render/letter_grid.h"
 #include "render/menu_render.h"
+#include "render/pane_header.h"
 #include "render/primitives.h"
 #include "shell/letter_jump.h"
 
@@ -217,6 +218,20 @@ Menu* selection_menu() {
     return menu;
 }
 
+// While the context menu (or a question from it) is open, the menu it acts on: the return layer's
+// current menu, whose selected item stays marked. Nothing otherwise.
+Menu* marked_menu() {
+    const Shell& shell = model.shell;
+    if (shell.current_layer != kContextLayer || shell.return_layer == kContextLayer || !layer_at(shell.return_layer))
+        return nullptr;
+    Menu* menu = current_menu_of(shell.return_layer);
+    if (!menu) return nullptr;
+    const int count = static_cast<int>(menu->content.size());
+    if (count == 0 || menu->rendered.empty() || menu->selected_index < 0 || menu->selected_index >= count)
+        return nullptr;
+    return menu;
+}
+
 // Makes key of everything a composed frame is drawn from, in the order it is drawn; under_menus[i]
 // is how much of it was drawn before layer i's menus, which is what the layer's backing copy
 // holds. The marquee is settled here, as the selection's drawing settles it, once in each drawing
@@ -246,6 +261,7 @@ void frame_key(FrameKey& key, std::vector<std::size_t>& under_menus) {
         }
         if (i < floaters.size()) key.insert(key.end(), {floaters[i].position.x, floaters[i].position.y});
     }
+    if (Menu* menu = marked_menu()) key.insert(key.end(), {shell.return_layer, menu->selected_index});
     if (Menu* menu = selection_menu()) {
         const Layer& layer = *layer_at(shell.current_layer);
         key.insert(key.end(), {shell.current_layer, layer.current_menu, static_cast<long long>(menu->content.size()),
@@ -307,7 +323,9 @@ void draw_parts(SDL_Surface* screen, SDL_Surface* image, PictureParts& parts, in
 // or in every frame when that also depends on what earlier frames left on the screen.
 bool take_backing(std::size_t i, const FrameKey& key, std::size_t under, bool covered) {
     if (!model.frame.thrifty) return true;
-    if (static_cast<int>(i) != model.shell.current_layer || !selection_menu()) return false;
+    const bool selects = static_cast<int>(i) == model.shell.current_layer && selection_menu();
+    const bool marks = static_cast<int>(i) == model.shell.return_layer && marked_menu();
+    if (!selects && !marks) return false;
     auto& taken = model.frame.backing_keys;
     if (taken.size() < model.skin.layers.size()) taken.resize(model.skin.layers.size());
     const auto under_end = key.begin() + static_cast<std::ptrdiff_t>(under);
@@ -315,6 +333,17 @@ bool take_backing(std::size_t i, const FrameKey& key, std::size_t under, bool co
     if (covered) taken[i].assign(key.begin(), under_end);
     else taken[i].clear();
     return true;
+}
+
+// Above each file manager pane, the folder it lists.
+void draw_pane_headers(SDL_Surface* screen, const Layer& layer) {
+    const auto& folders = model.listed.pane_folders;
+    for (std::size_t p = 0; p < layer.menu.size() && p < folders.size(); ++p) {
+        const Menu& pane = layer.menu[p];
+        const long long x = static_cast<long long>(layer.position.x) + layer.clip.x + pane.clip.x;
+        const long long y = static_cast<long long>(layer.position.y) + layer.clip.y + pane.clip.y;
+        draw_pane_header(screen, pane.normal, folders[p], pane_header_band(clamp_to_int(x), clamp_to_int(y), pane.clip.w));
+    }
 }
 
 void draw_layer(SDL_Surface* screen, std::size_t i, const FrameKey& key, std::size_t under, bool covered) {
@@ -349,6 +378,7 @@ void draw_layer(SDL_Surface* screen, std::size_t i, const FrameKey& key, std::si
                       clamp_to_int(static_cast<long long>(clip.y) + y + menu.scroll_y));
         SDL_SetClipRect(screen, nullptr);
     }
+    if (static_cast<int>(i) == kFileManagerLayer) draw_pane_headers(screen, layer);
 }
 
 void draw_floater(SDL_Surface* screen, Floater& floater) {
@@ -356,10 +386,8 @@ void draw_floater(SDL_Surface* screen, Floater& floater) {
     draw_parts(screen, floater.image.get(), floater.parts, floater.position.x, floater.position.y, floater.clip);
 }
 
-void draw_selection(SDL_Surface* screen) {
-    Menu* menu = selection_menu();
-    if (!menu) return;
-    Layer& layer = *layer_at(model.shell.current_layer);
+// Draws the selected item of a layer's menu over its rendered contents.
+void draw_selected_in(SDL_Surface* screen, Layer& layer, Menu* menu) {
     const long long x = static_cast<long long>(layer.position.x) + layer.clip.x;
     const long long y = static_cast<long long>(layer.position.y) + layer.clip.y;
     set_clip(screen, x + menu->clip.x, y + menu->clip.y, menu->clip.w, menu->clip.h);
@@ -367,6 +395,24 @@ void draw_selection(SDL_Surface* screen) {
     draw_selected_item(*menu, menu->selected_index, layer.position.x, layer.position.y,
                        Backing{layer.backing.get(), clamp_to_int(x), clamp_to_int(y)});
     SDL_SetClipRect(screen, nullptr);
+}
+
+// The mark of the item the context menu acts on, drawn with its layer, under the layers above it.
+// It shows the label's start and leaves the shared marquee to the context menu.
+void draw_mark(SDL_Surface* screen, std::size_t i) {
+    Shell& shell = model.shell;
+    Menu* marked = static_cast<int>(i) == shell.return_layer ? marked_menu() : nullptr;
+    if (!marked) return;
+    const int offset = shell.marquee_offset;
+    const int direction = shell.marquee_direction;
+    shell.marquee_offset = 0;
+    draw_selected_in(screen, *layer_at(shell.return_layer), marked);
+    shell.marquee_offset = offset;
+    shell.marquee_direction = direction;
+}
+
+void draw_selection(SDL_Surface* screen) {
+    if (Menu* menu = selection_menu()) draw_selected_in(screen, *layer_at(model.shell.current_layer), menu);
 }
 
 // The letter jump's grid, over the current menu's window while the jump is open.
@@ -536,7 +582,10 @@ void compose(const FrameKey& key, const std::vector<std::size_t>& under_menus, b
     auto& floaters = model.skin.floaters;
     const std::size_t count = std::max(layers.size(), floaters.size());
     for (std::size_t i = 0; i < count; ++i) {
-        if (i < layers.size()) draw_layer(screen, i, key, under_menus[i], covered);
+        if (i < layers.size()) {
+            draw_layer(screen, i, key, under_menus[i], covered);
+            draw_mark(screen, i);
+        }
         if (i < floaters.size()) draw_floater(screen, floaters[i]);
     }
     draw_selection(screen);

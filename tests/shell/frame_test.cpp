@@ -1,5 +1,7 @@
 #include "config/skin.h"
+#include "render/menu_render.h"
 #include "render/primitives.h"
+#include "render/text_fit.h"
 #include "shell/frame.h"
 #include "shell/shell_fixture.h"
 
@@ -642,6 +644,79 @@ TEST_F(FrameTest, ARateTextWithoutAFontAndASkinWithoutLayersDrawNothing) {
     model.shell.moving = model.shell.scrolling = true;
     per_pass_work();
     draw_frame();
+}
+
+// Red pixels of the screen within the rectangle.
+int red_in(int x0, int y0, int x1, int y1) {
+    int red = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const SDL_Color c = screen_rgb(x, y);
+            red += c.r > 200 && c.g < 60 && c.b < 60;
+        }
+    return red;
+}
+
+TEST_F(FrameTest, WhileTheContextMenuIsOpenThePanesItemStaysMarkedUnderTheLayersAbove) {
+    // Pane 0's selected label gets a red bar; its rows are 20 pixels high from the screen's top.
+    Menu& pane = menu(kFileManagerLayer);
+    pane.behavior[0].icontype = 0;
+    pane.normal = make_font(12, 2);
+    pane.selected = make_font(12, 2);
+    pane.selected.underlay.image.reset(make_surface(100, 10, 255, 0, 0));
+    pane.selected.underlay.visible = true;
+    fill(pane, 3);
+    pane.selected_index = 1;
+    testing::internal::CaptureStderr();
+    render_menu_contents(pane);
+    testing::internal::GetCapturedStderr();
+    Shell& shell = model.shell;
+    struct Case {
+        const char* what;
+        int current;
+        bool covered;  // an opaque context layer above the panes
+        bool marked;
+    };
+    const Case cases[] = {
+        {"the pane has the focus", kFileManagerLayer, false, true},
+        {"the context menu is open over it", kContextLayer, false, true},
+        {"the context layer covers it", kContextLayer, true, false},
+        {"the context menu of the top menu", kContextLayer, false, false},
+    };
+    for (const Case& c : cases) {
+        SDL_FillRect(screen(), nullptr, 0);
+        shell.current_layer = c.current;
+        shell.return_layer = c.marked || c.covered ? kFileManagerLayer : kTopLayer;
+        if (c.covered) set_layer_image(layer(kContextLayer), 320, 240, 0, 0, 200);
+        draw_frame();
+        EXPECT_EQ(red_in(0, 20, 320, 40) > 0, c.marked) << c.what;
+        EXPECT_EQ(red_in(0, 0, 320, 20) + red_in(0, 40, 320, 240), 0) << c.what << ": only the selected row";
+    }
+}
+
+TEST_F(FrameTest, ThePanesHeadersShowTheirFoldersShortenedAtTheFront) {
+    for (int p : {0, 1}) {
+        Menu& pane = menu(kFileManagerLayer, p);
+        pane.normal = make_font(12, 2);
+        pane.normal.foreground = SDL_Color{255, 0, 0, 0};
+        pane.clip = Clip{static_cast<Sint16>(p * 160), 40, 150, 100};
+    }
+    model.listed.pane_folders = {"/media/card/a/very/long/path/to/the/games/snes", "/b"};
+    model.shell.current_layer = kFileManagerLayer;
+    SDL_FillRect(screen(), nullptr, 0);
+    draw_frame();
+    // Each header band: 16 pixels ending 4 above the window, from 12 pixels in.
+    const int band_left = red_in(12, 20, 160, 36);
+    const int band_right = red_in(172, 20, 320, 36);
+    EXPECT_GT(band_left, 0);
+    EXPECT_GT(band_right, 0);
+    EXPECT_GT(band_left, band_right) << "the long folder fills its band";
+    EXPECT_EQ(red_in(0, 0, 320, 20) + red_in(0, 36, 320, 240) + red_in(0, 0, 12, 240) + red_in(148, 0, 172, 240), 0)
+        << "nothing outside the bands";
+    // The band shows the folder's end after "...".
+    TTF_Font* face = menu(kFileManagerLayer).normal.font.get();
+    const std::string shown = fit_front(face, model.listed.pane_folders[0], 150 - 14);
+    EXPECT_TRUE(shown.starts_with("...") && shown.ends_with("/snes")) << shown;
 }
 
 }  // namespace
