@@ -31,7 +31,7 @@ struct KeyName {
 const KeyName kKeys[] = {
     {"c", SDLK_c},         {"x", SDLK_x},       {"s", SDLK_s},   {"f", SDLK_f},
     {"a", SDLK_a},         {"5", SDLK_5},       {"Right", SDLK_RIGHT}, {"Left", SDLK_LEFT},
-    {"Up", SDLK_UP},       {"Down", SDLK_DOWN}, {"BackSpace", SDLK_BACKSPACE},
+    {"Up", SDLK_UP},       {"Down", SDLK_DOWN}, {"BackSpace", SDLK_BACKSPACE}, {"Return", SDLK_RETURN},
 };
 
 std::optional<SDLKey> key_named(const std::string& name) {
@@ -127,7 +127,7 @@ bool launches(SDLKey key) {
 
 }  // namespace
 
-const char* screenshot_key_names() { return "c x s f a 5 Right Left Up Down BackSpace"; }
+const char* screenshot_key_names() { return "c x s f a 5 Right Left Up Down BackSpace Return"; }
 
 int run_screenshot(const std::string& out, const std::vector<std::string>& keys) {
     Script script;

@@ -58,11 +58,13 @@ back=$(changed_pixels "$E2E_TMP/later.png" "$E2E_TMP/closed.png")
 # A file of a kind no Action takes: the reason in the log, and on the screen.
 press c
 wait_log "Action for this filetype is undefined."
+wait_log "*** DIALOG MAIN LOOP:"
 wait_steady "$E2E_TMP/no_program.png"
 asked=$(changed_pixels "$E2E_TMP/closed.png" "$E2E_TMP/no_program.png")
 [ "$asked" -gt 1000 ] || fail "no dialog showed for a file without an Action ($asked pixels changed)"
 press c
 wait_steady "$E2E_TMP/answered.png"
-[ "$(changed_pixels "$E2E_TMP/closed.png" "$E2E_TMP/answered.png")" -lt 50 ] || fail "the dialog did not go"
+gone=$(changed_pixels "$E2E_TMP/closed.png" "$E2E_TMP/answered.png")
+[ "$gone" -lt 50 ] || fail "the dialog did not go ($gone pixels differ from before it)"
 kill -0 "$QM_PID" 2>/dev/null || fail "quillmate ended"
 echo "a wrap in 5,000 files at rest within half a second; the letter grid shown and closed; a dialog for a file without an Action"
