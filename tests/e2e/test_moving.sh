@@ -16,6 +16,14 @@ mkdir -p "$BASE/aaa_many"
     done
 )
 [ "$(ls "$BASE/aaa_many" | wc -l)" -eq 5000 ] || fail "the folder does not hold 5,000 files"
+# Pixels that differ in the left pane (its panel and header) between two screenshots: the
+# background's slideshow changes the rest of the screen every 15 seconds.
+pane_changed() {
+    /usr/bin/convert "$1" -crop 154x184+4+24 +repage "$E2E_TMP/pane1.png"
+    /usr/bin/convert "$2" -crop 154x184+4+24 +repage "$E2E_TMP/pane2.png"
+    /usr/bin/compare -metric AE "$E2E_TMP/pane1.png" "$E2E_TMP/pane2.png" null: 2>&1 | cut -d' ' -f1 || true
+}
+
 e2e_start
 wait_log "Entering Main Loop:"
 wait_steady "$E2E_TMP/home.png"
@@ -37,22 +45,22 @@ sleep 0.5
 screenshot "$E2E_TMP/wrapped.png"
 sleep 0.4
 screenshot "$E2E_TMP/later.png"
-moved=$(changed_pixels "$E2E_TMP/first.png" "$E2E_TMP/wrapped.png")
-still=$(changed_pixels "$E2E_TMP/wrapped.png" "$E2E_TMP/later.png")
+moved=$(pane_changed "$E2E_TMP/first.png" "$E2E_TMP/wrapped.png")
+still=$(pane_changed "$E2E_TMP/wrapped.png" "$E2E_TMP/later.png")
 [ "$moved" -gt 1000 ] || fail "the wrap changed only $moved pixels: the list did not move"
 [ "$still" -lt 50 ] || fail "$still pixels still changed half a second after the wrap: the list was still scrolling"
 
 # The letter jump: the grid shows while choosing; X closes it and puts the selection back.
 press Return
 wait_steady "$E2E_TMP/grid.png"
-shown=$(changed_pixels "$E2E_TMP/later.png" "$E2E_TMP/grid.png")
+shown=$(pane_changed "$E2E_TMP/later.png" "$E2E_TMP/grid.png")
 [ "$shown" -gt 1000 ] || fail "START showed no letter grid ($shown pixels changed)"
 press Right
 wait_steady "$E2E_TMP/grid_next.png"
-[ "$(changed_pixels "$E2E_TMP/grid.png" "$E2E_TMP/grid_next.png")" -gt 50 ] || fail "Right chose no other initial"
+[ "$(pane_changed "$E2E_TMP/grid.png" "$E2E_TMP/grid_next.png")" -gt 50 ] || fail "Right chose no other initial"
 press x
 wait_steady "$E2E_TMP/closed.png"
-back=$(changed_pixels "$E2E_TMP/later.png" "$E2E_TMP/closed.png")
+back=$(pane_changed "$E2E_TMP/later.png" "$E2E_TMP/closed.png")
 [ "$back" -lt 50 ] || fail "after X the pane differs in $back pixels from before the jump"
 
 # A file of a kind no Action takes: the reason in the log, and on the screen.
@@ -60,11 +68,11 @@ press c
 wait_log "Action for this filetype is undefined."
 wait_log "*** DIALOG MAIN LOOP:"
 wait_steady "$E2E_TMP/no_program.png"
-asked=$(changed_pixels "$E2E_TMP/closed.png" "$E2E_TMP/no_program.png")
+asked=$(pane_changed "$E2E_TMP/closed.png" "$E2E_TMP/no_program.png")
 [ "$asked" -gt 1000 ] || fail "no dialog showed for a file without an Action ($asked pixels changed)"
 press c
 wait_steady "$E2E_TMP/answered.png"
-gone=$(changed_pixels "$E2E_TMP/closed.png" "$E2E_TMP/answered.png")
+gone=$(pane_changed "$E2E_TMP/closed.png" "$E2E_TMP/answered.png")
 [ "$gone" -lt 50 ] || fail "the dialog did not go ($gone pixels differ from before it)"
 kill -0 "$QM_PID" 2>/dev/null || fail "quillmate ended"
 echo "a wrap in 5,000 files at rest within half a second; the letter grid shown and closed; a dialog for a file without an Action"
