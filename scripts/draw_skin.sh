@@ -170,7 +170,8 @@ bookmark_layer() {
     paint "$o" "$TMP/m.png" "$PANEL" "$BORDER"
 }
 
-# L3, the two panes of the file manager with their own headers.
+# L3, the two panes of the file manager with their own headers; the front-end writes the folder
+# each pane lists in its header, after the mark.
 files_layer() {
     local o=$IMG/layer_files.png
     canvas 320 224 "$o"
@@ -178,8 +179,8 @@ files_layer() {
     paint "$o" "$TMP/m.png" "$PANEL" "$BORDER"
     shape 320 224 162 40 154 180 6 1 "$TMP/m.png"
     paint "$o" "$TMP/m.png" "$PANEL" "$BORDER"
-    tab "$o" 4 24 154 "LEFT PANE"
-    tab "$o" 162 24 154 "RIGHT PANE"
+    tab "$o" 4 24 154 ""
+    tab "$o" 162 24 154 ""
 }
 
 # L4, the context menu: a side sheet on the right with its own header, and at the bottom the hint

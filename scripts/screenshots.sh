@@ -11,13 +11,16 @@ mkdir -p "$docs"
 docs=$(cd "$docs" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-"$root/scripts/layout.sh" "$binary" "$tmp/base" >/dev/null
+# The file manager's headers show the folder it lists, shortened at the front: the installation
+# lies deep enough below the temporary folder that only its fixed part shows.
+install="$tmp/media/sdcard/apps/quillmate"
+"$root/scripts/layout.sh" "$binary" "$install" >/dev/null
 
 # shot NAME KEYS...: the screen after the keys, as docs/NAME.png.
 shot() {
     local name=$1
     shift
-    (cd "$tmp/base" && env -u DISPLAY ./quillmate --screenshot "$docs/$name.png" "$@") >/dev/null 2>"$tmp/log" || {
+    (cd "$install" && env -u DISPLAY ./quillmate --screenshot "$docs/$name.png" "$@") >/dev/null 2>"$tmp/log" || {
         tail -n 20 "$tmp/log" >&2
         echo "screenshots.sh: $name failed" >&2
         exit 1
@@ -35,3 +38,4 @@ shot files_cards c s c x                      # a pane's view mode 1
 shot dialog      c Down s Down c              # a dialog: "." cannot be renamed (no path in it, so the
                                               # picture is the same wherever the installation lies)
 shot keyboard    c Down Down Down s Down c Down Right Right # renaming "documents" on the keyboard
+shot letters     c Down Down Down Return Down Right          # the letter jump: the initials over a pane

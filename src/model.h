@@ -75,6 +75,25 @@ struct Shell {
     Uint32 last_fade_tick = 0;
     Uint32 last_image_change = 0;
 
+    // The pace of the current menu's scroll on each axis (0 vertical, 1 horizontal): the fewest
+    // pixels a step moves, found when the scroll sets out for a new place, so that it arrives
+    // within kScrollPasses passes (shell/frame.h) however far that place is.
+    struct ScrollPace {
+        const Menu* menu = nullptr;
+        long long target = -1;
+        long long least_step = 1;
+    };
+    ScrollPace scroll_pace[2];
+
+    // The letter jump: while open, the stick, L and R choose an initial and the current listing's
+    // selection follows to its first entry. Opened and closed by the main loop.
+    struct LetterJump {
+        bool open = false;
+        int letter = 0;          // index into kJumpLetters (shell/letter_jump.h)
+        int return_index = 0;    // the selection when it opened, for a cancel
+    };
+    LetterJump letter_jump;
+
     // The marquee, shared by every menu's selected label.
     int marquee_offset = 0;
     int marquee_direction = 1;

@@ -148,6 +148,12 @@ bool is_played_listing_shown() {
     return bookmark && is_played_listing(*bookmark);
 }
 
+// Says on the screen, not only in the log, why nothing started.
+void refuse_unknown_kind(const std::optional<std::string>& extension) {
+    const std::string kind = extension ? "\"." + *extension + "\" files" : "files without an extension";
+    ask_yes_no("NO PROGRAM", "No program is set for\n " + kind + ".\n B=OK");
+}
+
 }  // namespace
 
 const Action* choose_action(const std::optional<std::string>& extension) {
@@ -186,6 +192,7 @@ void launch_file(const ContentItem& item, const std::optional<std::string>& exte
                                                         : nullptr);
     if (!chosen) {
         std::fprintf(stderr, "Action for this filetype is undefined.\n");
+        refuse_unknown_kind(extension);
         return;
     }
     const Action action = *chosen;

@@ -5,6 +5,7 @@
 #include "hw/platform.h"
 #include "model.h"
 #include "render/primitives.h"
+#include "render/text_fit.h"
 
 #include <algorithm>
 #include <climits>
@@ -21,6 +22,8 @@
 namespace {
 
 constexpr const char* kDefaultIcon = "$SKIN$/icons/default.png";
+// What a label cut to its cell keeps clear on each side, so its "..." does not touch a border.
+constexpr int kLabelMargin = 4;
 
 // A cell further than this from the screen is out of any window; drawing it would hand SDL
 // coordinates that wrap around at 16 bits and land in view.
@@ -244,6 +247,11 @@ ItemPlan plan_item(const Menu& menu, const Behavior& b, const Grid& grid, int i)
         plan.text = label_text(item);
         int w = 0;
         TTF_SizeText(face, plan.text.c_str(), &w, nullptr);
+        // A label wider than its cell ends in "...", a little short of the cell's edges.
+        if (w > b.spacing.x) {
+            plan.text = fit_end(face, plan.text, b.spacing.x - kLabelMargin);
+            w = text_width(face, plan.text);
+        }
         const int c = w <= b.spacing.x ? w : b.spacing.x;
         plan.label = c > 0;
         plan.rect = SDL_Rect{0, 0, static_cast<Uint16>(std::max(c, 0)), static_cast<Uint16>(TTF_FontHeight(face))};

@@ -3,8 +3,11 @@
 #include "render/dialog.h"
 #include "render/menu_render.h"
 #include "render/primitives.h"
+#include "render/text_fit.h"
 
 #include <SDL/SDL_gfxPrimitives.h>
+
+#include <algorithm>
 
 Surface compose_keyboard_panel(SDL_Surface* screen, const Dialog& dialog) {
     const SDL_PixelFormat* format = screen->format;
@@ -18,13 +21,32 @@ Surface compose_keyboard_panel(SDL_Surface* screen, const Dialog& dialog) {
     return panel;
 }
 
-void draw_keyboard(SDL_Surface* screen, SDL_Surface* panel, const std::string& line, Menu& layout) {
+void draw_text_line(SDL_Surface* screen, const Font& font, const std::string& line, std::size_t cursor) {
+    TTF_Font* face = font.font.get();
+    if (!face) return;
+    const int height = TTF_FontHeight(face);
+    // The line stays within the panel's box: centred when it fits, else the part of it around the
+    // cursor that fits, from the box's left edge.
+    SDL_Rect box{kTextBoxX, 29, kTextBoxW, static_cast<Uint16>(std::max(height + 2, 0))};
+    SDL_SetClipRect(screen, &box);
+    const int room = kTextBoxW - 8;
+    if (text_width(face, line) <= room) {
+        draw_text(screen, face, font.foreground, font.background, 160, 30, line, nullptr, 2, 1);
+    } else {
+        const TextPart part = part_around(face, line, cursor, room);
+        draw_text(screen, face, font.foreground, font.background, kTextBoxX + 4, 30, line.substr(part.start, part.length),
+                  nullptr, 2, 0);
+    }
+    SDL_SetClipRect(screen, nullptr);
+}
+
+void draw_keyboard(SDL_Surface* screen, SDL_Surface* panel, const std::string& line, std::size_t cursor,
+                   Menu& layout) {
     draw_surface(screen, panel, 0, 0, 255, nullptr);
     TTF_Font* face = layout.normal.font.get();
     const int height = face ? TTF_FontHeight(face) : 0;
     boxRGBA(screen, 0, 29, 320, static_cast<Sint16>(height + 31), 0, 0, 0, 128);
-    if (face)
-        draw_text(screen, face, layout.normal.foreground, layout.normal.background, 160, 30, line, nullptr, 2, 1);
+    draw_text_line(screen, layout.normal, line, cursor);
     draw_contents(screen, layout, layout.clip.x, layout.clip.y);
     const int count = static_cast<int>(layout.content.size());
     if (layout.selected_index >= 0 && layout.selected_index < count)

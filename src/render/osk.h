@@ -6,12 +6,22 @@
 
 #include <SDL/SDL.h>
 
+#include <cstddef>
 #include <string>
 
 // The keyboard's panel: the darkened screen with the dialog frame around (16, 16, 288, 208).
 // Nothing when no surface can be made.
 Surface compose_keyboard_panel(SDL_Surface* screen, const Dialog& dialog);
 
+// The box of the text line across the panel: the panel's content rectangle's width.
+inline constexpr int kTextBoxX = 16;
+inline constexpr int kTextBoxW = 288;
+
+// The text line, its cursor mark at cursor: centred on the screen when it fits its box, else the
+// part around the cursor that fits, drawn from the box's left edge; nothing is drawn outside the box.
+void draw_text_line(SDL_Surface* screen, const Font& font, const std::string& line, std::size_t cursor);
+
 // One showing of the keyboard on the screen, not yet flipped: the panel (when there is one), the
-// darkened band, the text line centred in it, the layout's rendered keys and its selected key.
-void draw_keyboard(SDL_Surface* screen, SDL_Surface* panel, const std::string& line, Menu& layout);
+// darkened band, the text line in it, the layout's rendered keys and its selected key.
+void draw_keyboard(SDL_Surface* screen, SDL_Surface* panel, const std::string& line, std::size_t cursor,
+                   Menu& layout);

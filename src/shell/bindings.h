@@ -26,6 +26,7 @@ enum class InputAction {
     Down,
     Previous,  // L: a page back, the text cursor left
     Switch,    // SELECT: between the group and bookmark layers, or the file manager's panes
+    Jump,      // START: the letter jump of a listing sorted by name, opened and closed
 };
 
 inline constexpr int kNoButton = -1;
@@ -56,6 +57,7 @@ inline constexpr Binding kBindings[] = {
     {InputAction::Down, "Down", SDLK_DOWN, KMOD_NONE, kButtonDown},
     {InputAction::Previous, "a", SDLK_a, KMOD_NONE, kButtonL},
     {InputAction::Switch, "BackSpace", SDLK_BACKSPACE, KMOD_NONE, kButtonSelect},
+    {InputAction::Jump, "Return", SDLK_RETURN, KMOD_NONE, kButtonStart},
 };
 
 // Whether the event presses the binding: a key-down event by its key (and the modifiers the row

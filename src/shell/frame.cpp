@@ -4,8 +4,11 @@
 #include "hw/ticks.h"
 #include "hw/video.h"
 #include "model.h"
+#include "render/letter_grid.h"
 #include "render/menu_render.h"
+#include "render/pane_header.h"
 #include "render/primitives.h"
+#include "shell/letter_jump.h"
 
 #include <algorithm>
 #include <climits>
@@ -48,23 +51,24 @@ bool at_target(const Object& object) {
     return object.position.x == object.target.x && object.position.y == object.target.y;
 }
 
+// The speed of a scroll step by its distance: fast far away, by a pixel near.
+long long distance_speed(long long distance, long long pitch) {
+    if (distance > 90) return 10;
+    if (distance > 45) return 5;
+    if (distance > pitch) return 3;
+    return 1;
+}
+
 // One scroll axis. offset is the menu's scroll offset on the axis (0 or negative), desired the
 // offset that shows the selected item's row (or column), extent the length of the contents on the
 // axis and window plus margin the room the menu shows of them. Returns the speed of the step.
 // The skin's spacings and margins may be anything an int holds, so the axis is worked out in 64
 // bits and the offset kept within an int.
-int scroll_axis(int& offset, long long desired, long long extent, long long pitch, long long window,
-                long long margin) {
+int scroll_axis(int& offset, Shell::ScrollPace& pace, const Menu& menu, long long desired, long long extent,
+                long long pitch, long long window, long long margin) {
     long long current = -static_cast<long long>(offset);
     const long long maximum = extent - (window + margin);
-    const long long distance = current > desired ? current - desired : desired - current;
-    int speed = 1;
-    if (distance > 90)
-        speed = 10;
-    else if (distance > 45)
-        speed = 5;
-    else if (distance > pitch)
-        speed = 3;
+    long long distance = current > desired ? current - desired : desired - current;
     if (distance <= 2) {
         offset = clamp_to_int(-desired);
         return 0;
@@ -73,14 +77,27 @@ int scroll_axis(int& offset, long long desired, long long extent, long long pitc
     if (desired > maximum) desired = maximum;
     if (desired < 0) desired = 0;
     const long long before = current;
+    // Far off, the scroll comes to a window's length of its place at once.
+    const long long reach = std::max<long long>(window, 1);
+    const long long left = current > desired ? current - desired : desired - current;
+    if (left > reach) {
+        current = current > desired ? desired + reach : desired - reach;
+        distance = reach;
+    }
+    if (pace.menu != &menu || pace.target != desired) {
+        const long long start = current > desired ? current - desired : desired - current;
+        pace = Shell::ScrollPace{&menu, desired, std::max<long long>(1, (start + kScrollPasses - 1) / kScrollPasses)};
+    }
+    const long long speed = std::max(distance_speed(distance, pitch), pace.least_step);
+    // A step ends on its place rather than past it.
     if (current > desired)
-        current -= speed;
+        current = std::max(current - speed, desired);
     else if (desired > 0)
-        current += speed;
+        current = std::min(current + speed, desired);
     offset = clamp_to_int(-current);
     // A step that cannot move (a grid of negative spacing, or an offset at the end of an int)
     // ends the scroll rather than running on.
-    return offset == clamp_to_int(-before) ? 0 : speed;
+    return offset == clamp_to_int(-before) ? 0 : clamp_to_int(speed);
 }
 
 Menu* current_menu() { return current_menu_of(model.shell.current_layer); }
@@ -202,13 +219,28 @@ Menu* selection_menu() {
     return menu;
 }
 
+// While the context menu (or a question from it) is open, the menu it acts on: the return layer's
+// current menu, whose selected item stays marked. Nothing otherwise.
+Menu* marked_menu() {
+    const Shell& shell = model.shell;
+    if (shell.current_layer != kContextLayer || shell.return_layer == kContextLayer || !layer_at(shell.return_layer))
+        return nullptr;
+    Menu* menu = current_menu_of(shell.return_layer);
+    if (!menu) return nullptr;
+    const int count = static_cast<int>(menu->content.size());
+    if (count == 0 || menu->rendered.empty() || menu->selected_index < 0 || menu->selected_index >= count)
+        return nullptr;
+    return menu;
+}
+
 // Makes key of everything a composed frame is drawn from, in the order it is drawn; under_menus[i]
 // is how much of it was drawn before layer i's menus, which is what the layer's backing copy
 // holds. The marquee is settled here, as the selection's drawing settles it, once in each drawing
 // pass.
 void frame_key(FrameKey& key, std::vector<std::size_t>& under_menus) {
     const Shell& shell = model.shell;
-    key.assign({model.frame.contents_changes, model.frame.inputs, shell.moving, shell.scrolling});
+    key.assign({model.frame.contents_changes, model.frame.inputs, shell.moving, shell.scrolling,
+                shell.letter_jump.open, shell.letter_jump.letter});
     int x = 0, y = 0;
     background_place(x, y);
     key.insert(key.end(), {x, y, shell.current_image});
@@ -230,6 +262,7 @@ void frame_key(FrameKey& key, std::vector<std::size_t>& under_menus) {
         }
         if (i < floaters.size()) key.insert(key.end(), {floaters[i].position.x, floaters[i].position.y});
     }
+    if (Menu* menu = marked_menu()) key.insert(key.end(), {shell.return_layer, menu->selected_index});
     if (Menu* menu = selection_menu()) {
         const Layer& layer = *layer_at(shell.current_layer);
         key.insert(key.end(), {shell.current_layer, layer.current_menu, static_cast<long long>(menu->content.size()),
@@ -291,7 +324,9 @@ void draw_parts(SDL_Surface* screen, SDL_Surface* image, PictureParts& parts, in
 // or in every frame when that also depends on what earlier frames left on the screen.
 bool take_backing(std::size_t i, const FrameKey& key, std::size_t under, bool covered) {
     if (!model.frame.thrifty) return true;
-    if (static_cast<int>(i) != model.shell.current_layer || !selection_menu()) return false;
+    const bool selects = static_cast<int>(i) == model.shell.current_layer && selection_menu();
+    const bool marks = static_cast<int>(i) == model.shell.return_layer && marked_menu();
+    if (!selects && !marks) return false;
     auto& taken = model.frame.backing_keys;
     if (taken.size() < model.skin.layers.size()) taken.resize(model.skin.layers.size());
     const auto under_end = key.begin() + static_cast<std::ptrdiff_t>(under);
@@ -299,6 +334,17 @@ bool take_backing(std::size_t i, const FrameKey& key, std::size_t under, bool co
     if (covered) taken[i].assign(key.begin(), under_end);
     else taken[i].clear();
     return true;
+}
+
+// Above each file manager pane, the folder it lists.
+void draw_pane_headers(SDL_Surface* screen, const Layer& layer) {
+    const auto& folders = model.listed.pane_folders;
+    for (std::size_t p = 0; p < layer.menu.size() && p < folders.size(); ++p) {
+        const Menu& pane = layer.menu[p];
+        const long long x = static_cast<long long>(layer.position.x) + layer.clip.x + pane.clip.x;
+        const long long y = static_cast<long long>(layer.position.y) + layer.clip.y + pane.clip.y;
+        draw_pane_header(screen, pane.normal, folders[p], pane_header_band(clamp_to_int(x), clamp_to_int(y), pane.clip.w));
+    }
 }
 
 void draw_layer(SDL_Surface* screen, std::size_t i, const FrameKey& key, std::size_t under, bool covered) {
@@ -333,6 +379,7 @@ void draw_layer(SDL_Surface* screen, std::size_t i, const FrameKey& key, std::si
                       clamp_to_int(static_cast<long long>(clip.y) + y + menu.scroll_y));
         SDL_SetClipRect(screen, nullptr);
     }
+    if (static_cast<int>(i) == kFileManagerLayer) draw_pane_headers(screen, layer);
 }
 
 void draw_floater(SDL_Surface* screen, Floater& floater) {
@@ -340,10 +387,8 @@ void draw_floater(SDL_Surface* screen, Floater& floater) {
     draw_parts(screen, floater.image.get(), floater.parts, floater.position.x, floater.position.y, floater.clip);
 }
 
-void draw_selection(SDL_Surface* screen) {
-    Menu* menu = selection_menu();
-    if (!menu) return;
-    Layer& layer = *layer_at(model.shell.current_layer);
+// Draws the selected item of a layer's menu over its rendered contents.
+void draw_selected_in(SDL_Surface* screen, Layer& layer, Menu* menu) {
     const long long x = static_cast<long long>(layer.position.x) + layer.clip.x;
     const long long y = static_cast<long long>(layer.position.y) + layer.clip.y;
     set_clip(screen, x + menu->clip.x, y + menu->clip.y, menu->clip.w, menu->clip.h);
@@ -351,6 +396,39 @@ void draw_selection(SDL_Surface* screen) {
     draw_selected_item(*menu, menu->selected_index, layer.position.x, layer.position.y,
                        Backing{layer.backing.get(), clamp_to_int(x), clamp_to_int(y)});
     SDL_SetClipRect(screen, nullptr);
+}
+
+// The mark of the item the context menu acts on, drawn with its layer, under the layers above it.
+// It shows the label's start and leaves the shared marquee to the context menu.
+void draw_mark(SDL_Surface* screen, std::size_t i) {
+    Shell& shell = model.shell;
+    Menu* marked = static_cast<int>(i) == shell.return_layer ? marked_menu() : nullptr;
+    if (!marked) return;
+    const int offset = shell.marquee_offset;
+    const int direction = shell.marquee_direction;
+    shell.marquee_offset = 0;
+    draw_selected_in(screen, *layer_at(shell.return_layer), marked);
+    shell.marquee_offset = offset;
+    shell.marquee_direction = direction;
+}
+
+void draw_selection(SDL_Surface* screen) {
+    if (Menu* menu = selection_menu()) draw_selected_in(screen, *layer_at(model.shell.current_layer), menu);
+}
+
+// The letter jump's grid, over the current menu's window while the jump is open.
+void draw_jump_grid(SDL_Surface* screen) {
+    const Shell::LetterJump& jump = model.shell.letter_jump;
+    const Layer* layer = layer_at(model.shell.current_layer);
+    const Menu* menu = current_menu();
+    if (!jump.open || !layer || !menu) return;
+    const long long x = static_cast<long long>(layer->position.x) + layer->clip.x + menu->clip.x;
+    const long long y = static_cast<long long>(layer->position.y) + layer->clip.y + menu->clip.y;
+    const SDL_Rect window{static_cast<Sint16>(std::clamp<long long>(x, INT16_MIN, INT16_MAX)),
+                          static_cast<Sint16>(std::clamp<long long>(y, INT16_MIN, INT16_MAX)), menu->clip.w,
+                          menu->clip.h};
+    draw_letter_grid(screen, menu->normal, menu->selected, kJumpLetters, kJumpLetterCount, kJumpColumns, jump.letter,
+                     window);
 }
 
 const Font* rate_font() {
@@ -470,24 +548,26 @@ void scroll_step() {
     const GridCell cell = grid_cell(grid, selected);
     const long long spacing_x = b.spacing.x;
     const long long spacing_y = b.spacing.y;
+    Shell::ScrollPace& vertical_pace = shell.scroll_pace[0];
+    Shell::ScrollPace& horizontal_pace = shell.scroll_pace[1];
     if (b.limits.x > 0) {
-        vertical = scroll_axis(menu->scroll_y, selected / b.limits.x * spacing_y, spacing_y * count / b.limits.x,
-                               spacing_y, clip.h, b.iconoffset.y);
+        vertical = scroll_axis(menu->scroll_y, vertical_pace, *menu, selected / b.limits.x * spacing_y,
+                               spacing_y * count / b.limits.x, spacing_y, clip.h, b.iconoffset.y);
         // A grid of a fixed number of rows as well: it is filled row by row, so the selected
         // item's column is the one the rendering and the selection drawing put it in.
         if (b.limits.y > 0)
-            horizontal = scroll_axis(menu->scroll_x, cell.column * spacing_x, spacing_x * grid.columns, spacing_x,
-                                     clip.w, b.iconoffset.x);
+            horizontal = scroll_axis(menu->scroll_x, horizontal_pace, *menu, cell.column * spacing_x,
+                                     spacing_x * grid.columns, spacing_x, clip.w, b.iconoffset.x);
     } else if (grid.rows <= 1) {
         // One row: every item is a column of its own.
-        horizontal = scroll_axis(menu->scroll_x, selected * spacing_x, spacing_x * count, spacing_x, clip.w,
-                                 b.iconoffset.x);
+        horizontal = scroll_axis(menu->scroll_x, horizontal_pace, *menu, selected * spacing_x, spacing_x * count,
+                                 spacing_x, clip.w, b.iconoffset.x);
     } else {
         // Columns of `limits` y items, filled top to bottom, as many as the count needs.
-        vertical = scroll_axis(menu->scroll_y, cell.row * spacing_y, spacing_y * grid.rows, spacing_y, clip.h,
-                               b.iconoffset.y);
-        horizontal = scroll_axis(menu->scroll_x, cell.column * spacing_x, spacing_x * grid.columns, spacing_x,
-                                 clip.w, b.iconoffset.x);
+        vertical = scroll_axis(menu->scroll_y, vertical_pace, *menu, cell.row * spacing_y, spacing_y * grid.rows,
+                               spacing_y, clip.h, b.iconoffset.y);
+        horizontal = scroll_axis(menu->scroll_x, horizontal_pace, *menu, cell.column * spacing_x,
+                                 spacing_x * grid.columns, spacing_x, clip.w, b.iconoffset.x);
     }
     if (vertical == 0 && horizontal == 0) shell.scrolling = false;
 }
@@ -503,10 +583,14 @@ void compose(const FrameKey& key, const std::vector<std::size_t>& under_menus, b
     auto& floaters = model.skin.floaters;
     const std::size_t count = std::max(layers.size(), floaters.size());
     for (std::size_t i = 0; i < count; ++i) {
-        if (i < layers.size()) draw_layer(screen, i, key, under_menus[i], covered);
+        if (i < layers.size()) {
+            draw_layer(screen, i, key, under_menus[i], covered);
+            draw_mark(screen, i);
+        }
         if (i < floaters.size()) draw_floater(screen, floaters[i]);
     }
     draw_selection(screen);
+    draw_jump_grid(screen);
     ++model.frame.composed;
 }
 

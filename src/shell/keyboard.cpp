@@ -342,7 +342,7 @@ std::optional<std::string> edit_text(SDL_Surface* screen, const std::string& ini
             show_layout_first_time(layout);
             const int count = static_cast<int>(layout.content.size());
             if (count > 0 && (layout.selected_index < 0 || layout.selected_index >= count)) layout.selected_index = 0;
-            draw_keyboard(screen, panel.get(), text_line(editing), layout);
+            draw_keyboard(screen, panel.get(), text_line(editing), editing.cursor, layout);
             flip_screen(screen);
         }
         if (editing.finished) break;

@@ -16,6 +16,7 @@
 #include "render/menu_render.h"
 #include "shell/bindings.h"
 #include "shell/frame.h"
+#include "shell/letter_jump.h"
 
 #include <algorithm>
 #include <climits>
@@ -196,6 +197,9 @@ void step_up() { move_back(move_steps().vertical); }
 void step_down() { move_forward(move_steps().vertical); }
 void page_forward() { move_forward(page_step()); }
 void page_back() { move_back(page_step()); }
+void jump_by_letter() {
+    if (letter_jump_available()) open_letter_jump();
+}
 
 // What each action of the bindings does in the main loop; Erase and Space do nothing here.
 struct LoopAction {
@@ -215,6 +219,7 @@ constexpr LoopAction kLoopActions[] = {
     {InputAction::Down, step_down},
     {InputAction::Previous, page_back},
     {InputAction::Switch, switch_menu},
+    {InputAction::Jump, jump_by_letter},
 };
 
 void run_loop_action(InputAction action) {
@@ -315,6 +320,12 @@ void handle_press(const SDL_Event& event) {
     // Held before the actions run: a question that one of them asks takes the input and ends
     // the hold, so the press that asked it does not repeat behind it.
     repeat_press(shell.repeat, now());
+
+    // While the letter jump is open it takes every press.
+    if (letter_jump_press(event)) {
+        if (shell.repeat.held) shell.repeat.press_time = now();
+        return;
+    }
     for_each_pressed(event, [](InputAction action) {
         run_loop_action(action);
         return true;

@@ -3,6 +3,8 @@
 // they open.
 #include "config/keyboard_file.h"
 #include "config/skin.h"
+#include "render/menu_render.h"
+#include "render/primitives.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +103,56 @@ TEST_F(BundledSkin, ContextMenusOfferOnlyWhatWorksThere) {
             EXPECT_EQ(command.data[3], std::to_string(1 - pane));
         }
         EXPECT_EQ(transfers, 2);
+    }
+}
+
+// Whether the pixel row y of the picture holds anything but transparent pixels.
+bool row_drawn(SDL_Surface* picture, int y) {
+    if (y < 0 || y >= picture->h) return false;
+    SDL_LockSurface(picture);
+    bool drawn = false;
+    for (int x = 0; x < picture->w && !drawn; ++x) {
+        Uint8 r, g, b, a;
+        SDL_GetRGBA(get_pixel(picture, x, y), picture->format, &r, &g, &b, &a);
+        drawn = a != 0;
+    }
+    SDL_UnlockSurface(picture);
+    return drawn;
+}
+
+TEST_F(BundledSkin, ListsShowWholeRowsOnly) {
+    // In every list (and details) layout, at rest on any row, the window's bottom edge falls
+    // between two rows: no row's pixels lie on both sides of it.
+    model.paths.base_dir = base.path();
+    model.paths.template_path = std::string(QUILLMATE_SOURCE_DIR) + "/data/tp.png";
+    for (int l = kGroupLayer; l <= kContextLayer; ++l) {
+        for (Menu& menu : model.skin.layers[static_cast<std::size_t>(l)].menu) {
+            for (std::size_t b = 0; b < menu.behavior.size(); ++b) {
+                if (menu.behavior[b].alignment != 0) continue;  // the cards
+                SCOPED_TRACE(::testing::Message() << "layer " << l << ", behavior " << b);
+                menu.defaultbehavior = static_cast<int>(b);
+                menu.content.clear();
+                for (int i = 0; i < 30; ++i) {
+                    ContentItem item;
+                    item.kind = FT_File;
+                    item.filename = "Item " + std::to_string(i) + ".txt";
+                    menu.content.push_back(std::move(item));
+                }
+                testing::internal::CaptureStderr();
+                render_menu_contents(menu);
+                testing::internal::GetCapturedStderr();
+                Surface picture(render_whole_picture(menu));
+                ASSERT_TRUE(picture);
+                const int pitch = menu.behavior[b].spacing.y;
+                for (int row = 0; row < 5; ++row) {
+                    const int edge = row * pitch + menu.clip.h;
+                    EXPECT_FALSE(row_drawn(picture.get(), edge - 1) && row_drawn(picture.get(), edge))
+                        << "a row cut at the bottom edge, at rest on row " << row;
+                    EXPECT_FALSE(row_drawn(picture.get(), row * pitch - 1) && row_drawn(picture.get(), row * pitch))
+                        << "a row cut at the top edge, at rest on row " << row;
+                }
+            }
+        }
     }
 }
 

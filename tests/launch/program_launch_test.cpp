@@ -278,19 +278,27 @@ TEST_F(LaunchTest, NothingApplicableLogsUndefinedAndReturns) {
         const char* what;
         std::vector<Action> actions;
         std::string filename;
+        std::string kind;  // as the dialog names it
     };
     const Case cases[] = {
-        {"no extension", {action("run gpe", "1")}, "readme"},
-        {"no actions", {}, "game.gpe"},
-        {"only invalid types match", {action("gpe", "4"), action("gpe", "")}, "game.gpe"},
-        {"no extension matches", {action("png", "1")}, "game.gpe"},
+        {"no extension", {action("run gpe", "1")}, "readme", "files without an extension"},
+        {"no actions", {}, "game.gpe", "\".gpe\" files"},
+        {"only invalid types match", {action("gpe", "4"), action("gpe", "")}, "game.gpe", "\".gpe\" files"},
+        {"no extension matches", {action("png", "1")}, "notes.txt", "\".txt\" files"},
+    };
+    // The child tells which questions it was asked.
+    model.prompts.yes_no = [](const std::string& title, const std::string& message) {
+        std::fprintf(stderr, "asked %s: %s|\n", title.c_str(), message.c_str());
+        return true;
     };
     for (const Case& c : cases) {
         model.config.actions = c.actions;
         const ContentItem item = file_item(files, c.filename);
         const ChildRun run = run_in_child(base, [&] { launch_file(item, file_extension(item.filename)); });
         EXPECT_EQ(run.status, 99) << c.what;
-        EXPECT_EQ(run.err, "Action for this filetype is undefined.\n") << c.what;
+        EXPECT_EQ(run.err, "Action for this filetype is undefined.\nasked NO PROGRAM: No program is set for\n " +
+                               c.kind + ".\n B=OK|\n")
+            << c.what;
     }
 }
 

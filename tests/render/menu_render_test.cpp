@@ -2,6 +2,7 @@
 
 #include "render/primitives.h"
 #include "render/render_fixtures.h"
+#include "render/text_fit.h"
 #include "support/test_support.h"
 
 #include <SDL/SDL_ttf.h>
@@ -215,6 +216,34 @@ TEST_F(MenuRenderTest, LabelTexts) {
             }
         EXPECT_EQ(wrong, 0) << c.filename << " should show " << (c.shown ? c.shown : "no label");
         EXPECT_EQ(ink > 0, c.shown != nullptr) << c.filename;
+    }
+}
+
+TEST_F(MenuRenderTest, ALabelCutToItsCellEndsInAnEllipsis) {
+    // A label too wide for its cell shows as its longest beginning with "..." that keeps a margin
+    // of 4 pixels to the cell's edge; a label that fits shows whole.
+    struct Case {
+        const char* filename;
+        int cell;
+    };
+    for (const Case& c : {Case{"The Extraordinarily Long Adventure.gpe", 120}, Case{"Short.gpe", 120},
+                          Case{"Wide but within.txt", 400}}) {
+        Menu menu = grid_menu({1, 0}, {c.cell, 20});
+        menu.behavior[0].icontype = 0;
+        menu.normal = make_font(12, 2);
+        menu.content.push_back(text_item(c.filename));
+        render(menu);
+        TTF_Font* face = menu.normal.font.get();
+        const std::string label = std::string(c.filename).substr(0, std::string(c.filename).rfind('.'));
+        const std::string shown = fit_end(face, label, text_width(face, label) > c.cell ? c.cell - 4 : c.cell);
+        EXPECT_EQ(shown == label, text_width(face, label) <= c.cell) << c.filename;
+        Surface expected(make_surface(2 * c.cell, 40, 0, 0, 0, 0));
+        draw_text(expected.get(), face, menu.normal.foreground, menu.normal.background, 0, 0, shown, nullptr, 2, 0);
+        int wrong = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 2 * c.cell; ++x) wrong += !(contents_rgba(menu, x, y) == rgba_at(expected.get(), x, y));
+        EXPECT_EQ(wrong, 0) << c.filename << " should show \"" << shown << "\"";
+        EXPECT_LE(text_width(face, shown), c.cell);
     }
 }
 

@@ -65,16 +65,18 @@ TEST_F(BadSkinTest, ScrollingOverSpacingsAndMarginsAtTheEndsOfAnInt) {
         int scroll_y;
         bool scrolling;
     };
-    // Three items in a window of 200 x 100. A far row is scrolled toward at the fastest pace; a
-    // grid of negative spacing, or one whose margin is larger than any contents, does not scroll.
+    // Three items in a window of 200 x 100. A far row is brought a window's length near at once,
+    // as far as an int reaches; a grid of negative spacing, or one whose margin is larger than any
+    // contents, does not scroll.
     const std::vector<Case> cases = {
-        {"rows INT_MAX apart", {1, 0}, {100, INT_MAX}, {0, 0}, 2, 0, -10, true},
+        {"rows INT_MAX apart", {1, 0}, {100, INT_MAX}, {0, 0}, 2, 0, INT_MIN, true},
         {"rows INT_MIN apart", {1, 0}, {100, INT_MIN}, {0, 0}, 2, 0, 0, false},
-        {"columns INT_MAX apart in one row", {0, 1}, {INT_MAX, 20}, {0, 0}, 2, -10, 0, true},
+        {"columns INT_MAX apart in one row", {0, 1}, {INT_MAX, 20}, {0, 0}, 2, INT_MIN, 0, true},
         {"columns INT_MIN apart in one row", {0, 1}, {INT_MIN, 20}, {0, 0}, 2, 0, 0, false},
         {"a margin of INT_MAX", {1, 0}, {100, 60}, {INT_MAX, INT_MAX}, 2, 0, 0, false},
-        {"a grid of fixed rows INT_MAX apart", {1, 2}, {INT_MAX, INT_MAX}, {0, 0}, 2, 0, -10, true},
-        {"columns of two rows, INT_MAX apart", {0, 2}, {INT_MAX, INT_MAX}, {0, 0}, 2, -10, 0, true},
+        {"a grid of fixed rows INT_MAX apart", {1, 2}, {INT_MAX, INT_MAX}, {0, 0}, 2, 0, INT_MIN, true},
+        // Column 1 is INT_MAX off: a window of 200 short of it, then one step of 10.
+        {"columns of two rows, INT_MAX apart", {0, 2}, {INT_MAX, INT_MAX}, {0, 0}, 2, -(INT_MAX - 190), 0, true},
     };
     for (const Case& c : cases) {
         Menu& m = menu(kTopLayer);

@@ -67,7 +67,8 @@ void loop_does(InputAction action, LoopSeen& seen) {
         case InputAction::Options: seen.layer = kContextLayer; break;
         case InputAction::Next: seen.selected = 30; break;
         case InputAction::Erase:
-        case InputAction::Space: break;
+        case InputAction::Space:
+        case InputAction::Jump: break;  // the group layer is no listing to jump in
         case InputAction::Right: seen.selected = 21; break;
         case InputAction::Left: seen.selected = 19; break;
         case InputAction::Up: seen.selected = 18; break;
@@ -140,7 +141,8 @@ struct KeyboardSeen {
 void keyboard_does(InputAction action, KeyboardSeen& seen) {
     switch (action) {
         case InputAction::Quit:
-        case InputAction::Switch: break;
+        case InputAction::Switch:
+        case InputAction::Jump: break;
         case InputAction::Accept:
             seen.text.insert(seen.cursor, "x");
             seen.cursor += 1;

@@ -1,5 +1,7 @@
 #include "config/skin.h"
+#include "render/menu_render.h"
 #include "render/primitives.h"
+#include "render/text_fit.h"
 #include "shell/frame.h"
 #include "shell/shell_fixture.h"
 
@@ -7,6 +9,7 @@
 #include <libxml/parser.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -108,30 +111,93 @@ TEST_F(FrameTest, MovingFlagClearsAtTheFirstPassThatFindsAllAtTarget) {
     EXPECT_EQ(layer(3).position.x, 25);
 }
 
-TEST_F(FrameTest, ScrollingSlowsDown10531AndLandsExactly) {
-    Menu& m = menu(kTopLayer);
-    fill(m, 50);
-    m.selected_index = 5;  // 5 rows of 20 pixels: 100 pixels below
+// The pixels each scroll step moves until the scroll ends (at most limit steps).
+std::vector<int> scroll_steps(Menu& m, std::size_t limit = 1000) {
     model.shell.scrolling = true;
     std::vector<int> steps;
-    while (model.shell.scrolling && steps.size() < 100) {
+    while (model.shell.scrolling && steps.size() < limit) {
         const int before = -m.scroll_y;
         scroll_step();
         steps.push_back(-m.scroll_y - before);
     }
-    std::vector<int> expected = {10};
-    expected.insert(expected.end(), 9, 5);   // down to 45 pixels
-    expected.insert(expected.end(), 9, 3);   // while more than the 20-pixel spacing
-    expected.insert(expected.end(), 16, 1);  // down to 2
-    expected.push_back(2);                   // and onto the row
-    EXPECT_EQ(steps, expected);
-    EXPECT_EQ(m.scroll_y, -100);
+    return steps;
+}
+
+// The speed a step has by its distance alone, in a list of rows 20 pixels apart.
+int distance_speed(int distance) { return distance > 90 ? 10 : distance > 45 ? 5 : distance > 20 ? 3 : 1; }
+
+TEST_F(FrameTest, AMoveOfOneRowSlowsDownAPixelAPassAndLandsExactly) {
+    Menu& m = menu(kTopLayer);
+    fill(m, 50);
+    m.selected_index = 1;  // one row of 20 pixels below
+    std::vector<int> expected(18, 1);  // down to 2
+    expected.push_back(2);             // and onto the row
+    EXPECT_EQ(scroll_steps(m), expected);
+    EXPECT_EQ(m.scroll_y, -20);
     EXPECT_EQ(m.scroll_x, 0);
+}
+
+TEST_F(FrameTest, LongerMovesKeepTheirSpeedsWhereThoseLandInTime) {
+    Menu& m = menu(kTopLayer);
+    fill(m, 50);
+    // Within the window of 100 pixels each step goes at least as fast as its distance asks, never
+    // past its place, and the scroll lands exactly within its passes.
+    for (int rows : {2, 3, 5}) {
+        m.scroll_y = 0;
+        m.selected_index = rows;
+        const std::vector<int> steps = scroll_steps(m);
+        int left = rows * 20;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            if (left > 2) {
+                EXPECT_GE(steps[i], std::min(left, distance_speed(left))) << rows << " rows, step " << i;
+            }
+            left -= steps[i];
+            EXPECT_GE(left, 0) << rows << " rows, step " << i;
+        }
+        EXPECT_EQ(m.scroll_y, -rows * 20) << rows << " rows";
+        EXPECT_LE(steps.size(), static_cast<std::size_t>(kScrollPasses + 1)) << rows << " rows";
+    }
+    // 100 pixels: 10, then 5 down to 45, then no slower than 100 / 24 rounded up.
+    m.scroll_y = 0;
+    m.selected_index = 5;
+    std::vector<int> expected = {10};
+    expected.insert(expected.end(), 18, 5);
+    expected.push_back(0);  // the step that finds it there
+    EXPECT_EQ(scroll_steps(m), expected);
 
     m.selected_index = 0;
-    model.shell.scrolling = true;
-    for (int i = 0; i < 100 && model.shell.scrolling; ++i) scroll_step();
+    scroll_steps(m);
     EXPECT_EQ(m.scroll_y, 0) << "back up to the first row";
+}
+
+TEST_F(FrameTest, AFarMoveComesAWindowNearAtOnceAndLandsWithinItsPasses) {
+    struct Case {
+        const char* what;
+        int from;
+        int to;
+    };
+    // 5,000 rows of 20 pixels in a window of 100; the last place is 5000 * 20 - 100.
+    const Case cases[] = {
+        {"a wrap to the end", 0, 4999},
+        {"a wrap to the start", 4999, 0},
+        {"a page", 100, 105},  // 100 pixels: one window, not farther
+        {"a jump", 2000, 300},
+    };
+    Menu& m = menu(kTopLayer);
+    fill(m, 5000);
+    for (const Case& c : cases) {
+        const long long maximum = 5000LL * 20 - 100;
+        m.scroll_y = -static_cast<int>(std::min<long long>(c.from * 20LL, maximum));
+        m.selected_index = c.to;
+        const long long place = std::min<long long>(c.to * 20LL, maximum);
+        const std::vector<int> steps = scroll_steps(m);
+        ASSERT_FALSE(steps.empty()) << c.what;
+        // After the first step the place is at most a window off.
+        const long long first = std::llabs(std::min<long long>(c.from * 20LL, maximum) + steps[0] - place);
+        EXPECT_LE(first, 100) << c.what;
+        EXPECT_LE(steps.size(), static_cast<std::size_t>(kScrollPasses + 1)) << c.what;
+        EXPECT_EQ(-m.scroll_y, place) << c.what;
+    }
 }
 
 TEST_F(FrameTest, ContentsThatFitTheirWindowDoNotScroll) {
@@ -578,6 +644,79 @@ TEST_F(FrameTest, ARateTextWithoutAFontAndASkinWithoutLayersDrawNothing) {
     model.shell.moving = model.shell.scrolling = true;
     per_pass_work();
     draw_frame();
+}
+
+// Red pixels of the screen within the rectangle.
+int red_in(int x0, int y0, int x1, int y1) {
+    int red = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const SDL_Color c = screen_rgb(x, y);
+            red += c.r > 200 && c.g < 60 && c.b < 60;
+        }
+    return red;
+}
+
+TEST_F(FrameTest, WhileTheContextMenuIsOpenThePanesItemStaysMarkedUnderTheLayersAbove) {
+    // Pane 0's selected label gets a red bar; its rows are 20 pixels high from the screen's top.
+    Menu& pane = menu(kFileManagerLayer);
+    pane.behavior[0].icontype = 0;
+    pane.normal = make_font(12, 2);
+    pane.selected = make_font(12, 2);
+    pane.selected.underlay.image.reset(make_surface(100, 10, 255, 0, 0));
+    pane.selected.underlay.visible = true;
+    fill(pane, 3);
+    pane.selected_index = 1;
+    testing::internal::CaptureStderr();
+    render_menu_contents(pane);
+    testing::internal::GetCapturedStderr();
+    Shell& shell = model.shell;
+    struct Case {
+        const char* what;
+        int current;
+        bool covered;  // an opaque context layer above the panes
+        bool marked;
+    };
+    const Case cases[] = {
+        {"the pane has the focus", kFileManagerLayer, false, true},
+        {"the context menu is open over it", kContextLayer, false, true},
+        {"the context layer covers it", kContextLayer, true, false},
+        {"the context menu of the top menu", kContextLayer, false, false},
+    };
+    for (const Case& c : cases) {
+        SDL_FillRect(screen(), nullptr, 0);
+        shell.current_layer = c.current;
+        shell.return_layer = c.marked || c.covered ? kFileManagerLayer : kTopLayer;
+        if (c.covered) set_layer_image(layer(kContextLayer), 320, 240, 0, 0, 200);
+        draw_frame();
+        EXPECT_EQ(red_in(0, 20, 320, 40) > 0, c.marked) << c.what;
+        EXPECT_EQ(red_in(0, 0, 320, 20) + red_in(0, 40, 320, 240), 0) << c.what << ": only the selected row";
+    }
+}
+
+TEST_F(FrameTest, ThePanesHeadersShowTheirFoldersShortenedAtTheFront) {
+    for (int p : {0, 1}) {
+        Menu& pane = menu(kFileManagerLayer, p);
+        pane.normal = make_font(12, 2);
+        pane.normal.foreground = SDL_Color{255, 0, 0, 0};
+        pane.clip = Clip{static_cast<Sint16>(p * 160), 40, 150, 100};
+    }
+    model.listed.pane_folders = {"/media/card/a/very/long/path/to/the/games/snes", "/b"};
+    model.shell.current_layer = kFileManagerLayer;
+    SDL_FillRect(screen(), nullptr, 0);
+    draw_frame();
+    // Each header band: 16 pixels ending 4 above the window, from 12 pixels in.
+    const int band_left = red_in(12, 20, 160, 36);
+    const int band_right = red_in(172, 20, 320, 36);
+    EXPECT_GT(band_left, 0);
+    EXPECT_GT(band_right, 0);
+    EXPECT_GT(band_left, band_right) << "the long folder fills its band";
+    EXPECT_EQ(red_in(0, 0, 320, 20) + red_in(0, 36, 320, 240) + red_in(0, 0, 12, 240) + red_in(148, 0, 172, 240), 0)
+        << "nothing outside the bands";
+    // The band shows the folder's end after "...".
+    TTF_Font* face = menu(kFileManagerLayer).normal.font.get();
+    const std::string shown = fit_front(face, model.listed.pane_folders[0], 150 - 14);
+    EXPECT_TRUE(shown.starts_with("...") && shown.ends_with("/snes")) << shown;
 }
 
 }  // namespace

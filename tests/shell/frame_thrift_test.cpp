@@ -149,6 +149,10 @@ TEST_F(FrameThriftTest, EveryPassShowsTheScreenTheWholeFrameWouldShow) {
              Layer& top = model.skin.layers[0];
              top.image.reset(make_surface(top.image->w, top.image->h, 0, 0, 0, 0));
          }) + idle(150) + doing([] { recording().tick += 15000; }) + idle(150)},
+        {"the file manager's context menu over a pane, its item marked, and the letter jump in it",
+         settled() + press({SDLK_c}) + idle(60) + press({SDLK_DOWN}) + idle(40) + press({SDLK_s}) + idle(40) +
+             press({SDLK_x}) + idle(40) + press({SDLK_RETURN}) + idle(10) + press({SDLK_DOWN}) + idle(30) +
+             press({SDLK_c}) + idle(30)},
         {"after a dialog", settled() + doing([] {
                                push_key(SDLK_x);  // answers the dialog at once
                                show_error("a message");

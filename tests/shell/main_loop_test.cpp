@@ -540,16 +540,22 @@ TEST_F(MainLoopTest, HandlersTakeTheSelectedItemOfTheirKind) {
     menu(kTopLayer).content[1].kind = FT_File;
     menu(kTopLayer).content[1].filename = "game.gpe";
     menu(kTopLayer).selected_index = 1;
-    testing::internal::CaptureStderr();
-    activate_selected_item();
-    std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("Action for this filetype is undefined.\n"), std::string::npos) << log;
+    {
+        // The reason shows on the screen too.
+        ScriptedPrompts prompts;
+        prompts.yes_no("NO PROGRAM", true, "No program is set for\n \".gpe\" files.");
+        testing::internal::CaptureStderr();
+        activate_selected_item();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("Action for this filetype is undefined.\n"), std::string::npos) << log;
+        EXPECT_EQ(prompts.pending(), 0u);
+    }
     EXPECT_EQ(model.shell.current_layer, kTopLayer);
 
     menu(kTopLayer).selected_index = 0;
     testing::internal::CaptureStderr();
     activate_selected_item();
-    log = testing::internal::GetCapturedStderr();
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(model.shell.current_layer, kBookmarkLayer) << log;
     EXPECT_TRUE(model.shell.moving);
 }
@@ -590,3 +596,30 @@ TEST_F(MainLoopTest, AnotherJoysticksEventsDriveTheActions) {
 }
 
 }  // namespace
+
+TEST_F(MainLoopTest, AWrapInFiveThousandEntriesIsAtRestWithinItsPasses) {
+    // Up on the first entry wraps to the last; the list shows it, selected, a window's scroll
+    // later, and so does Down back to the first. Rows of 20 pixels in a window of 100.
+    model.shell.current_layer = kBookmarkLayer;
+    Menu& m = menu(kBookmarkLayer);
+    fill(m, 5000);
+    struct Case {
+        SDLKey key;
+        int selected;
+        int scroll_y;
+    };
+    for (const Case& c : {Case{SDLK_UP, 4999, -(5000 * 20 - 100)}, Case{SDLK_DOWN, 0, 0}}) {
+        push_key(c.key);
+        push_key_up(c.key);
+        int passes = 0;
+        do {
+            advance(16);
+            run_pass();
+            ++passes;
+        } while (model.shell.scrolling && passes < 1000);
+        EXPECT_EQ(m.selected_index, c.selected);
+        EXPECT_EQ(m.scroll_y, c.scroll_y);
+        EXPECT_LE(passes, kScrollPasses + 2) << "the scroll comes to rest within a window's passes";
+        EXPECT_FALSE(model.shell.moving) << "nothing hides the selection";
+    }
+}

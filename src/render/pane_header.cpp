@@ -1,0 +1,25 @@
+#include "render/pane_header.h"
+
+#include "render/primitives.h"
+#include "render/text_fit.h"
+
+#include <algorithm>
+
+SDL_Rect pane_header_band(int x, int y, int w) {
+    const int left = x + kHeaderIndent;
+    const int top = y - kHeaderGap - kHeaderHeight;
+    auto edge = [](int v) { return static_cast<Sint16>(std::clamp(v, -32768, 32767)); };
+    return SDL_Rect{edge(left), edge(top), static_cast<Uint16>(std::max(w - kHeaderIndent - 2, 0)),
+                    static_cast<Uint16>(kHeaderHeight)};
+}
+
+void draw_pane_header(SDL_Surface* screen, const Font& font, const std::string& folder, const SDL_Rect& band) {
+    TTF_Font* face = font.font.get();
+    if (!screen || !face || folder.empty() || band.w == 0) return;
+    const std::string shown = fit_front(face, folder, band.w);
+    const int y = band.y + (band.h - TTF_FontHeight(face)) / 2;
+    SDL_Rect clip = band;
+    SDL_SetClipRect(screen, &clip);
+    draw_text(screen, face, font.foreground, font.background, band.x, y, shown, nullptr, 2, 0);
+    SDL_SetClipRect(screen, nullptr);
+}

@@ -1,0 +1,97 @@
+#include "shell/letter_jump.h"
+
+#include "shell/bindings.h"
+
+#include "content/content_item.h"
+#include "hw/joystick.h"
+#include "model.h"
+
+namespace {
+
+Menu* jump_menu() { return current_menu_of(model.shell.current_layer); }
+
+int wrapped(int letter) { return ((letter % kJumpLetterCount) + kJumpLetterCount) % kJumpLetterCount; }
+
+// Moves the chosen initial and the selection with it.
+void choose(int letter) {
+    Shell::LetterJump& jump = model.shell.letter_jump;
+    jump.letter = wrapped(letter);
+    Menu* menu = jump_menu();
+    if (!menu) return;
+    const int target = jump_target(menu->content, jump.letter);
+    if (target >= 0 && target != menu->selected_index) {
+        menu->selected_index = target;
+        model.shell.scrolling = true;
+    }
+}
+
+void close_jump(bool keep) {
+    Shell::LetterJump& jump = model.shell.letter_jump;
+    jump.open = false;
+    Menu* menu = jump_menu();
+    if (!keep && menu && jump.return_index < static_cast<int>(menu->content.size()) &&
+        menu->selected_index != jump.return_index) {
+        menu->selected_index = jump.return_index;
+        model.shell.scrolling = true;
+    }
+    model.shell.rebuild_context = true;
+}
+
+}  // namespace
+
+int jump_letter_of(const std::string& name) {
+    if (name.empty()) return 0;
+    const char c = name[0];
+    if (c >= 'a' && c <= 'z') return c - 'a' + 1;
+    if (c >= 'A' && c <= 'Z') return c - 'A' + 1;
+    return 0;
+}
+
+int jump_target(const std::vector<ContentItem>& content, int letter) {
+    int best = -1;
+    int best_letter = kJumpLetterCount;
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        const int initial = jump_letter_of(content[i].filename);
+        if (initial >= letter && initial < best_letter) {
+            best = static_cast<int>(i);
+            best_letter = initial;
+            if (initial == letter) break;
+        }
+    }
+    if (best < 0 && !content.empty()) best = static_cast<int>(content.size()) - 1;
+    return best;
+}
+
+bool letter_jump_available() {
+    const int layer = model.shell.current_layer;
+    if (model.config.sort != ListingOrder::Name) return false;
+    if (layer != kBookmarkLayer && layer != kFileManagerLayer) return false;
+    const Menu* menu = jump_menu();
+    return menu && !menu->content.empty();
+}
+
+void open_letter_jump() {
+    Menu* menu = jump_menu();
+    if (!menu) return;
+    Shell::LetterJump& jump = model.shell.letter_jump;
+    jump.open = true;
+    jump.return_index = menu->selected_index;
+    const ContentItem* item = selected_item(*menu);
+    // The first entry of the initial one is at is a press away too.
+    choose(item ? jump_letter_of(item->filename) : 0);
+}
+
+bool letter_jump_press(const SDL_Event& event) {
+    Shell::LetterJump& jump = model.shell.letter_jump;
+    if (!jump.open) return false;
+    auto pressed = [&](InputAction action) { return presses(event, action); };
+    if (pressed(InputAction::Right)) choose(jump.letter + 1);
+    else if (pressed(InputAction::Left)) choose(jump.letter - 1);
+    else if (pressed(InputAction::Down)) choose(jump.letter + kJumpColumns);
+    else if (pressed(InputAction::Up)) choose(jump.letter - kJumpColumns);
+    else if (pressed(InputAction::Next)) choose(jump.letter + 3);
+    else if (pressed(InputAction::Previous)) choose(jump.letter - 3);
+    else if (pressed(InputAction::Accept) || pressed(InputAction::Jump)) close_jump(true);
+    else if (pressed(InputAction::Cancel)) close_jump(false);
+    return true;
+}
