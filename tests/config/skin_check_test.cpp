@@ -305,6 +305,10 @@ TEST_F(SkinCheck, EveryBoundHoldsAtItsEdgesAndNotOneBeyond) {
                          "layer/menu/behavior/spacing/x 0",
                          "layer/menu/behavior/spacing/y 0",
                          "layer/menu/normal/size 1 to 512",
+                         "layer/menu/position/alignment 0 to 2",
+                         "layer/menu/position/thumbsize 1 to 65535",
+                         "clock/alignment 0 to 2",
+                         "battery/alignment 0 to 2",
                      }));
     for (std::size_t i = 0; i < sites.size(); ++i) {
         const BoundSite& site = sites[i];
