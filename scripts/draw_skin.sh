@@ -278,6 +278,15 @@ underline() {
         -alpha off -compose copyopacity -composite "$(out "$IMG/select_underline.png")"
 }
 
+# The scroll bar beside a list: a dim track and an amber thumb, two pixels wide, with soft ends.
+# Both are stretched along the bar by repeating their middle row.
+scroll_bar() {
+    $C -size 2x8 xc:"$SHINE" \( -size 2x8 gradient:white-white -fx 'min(1,(0.5+min(j,h-1-j))/2)' \) \
+        -alpha off -compose copyopacity -composite "$(out "$IMG/scroll_track.png")"
+    $C -size 2x8 xc:"$AMBER" \( -size 2x8 gradient:white-white -fx 'min(1,(0.5+min(j,h-1-j))/2)' \) \
+        -alpha off -compose copyopacity -composite "$(out "$IMG/scroll_thumb.png")"
+}
+
 # --------------------------------------------------------------------------------------------
 # The dialog frame: a flat body with a thin border under an amber rule; the dialog's title is drawn
 # in amber on the top 18 rows, which the keyboard's panel leaves plain. The top and bottom edges are
@@ -523,6 +532,7 @@ card 94 86
 card 140 56
 card 140 86
 underline
+scroll_bar
 $C -size 4x4 xc:none "$(out "$IMG/none.png")"
 dialog_pieces
 keys

@@ -5,11 +5,13 @@
 #include "config/skin_records.h"
 #include "content/content_item.h"
 #include "hw/key_repeat.h"
+#include "hw/power_supply.h"
 
 #include <SDL/SDL.h>
 
 #include <csignal>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,6 +49,8 @@ struct Skin {
     std::vector<Layer> layers;
     std::vector<Floater> floaters;
     Dialog dialog;
+    ClockGauge clock;
+    BatteryGauge battery;
 };
 
 // The main loop's navigation and animation state. Initial values are those of the first pass.
@@ -129,6 +133,17 @@ struct Listed {
     std::vector<std::string> pane_folders;
 };
 
+// The texts of the skin's clock and battery as the frame shows them, made anew only when the
+// second or the battery's reading changed; changes counts the times either text did.
+struct GaugeTexts {
+    std::time_t second = -1;  // the second the clock text was made for; -1: not yet
+    std::string clock;
+    Battery battery;
+    bool battery_read = false;
+    std::string battery_text;
+    unsigned changes = 0;
+};
+
 // Everything a composed frame is drawn from, in drawing order.
 using FrameKey = std::vector<long long>;
 
@@ -152,6 +167,7 @@ struct Frame {
     FrameKey next_key;
     std::vector<std::size_t> under_menus;
     SDL_Rect rate_rects[2]{};        // where the last two rate texts were drawn, the latest first
+    GaugeTexts gauges;
 };
 
 struct Model {

@@ -20,6 +20,7 @@ enum class ElementKind {
     Image,     // a path value naming an image
     ImageOrNone,  // the same, or NOIMAGE for no image
     FontFile,  // a path value naming a font, opened at its Font's size
+    ClockFormat,  // a text of strftime's conversions that the clock knows (config/clock_format.h)
     Elements,  // child elements of its own, described by the rule's children
 };
 

@@ -70,6 +70,9 @@ constexpr ElementRule kSkinRules[] = {
     {"layer", ElementKind::Elements, record_appended<&Skin::layers, init_layer>, &kLayerElements},
     {"floater", ElementKind::Elements, record_appended<&Skin::floaters, init_floater>, &kFloaterElements},
     {"dialog", ElementKind::Elements, record_filled<&Skin::dialog, init_dialog>, &kDialogElements},
+    // A later clock or battery element replaces an earlier one.
+    {"clock", ElementKind::Elements, record_into<&Skin::clock, init_clock>, &kClockElements},
+    {"battery", ElementKind::Elements, record_into<&Skin::battery, init_battery>, &kBatteryElements},
 };
 const ElementList kSkinElements{kSkinRules};
 

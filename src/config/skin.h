@@ -22,6 +22,9 @@ Layer init_layer(xmlNode* first_child);
 Floater init_floater(xmlNode* first_child);
 void init_background(xmlNode* first_child, Background& background);
 void init_dialog(xmlNode* first_child, Dialog& dialog);
+MenuPosition init_position(xmlNode* first_child);
+ClockGauge init_clock(xmlNode* first_child);
+BatteryGauge init_battery(xmlNode* first_child);
 
 // Six hexadecimal digits, red, green, blue; missing or bad pairs read as 0.
 SDL_Color read_colour(const std::string& text);

@@ -1,5 +1,6 @@
 #include "config/skin_check.h"
 
+#include "config/clock_format.h"
 #include "config/font_file.h"
 #include "config/picture_file.h"
 #include "config/regular_file.h"
@@ -205,6 +206,12 @@ Seen check_element(Checker& check, xmlNode* node, const ElementRule& rule, const
         case ElementKind::Colour: check_colour(check, node); break;
         case ElementKind::Image: check_image(check, node); break;
         case ElementKind::ImageOrNone: check_image(check, node, true); break;
+        case ElementKind::ClockFormat: {
+            const std::string format = text_value(node);
+            const std::string problem = clock_format_problem(format);
+            if (!problem.empty()) check.report(node, tag(node) + " \"" + format + "\" " + problem);
+            break;
+        }
         case ElementKind::Text:
         case ElementKind::Path:
         case ElementKind::FontFile: break;

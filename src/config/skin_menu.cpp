@@ -69,6 +69,7 @@ constexpr ElementRule kMenuRules[] = {
     {"command", ElementKind::Elements, record_appended<&Menu::command, init_command>, &kCommandElements},
     // A later context element replaces the commands of an earlier one.
     {"context", ElementKind::Elements, record_into<&Menu::context, init_command_list>, &kCommandListElements},
+    {"position", ElementKind::Elements, record_into<&Menu::position, init_position>, &kPositionElements},
 };
 const ElementList kMenuElements{kMenuRules};
 

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <map>
+#include <string>
 #include <vector>
 
 struct Vector {
@@ -52,6 +53,27 @@ struct Font {
     SDL_Color foreground{0, 0, 0, 0};
     SDL_Color background{0, 0, 0, 0};
     int mode = 0;  // 0 solid, 1 shaded, anything else blended
+};
+
+// A text the front-end composes and the skin places: a menu's position, the time, the battery.
+// Without its label Font (or when that does not open) the text is not drawn.
+struct GaugeText {
+    Font label;
+    Vector offset;      // where the text goes; alignment says which of its points that is
+    int alignment = 0;  // 1 centre, 2 right, else left
+};
+
+// Where one is in a menu: "12/345" (the selected item's number and the count) and a bar along the
+// list whose thumb shows the part of the list in the window. Offsets are relative to the menu's
+// window. The bar runs along its longer side; its track and thumb pictures are stretched along it
+// by repeating their middle row (or column), so their ends keep their shape.
+struct MenuPosition {
+    bool shown = false;  // the menu has a position element
+    GaugeText text;
+    Clip bar{0, 0, 0, 0};  // w or h 0: no bar
+    Surface track;         // drawn the whole length of the bar; may be absent
+    Surface thumb;         // no thumb without it
+    int thumbsize = 8;     // the shortest the thumb gets, in pixels
 };
 
 struct Behavior {
@@ -122,6 +144,7 @@ struct Menu {
     int selected_index = 0;
     std::vector<Command> command;  // the menu's own commands
     std::vector<Command> context;  // the commands of its context menu
+    MenuPosition position;
 };
 
 struct Layer {
@@ -173,6 +196,22 @@ struct Dialog {
     DialogImage topleft, top, topright, left, center, right, bottomleft, bottom, bottomright;
     Font label;
     Font message;
+};
+
+// The time of day in the skin's format (strftime's conversions that config/clock_format.h lists),
+// placed on the screen. Drawn over every layer and floater.
+struct ClockGauge {
+    bool shown = false;  // the skin has a clock element whose format holds
+    GaugeText text;
+    std::string format = "%H:%M";
+};
+
+// The battery's charge, "76%", followed by the charging text while it charges; where the device
+// reports no battery nothing is drawn. Placed on the screen, over every layer and floater.
+struct BatteryGauge {
+    bool shown = false;
+    GaugeText text;
+    std::string charging;
 };
 
 // The Behavior that lays a Menu out: the one its view mode names, or the first when the mode names

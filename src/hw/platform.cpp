@@ -20,7 +20,14 @@ bool has_hat_or_axes(SDL_Joystick* joystick) {
     return joystick && (SDL_JoystickNumHats(joystick) > 0 || SDL_JoystickNumAxes(joystick) > 0);
 }
 
-// The desktop and the console both run SDL: they differ in their screen and their registers.
+std::time_t system_seconds() { return std::time(nullptr); }
+
+bool system_calendar_time(std::time_t seconds, std::tm& out) { return localtime_r(&seconds, &out) != nullptr; }
+
+Battery system_battery() { return read_power_supplies(kPowerSupplyFolder); }
+
+// The desktop and the console both run SDL and Linux: they differ in their screen and their
+// registers.
 constexpr PlatformDriver sdl_device(const char* name, bool fixed_screen, bool paces_presents,
                                     bool (*open_window)(RegisterWindow&)) {
     return PlatformDriver{
@@ -38,6 +45,9 @@ constexpr PlatformDriver sdl_device(const char* name, bool fixed_screen, bool pa
         .generic_joystick = has_hat_or_axes,
         .open_register_window = open_window,
         .close_register_window = close_register_window,
+        .wall_clock = system_seconds,
+        .calendar_time = system_calendar_time,
+        .battery = system_battery,
     };
 }
 

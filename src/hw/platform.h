@@ -1,12 +1,16 @@
 #pragma once
 // The seam between the front-end and the device it runs on: one table of what the device does
 // (the screen and its presents, the clock and its wait, the events, the joystick's kind, the
-// processor's register window), chosen once at start-up as SDL chooses its video driver. Nothing
+// processor's register window, the time of day and the battery), chosen once at start-up as SDL
+// chooses its video driver. Nothing
 // outside hw/ calls the device but through the functions of hw/, which go through the table.
+#include "hw/power_supply.h"
+
 #include <SDL/SDL.h>
 
 #include <csignal>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 
 // A build for the console (the QUILLMATE_GP2X option) rather than for a desktop: only such a
@@ -51,6 +55,11 @@ struct PlatformDriver {
     // is none.
     bool (*open_register_window)(RegisterWindow& window);
     void (*close_register_window)(RegisterWindow& window);
+    // The time of day: seconds since the epoch, and their calendar time in the device's zone.
+    std::time_t (*wall_clock)();
+    bool (*calendar_time)(std::time_t seconds, std::tm& out);
+    // The battery's charge, read anew on each call (hw/power_supply.h limits how often).
+    Battery (*battery)();
 };
 
 // SDL on a desktop: a window that may be enlarged, flips paced by the front-end, no register window.
@@ -93,6 +102,10 @@ struct Platform {
     int stick_y = 0;
     // The register window of the last clock change; closed again after it.
     RegisterWindow registers;
+    // The battery as last read, and when (battery_now, hw/power_supply.h).
+    Battery battery;
+    Uint32 battery_read_at = 0;
+    bool battery_known = false;
     // Set by a quit request (hw/quit_request.h), also from a signal handler; never cleared.
     volatile std::sig_atomic_t quit_requested = 0;
 

@@ -34,6 +34,16 @@ bool open_plain_window(RegisterWindow& window) {
 
 void close_plain_window(RegisterWindow& window) { window = RegisterWindow{}; }
 
+std::time_t held_wall_clock() { return recording().wall_clock; }
+
+// UTC: a recorded screen shows the same time in every zone.
+bool zoneless_calendar_time(std::time_t seconds, std::tm& out) { return gmtime_r(&seconds, &out) != nullptr; }
+
+Battery recorded_battery() {
+    ++recording().battery_reads;
+    return recording().battery;
+}
+
 }  // namespace
 
 Recording& recording() {
@@ -57,6 +67,9 @@ const PlatformDriver kRecordingPlatform = {
     .generic_joystick = recorded_joystick,
     .open_register_window = open_plain_window,
     .close_register_window = close_plain_window,
+    .wall_clock = held_wall_clock,
+    .calendar_time = zoneless_calendar_time,
+    .battery = recorded_battery,
 };
 
 PlatformDriver recording_of(const PlatformDriver& device) {

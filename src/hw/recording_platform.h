@@ -1,7 +1,7 @@
 #pragma once
 // The recording device: SDL's own drivers (the dummy ones, under tests) for the screen and the
-// event queue, with a clock held still, a register window in plain memory and a record of every
-// present. Tests and the --screenshot mode run on it; a test reads what the front-end asked of
+// event queue, with a clock and a time of day held still, a battery of its own, a register window
+// in plain memory and a record of every present. Tests and the --screenshot mode run on it; a test reads what the front-end asked of
 // the device from it and sets what the device is to report.
 #include "hw/platform.h"
 
@@ -9,8 +9,15 @@
 
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
+
+// The time of day the recording starts at, Saturday 1 June 2024, 10:09:00, told in UTC whatever
+// the zone of the machine, and its battery: the --screenshot pictures show them, the same on every
+// run.
+inline constexpr std::time_t kRecordedWallClock = 1717236540;
+inline constexpr Battery kRecordedBattery{true, 76, false};
 
 struct Recording {
     // The clock: ticks read tick, and a wait moves it on by its length.
@@ -24,6 +31,11 @@ struct Recording {
     // The MMSP2's 64 KiB of registers, and how often the window onto them was opened.
     alignas(4) std::array<std::uint8_t, 0x10000> registers{};
     int windows_opened = 0;
+    // The time of day, which moves only when a test moves it, and the battery the device reports,
+    // with the number of times it was read.
+    std::time_t wall_clock = kRecordedWallClock;
+    Battery battery = kRecordedBattery;
+    int battery_reads = 0;
 };
 
 // The one recording of the process; a test starts from a fresh one with `recording() = {}`.

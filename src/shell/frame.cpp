@@ -4,10 +4,12 @@
 #include "hw/ticks.h"
 #include "hw/video.h"
 #include "model.h"
+#include "render/gauges.h"
 #include "render/letter_grid.h"
 #include "render/menu_render.h"
 #include "render/pane_header.h"
 #include "render/primitives.h"
+#include "shell/gauge_texts.h"
 #include "shell/letter_jump.h"
 
 #include <algorithm>
@@ -240,7 +242,7 @@ Menu* marked_menu() {
 void frame_key(FrameKey& key, std::vector<std::size_t>& under_menus) {
     const Shell& shell = model.shell;
     key.assign({model.frame.contents_changes, model.frame.inputs, shell.moving, shell.scrolling,
-                shell.letter_jump.open, shell.letter_jump.letter});
+                shell.letter_jump.open, shell.letter_jump.letter, model.frame.gauges.changes});
     int x = 0, y = 0;
     background_place(x, y);
     key.insert(key.end(), {x, y, shell.current_image});
@@ -256,9 +258,12 @@ void frame_key(FrameKey& key, std::vector<std::size_t>& under_menus) {
             under_menus[i] = key.size();
             // A list cleared, or laid out by another view mode, since its rendering is drawn from
             // no more.
-            for (const Menu& menu : layer.menu)
+            for (const Menu& menu : layer.menu) {
                 key.insert(key.end(), {menu.scroll_x, menu.scroll_y, menu.clears,
                                        static_cast<long long>(menu.content.size()), menu.defaultbehavior});
+                // Its position shows its selection, also while another menu has the focus.
+                if (menu.position.shown) key.push_back(menu.selected_index);
+            }
         }
         if (i < floaters.size()) key.insert(key.end(), {floaters[i].position.x, floaters[i].position.y});
     }
@@ -431,6 +436,26 @@ void draw_jump_grid(SDL_Surface* screen) {
                      window);
 }
 
+// The positions of the menus of layers 0 to layers - 1 that are on the screen, with their windows.
+void draw_positions(SDL_Surface* screen, std::size_t layers) {
+    for (std::size_t i = 0; i < layers; ++i) {
+        const Layer& layer = model.skin.layers[i];
+        if (!on_screen(layer)) continue;
+        for (const Menu& menu : layer.menu)
+            if (menu.position.shown)
+                draw_menu_position(screen, menu, static_cast<long long>(layer.position.x) + menu.clip.x,
+                                   static_cast<long long>(layer.position.y) + menu.clip.y);
+    }
+}
+
+// The clock and the battery, placed on the screen over everything but the rate text.
+void draw_status(SDL_Surface* screen) {
+    const Skin& skin = model.skin;
+    const GaugeTexts& texts = model.frame.gauges;
+    if (skin.clock.shown) draw_gauge_text(screen, skin.clock.text, texts.clock, 0, 0);
+    if (skin.battery.shown) draw_gauge_text(screen, skin.battery.text, texts.battery_text, 0, 0);
+}
+
 const Font* rate_font() {
     const Menu* bookmarks = menu_at(kBookmarkLayer, 0);
     if (!bookmarks || !bookmarks->selected.font) return nullptr;
@@ -582,21 +607,32 @@ void compose(const FrameKey& key, const std::vector<std::size_t>& under_menus, b
     auto& layers = model.skin.layers;
     auto& floaters = model.skin.floaters;
     const std::size_t count = std::max(layers.size(), floaters.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i < layers.size()) {
-            draw_layer(screen, i, key, under_menus[i], covered);
-            draw_mark(screen, i);
+    auto draw_objects = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            if (i < layers.size()) {
+                draw_layer(screen, i, key, under_menus[i], covered);
+                draw_mark(screen, i);
+            }
+            if (i < floaters.size()) draw_floater(screen, floaters[i]);
         }
-        if (i < floaters.size()) draw_floater(screen, floaters[i]);
-    }
+    };
+    // The menus' positions lie over the listings and their headers (the floaters of the same
+    // indices), and under the context menu that rises over them.
+    const std::size_t under_context = std::min<std::size_t>(count, kContextLayer);
+    draw_objects(0, under_context);
+    draw_positions(screen, std::min(under_context, layers.size()));
+    draw_objects(under_context, count);
     draw_selection(screen);
     draw_jump_grid(screen);
+    draw_status(screen);
     ++model.frame.composed;
 }
 
-// The start of a drawing pass: a cross-fade that no longer shows has ended.
+// The start of a drawing pass: a cross-fade that no longer shows has ended, and the clock and the
+// battery show what they show now.
 void settle_frame(FrameKey& key, std::vector<std::size_t>& under_menus) {
     if (!fade_shows()) model.shell.fading = false;
+    update_gauge_texts();
     frame_key(key, under_menus);
 }
 

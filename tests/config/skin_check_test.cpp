@@ -192,6 +192,51 @@ TEST_F(SkinCheck, EachFaultIsOneLineAtItsPlace) {
     }
 }
 
+// The clock, the battery and a menu's position are checked as the front-end reads them: their
+// fonts open, their pictures load, their names are known and the clock's format holds.
+TEST_F(SkinCheck, GaugesAreCheckedWhereTheyStand) {
+    const std::string gauges = font_element("label", 9) + "<offset><x>4</x><y>2</y></offset>\n<alignment>2</alignment>\n";
+    const std::string position = "<position>\n" + gauges +
+                                 "<bar><x>96</x><y>0</y><w>2</w><h>100</h></bar>\n<track>$SKIN$/bar.png</track>\n"
+                                 "<thumb>$SKIN$/bar.png</thumb>\n<thumbsize>8</thumbsize>\n</position>\n";
+    const std::string status = "<clock>\n" + gauges + "<format>%H:%M</format>\n</clock>\n<battery>\n" + gauges +
+                               "<charging>+</charging>\n</battery>\n";
+    auto with_gauges = [&] {
+        std::string text = valid_skin();
+        replace_after(text, "menu 2.0", "</menu>", position + "</menu>");
+        replace_after(text, "<dialog>", "<dialog>", status + "<dialog>");
+        return text;
+    };
+    skin = with_gauges();
+    EXPECT_EQ(check(), std::vector<std::string>{});
+    struct Case {
+        const char* what;
+        const char* mark;
+        std::string from, to, message;
+    };
+    const Case cases[] = {
+        {"a clock format the clock cannot show", "<clock>", "<format>%H:%M", "<format>%H:%Q",
+         "<format> \"%H:%Q\" holds %Q, which the clock does not know; it knows %a %A %b %B %d %D %e %F %H %I %j %m %M "
+         "%p %R %S %T %u %w %y %Y %%"},
+        {"a thumb that does not load", "<position>", "<thumb>$SKIN$/bar.png", "<thumb>$SKIN$/nothumb.png",
+         "the image \"$SKIN$/nothumb.png\" does not load: Couldn't open " + model.paths.skin_dir + "/nothumb.png"},
+        {"a misspelt thumbsize", "<position>", "<thumbsize>8</thumbsize>", "<thumbsise>8</thumbsise>",
+         "<thumbsise> is not read in <position>; did you mean <thumbsize>?"},
+        {"a battery font that does not open", "<battery>", "<font>" + std::string(kTestFont), "<font>$SKIN$/none.ttf",
+         "the font \"$SKIN$/none.ttf\" does not open: Couldn't open " + model.paths.skin_dir + "/none.ttf"},
+        {"an alignment beyond right", "<battery>", "<alignment>2", "<alignment>3",
+         "<alignment> is 3; an alignment must be 0 to 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        skin = with_gauges();
+        const std::size_t at = replace_after(skin, c.mark, c.from, c.to);
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(check(), std::vector<std::string>{"skin/test/skin_quillmate.xml:" + std::to_string(line_at(skin, at)) +
+                                                    ": " + c.message});
+    }
+}
+
 TEST_F(SkinCheck, MissingFilesAndIconsAreProblemsOfTheirOwn) {
     write_file(model.paths.skin_dir + "/skin_quillmate.xml", skin);
     std::filesystem::remove(model.paths.skin_dir + "/icons/viewbig.png");
@@ -305,6 +350,10 @@ TEST_F(SkinCheck, EveryBoundHoldsAtItsEdgesAndNotOneBeyond) {
                          "layer/menu/behavior/spacing/x 0",
                          "layer/menu/behavior/spacing/y 0",
                          "layer/menu/normal/size 1 to 512",
+                         "layer/menu/position/alignment 0 to 2",
+                         "layer/menu/position/thumbsize 1 to 65535",
+                         "clock/alignment 0 to 2",
+                         "battery/alignment 0 to 2",
                      }));
     for (std::size_t i = 0; i < sites.size(); ++i) {
         const BoundSite& site = sites[i];

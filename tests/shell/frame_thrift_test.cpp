@@ -5,6 +5,7 @@
 #include "config/configuration.h"
 #include "config/keyboard_file.h"
 #include "config/skin.h"
+#include "hw/power_supply.h"
 #include "render/menu_render.h"
 #include "shell/frame.h"
 #include "shell/main_loop.h"
@@ -153,6 +154,14 @@ TEST_F(FrameThriftTest, EveryPassShowsTheScreenTheWholeFrameWouldShow) {
          settled() + press({SDLK_c}) + idle(60) + press({SDLK_DOWN}) + idle(40) + press({SDLK_s}) + idle(40) +
              press({SDLK_x}) + idle(40) + press({SDLK_RETURN}) + idle(10) + press({SDLK_DOWN}) + idle(30) +
              press({SDLK_c}) + idle(30)},
+        {"the clock turning a minute, the battery starting to charge and going away",
+         settled() + doing([] { recording().wall_clock += 55; }) + idle(20) + doing([] {
+             recording().battery = Battery{true, 77, true};
+             recording().tick += kBatteryReadMs;
+         }) + idle(20) + doing([] {
+             recording().battery = Battery{};
+             recording().tick += kBatteryReadMs;
+         }) + idle(20)},
         {"after a dialog", settled() + doing([] {
                                push_key(SDLK_x);  // answers the dialog at once
                                show_error("a message");
@@ -196,6 +205,36 @@ TEST_F(FrameThriftTest, AnIdlePassRepairsOnlyTheRateTextsRectangle) {
             else ASSERT_TRUE(same) << "outside the rate text at " << x << "," << y;
         }
     EXPECT_GT(changed_inside, 0) << "the new rate text is drawn";
+}
+
+// With the clock shown, a still screen is composed anew only when the clock's text changes: once
+// a minute for hours and minutes, every second with seconds, never for the hour alone (in these
+// three minutes). A second passes with every pass here.
+TEST_F(FrameThriftTest, AStillScreenWithTheClockIsCleanBetweenTheClocksChanges) {
+    struct Case {
+        const char* format;
+        unsigned composed;
+        const char* last;
+    };
+    const Case cases[] = {{"%H:%M", 3, "10:12"}, {"%H:%M:%S", 200, "10:12:21"}, {"%H", 0, "10"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        // The text is made anew in the next second, in the new format.
+        const std::vector<std::uint64_t> unused = run(true, settled() + doing([&] {
+                                                              model.skin.clock.format = c.format;
+                                                              recording().wall_clock += 1;
+                                                          }) + idle(5));
+        ASSERT_FALSE(unused.empty());
+        ASSERT_TRUE(model.skin.clock.shown) << "the bundled skin shows the clock";
+        const unsigned composed = model.frame.composed;
+        for (int i = 0; i < 200; ++i) {
+            recording().tick += 16;
+            recording().wall_clock += 1;
+            run_pass();
+        }
+        EXPECT_EQ(model.frame.composed - composed, c.composed);
+        EXPECT_EQ(model.frame.gauges.clock, c.last);
+    }
 }
 
 // A screen of two buffers gets the whole frame on each of them after a change, then only the
