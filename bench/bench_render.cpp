@@ -101,7 +101,7 @@ void BM_RenderMenuContents(benchmark::State& state) {
         fill(menu, n);
         state.ResumeTiming();
         Quiet quiet;
-        render_menu_contents(menu);
+        render_menu_contents(menu, model.frame.contents_changes);
         benchmark::DoNotOptimize(menu.rendered.width);
     }
     state.counters["entries/s"] = benchmark::Counter(static_cast<double>(n) * state.iterations(), benchmark::Counter::kIsRate);
@@ -120,11 +120,11 @@ void BM_RenderMenuContentsAgain(benchmark::State& state) {
     fill(menu, static_cast<int>(state.range(0)));
     {
         Quiet quiet;
-        render_menu_contents(menu);
+        render_menu_contents(menu, model.frame.contents_changes);
     }
     for (auto _ : state) {
         Quiet quiet;
-        render_menu_contents(menu);
+        render_menu_contents(menu, model.frame.contents_changes);
     }
 }
 BENCHMARK(BM_RenderMenuContentsAgain)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -137,7 +137,7 @@ void BM_FrameOfMenu(benchmark::State& state) {
     fill(menu, 10000);
     {
         Quiet quiet;
-        render_menu_contents(menu);
+        render_menu_contents(menu, model.frame.contents_changes);
     }
     Surface backing(make_surface(320, 240, 30, 30, 30));
     const int selected = 7500;
@@ -146,9 +146,9 @@ void BM_FrameOfMenu(benchmark::State& state) {
     for (auto _ : state) {
         SDL_SetClipRect(screen, &menu.clip);
         draw_contents(screen, menu, menu.clip.x, menu.clip.y + menu.scroll_y);
-        draw_selected_item(menu, selected, 0, 0, Backing{backing.get(), 0, 0});
+        draw_selected_item(platform.screen, menu, selected, 0, 0, Backing{backing.get(), 0, 0}, model.shell.marquee);
         SDL_SetClipRect(screen, nullptr);
-        model.shell.marquee_offset += model.shell.marquee_direction;
+        model.shell.marquee.offset += model.shell.marquee.direction;
     }
 }
 BENCHMARK(BM_FrameOfMenu)->Unit(benchmark::kMicrosecond);
@@ -159,12 +159,12 @@ void BM_DrawSelectedItem(benchmark::State& state) {
     fill(menu, 100);
     {
         Quiet quiet;
-        render_menu_contents(menu);
+        render_menu_contents(menu, model.frame.contents_changes);
     }
     Surface backing(make_surface(320, 240, 30, 30, 30));
     for (auto _ : state) {
-        draw_selected_item(menu, 5, 0, 0, Backing{backing.get(), 0, 0});
-        model.shell.marquee_offset += model.shell.marquee_direction;
+        draw_selected_item(platform.screen, menu, 5, 0, 0, Backing{backing.get(), 0, 0}, model.shell.marquee);
+        model.shell.marquee.offset += model.shell.marquee.direction;
     }
 }
 BENCHMARK(BM_DrawSelectedItem)->Unit(benchmark::kMicrosecond);

@@ -232,13 +232,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     add_folder_tree(card);
     scan_folders(menu, filter);
-    render_menu_contents(menu);
+    render_menu_contents(menu, model.frame.contents_changes);
     // The tiles are drawn as a frame shows them, the selection over them: the first item's and
     // the last one's.
     draw_contents(g.screen, menu, 0, 0);
     if (!menu.content.empty()) {
-        draw_selected_item(menu, 0, 0, 0, Backing{});
-        draw_selected_item(menu, static_cast<int>(menu.content.size()) - 1, 0, 0, Backing{});
+        draw_selected_item(platform.screen, menu, 0, 0, 0, Backing{}, model.shell.marquee);
+        draw_selected_item(platform.screen, menu, static_cast<int>(menu.content.size()) - 1, 0, 0, Backing{}, model.shell.marquee);
     }
     clear_menu(menu);
     model = Model{};

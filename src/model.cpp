@@ -4,6 +4,12 @@
 
 Model& model = *new Model;
 
+namespace {
+// The path values of the skin and the configuration expand by the model's paths, from the first
+// file read on; the model is never moved, so neither is the record handed over.
+const bool paths_handed = (set_macro_paths(model.paths), true);
+}  // namespace
+
 Layer* layer_at(int layer) {
     if (layer < 0 || layer >= static_cast<int>(model.skin.layers.size())) return nullptr;
     return &model.skin.layers[static_cast<std::size_t>(layer)];

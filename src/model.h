@@ -2,9 +2,11 @@
 // The whole process-wide state of the front-end, in one place. Production code reaches it through
 // `model`; a test starts from a fresh one with `model = Model{}`.
 #include "config/config_records.h"
+#include "config/paths.h"
 #include "config/skin_records.h"
 #include "content/content_item.h"
 #include "hw/key_repeat.h"
+#include "render/menu_render.h"
 
 #include <SDL/SDL.h>
 
@@ -21,14 +23,6 @@ inline constexpr int kGroupLayer = 1;
 inline constexpr int kBookmarkLayer = 2;
 inline constexpr int kFileManagerLayer = 3;
 inline constexpr int kContextLayer = 4;
-
-// Set once at start-up, never changed.
-struct Paths {
-    std::string base_dir;       // the working directory at start-up; the value of $BASE$
-    std::string template_path;  // base_dir + "/tp.png"
-    std::string skin_name;      // set when the configuration's skin element is met
-    std::string skin_dir;       // base_dir + "/skin/" + skin_name; the value of $SKIN$
-};
 
 // conf_quillmate.xml: filled once at start-up, never freed.
 struct Config {
@@ -74,9 +68,8 @@ struct Shell {
     Uint32 last_fade_tick = 0;
     Uint32 last_image_change = 0;
 
-    // The marquee, shared by every menu's selected label.
-    int marquee_offset = 0;
-    int marquee_direction = 1;
+    // The marquee, shared by every menu's selected label (the keyboard's too).
+    Marquee marquee;
 
     // Pass-rate measurement; no frame is drawn while the rate is below 30 passes a second.
     int passes = 0;

@@ -3,7 +3,7 @@
 // process ends; only positions, targets, selections, view modes, content lists and renderings change.
 #include "config/config_records.h"
 #include "content/content_item.h"
-#include "render/surface.h"
+#include "hw/surface.h"
 
 #include <SDL/SDL.h>
 

@@ -48,11 +48,11 @@ void select_again(Menu& menu, const std::optional<Kept>& kept) {
 void relist(Menu& menu) {
     clear_menu(menu);
     scan_folders(menu, "ALL");
-    render_menu_contents(menu);
+    render_menu_contents(menu, model.frame.contents_changes);
 }
 
 void render_if_present(int layer, int menu) {
-    if (Menu* found = menu_at(layer, menu)) render_menu_contents(*found);
+    if (Menu* found = menu_at(layer, menu)) render_menu_contents(*found, model.frame.contents_changes);
 }
 
 // The group and bookmark layers filled again for what they list; the named Menu is drawn anew too.

@@ -1,9 +1,8 @@
 #include "render/menu_render.h"
 
+#include "config/paths.h"
 #include "config/picture_file.h"
 #include "config/strings.h"
-#include "hw/platform.h"
-#include "model.h"
 #include "render/primitives.h"
 
 #include <algorithm>
@@ -154,9 +153,8 @@ SharedSurface scaled_default_icon(RenderPictures& pictures, int icon_size) {
         std::fprintf(stderr, "*** ERROR: %s failed to load\n", path.c_str());
         return nullptr;
     }
-    SDL_Surface* scaled = scale_icon(loaded.get(), icon_size);
-    pictures.default_icon.reset(SDL_DisplayFormatAlpha(scaled));
-    if (scaled != loaded.get()) SDL_FreeSurface(scaled);
+    const Surface scaled = scale_icon(loaded.get(), icon_size);
+    pictures.default_icon.reset(SDL_DisplayFormatAlpha(scaled ? scaled.get() : loaded.get()));
     return pictures.default_icon;
 }
 
@@ -164,18 +162,15 @@ SharedSurface scaled_default_icon(RenderPictures& pictures, int icon_size) {
 // (and freed); one that other items hold too is scaled once and its scaled form shared.
 SharedSurface scaled_picture(const SharedSurface& picture, int icon_size, RenderPictures& pictures) {
     if (picture.holders() <= 1) {
-        SDL_Surface* scaled = scale_icon(picture.get(), icon_size);
-        if (scaled == picture.get()) return picture;
-        SharedSurface own;
-        own.reset(scaled);
-        return own;
+        Surface scaled = scale_icon(picture.get(), icon_size);
+        if (!scaled) return picture;
+        return SharedSurface(std::move(scaled));
     }
     auto [slot, first] = pictures.scaled.try_emplace(picture.get());
     if (first) {
         slot->second.first = picture;
-        SDL_Surface* scaled = scale_icon(picture.get(), icon_size);
-        if (scaled == picture.get()) slot->second.second = picture;
-        else slot->second.second.reset(scaled);
+        Surface scaled = scale_icon(picture.get(), icon_size);
+        slot->second.second = scaled ? SharedSurface(std::move(scaled)) : picture;
     }
     return slot->second.second;
 }
@@ -432,13 +427,13 @@ void render_contents(Menu& menu) {
     const Grid grid = menu_grid(menu);
     menu.rendered = RenderedContents{};
 
-    Surface template_image = load_picture(model.paths.template_path);
+    Surface template_image = load_picture(macro_paths().template_path);
     PixelFormat format;  // 32-bit RGBA when there is no template
     if (template_image) {
         format = format_of(template_image->format);
     } else {
         std::fprintf(stderr, "*** ERROR: template %s failed to load - rendering in 32-bit RGBA\n",
-                     model.paths.template_path.c_str());
+                     macro_paths().template_path.c_str());
     }
 
     if (menu.content.empty()) {
@@ -487,9 +482,9 @@ void render_contents(Menu& menu) {
 
 }  // namespace
 
-void render_menu_contents(Menu& menu) {
+void render_menu_contents(Menu& menu, unsigned& contents_changes) {
     std::fprintf(stderr, "Rendering Contents...\n");
-    ++model.frame.contents_changes;
+    ++contents_changes;
     try {
         render_contents(menu);
     } catch (const std::bad_alloc&) {
@@ -579,8 +574,9 @@ struct SelectedCell {
     int y = 0;
 };
 
-std::optional<SelectedCell> selected_cell(const Menu& menu, int selected, int origin_x, int origin_y) {
-    if (!platform.screen || selected < 0 || selected >= static_cast<int>(menu.content.size())) return {};
+std::optional<SelectedCell> selected_cell(const SDL_Surface* screen, const Menu& menu, int selected, int origin_x,
+                                          int origin_y) {
+    if (!screen || selected < 0 || selected >= static_cast<int>(menu.content.size())) return {};
     const Behavior& b = current_behavior(menu);
     const GridCell cell = grid_cell(menu_grid(menu), selected);
     const long long x0 = static_cast<long long>(origin_x) + menu.clip.x + b.offset.x + menu.scroll_x;
@@ -598,9 +594,9 @@ bool label_slides(long long cell_w, int label_w) { return label_w > cell_w + 5; 
 
 // The marquee over a label of width label_w in a cell of width cell_w: turned at either end and
 // clamped. Returns the left edge of the window that shows, 0 for a label that does not slide.
-int marquee_step(long long cell_w, int label_w) {
-    int& offset = model.shell.marquee_offset;
-    int& direction = model.shell.marquee_direction;
+int marquee_step(Marquee& marquee, long long cell_w, int label_w) {
+    int& offset = marquee.offset;
+    int& direction = marquee.direction;
     // The cell's width is the skin's spacing, which may be any int: the sums are taken in 64 bits.
     if (cell_w + offset > label_w) {
         turn(direction);
@@ -615,19 +611,19 @@ int marquee_step(long long cell_w, int label_w) {
 
 }  // namespace
 
-int settle_marquee(Menu& menu, int selected, int origin_x, int origin_y) {
-    if (!selected_cell(menu, selected, origin_x, origin_y)) return -1;
+int settle_marquee(const SDL_Surface* screen, Menu& menu, int selected, int origin_x, int origin_y, Marquee& marquee) {
+    if (!selected_cell(screen, menu, selected, origin_x, origin_y)) return -1;
     const ContentItem& item = menu.content[static_cast<std::size_t>(selected)];
     TTF_Font* face = menu.selected.font.get();
     if (item.filename == "NOLABEL" || !face) return -1;
     int label_w = 0;
     TTF_SizeText(face, label_text(item).c_str(), &label_w, nullptr);
-    return marquee_step(current_behavior(menu).spacing.x, label_w);
+    return marquee_step(marquee, current_behavior(menu).spacing.x, label_w);
 }
 
-void draw_selected_item(Menu& menu, int selected, int origin_x, int origin_y, const Backing& backing) {
-    SDL_Surface* screen = platform.screen;
-    const std::optional<SelectedCell> cell = selected_cell(menu, selected, origin_x, origin_y);
+void draw_selected_item(SDL_Surface* screen, Menu& menu, int selected, int origin_x, int origin_y,
+                        const Backing& backing, Marquee& marquee) {
+    const std::optional<SelectedCell> cell = selected_cell(screen, menu, selected, origin_x, origin_y);
     if (!cell) return;
     ContentItem& item = menu.content[static_cast<std::size_t>(selected)];
     const Behavior& b = current_behavior(menu);
@@ -702,7 +698,7 @@ void draw_selected_item(Menu& menu, int selected, int origin_x, int origin_y, co
         int label_w = 0;
         TTF_SizeText(face, text.c_str(), &label_w, nullptr);
         const long long cell_w = sx;
-        const int offset = marquee_step(cell_w, label_w);
+        const int offset = marquee_step(marquee, cell_w, label_w);
         const SDL_Rect window = label_slides(cell_w, label_w)
                                     ? SDL_Rect{static_cast<Sint16>(offset), 0, static_cast<Uint16>(sx), static_cast<Uint16>(h)}
                                     : SDL_Rect{0, 0, static_cast<Uint16>(label_w), static_cast<Uint16>(h)};

@@ -52,7 +52,8 @@ GridCell grid_cell(const Grid& grid, int index);
 // when draw_contents first needs them. Without the template image the contents are rendered in
 // 32-bit RGBA (and an empty list has no rendered contents); an item without image for which the
 // default icon does not load either is drawn without image.
-void render_menu_contents(Menu& menu);
+// Counts contents_changes (the frame's) up by one.
+void render_menu_contents(Menu& menu, unsigned& contents_changes);
 // Draws the menu's rendered contents onto destination with their top-left corner at (x, y),
 // opaque, within destination's clip rectangle, drawing the tiles it needs that are not held yet
 // and dropping far ones beyond the budget. Any x and y may be given: tiles out of the clip
@@ -73,12 +74,20 @@ struct Backing {
     int y = 0;
 };
 
-// Draws the selected item on the screen over the rendered contents; origin is the position of
+// Where a label too wide for its cell shows from: the left edge of its window, moved one pixel a
+// tick in its direction by the frame (shell/frame.h), turned and clamped at either end by the
+// drawing. One is shared by every menu's selected label; its owner hands it to each drawing.
+struct Marquee {
+    int offset = 0;
+    int direction = 1;
+};
+// Draws the selected item on screen over the rendered contents; origin is the position of
 // what holds the menu (its layer, or the screen's corner). Only for a Menu with at least one item.
-// Reads and turns the shared marquee in model.shell. The normal label under it is first erased
-// with the matching piece of backing.
-void draw_selected_item(Menu& menu, int selected, int origin_x, int origin_y, const Backing& backing);
-// What the selected label shows of itself: turns and clamps the shared marquee as
-// draw_selected_item does (which calls it), and returns the left edge of the label's visible
-// window: 0 for a label that does not slide, -1 when no label is drawn.
-int settle_marquee(Menu& menu, int selected, int origin_x, int origin_y);
+// Reads and turns the marquee. The normal label under it is first erased with the matching piece
+// of backing.
+void draw_selected_item(SDL_Surface* screen, Menu& menu, int selected, int origin_x, int origin_y,
+                        const Backing& backing, Marquee& marquee);
+// What the selected label shows of itself: turns and clamps the marquee as draw_selected_item
+// does (which calls it), and returns the left edge of the label's visible window: 0 for a label
+// that does not slide, -1 when no label is drawn (nor any without a screen).
+int settle_marquee(const SDL_Surface* screen, Menu& menu, int selected, int origin_x, int origin_y, Marquee& marquee);

@@ -18,7 +18,8 @@ Surface compose_keyboard_panel(SDL_Surface* screen, const Dialog& dialog) {
     return panel;
 }
 
-void draw_keyboard(SDL_Surface* screen, SDL_Surface* panel, const std::string& line, Menu& layout) {
+void draw_keyboard(SDL_Surface* screen, SDL_Surface* panel, const std::string& line, Menu& layout,
+                   Marquee& marquee) {
     draw_surface(screen, panel, 0, 0, 255, nullptr);
     TTF_Font* face = layout.normal.font.get();
     const int height = face ? TTF_FontHeight(face) : 0;
@@ -29,5 +30,5 @@ void draw_keyboard(SDL_Surface* screen, SDL_Surface* panel, const std::string& l
     const int count = static_cast<int>(layout.content.size());
     if (layout.selected_index >= 0 && layout.selected_index < count)
         // The keys lie over the panel, so the normal label is erased with the panel's pixels.
-        draw_selected_item(layout, layout.selected_index, 0, 0, Backing{panel, 0, 0});
+        draw_selected_item(screen, layout, layout.selected_index, 0, 0, Backing{panel, 0, 0}, marquee);
 }

@@ -2,7 +2,8 @@
 // The on-screen keyboard's picture: its panel and one showing of a layout. Editing the text is
 // the shell's (shell/keyboard.h).
 #include "config/skin_records.h"
-#include "render/surface.h"
+#include "render/menu_render.h"
+#include "hw/surface.h"
 
 #include <SDL/SDL.h>
 
@@ -14,4 +15,6 @@ Surface compose_keyboard_panel(SDL_Surface* screen, const Dialog& dialog);
 
 // One showing of the keyboard on the screen, not yet flipped: the panel (when there is one), the
 // darkened band, the text line centred in it, the layout's rendered keys and its selected key.
-void draw_keyboard(SDL_Surface* screen, SDL_Surface* panel, const std::string& line, Menu& layout);
+// The selected key's label slides under the marquee.
+void draw_keyboard(SDL_Surface* screen, SDL_Surface* panel, const std::string& line, Menu& layout,
+                   Marquee& marquee);

@@ -234,7 +234,8 @@ void frame_key(FrameKey& key, std::vector<std::size_t>& under_menus) {
         const Layer& layer = *layer_at(shell.current_layer);
         key.insert(key.end(), {shell.current_layer, layer.current_menu, static_cast<long long>(menu->content.size()),
                                menu->selected_index,
-                               settle_marquee(*menu, menu->selected_index, layer.position.x, layer.position.y)});
+                               settle_marquee(platform.screen, *menu, menu->selected_index, layer.position.x,
+                                              layer.position.y, model.shell.marquee)});
     }
 }
 
@@ -348,8 +349,8 @@ void draw_selection(SDL_Surface* screen) {
     const long long y = static_cast<long long>(layer.position.y) + layer.clip.y;
     set_clip(screen, x + menu->clip.x, y + menu->clip.y, menu->clip.w, menu->clip.h);
     // The backing image holds the screen from the layer's position plus its clip corner on.
-    draw_selected_item(*menu, menu->selected_index, layer.position.x, layer.position.y,
-                       Backing{layer.backing.get(), clamp_to_int(x), clamp_to_int(y)});
+    draw_selected_item(screen, *menu, menu->selected_index, layer.position.x, layer.position.y,
+                       Backing{layer.backing.get(), clamp_to_int(x), clamp_to_int(y)}, model.shell.marquee);
     SDL_SetClipRect(screen, nullptr);
 }
 
@@ -415,7 +416,7 @@ void fade_tick() {
     if (tick - shell.last_fade_tick <= kFadeTickMs) return;
     shell.last_fade_tick = tick;
     shell.fade_alpha = clamp_to_int(static_cast<std::int64_t>(shell.fade_alpha) + model.skin.background.behavior);
-    shell.marquee_offset = clamp_to_int(static_cast<std::int64_t>(shell.marquee_offset) + shell.marquee_direction);
+    shell.marquee.offset = clamp_to_int(static_cast<std::int64_t>(shell.marquee.offset) + shell.marquee.direction);
 }
 
 void slideshow_step() {

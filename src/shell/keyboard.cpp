@@ -10,6 +10,7 @@
 #include "hw/quit_request.h"
 #include "hw/ticks.h"
 #include "hw/video.h"
+#include "model.h"
 #include "render/menu_render.h"
 #include "render/osk.h"
 
@@ -217,7 +218,7 @@ void show_layout_first_time(Menu& layout) {
     std::fprintf(stderr, "*** ADDING Commands from OSK layout\n");
     add_menu_commands(layout);
     std::fprintf(stderr, "*** RENDERING OSK\n");
-    render_menu_contents(layout);
+    render_menu_contents(layout, model.frame.contents_changes);
 }
 
 std::optional<std::string> edit_text(SDL_Surface* screen, const std::string& initial, const Dialog& dialog,
@@ -252,7 +253,7 @@ std::optional<std::string> edit_text(SDL_Surface* screen, const std::string& ini
             show_layout_first_time(layout);
             const int count = static_cast<int>(layout.content.size());
             if (count > 0 && (layout.selected_index < 0 || layout.selected_index >= count)) layout.selected_index = 0;
-            draw_keyboard(screen, panel.get(), text_line(editing), layout);
+            draw_keyboard(screen, panel.get(), text_line(editing), layout, model.shell.marquee);
             flip_screen(screen);
         }
         if (editing.finished) break;

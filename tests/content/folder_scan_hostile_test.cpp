@@ -76,7 +76,7 @@ TEST_F(HostileFolderTest, PicturesOverTheBoundAreLeftOutAndShowTheDefaultIcon) {
 
     // The renderer draws the skin's default icon for them, as for a picture that does not decode.
     CaptureStderr();
-    render_menu_contents(menu);
+    render_menu_contents(menu, model.frame.contents_changes);
     GetCapturedStderr();
     for (const char* name : {"tall.png", "wide.png", "huge.png"}) {
         const ContentItem* item = find_item(menu, name);

@@ -111,7 +111,7 @@ TEST_F(ScanMemoryTest, AFailingAllocationLeavesTheContentsUndrawnNotTheFrontEndG
     add_folder_tree(folder);
     scan_folders(menu, "ALL");
     count_allocations();
-    render_menu_contents(menu);
+    render_menu_contents(menu, model.frame.contents_changes);
     const long long needed = allocations_counted();
     GetCapturedStderr();
     ASSERT_FALSE(menu.rendered.empty());
@@ -122,7 +122,7 @@ TEST_F(ScanMemoryTest, AFailingAllocationLeavesTheContentsUndrawnNotTheFrontEndG
         bool threw = false;
         fail_allocations_after(n);
         try {
-            render_menu_contents(menu);
+            render_menu_contents(menu, model.frame.contents_changes);
         } catch (...) {
             threw = true;
         }
@@ -134,7 +134,7 @@ TEST_F(ScanMemoryTest, AFailingAllocationLeavesTheContentsUndrawnNotTheFrontEndG
         EXPECT_TRUE(menu.rendered.empty());
     }
     CaptureStderr();
-    render_menu_contents(menu);
+    render_menu_contents(menu, model.frame.contents_changes);
     GetCapturedStderr();
     EXPECT_FALSE(menu.rendered.empty());
 }

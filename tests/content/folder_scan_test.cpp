@@ -487,7 +487,7 @@ TEST_F(FolderScanTest, ItemsShowingTheSamePictureHoldOneSurface) {
     menu.behavior[0].icontype = 1;
     menu.behavior[0].limits = {1, 0};
     menu.behavior[0].spacing = {40, 10};
-    render_menu_contents(menu);
+    render_menu_contents(menu, model.frame.contents_changes);
     EXPECT_EQ(distinct(FT_Folder), (Count{4, 1}));
     EXPECT_EQ(find_item(menu, "one")->thumbnail->w, 8);
     EXPECT_EQ(distinct(FT_File), (Count{10000, 1}));

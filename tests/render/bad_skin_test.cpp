@@ -39,7 +39,7 @@ protected:
 
     static void render(Menu& menu) {
         testing::internal::CaptureStderr();
-        render_menu_contents(menu);
+        render_menu_contents(menu, model.frame.contents_changes);
         testing::internal::GetCapturedStderr();
     }
 
@@ -132,14 +132,13 @@ TEST_F(BadSkinRender, ContentsOfMoreThanTheMostTilesAreNotRendered) {
 TEST_F(BadSkinRender, IconsAreScaledUpTo512PixelsAndNoFurther) {
     Surface icon(make_surface(16, 16, 200, 100, 50));
     for (int size : {513, 5000, INT_MAX}) {
-        EXPECT_EQ(scale_icon(icon.get(), size), icon.get()) << "size " << size;
+        EXPECT_FALSE(scale_icon(icon.get(), size)) << "size " << size;
     }
     testing::internal::CaptureStderr();
-    SDL_Surface* scaled = scale_icon(icon.get(), 512);
+    const Surface scaled = scale_icon(icon.get(), 512);
     testing::internal::GetCapturedStderr();
-    ASSERT_NE(scaled, icon.get());
+    ASSERT_TRUE(scaled);
     EXPECT_EQ(scaled->w, 512);
-    SDL_FreeSurface(scaled);
 }
 
 TEST_F(BadSkinRender, TheSelectedItemWithOffsetsAtTheEndsOfAnIntDrawsNothingOffTheScreen) {
@@ -165,7 +164,7 @@ TEST_F(BadSkinRender, TheSelectedItemWithOffsetsAtTheEndsOfAnIntDrawsNothingOffT
         menu.selected.underlay.offset = c.underlay_offset;
         menu.content.push_back(image_item("NOLABEL", 8, 8, kRed));
         SDL_FillRect(screen(), nullptr, 0);
-        draw_selected_item(menu, 0, 0, 0, Backing{});
+        draw_selected_item(platform.screen, menu, 0, 0, 0, Backing{}, model.shell.marquee);
         EXPECT_TRUE(screen_untouched()) << c.name;
     }
 }
@@ -175,11 +174,11 @@ TEST_F(BadSkinRender, TheMarqueeOfACellAsWideAsAnIntStaysStill) {
     menu.behavior[0].icontype = 0;
     menu.selected = make_font(12, 2);
     menu.content.push_back(text_item("a label"));
-    model.shell.marquee_offset = 5;
+    model.shell.marquee.offset = 5;
     testing::internal::CaptureStderr();
-    draw_selected_item(menu, 0, 0, 0, Backing{});
+    draw_selected_item(platform.screen, menu, 0, 0, 0, Backing{}, model.shell.marquee);
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(model.shell.marquee_offset, 0) << "the label fits: nothing to run";
+    EXPECT_EQ(model.shell.marquee.offset, 0) << "the label fits: nothing to run";
     EXPECT_FALSE(screen_untouched()) << "the label is drawn";
 }
 

@@ -109,7 +109,7 @@ TEST_F(LazyContentsTest, ScreensAreThoseOfTheWholePictureWhereverTheMenuIsScroll
         }
         fill(menu, layout.items);
         testing::internal::CaptureStderr();
-        render_menu_contents(menu);
+        render_menu_contents(menu, model.frame.contents_changes);
         testing::internal::GetCapturedStderr();
         Surface whole(render_whole_picture(menu));
         ASSERT_TRUE(whole);
@@ -148,7 +148,7 @@ TEST_F(LazyContentsTest, DroppedTilesAreDrawnAgainTheSame) {
     menu.normal = make_font(12, 2);
     fill(menu, 260);
     testing::internal::CaptureStderr();
-    render_menu_contents(menu);
+    render_menu_contents(menu, model.frame.contents_changes);
     testing::internal::GetCapturedStderr();
     const RenderedContents& r = menu.rendered;
     ASSERT_GT(static_cast<std::size_t>(r.width) * r.height * 4, 2 * kRenderedBudget) << "larger than the budget";
@@ -174,7 +174,7 @@ TEST_F(LazyContentsTest, AClearedListIsNotDrawnFrom) {
     Menu menu = grid_menu({1, 0}, {150, 20});
     fill(menu, 500);
     testing::internal::CaptureStderr();
-    render_menu_contents(menu);
+    render_menu_contents(menu, model.frame.contents_changes);
     ASSERT_NE(contents_tile(menu, 0, 0), nullptr);
     clear_menu(menu);
     testing::internal::GetCapturedStderr();

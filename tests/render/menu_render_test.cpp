@@ -37,7 +37,7 @@ protected:
     // Renders and returns what the rendering logged.
     std::string render(Menu& menu) {
         testing::internal::CaptureStderr();
-        render_menu_contents(menu);
+        render_menu_contents(menu, model.frame.contents_changes);
         return testing::internal::GetCapturedStderr();
     }
 
@@ -315,7 +315,7 @@ TEST_F(MenuRenderTest, LongListsAreTiled) {
     Menu menu = grid_menu({1, 0}, {40, 24});
     testing::internal::CaptureStderr();
     for (int i = 0; i < 5000; ++i) menu.content.push_back(image_item("NOLABEL", 8, 20, kGrey));
-    render_menu_contents(menu);
+    render_menu_contents(menu, model.frame.contents_changes);
     testing::internal::GetCapturedStderr();
     const RenderedContents& r = menu.rendered;
     EXPECT_EQ(r.width, 80);
@@ -359,7 +359,7 @@ TEST_F(MenuRenderTest, WideSingleRowsAreTiledAcross) {
     Menu menu = grid_menu({0, 1}, {64, 20});
     for (int i = 0; i < 300; ++i) menu.content.push_back(image_item("NOLABEL", 6, 6, i == 299 ? kRed : i == 16 ? kBlue : kGrey));
     testing::internal::CaptureStderr();
-    render_menu_contents(menu);
+    render_menu_contents(menu, model.frame.contents_changes);
     testing::internal::GetCapturedStderr();
     const RenderedContents& r = menu.rendered;
     EXPECT_EQ(r.width, 301 * 64);
@@ -378,7 +378,7 @@ TEST_F(MenuRenderTest, DrawContentsStaysInTheClipRectangle) {
     Menu menu = grid_menu({1, 0}, {40, 24});
     for (int i = 0; i < 400; ++i) menu.content.push_back(image_item("NOLABEL", 40, 24, i % 2 ? kRed : kGreen));
     testing::internal::CaptureStderr();
-    render_menu_contents(menu);
+    render_menu_contents(menu, model.frame.contents_changes);
     testing::internal::GetCapturedStderr();
     const int edge = menu.rendered.tile_height;
     ASSERT_LT(edge, 400 * 24);

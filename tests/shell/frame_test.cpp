@@ -194,7 +194,7 @@ TEST_F(FrameTest, FadeTicksAndTheSlideshowRunOnTheClock) {
     Shell& s = model.shell;
     model.skin.background.behavior = 16;
     for (int i = 0; i < 3; ++i) model.skin.background.image.push_back(plain_surface(8, 8, 1, 2, 3));
-    s.marquee_direction = -1;
+    s.marquee.direction = -1;
     s.last_fade_tick = 1000;
 
     advance(25);
@@ -203,7 +203,7 @@ TEST_F(FrameTest, FadeTicksAndTheSlideshowRunOnTheClock) {
     advance(1);
     fade_tick();
     EXPECT_EQ(s.fade_alpha, 16);
-    EXPECT_EQ(s.marquee_offset, -1);
+    EXPECT_EQ(s.marquee.offset, -1);
     EXPECT_EQ(s.last_fade_tick, 1026u);
 
     // No change while a cross-fade, a movement or a scroll is under way.

@@ -41,7 +41,7 @@ Menu built_layout(std::vector<Command> keys, int per_row = 4) {
     layout.command = std::move(keys);
     testing::internal::CaptureStderr();
     add_menu_commands(layout);
-    render_menu_contents(layout);
+    render_menu_contents(layout, model.frame.contents_changes);
     testing::internal::GetCapturedStderr();
     return layout;
 }

@@ -48,7 +48,7 @@ protected:
         keys.command = {key};
         model.keyboard.push_back(std::move(keys));
         testing::internal::CaptureStderr();
-        render_menu_contents(items);
+        render_menu_contents(items, model.frame.contents_changes);
         testing::internal::GetCapturedStderr();
         install_prompts();
     }
