@@ -358,10 +358,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     write_text(g.base + "/skin/fuzz/skin_quillmate.xml", skin);
     write_text(g.base + "/skin/fuzz/osk_quillmate.xml", keyboard);
 
-    load_configuration();
-    if (!load_skin()) return 0;
-    load_keyboard();
-    if (!check_skin_structure().empty()) return 0;
+    load_configuration(model.config, model.paths);
+    if (!load_skin(model.paths, model.skin)) return 0;
+    load_keyboard(model.paths, model.keyboard);
+    if (!check_skin_structure(model.skin).empty()) return 0;
 
     build_startup_menus();
     Run run;

@@ -17,31 +17,6 @@
 #include <string>
 #include <vector>
 
-// Layer roles, by index in the skin's layer list.
-inline constexpr int kTopLayer = 0;
-inline constexpr int kGroupLayer = 1;
-inline constexpr int kBookmarkLayer = 2;
-inline constexpr int kFileManagerLayer = 3;
-inline constexpr int kContextLayer = 4;
-
-// conf_quillmate.xml: filled once at start-up, never freed.
-struct Config {
-    std::vector<Mount> mounts;
-    std::vector<Group> groups;
-    std::vector<Command> commands;  // the top menu's commands
-    std::vector<Action> actions;    // the global actions
-    ListingOrder sort = ListingOrder::None;
-};
-
-// skin_quillmate.xml: filled once at start-up; positions, menus and renderings change as the user goes.
-struct Skin {
-    int cpuspeed = 0;
-    Background background;
-    std::vector<Layer> layers;
-    std::vector<Floater> floaters;
-    Dialog dialog;
-};
-
 // The main loop's navigation and animation state. Initial values are those of the first pass.
 struct Shell {
     int current_layer = kTopLayer;

@@ -175,6 +175,22 @@ struct Dialog {
     Font message;
 };
 
+// Layer roles, by index in the skin's layer list.
+inline constexpr int kTopLayer = 0;
+inline constexpr int kGroupLayer = 1;
+inline constexpr int kBookmarkLayer = 2;
+inline constexpr int kFileManagerLayer = 3;
+inline constexpr int kContextLayer = 4;
+
+// skin_quillmate.xml: filled once at start-up; positions, menus and renderings change as the user goes.
+struct Skin {
+    int cpuspeed = 0;
+    Background background;
+    std::vector<Layer> layers;
+    std::vector<Floater> floaters;
+    Dialog dialog;
+};
+
 // The Behavior that lays a Menu out: the one its view mode names, or the first when the mode names
 // none, or a blank one for a Menu without Behaviors. Never reads past the list.
 const Behavior& current_behavior(const Menu& menu);

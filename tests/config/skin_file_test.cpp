@@ -19,7 +19,7 @@ TEST_F(SkinFile, UnreadableFileIsReportedOnStdout) {
         if (c.text) write_skin(c.text);
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(load_skin()) << c.what;
+        EXPECT_FALSE(load_skin(model.paths, model.skin)) << c.what;
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "*** ERROR: Could not parse skin_quillmate.xml\n") << c.what;
         EXPECT_EQ(log.find("Starting to initialize skin."), std::string::npos) << c.what;
@@ -33,7 +33,7 @@ TEST_F(SkinFile, NoSkinNameMeansNoFile) {
     model.paths.skin_name.clear();
     model.paths.skin_dir.clear();
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(load_skin());
+    EXPECT_FALSE(load_skin(model.paths, model.skin));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "*** ERROR: Could not parse skin_quillmate.xml\n");
     EXPECT_EQ(model.skin.cpuspeed, 0);
 }
@@ -42,7 +42,7 @@ TEST_F(SkinFile, FileWithoutTopElementGivesNoRecordsAndNoLog) {
     write_skin("<theme><layer><speed>3</speed></layer><cpuspeed>100</cpuspeed></theme>");
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(load_skin());
+    EXPECT_TRUE(load_skin(model.paths, model.skin));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(model.skin.layers.empty());
@@ -64,7 +64,7 @@ TEST_F(SkinFile, WalksTheTopElementInDocumentOrder) {
         "</quillmate></theme>\n");
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(load_skin());
+    ASSERT_TRUE(load_skin(model.paths, model.skin));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Starting to initialize skin.\n"
               "Init Layer...\n...Success\n"
@@ -87,7 +87,7 @@ TEST_F(SkinFile, WalksTheTopElementInDocumentOrder) {
 TEST_F(SkinFile, CpuSpeedIsZeroWhenAbsent) {
     write_skin("<quillmate></quillmate>");
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(load_skin());
+    ASSERT_TRUE(load_skin(model.paths, model.skin));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Starting to initialize skin.\nSkin Processed. \n");
     EXPECT_EQ(model.skin.cpuspeed, 0);
 }
@@ -105,7 +105,7 @@ TEST_F(SkinFile, BackgroundElementsFillOneRecord) {
         "<offset><x>-4</x><y>0</y></offset></background>"
         "</quillmate>");
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(load_skin());
+    ASSERT_TRUE(load_skin(model.paths, model.skin));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Starting to initialize skin.\n"
               "Init Background...Init Clip......Success\nInit Vector......Success\n...Success\n"
@@ -157,7 +157,7 @@ TEST_F(SkinFile, DialogElementsFillOneRecord) {
         "</dialog></quillmate>");
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(load_skin());
+    ASSERT_TRUE(load_skin(model.paths, model.skin));
     const std::string v = "Init Vector......Success\n";
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Starting to initialize skin.\n"

@@ -90,10 +90,10 @@ protected:
         recording().tick = 1000;
         model.paths.base_dir = installation;
         model.paths.template_path = installation + "/tp.png";
-        load_configuration();
-        ASSERT_TRUE(load_skin());
-        load_keyboard();
-        ASSERT_EQ(check_skin_structure(), "");
+        load_configuration(model.config, model.paths);
+        ASSERT_TRUE(load_skin(model.paths, model.skin));
+        load_keyboard(model.paths, model.keyboard);
+        ASSERT_EQ(check_skin_structure(model.skin), "");
         build_startup_menus();
         install_prompts();
         model.shell.last_tick = recording().tick;
