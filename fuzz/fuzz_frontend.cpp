@@ -177,7 +177,7 @@ void install_fuzz_prompts() {
     };
     model.prompts.text = [](const std::string& initial) {
         answer_no();
-        return edit_text(platform.screen, initial, model.skin.dialog, model.keyboard);
+        return edit_text(platform.screen, initial, model.skin.dialog, model.keyboard, model.drawing.keyboard);
     };
 }
 
@@ -311,7 +311,7 @@ void exercise_keyboard(std::string_view script) {
         }
     }
     push_quit();
-    edit_text(platform.screen, "fuzz", model.skin.dialog, model.keyboard);
+    edit_text(platform.screen, "fuzz", model.skin.dialog, model.keyboard, model.drawing.keyboard);
     drain_events();
     push_key(SDLK_x);
     show_dialog(platform.screen, "CONFIRM", "Two lines\n and a third\n B=YES X=NO", model.skin.dialog);

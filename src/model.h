@@ -6,6 +6,7 @@
 #include "config/skin_records.h"
 #include "content/content_item.h"
 #include "hw/key_repeat.h"
+#include "render/drawing_caches.h"
 #include "render/menu_render.h"
 
 #include <SDL/SDL.h>
@@ -111,6 +112,9 @@ struct Model {
     Listed listed;
     Shell shell;
     Frame frame;
+    // What the drawing keeps of the skin's layers, floaters, background and keyboard layouts:
+    // grown to the skin by the lookups below, kept until the process ends.
+    DrawingCaches drawing;
     Prompts prompts;  // set at start-up, never changed (tests replace it)
 };
 
@@ -121,6 +125,11 @@ extern Model& model;
 // no Layer, Menu, item or record.
 Layer* layer_at(int layer);
 Menu* menu_at(int layer, int menu);
+// The drawing's caches of a layer, of a floater and of a Menu (by layer and menu index), all sized
+// to the skin by the first lookup. Nothing when the index names none.
+LayerCache* layer_cache(int layer);
+FloaterCache* floater_cache(int floater);
+MenuCache* menu_cache(int layer, int menu);
 // The Menu at the layer's current menu index.
 Menu* current_menu_of(int layer);
 // The item at the Menu's selected index.

@@ -19,8 +19,6 @@ void load_piece_image(DialogImage& piece, xmlNode* node) {
 // An image that does not load is left out, so the slideshow holds only drawable images.
 void add_background_image(Background& background, xmlNode* node) {
     if (Surface image = load_image(path_value(node))) {
-        background.opaque.emplace_back(SDL_DisplayFormat(image.get()));
-        background.solid.push_back(solid_surface(image.get()));
         background.image.push_back(std::move(image));
     }
 }

@@ -297,9 +297,8 @@ std::pair<long long, long long> steps_within(long long start, long long step, lo
 
 // The items whose drawing may reach the rectangle [x0, x1) x [y0, y1) of the picture, in list
 // order, as the cells of the grid place them.
-std::vector<int> items_reaching(const Menu& menu, const Behavior& b, const Grid& grid, long long x0, long long y0,
-                                long long x1, long long y1) {
-    const RenderedContents& r = menu.rendered;
+std::vector<int> items_reaching(const Menu& menu, const RenderedContents& r, const Behavior& b, const Grid& grid,
+                                long long x0, long long y0, long long x1, long long y1) {
     std::vector<int> items;
     if (r.reach.x1 <= r.reach.x0 || r.reach.y1 <= r.reach.y0) return items;
     const long long n = static_cast<long long>(menu.content.size());
@@ -324,8 +323,7 @@ std::vector<int> items_reaching(const Menu& menu, const Behavior& b, const Grid&
 
 // Whether the content list is still the one the contents were rendered from: a list cleared, or
 // laid out by another view mode, since then is drawn from no more.
-bool still_rendered_list(const Menu& menu) {
-    const RenderedContents& r = menu.rendered;
+bool still_rendered_list(const Menu& menu, const RenderedContents& r) {
     return r.lazy && r.clears == menu.clears && r.items == menu.content.size() &&
            r.behavior == menu.defaultbehavior;
 }
@@ -340,15 +338,14 @@ Surface for_display(const RenderedContents& r, Surface work) {
 // Draws tile (column, row) of the picture: the items that reach it, in list order, on a
 // transparent working surface of the rendering's format, then converted for the display. A tile
 // no item reaches is left absent where that draws the same as a transparent one.
-Surface draw_tile(const Menu& menu, long long column, long long row) {
-    const RenderedContents& r = menu.rendered;
+Surface draw_tile(const Menu& menu, const RenderedContents& r, long long column, long long row) {
     const Behavior& b = current_behavior(menu);
     const Grid grid = menu_grid(menu);
     const long long tx = column * r.tile_width;
     const long long ty = row * r.tile_height;
     const int w = static_cast<int>(std::min<long long>(r.tile_width, r.width - tx));
     const int h = static_cast<int>(std::min<long long>(r.tile_height, r.height - ty));
-    const std::vector<int> items = items_reaching(menu, b, grid, tx, ty, tx + w, ty + h);
+    const std::vector<int> items = items_reaching(menu, r, b, grid, tx, ty, tx + w, ty + h);
     const PixelFormat& f = r.format;
     if (items.empty() && f.a != 0) return nullptr;
     Surface work(SDL_CreateRGBSurface(SDL_SRCALPHA | SDL_HWSURFACE, w, h, f.bits, f.r, f.g, f.b, f.a));
@@ -423,9 +420,9 @@ GridCell grid_cell(const Grid& grid, int index) {
 
 namespace {
 
-void render_contents(Menu& menu) {
+void render_contents(Menu& menu, RenderedContents& rendered) {
     const Grid grid = menu_grid(menu);
-    menu.rendered = RenderedContents{};
+    rendered = RenderedContents{};
 
     Surface template_image = load_picture(macro_paths().template_path);
     PixelFormat format;  // 32-bit RGBA when there is no template
@@ -437,7 +434,7 @@ void render_contents(Menu& menu) {
     }
 
     if (menu.content.empty()) {
-        if (template_image) menu.rendered = contents_of(Surface(SDL_DisplayFormatAlpha(template_image.get())));
+        if (template_image) rendered = contents_of(Surface(SDL_DisplayFormatAlpha(template_image.get())));
         return;
     }
 
@@ -463,7 +460,7 @@ void render_contents(Menu& menu) {
     const long long across = std::max(1LL, (width + kTileWidth - 1) / kTileWidth);
     const long long down = std::max(1LL, (height + kTileHeight - 1) / kTileHeight);
     if (width > 0 && height > 0 && width <= INT32_MAX && height <= INT32_MAX && across * down <= kMaxTiles) {
-        RenderedContents& contents = menu.rendered;
+        RenderedContents& contents = rendered;
         contents.width = static_cast<int>(width);
         contents.height = static_cast<int>(height);
         contents.tile_width = static_cast<int>(std::min<long long>(width, kLazyTileWidth));
@@ -482,21 +479,21 @@ void render_contents(Menu& menu) {
 
 }  // namespace
 
-void render_menu_contents(Menu& menu, unsigned& contents_changes) {
+void render_menu_contents(Menu& menu, MenuCache& cache, unsigned& contents_changes) {
     std::fprintf(stderr, "Rendering Contents...\n");
     ++contents_changes;
     try {
-        render_contents(menu);
+        render_contents(menu, cache.rendered);
     } catch (const std::bad_alloc&) {
         // What was drawn so far is let go; the menu shows nothing until it is rendered again.
-        menu.rendered = RenderedContents{};
+        cache.rendered = RenderedContents{};
         std::fprintf(stderr, "*** ERROR: out of memory - the menu's contents are not drawn\n");
     }
     std::fprintf(stderr, "...Finished Rendering Contents\n");
 }
 
-Surface render_whole_picture(const Menu& menu) {
-    const RenderedContents& r = menu.rendered;
+Surface render_whole_picture(const Menu& menu, const MenuCache& cache) {
+    const RenderedContents& r = cache.rendered;
     if (!r.lazy || r.width > kTileWidth || r.height > kTileHeight) return nullptr;
     const PixelFormat& f = r.format;
     Surface work(SDL_CreateRGBSurface(SDL_SRCALPHA | SDL_HWSURFACE, r.width, r.height, f.bits, f.r, f.g, f.b, f.a));
@@ -508,24 +505,24 @@ Surface render_whole_picture(const Menu& menu) {
     return for_display(r, std::move(work));
 }
 
-SDL_Surface* contents_tile(Menu& menu, long long column, long long row) {
-    RenderedContents& r = menu.rendered;
+SDL_Surface* contents_tile(Menu& menu, MenuCache& cache, long long column, long long row) {
+    RenderedContents& r = cache.rendered;
     if (r.empty() || column < 0 || row < 0 || column >= tiles_across(r) ||
         row * r.tile_height >= r.height)
         return nullptr;
     const long long key = row * tiles_across(r) + column;
     auto held = r.tiles.find(key);
     if (held == r.tiles.end()) {
-        if (!still_rendered_list(menu)) return nullptr;
-        Surface tile = draw_tile(menu, column, row);
+        if (!still_rendered_list(menu, r)) return nullptr;
+        Surface tile = draw_tile(menu, r, column, row);
         r.bytes += bytes_of(tile.get());
         held = r.tiles.emplace(key, std::move(tile)).first;
     }
     return held->second.get();
 }
 
-void draw_contents(SDL_Surface* destination, Menu& menu, int x, int y) {
-    RenderedContents& contents = menu.rendered;
+void draw_contents(SDL_Surface* destination, Menu& menu, MenuCache& cache, int x, int y) {
+    RenderedContents& contents = cache.rendered;
     if (!destination || contents.empty() || contents.tile_width <= 0 || contents.tile_height <= 0) return;
     const int tile_w = contents.tile_width;
     const int tile_h = contents.tile_height;
@@ -548,7 +545,7 @@ void draw_contents(SDL_Surface* destination, Menu& menu, int x, int y) {
     const long long mr1 = (std::min<long long>(contents.height, py1 + kRenderMargin) - 1) / tile_h;
     for (long long row = mr0; row <= mr1; ++row)
         for (long long column = mc0; column <= mc1; ++column) {
-            SDL_Surface* tile = contents_tile(menu, column, row);
+            SDL_Surface* tile = contents_tile(menu, cache, column, row);
             if (!tile || row < r0 || row > r1 || column < c0 || column > c1) continue;
             const long long tx = x + column * tile_w;
             const long long ty = y + row * tile_h;
@@ -621,7 +618,7 @@ int settle_marquee(const SDL_Surface* screen, Menu& menu, int selected, int orig
     return marquee_step(marquee, current_behavior(menu).spacing.x, label_w);
 }
 
-void draw_selected_item(SDL_Surface* screen, Menu& menu, int selected, int origin_x, int origin_y,
+void draw_selected_item(SDL_Surface* screen, Menu& menu, MenuCache& cache, int selected, int origin_x, int origin_y,
                         const Backing& backing, Marquee& marquee) {
     const std::optional<SelectedCell> cell = selected_cell(screen, menu, selected, origin_x, origin_y);
     if (!cell) return;
@@ -675,13 +672,14 @@ void draw_selected_item(SDL_Surface* screen, Menu& menu, int selected, int origi
 
     // 3. The selected Font's underlay, stretched to the cell's width; the stretched picture is
     //    kept until the cell's width changes.
-    Underlay& underlay = menu.selected.underlay;
+    const Underlay& underlay = menu.selected.underlay;
+    StretchedUnderlay& kept = cache.selected_underlay;
     if (underlay.visible && underlay.image && sx > 0) {
-        if (!underlay.stretched || underlay.stretched_width != sx) {
-            underlay.stretched.reset(scale_surface(underlay.image.get(), sx, underlay.image->h));
-            underlay.stretched_width = sx;
+        if (!kept.image || kept.width != sx) {
+            kept.image.reset(scale_surface(underlay.image.get(), sx, underlay.image->h));
+            kept.width = sx;
         }
-        if (SDL_Surface* stretched = underlay.stretched.get()) {
+        if (SDL_Surface* stretched = kept.image.get()) {
             long long x = static_cast<long long>(cx) + underlay.offset.x;
             long long y = static_cast<long long>(cy) + underlay.offset.y;
             if (b.alignment == 1) {

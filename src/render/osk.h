@@ -17,4 +17,4 @@ Surface compose_keyboard_panel(SDL_Surface* screen, const Dialog& dialog);
 // darkened band, the text line centred in it, the layout's rendered keys and its selected key.
 // The selected key's label slides under the marquee.
 void draw_keyboard(SDL_Surface* screen, SDL_Surface* panel, const std::string& line, Menu& layout,
-                   Marquee& marquee);
+                   MenuCache& cache, Marquee& marquee);

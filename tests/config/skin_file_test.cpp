@@ -119,15 +119,17 @@ TEST_F(SkinFile, BackgroundElementsFillOneRecord) {
     EXPECT_EQ(image_rgb(bg.image[0].get(), 0, 0).r, 255);
     EXPECT_EQ(image_rgb(bg.image[1].get(), 0, 0).g, 255);
     EXPECT_EQ(image_rgb(bg.image[2].get(), 0, 0).b, 255);
-    // Beside each one its copy without alpha channel in the screen's format, for the cross-fade.
-    ASSERT_EQ(bg.opaque.size(), 3u);
+    // Beside each one the drawing keeps its copy without alpha channel in the screen's format, for
+    // the cross-fade.
+    const BackgroundCache& copies = background_copies(model.drawing.background, bg);
+    ASSERT_EQ(copies.opaque.size(), 3u);
     const SDL_Color expected[] = {{255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}};
     for (std::size_t i = 0; i < 3; ++i) {
-        ASSERT_TRUE(bg.opaque[i]) << i;
-        EXPECT_EQ(bg.opaque[i]->format->Amask, 0u) << i;
-        EXPECT_EQ(bg.opaque[i]->format->BitsPerPixel, screen()->format->BitsPerPixel) << i;
-        EXPECT_EQ(bg.opaque[i]->w, 3) << i;
-        const SDL_Color c = image_rgb(bg.opaque[i].get(), 2, 2);
+        ASSERT_TRUE(copies.opaque[i]) << i;
+        EXPECT_EQ(copies.opaque[i]->format->Amask, 0u) << i;
+        EXPECT_EQ(copies.opaque[i]->format->BitsPerPixel, screen()->format->BitsPerPixel) << i;
+        EXPECT_EQ(copies.opaque[i]->w, 3) << i;
+        const SDL_Color c = image_rgb(copies.opaque[i].get(), 2, 2);
         EXPECT_NEAR(c.r, expected[i].r, 8) << i;
         EXPECT_NEAR(c.g, expected[i].g, 4) << i;
         EXPECT_NEAR(c.b, expected[i].b, 8) << i;

@@ -234,7 +234,7 @@ TEST_F(FrameThriftTest, ALabelAFewPixelsWiderThanItsCellLeavesTheScreenStill) {
             TTF_SizeText(menu.selected.font.get(), item.filename.c_str(), &label_w, nullptr);
             ASSERT_GT(label_w, over);
             menu.behavior[static_cast<std::size_t>(menu.defaultbehavior)].spacing.x = label_w - over;
-            render_menu_contents(menu, model.frame.contents_changes);
+            render_menu_contents(menu, cache_of(menu), model.frame.contents_changes);
         }) + idle(10);
         const Scene still = idle(200);
         const std::vector<std::uint64_t> plain = run(false, narrowed + still);
