@@ -1,6 +1,9 @@
 #pragma once
-// The whole process-wide state of the front-end, in one place. Production code reaches it through
-// `model`; a test starts from a fresh one with `model = Model{}`.
+// The whole process-wide state of the front-end, in one place, for the top layers (shell, launch,
+// content). Start-up fills it and hands the lower layers the parts they work on: config/ fills the
+// records it is handed and render/ draws what it is handed; neither they nor hw/ include this
+// header. Production code reaches it through `model`; a test starts from a fresh one with
+// `model = Model{}`.
 #include "config/config_records.h"
 #include "config/paths.h"
 #include "config/skin_records.h"
@@ -103,19 +106,32 @@ struct Frame {
     SDL_Rect rate_rects[2]{};        // where the last two rate texts were drawn, the latest first
 };
 
+// Each part with its owner (who writes it) and its lifetime.
 struct Model {
+    // Start-up; filled once at start-up, never freed. Handed to config/ as the $BASE$ and $SKIN$ of
+    // every path value (config/paths.h).
     Paths paths;
+    // config/ (load_configuration, handed it by start-up); filled once at start-up, never freed.
     Config config;
+    // config/ (load_skin); filled once at start-up, never freed. The layers' and floaters'
+    // positions and targets are the shell's and content's to move, and each Menu's listing
+    // (content, selection, scrolls, view mode) is content's: cleared by clear_menu, rebuilt by
+    // open_group, open_folder and refresh_menu.
     Skin skin;
-    std::vector<Menu> keyboard;        // the on-screen keyboard's layouts, from osk_quillmate.xml
-    std::vector<ContentItem> folders;  // the folder list shared by bookmark listings and the file manager
-    Listed listed;
-    Shell shell;
-    Frame frame;
-    // What the drawing keeps of the skin's layers, floaters, background and keyboard layouts:
-    // grown to the skin by the lookups below, kept until the process ends.
+    // config/ (load_keyboard): the on-screen keyboard's layouts, from osk_quillmate.xml; filled once
+    // at start-up, their keys listed by the keyboard the first time each is shown.
+    std::vector<Menu> keyboard;
+    // content/: the folder list shared by bookmark listings and the file manager; rebuilt by each
+    // scan of a Bookmark and by open_folder.
+    std::vector<ContentItem> folders;
+    Listed listed;  // content/: rebuilt by open_group, set by open_folder
+    Shell shell;    // shell/ (the main loop and the frame); kept until the process ends
+    Frame frame;    // shell/frame.cpp; kept from frame to frame until the process ends
+    // render/'s caches of the skin's layers, floaters, background and keyboard layouts, handed to
+    // each drawing by the shell and content: grown to the skin by the lookups below, each rendering
+    // replaced by the next render_menu_contents of its menu, kept until the process ends.
     DrawingCaches drawing;
-    Prompts prompts;  // set at start-up, never changed (tests replace it)
+    Prompts prompts;  // the shell's; set at start-up, never changed (tests replace it)
 };
 
 // The one model. It is never destroyed, so nothing of it is freed at exit after SDL has gone.

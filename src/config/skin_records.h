@@ -1,6 +1,8 @@
 #pragma once
 // Records of skin_quillmate.xml and osk_quillmate.xml. Filled once at start-up and kept until the
-// process ends; only positions, targets, selections, view modes, content lists and renderings change.
+// process ends; only positions, targets, current menus and each Menu's listing (content list,
+// selection, scrolls, view mode) change. What the drawing keeps is render/'s
+// (render/drawing_caches.h).
 #include "config/config_records.h"
 #include "content/content_item.h"
 #include "hw/surface.h"
