@@ -96,17 +96,18 @@ void BM_RenderMenuContents(benchmark::State& state) {
     setup();
     const int n = static_cast<int>(state.range(0));
     Menu menu = list_menu();
+    MenuCache cache;
     for (auto _ : state) {
         state.PauseTiming();
         fill(menu, n);
         state.ResumeTiming();
         Quiet quiet;
-        render_menu_contents(menu);
-        benchmark::DoNotOptimize(menu.rendered.width);
+        render_menu_contents(menu, cache, model.frame.contents_changes);
+        benchmark::DoNotOptimize(cache.rendered.width);
     }
     state.counters["entries/s"] = benchmark::Counter(static_cast<double>(n) * state.iterations(), benchmark::Counter::kIsRate);
-    state.counters["cache_MB"] = static_cast<double>(menu.rendered.bytes) / 1e6;
-    state.counters["tiles"] = static_cast<double>(menu.rendered.tiles.size());
+    state.counters["cache_MB"] = static_cast<double>(cache.rendered.bytes) / 1e6;
+    state.counters["tiles"] = static_cast<double>(cache.rendered.tiles.size());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["maxrss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
@@ -117,14 +118,15 @@ BENCHMARK(BM_RenderMenuContents)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmar
 void BM_RenderMenuContentsAgain(benchmark::State& state) {
     setup();
     Menu menu = list_menu();
+    MenuCache cache;
     fill(menu, static_cast<int>(state.range(0)));
     {
         Quiet quiet;
-        render_menu_contents(menu);
+        render_menu_contents(menu, cache, model.frame.contents_changes);
     }
     for (auto _ : state) {
         Quiet quiet;
-        render_menu_contents(menu);
+        render_menu_contents(menu, cache, model.frame.contents_changes);
     }
 }
 BENCHMARK(BM_RenderMenuContentsAgain)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -134,10 +136,11 @@ BENCHMARK(BM_RenderMenuContentsAgain)->Arg(1000)->Unit(benchmark::kMillisecond);
 void BM_FrameOfMenu(benchmark::State& state) {
     setup();
     Menu menu = list_menu();
+    MenuCache cache;
     fill(menu, 10000);
     {
         Quiet quiet;
-        render_menu_contents(menu);
+        render_menu_contents(menu, cache, model.frame.contents_changes);
     }
     Surface backing(make_surface(320, 240, 30, 30, 30));
     const int selected = 7500;
@@ -145,10 +148,10 @@ void BM_FrameOfMenu(benchmark::State& state) {
     SDL_Surface* screen = platform.screen;
     for (auto _ : state) {
         SDL_SetClipRect(screen, &menu.clip);
-        draw_contents(screen, menu, menu.clip.x, menu.clip.y + menu.scroll_y);
-        draw_selected_item(menu, selected, 0, 0, Backing{backing.get(), 0, 0});
+        draw_contents(screen, menu, cache, menu.clip.x, menu.clip.y + menu.scroll_y);
+        draw_selected_item(platform.screen, menu, cache, selected, 0, 0, Backing{backing.get(), 0, 0}, model.shell.marquee);
         SDL_SetClipRect(screen, nullptr);
-        model.shell.marquee_offset += model.shell.marquee_direction;
+        model.shell.marquee.offset += model.shell.marquee.direction;
     }
 }
 BENCHMARK(BM_FrameOfMenu)->Unit(benchmark::kMicrosecond);
@@ -156,15 +159,16 @@ BENCHMARK(BM_FrameOfMenu)->Unit(benchmark::kMicrosecond);
 void BM_DrawSelectedItem(benchmark::State& state) {
     setup();
     Menu menu = list_menu();
+    MenuCache cache;
     fill(menu, 100);
     {
         Quiet quiet;
-        render_menu_contents(menu);
+        render_menu_contents(menu, cache, model.frame.contents_changes);
     }
     Surface backing(make_surface(320, 240, 30, 30, 30));
     for (auto _ : state) {
-        draw_selected_item(menu, 5, 0, 0, Backing{backing.get(), 0, 0});
-        model.shell.marquee_offset += model.shell.marquee_direction;
+        draw_selected_item(platform.screen, menu, cache, 5, 0, 0, Backing{backing.get(), 0, 0}, model.shell.marquee);
+        model.shell.marquee.offset += model.shell.marquee.direction;
     }
 }
 BENCHMARK(BM_DrawSelectedItem)->Unit(benchmark::kMicrosecond);

@@ -39,12 +39,12 @@ void BM_StartupFiles(benchmark::State& state) {
             use_bench_device();
             model.paths.base_dir = installation;
             model.paths.template_path = installation + "/tp.png";
-            load_configuration();
-            if (!load_skin()) {
+            load_configuration(model.config, model.paths);
+            if (!load_skin(model.paths, model.skin)) {
                 state.SkipWithError("the bundled skin file does not load");
                 break;
             }
-            load_keyboard();
+            load_keyboard(model.paths, model.keyboard);
             benchmark::DoNotOptimize(model.skin.layers.data());
         }
         layers = model.skin.layers.size();

@@ -40,10 +40,10 @@ inline bool settle_frontend(const std::string& base_dir) {
     use_bench_device();
     model.paths.base_dir = base_dir;
     model.paths.template_path = base_dir + "/tp.png";
-    load_configuration();
-    if (!load_skin()) return false;
-    load_keyboard();
-    if (!check_skin_structure().empty()) return false;
+    load_configuration(model.config, model.paths);
+    if (!load_skin(model.paths, model.skin)) return false;
+    load_keyboard(model.paths, model.keyboard);
+    if (!check_skin_structure(model.skin).empty()) return false;
     build_startup_menus();
     model.shell.last_tick = SDL_GetTicks();
     for (int i = 0; i < 2000 && (i < 2 || model.shell.moving || model.shell.scrolling); ++i) run_pass();

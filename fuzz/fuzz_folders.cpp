@@ -222,6 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     reset_model();
     Menu menu;
+    MenuCache cache;
     Behavior behavior;
     behavior.icontype = 1;
     behavior.iconsize = icon_size;
@@ -232,13 +233,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     add_folder_tree(card);
     scan_folders(menu, filter);
-    render_menu_contents(menu);
+    render_menu_contents(menu, cache, model.frame.contents_changes);
     // The tiles are drawn as a frame shows them, the selection over them: the first item's and
     // the last one's.
-    draw_contents(g.screen, menu, 0, 0);
+    draw_contents(g.screen, menu, cache, 0, 0);
     if (!menu.content.empty()) {
-        draw_selected_item(menu, 0, 0, 0, Backing{});
-        draw_selected_item(menu, static_cast<int>(menu.content.size()) - 1, 0, 0, Backing{});
+        draw_selected_item(platform.screen, menu, cache, 0, 0, 0, Backing{}, model.shell.marquee);
+        draw_selected_item(platform.screen, menu, cache, static_cast<int>(menu.content.size()) - 1, 0, 0, Backing{}, model.shell.marquee);
     }
     clear_menu(menu);
     model = Model{};

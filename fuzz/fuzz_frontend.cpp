@@ -177,7 +177,7 @@ void install_fuzz_prompts() {
     };
     model.prompts.text = [](const std::string& initial) {
         answer_no();
-        return edit_text(platform.screen, initial, model.skin.dialog, model.keyboard);
+        return edit_text(platform.screen, initial, model.skin.dialog, model.keyboard, model.drawing.keyboard);
     };
 }
 
@@ -311,7 +311,7 @@ void exercise_keyboard(std::string_view script) {
         }
     }
     push_quit();
-    edit_text(platform.screen, "fuzz", model.skin.dialog, model.keyboard);
+    edit_text(platform.screen, "fuzz", model.skin.dialog, model.keyboard, model.drawing.keyboard);
     drain_events();
     push_key(SDLK_x);
     show_dialog(platform.screen, "CONFIRM", "Two lines\n and a third\n B=YES X=NO", model.skin.dialog);
@@ -358,10 +358,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     write_text(g.base + "/skin/fuzz/skin_quillmate.xml", skin);
     write_text(g.base + "/skin/fuzz/osk_quillmate.xml", keyboard);
 
-    load_configuration();
-    if (!load_skin()) return 0;
-    load_keyboard();
-    if (!check_skin_structure().empty()) return 0;
+    load_configuration(model.config, model.paths);
+    if (!load_skin(model.paths, model.skin)) return 0;
+    load_keyboard(model.paths, model.keyboard);
+    if (!check_skin_structure(model.skin).empty()) return 0;
 
     build_startup_menus();
     Run run;

@@ -70,10 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     write_fuzz_file(base + "/skin/fuzz/skin_quillmate.xml", data, size);
     write_fuzz_file(base + "/skin/fuzz/osk_quillmate.xml", data, size);
 
-    load_configuration();
+    load_configuration(model.config, model.paths);
     use_fuzz_skin();
-    load_skin();
-    load_keyboard();
-    check_skin_structure();
+    load_skin(model.paths, model.skin);
+    load_keyboard(model.paths, model.keyboard);
+    check_skin_structure(model.skin);
     return 0;
 }

@@ -144,8 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The road of a file's thumbnail: loaded, brought to the icon size, converted.
     if (Surface picture = load_picture(name)) {
-        SDL_Surface* fitted = scale_icon(picture.get(), icon_size);
-        Surface scaled(fitted != picture.get() ? fitted : nullptr);
+        const Surface scaled = scale_icon(picture.get(), icon_size);
         Surface converted(SDL_DisplayFormatAlpha(scaled ? scaled.get() : picture.get()));
     }
     // The road of a skin's underlay: loaded and converted, then stretched to a cell's width.

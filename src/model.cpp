@@ -4,6 +4,12 @@
 
 Model& model = *new Model;
 
+namespace {
+// The path values of the skin and the configuration expand by the model's paths, from the first
+// file read on; the model is never moved, so neither is the record handed over.
+const bool paths_handed = (set_macro_paths(model.paths), true);
+}  // namespace
+
 Layer* layer_at(int layer) {
     if (layer < 0 || layer >= static_cast<int>(model.skin.layers.size())) return nullptr;
     return &model.skin.layers[static_cast<std::size_t>(layer)];
@@ -13,6 +19,37 @@ Menu* menu_at(int layer, int menu) {
     Layer* found = layer_at(layer);
     if (!found || menu < 0 || menu >= static_cast<int>(found->menu.size())) return nullptr;
     return &found->menu[static_cast<std::size_t>(menu)];
+}
+
+namespace {
+
+// The caches grow to the skin once, so that a reference to one stays good while others are looked up.
+DrawingCaches& sized_caches() {
+    DrawingCaches& caches = model.drawing;
+    const Skin& skin = model.skin;
+    if (caches.layers.size() < skin.layers.size()) caches.layers.resize(skin.layers.size());
+    for (std::size_t i = 0; i < skin.layers.size(); ++i)
+        if (caches.layers[i].menus.size() < skin.layers[i].menu.size())
+            caches.layers[i].menus.resize(skin.layers[i].menu.size());
+    if (caches.floaters.size() < skin.floaters.size()) caches.floaters.resize(skin.floaters.size());
+    return caches;
+}
+
+}  // namespace
+
+LayerCache* layer_cache(int layer) {
+    if (!layer_at(layer)) return nullptr;
+    return &sized_caches().layers[static_cast<std::size_t>(layer)];
+}
+
+FloaterCache* floater_cache(int floater) {
+    if (floater < 0 || floater >= static_cast<int>(model.skin.floaters.size())) return nullptr;
+    return &sized_caches().floaters[static_cast<std::size_t>(floater)];
+}
+
+MenuCache* menu_cache(int layer, int menu) {
+    if (!menu_at(layer, menu)) return nullptr;
+    return &sized_caches().layers[static_cast<std::size_t>(layer)].menus[static_cast<std::size_t>(menu)];
 }
 
 Menu* current_menu_of(int layer) {

@@ -1,11 +1,17 @@
 #pragma once
-// The whole process-wide state of the front-end, in one place. Production code reaches it through
-// `model`; a test starts from a fresh one with `model = Model{}`.
+// The whole process-wide state of the front-end, in one place, for the top layers (shell, launch,
+// content). Start-up fills it and hands the lower layers the parts they work on: config/ fills the
+// records it is handed and render/ draws what it is handed; neither they nor hw/ include this
+// header. Production code reaches it through `model`; a test starts from a fresh one with
+// `model = Model{}`.
 #include "config/config_records.h"
+#include "config/paths.h"
 #include "config/skin_records.h"
 #include "content/content_item.h"
 #include "hw/key_repeat.h"
 #include "hw/power_supply.h"
+#include "render/drawing_caches.h"
+#include "render/menu_render.h"
 
 #include <SDL/SDL.h>
 
@@ -16,42 +22,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// Layer roles, by index in the skin's layer list.
-inline constexpr int kTopLayer = 0;
-inline constexpr int kGroupLayer = 1;
-inline constexpr int kBookmarkLayer = 2;
-inline constexpr int kFileManagerLayer = 3;
-inline constexpr int kContextLayer = 4;
-
-// Set once at start-up, never changed.
-struct Paths {
-    std::string base_dir;       // the working directory at start-up; the value of $BASE$
-    std::string template_path;  // base_dir + "/tp.png"
-    std::string skin_name;      // set when the configuration's skin element is met
-    std::string skin_dir;       // base_dir + "/skin/" + skin_name; the value of $SKIN$
-};
-
-// conf_quillmate.xml: filled once at start-up, never freed.
-struct Config {
-    std::vector<Mount> mounts;
-    std::vector<Group> groups;
-    std::vector<Command> commands;  // the top menu's commands
-    std::vector<Action> actions;    // the global actions
-    ListingOrder sort = ListingOrder::None;
-    bool resume = false;  // start where the last launch left, rather than on the top menu
-};
-
-// skin_quillmate.xml: filled once at start-up; positions, menus and renderings change as the user goes.
-struct Skin {
-    int cpuspeed = 0;
-    Background background;
-    std::vector<Layer> layers;
-    std::vector<Floater> floaters;
-    Dialog dialog;
-    ClockGauge clock;
-    BatteryGauge battery;
-};
 
 // The main loop's navigation and animation state. Initial values are those of the first pass.
 struct Shell {
@@ -98,9 +68,8 @@ struct Shell {
     };
     LetterJump letter_jump;
 
-    // The marquee, shared by every menu's selected label.
-    int marquee_offset = 0;
-    int marquee_direction = 1;
+    // The marquee, shared by every menu's selected label (the keyboard's too).
+    Marquee marquee;
 
     // Pass-rate measurement; no frame is drawn while the rate is below 30 passes a second.
     int passes = 0;
@@ -170,16 +139,32 @@ struct Frame {
     GaugeTexts gauges;
 };
 
+// Each part with its owner (who writes it) and its lifetime.
 struct Model {
+    // Start-up; filled once at start-up, never freed. Handed to config/ as the $BASE$ and $SKIN$ of
+    // every path value (config/paths.h).
     Paths paths;
+    // config/ (load_configuration, handed it by start-up); filled once at start-up, never freed.
     Config config;
+    // config/ (load_skin); filled once at start-up, never freed. The layers' and floaters'
+    // positions and targets are the shell's and content's to move, and each Menu's listing
+    // (content, selection, scrolls, view mode) is content's: cleared by clear_menu, rebuilt by
+    // open_group, open_folder and refresh_menu.
     Skin skin;
-    std::vector<Menu> keyboard;        // the on-screen keyboard's layouts, from osk_quillmate.xml
-    std::vector<ContentItem> folders;  // the folder list shared by bookmark listings and the file manager
-    Listed listed;
-    Shell shell;
-    Frame frame;
-    Prompts prompts;  // set at start-up, never changed (tests replace it)
+    // config/ (load_keyboard): the on-screen keyboard's layouts, from osk_quillmate.xml; filled once
+    // at start-up, their keys listed by the keyboard the first time each is shown.
+    std::vector<Menu> keyboard;
+    // content/: the folder list shared by bookmark listings and the file manager; rebuilt by each
+    // scan of a Bookmark and by open_folder.
+    std::vector<ContentItem> folders;
+    Listed listed;  // content/: rebuilt by open_group, set by open_folder
+    Shell shell;    // shell/ (the main loop and the frame); kept until the process ends
+    Frame frame;    // shell/frame.cpp; kept from frame to frame until the process ends
+    // render/'s caches of the skin's layers, floaters, background and keyboard layouts, handed to
+    // each drawing by the shell and content: grown to the skin by the lookups below, each rendering
+    // replaced by the next render_menu_contents of its menu, kept until the process ends.
+    DrawingCaches drawing;
+    Prompts prompts;  // the shell's; set at start-up, never changed (tests replace it)
 };
 
 // The one model. It is never destroyed, so nothing of it is freed at exit after SDL has gone.
@@ -189,6 +174,11 @@ extern Model& model;
 // no Layer, Menu, item or record.
 Layer* layer_at(int layer);
 Menu* menu_at(int layer, int menu);
+// The drawing's caches of a layer, of a floater and of a Menu (by layer and menu index), all sized
+// to the skin by the first lookup. Nothing when the index names none.
+LayerCache* layer_cache(int layer);
+FloaterCache* floater_cache(int floater);
+MenuCache* menu_cache(int layer, int menu);
 // The Menu at the layer's current menu index.
 Menu* current_menu_of(int layer);
 // The item at the Menu's selected index.

@@ -52,3 +52,13 @@ struct Group {
 
 // The order of the entries of listings (the sort element): as the folder yields them, or by name.
 enum class ListingOrder { None, Name };
+
+// conf_quillmate.xml: filled once at start-up, never freed.
+struct Config {
+    std::vector<Mount> mounts;
+    std::vector<Group> groups;
+    std::vector<Command> commands;  // the top menu's commands
+    std::vector<Action> actions;    // the global actions
+    ListingOrder sort = ListingOrder::None;
+    bool resume = false;  // start where the last launch left, rather than on the top menu
+};

@@ -4,7 +4,6 @@
 #include "config/strings.h"
 #include "config/xml_reading.h"
 #include "config/limits.h"
-#include "model.h"
 
 #include <libxml/parser.h>
 
@@ -29,10 +28,16 @@ void read_listing_order(Config& config, xmlNode* node) {
     }
 }
 
+// The paths that load_configuration fills, for the length of one reading: the skin element's rule
+// is handed only the Config.
+Paths* paths_being_read = nullptr;
+
 // Every later $SKIN$ and every later default icon uses this directory.
 void read_skin_name(Config&, xmlNode* node) {
-    model.paths.skin_name = text_value(node);
-    model.paths.skin_dir = join_strings(join_strings(model.paths.base_dir, "/skin/"), model.paths.skin_name);
+    if (!paths_being_read) return;
+    Paths& paths = *paths_being_read;
+    paths.skin_name = text_value(node);
+    paths.skin_dir = join_strings(join_strings(paths.base_dir, "/skin/"), paths.skin_name);
 }
 
 void add_command(std::vector<Command>& commands, xmlNode* node) { commands.push_back(init_command(node->children)); }
@@ -133,10 +138,12 @@ std::vector<Command> init_command_list(xmlNode* first) {
     return commands;
 }
 
-void load_configuration() {
+void load_configuration(Config& config, Paths& paths) {
     const ElementFile file{"conf_quillmate.xml", "error: could not parse conf_quillmate.xml", "quillmate",
                            "Starting to initialize groups content manager for bookmarks.\n", "Config Processed. \n"};
-    read_element_file(file, kConfigurationElements, model.config);
+    paths_being_read = &paths;
+    read_element_file(file, kConfigurationElements, config);
+    paths_being_read = nullptr;
 }
 
 std::string configured_skin_name() {

@@ -1,15 +1,16 @@
 #pragma once
 // conf_quillmate.xml: the skin name, groups with their bookmarks, commands and actions.
 #include "config/config_records.h"
+#include "config/paths.h"
 
 #include <libxml/tree.h>
 
 #include <string>
 #include <vector>
 
-// Start-up stage 9: reads conf_quillmate.xml from the working directory into model.config and
-// model.paths (skin name and skin directory).
-void load_configuration();
+// Start-up stage 9: reads conf_quillmate.xml from the working directory into config and paths
+// (skin name and skin directory, from the base directory).
+void load_configuration(Config& config, Paths& paths);
 
 // The skin name conf_quillmate.xml in the working directory gives (the last skin element), read
 // without building any record or logging; empty when the file cannot be read or names none.

@@ -1,7 +1,7 @@
 #pragma once
 // Opening the TTF files that skins name. Only a regular file is opened (config/regular_file.h): a
 // FIFO named as a font would hold start-up for good.
-#include "render/surface.h"
+#include "hw/surface.h"
 
 #include <string>
 

@@ -3,7 +3,6 @@
 #include "config/skin.h"
 #include "config/skin_elements.h"
 #include "config/strings.h"
-#include "model.h"
 
 #include <string>
 #include <vector>
@@ -21,9 +20,9 @@ constexpr ElementRule kKeyboardRules[] = {
 
 const ElementList kKeyboardElements{kKeyboardRules};
 
-void load_keyboard() {
-    const ElementFile file{join_strings(model.paths.skin_dir, "/osk_quillmate.xml"),
+void load_keyboard(const Paths& paths, std::vector<Menu>& layouts) {
+    const ElementFile file{join_strings(paths.skin_dir, "/osk_quillmate.xml"),
                            "error: could not parse osk_quillmate.xml", "OSK", "Starting to initialize OSK.\n",
                            "OSK Processed. \n"};
-    read_element_file(file, kKeyboardElements, model.keyboard);
+    read_element_file(file, kKeyboardElements, layouts);
 }

@@ -1,5 +1,9 @@
 #pragma once
 // osk_quillmate.xml: the layouts of the on-screen keyboard.
+#include "config/paths.h"
+#include "config/skin_records.h"
 
-// Start-up stage 11: reads the keyboard file of the skin directory into model.keyboard.
-void load_keyboard();
+#include <vector>
+
+// Start-up stage 11: reads the keyboard file of the skin directory, appending its layouts to layouts.
+void load_keyboard(const Paths& paths, std::vector<Menu>& layouts);

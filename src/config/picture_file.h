@@ -7,7 +7,7 @@
 // checked against what the file holds. A picture larger than kPictureSideMax on a side (SDL_gfx's
 // scaling reads past a picture with a side over 32767 pixels) or with more than
 // kPicturePixelsMax pixels is left out, and so is every format whose structure is not read here.
-#include "render/surface.h"
+#include "hw/surface.h"
 
 #include <cstdio>
 #include <string>

@@ -3,7 +3,6 @@
 #include "config/skin_elements.h"
 #include "config/strings.h"
 #include "config/xml_reading.h"
-#include "model.h"
 
 #include <cstdio>
 #include <utility>
@@ -20,8 +19,6 @@ void load_piece_image(DialogImage& piece, xmlNode* node) {
 // An image that does not load is left out, so the slideshow holds only drawable images.
 void add_background_image(Background& background, xmlNode* node) {
     if (Surface image = load_image(path_value(node))) {
-        background.opaque.emplace_back(SDL_DisplayFormat(image.get()));
-        background.solid.push_back(solid_surface(image.get()));
         background.image.push_back(std::move(image));
     }
 }
@@ -90,11 +87,11 @@ void init_dialog(xmlNode* first_child, Dialog& dialog) {
     fill_record("Init Dialog...", kDialogElements, first_child, dialog);
 }
 
-bool load_skin() {
+bool load_skin(const Paths& paths, Skin& skin) {
     // Without a skin name there is no skin directory to read from.
-    const std::string& dir = model.paths.skin_dir;
+    const std::string& dir = paths.skin_dir;
     const ElementFile file{dir.empty() ? std::string() : join_strings(dir, "/skin_quillmate.xml"),
                            "*** ERROR: Could not parse skin_quillmate.xml", "quillmate",
                            "Starting to initialize skin.\n", "Skin Processed. \n"};
-    return read_element_file(file, kSkinElements, model.skin);
+    return read_element_file(file, kSkinElements, skin);
 }

@@ -1,14 +1,15 @@
 #pragma once
 // skin_quillmate.xml: the clock speed, background, layers with their menus, floaters and dialog.
+#include "config/paths.h"
 #include "config/skin_records.h"
 
 #include <libxml/tree.h>
 
 #include <string>
 
-// Start-up stage 10. Returns false when the file cannot be read or parsed; the message has been
-// written and start-up ends with status 1.
-bool load_skin();
+// Start-up stage 10: reads skin_quillmate.xml of the skin directory into skin. Returns false when
+// the file cannot be read or parsed; the message has been written and start-up ends with status 1.
+bool load_skin(const Paths& paths, Skin& skin);
 
 // Each loader takes the first child node of the record's element.
 Vector init_vector(xmlNode* first_child);
@@ -35,8 +36,8 @@ Surface load_image(const std::string& path);
 // What the front-end needs of a skin to run: five layers, each with a menu, two panes in the file
 // manager layer and four floaters. Returns the empty text when all is there, else one line naming
 // what is missing.
-std::string check_skin_structure();
+std::string check_skin_structure(const Skin& skin);
 // The keyboard file's layouts are not needed to run: without any, renaming and new folders are
 // refused; with one, Y has no second layout to switch to. Returns the empty text for two or more
 // layouts, else one warning line.
-std::string check_keyboard_layouts();
+std::string check_keyboard_layouts(const std::vector<Menu>& layouts);

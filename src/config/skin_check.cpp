@@ -7,7 +7,7 @@
 #include "config/skin_elements.h"
 #include "config/strings.h"
 #include "config/xml_reading.h"
-#include "model.h"
+#include "config/paths.h"
 
 #include <SDL/SDL_ttf.h>
 #include <libxml/parser.h>
@@ -438,8 +438,8 @@ void check_keyboard_top(Checker& check, xmlNode* top) {
 // been read and parsed and the element found (each failure is a problem of its own).
 void check_file(std::vector<SkinProblem>& problems, const char* file_name, const char* top_name,
                 const char* missing, void (*check_top)(Checker&, xmlNode*)) {
-    Checker check{"skin/" + model.paths.skin_name + "/" + file_name, problems};
-    xmlDoc* doc = read_document(check, join_strings(model.paths.skin_dir, std::string("/") + file_name));
+    Checker check{"skin/" + macro_paths().skin_name + "/" + file_name, problems};
+    xmlDoc* doc = read_document(check, join_strings(macro_paths().skin_dir, std::string("/") + file_name));
     if (!doc) return;
     xmlNode* root = xmlDocGetRootElement(doc);
     if (xmlNode* top = find_element(root, top_name)) check_top(check, top);
@@ -449,8 +449,8 @@ void check_file(std::vector<SkinProblem>& problems, const char* file_name, const
 
 void check_skin_icons(std::vector<SkinProblem>& problems) {
     for (const char* icon : kSkinIcons) {
-        const std::string relative = "skin/" + model.paths.skin_name + "/icons/" + icon;
-        if (!load_picture(join_strings(model.paths.skin_dir, std::string("/icons/") + icon)))
+        const std::string relative = "skin/" + macro_paths().skin_name + "/icons/" + icon;
+        if (!load_picture(join_strings(macro_paths().skin_dir, std::string("/icons/") + icon)))
             problems.push_back({relative, 0, std::string("the skin's icon does not load: ") + SDL_GetError()});
     }
 }

@@ -10,8 +10,8 @@ struct SkinProblem {
     std::string message;
 };
 
-// Checks the skin in model.paths.skin_dir (named model.paths.skin_name). Needs SDL's video mode
-// and SDL_ttf started; opens files only to read them and leaves the model's records alone.
+// Checks the skin in the skin directory of the paths handed over (config/paths.h), by its name. Needs SDL's video mode
+// and SDL_ttf started; opens files only to read them and leaves every record alone.
 std::vector<SkinProblem> check_skin();
 
 // The problem as one line of the report: "FILE:LINE: message".

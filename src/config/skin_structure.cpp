@@ -1,7 +1,6 @@
 #include "config/skin.h"
 
 #include "config/skin_elements.h"
-#include "model.h"
 
 #include <string>
 
@@ -13,8 +12,7 @@ std::string count_of(std::size_t count, const char* one, const char* many) {
 
 }  // namespace
 
-std::string check_skin_structure() {
-    const Skin& skin = model.skin;
+std::string check_skin_structure(const Skin& skin) {
     if (skin.layers.size() < kLayersNeeded) {
         return "*** ERROR: skin_quillmate.xml defines " + count_of(skin.layers.size(), "layer", "layers") +
                "; it needs at least 5 (top, group, bookmark, file manager and context layer)";
@@ -37,8 +35,8 @@ std::string check_skin_structure() {
     return {};
 }
 
-std::string check_keyboard_layouts() {
-    const std::size_t layouts = model.keyboard.size();
+std::string check_keyboard_layouts(const std::vector<Menu>& layout_list) {
+    const std::size_t layouts = layout_list.size();
     if (layouts >= kLayoutsNeeded) return {};
     const std::string defined = "*** WARNING: osk_quillmate.xml defines " + count_of(layouts, "layout", "layouts");
     if (layouts == 0) return defined + "; the skin has no on-screen keyboard: rename and new folder are refused";

@@ -1,11 +1,14 @@
 #include "config/strings.h"
 
 #include "config/limits.h"
-#include "model.h"
+#include "config/paths.h"
 
 #include <cstdio>
 
 namespace {
+
+const Paths kNoPaths;
+const Paths* handed_paths = &kNoPaths;
 
 // Composed texts are held in a working area of kTextMax bytes. A longer result is cut, and the
 // cut is logged, so that no caller ever sees more than the area holds.
@@ -26,10 +29,14 @@ std::string replace_first(const std::string& text, const std::string& macro, con
 
 }  // namespace
 
+void set_macro_paths(const Paths& paths) { handed_paths = &paths; }
+
+const Paths& macro_paths() { return *handed_paths; }
+
 std::string expand_path_macros(const std::string& text) {
-    std::string result = replace_first(text, "$BASE$", model.paths.base_dir);
+    std::string result = replace_first(text, "$BASE$", handed_paths->base_dir);
     // Before the skin element is read the skin directory is empty, and so is its macro.
-    result = replace_first(result, "$SKIN$", model.paths.skin_dir);
+    result = replace_first(result, "$SKIN$", handed_paths->skin_dir);
     return fit_working_area(std::move(result));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // One entry of a Menu's content list. Owned by its Menu from the adder or scan that appended it
 // until the next clear_menu of that Menu.
-#include "render/surface.h"
+#include "hw/surface.h"
 
 #include <string>
 

@@ -343,7 +343,7 @@ void open_folder(int pane, const std::string& path) {
     std::fprintf(stderr, "*** INIT - Filemanager - Scan File List\n");
     clear_menu(*listing);
     scan_folders(*listing, kFilter);
-    render_menu_contents(*listing);
+    render_menu_contents(*listing, *menu_cache(kFileManagerLayer, pane), model.frame.contents_changes);
     model.shell.current_layer = kFileManagerLayer;
 }
 

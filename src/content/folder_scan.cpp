@@ -234,8 +234,7 @@ struct ThumbnailSearch {
 Surface load_file_thumbnail(const std::string& path, int icon_size) {
     Surface loaded = load_picture(path);
     if (!loaded) return nullptr;
-    SDL_Surface* fitted = scale_icon(loaded.get(), icon_size);
-    Surface scaled(fitted != loaded.get() ? fitted : nullptr);
+    const Surface scaled = scale_icon(loaded.get(), icon_size);
     return Surface(SDL_DisplayFormatAlpha(scaled ? scaled.get() : loaded.get()));
 }
 

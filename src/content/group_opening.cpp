@@ -90,10 +90,11 @@ void open_group(int g, int b) {
 
     const int current = model.shell.current_layer;
     if (current == kGroupLayer || current == kBookmarkLayer) {
-        render_menu_contents(*group_menu);
-        render_menu_contents(*bookmark_menu);
+        render_menu_contents(*group_menu, *menu_cache(kGroupLayer, 0), model.frame.contents_changes);
+        render_menu_contents(*bookmark_menu, *menu_cache(kBookmarkLayer, 0), model.frame.contents_changes);
     } else if (current == kTopLayer) {
-        if (Menu* top_menu = menu_at(kTopLayer, 0)) render_menu_contents(*top_menu);
+        if (Menu* top_menu = menu_at(kTopLayer, 0))
+            render_menu_contents(*top_menu, *menu_cache(kTopLayer, 0), model.frame.contents_changes);
     }
 
     std::fprintf(stderr, "Control returned to menu - current state: %d\n", current);

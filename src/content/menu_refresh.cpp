@@ -45,14 +45,15 @@ void select_again(Menu& menu, const std::optional<Kept>& kept) {
     keep_selection_in_view(menu);
 }
 
-void relist(Menu& menu) {
+void relist(Menu& menu, MenuCache& cache) {
     clear_menu(menu);
     scan_folders(menu, "ALL");
-    render_menu_contents(menu);
+    render_menu_contents(menu, cache, model.frame.contents_changes);
 }
 
 void render_if_present(int layer, int menu) {
-    if (Menu* found = menu_at(layer, menu)) render_menu_contents(*found);
+    if (Menu* found = menu_at(layer, menu))
+        render_menu_contents(*found, *menu_cache(layer, menu), model.frame.contents_changes);
 }
 
 // The group and bookmark layers filled again for what they list; the named Menu is drawn anew too.
@@ -145,7 +146,7 @@ void list_pane(int pane) {
     const std::vector<std::string>& folders = model.listed.pane_folders;
     const std::size_t p = static_cast<std::size_t>(pane);
     if (p >= folders.size() || folders[p].empty()) {
-        relist(*listing);
+        relist(*listing, *menu_cache(kFileManagerLayer, pane));
         return;
     }
     // The folder list is the file manager's current folder, which the other pane may have opened
@@ -153,7 +154,7 @@ void list_pane(int pane) {
     std::vector<ContentItem> current;
     current.swap(model.folders);
     model.folders.push_back(folder_entry(folders[p]));
-    relist(*listing);
+    relist(*listing, *menu_cache(kFileManagerLayer, pane));
     model.folders.swap(current);
 }
 

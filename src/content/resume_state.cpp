@@ -297,7 +297,7 @@ std::string restore_resume_state(const ResumeState& state) {
         menu->defaultbehavior = saved.mode;
         if (saved.layer == kTopLayer && saved.menu == 0) {
             mute_log();
-            render_menu_contents(*menu);
+            render_menu_contents(*menu, *menu_cache(saved.layer, saved.menu), model.frame.contents_changes);
             unmute_log();
         }
     }

@@ -1,7 +1,7 @@
 #include "render/dialog.h"
 
 #include "render/primitives.h"
-#include "render/surface.h"
+#include "hw/surface.h"
 
 #include <algorithm>
 #include <cstdio>

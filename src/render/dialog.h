@@ -2,7 +2,7 @@
 // The skinned dialog's picture and the frame it is drawn in. Waiting for the answer is the
 // shell's (shell/dialog.h).
 #include "config/skin_records.h"
-#include "render/surface.h"
+#include "hw/surface.h"
 
 #include <SDL/SDL.h>
 

@@ -1,9 +1,8 @@
 #include "render/menu_render.h"
 
+#include "config/paths.h"
 #include "config/picture_file.h"
 #include "config/strings.h"
-#include "hw/platform.h"
-#include "model.h"
 #include "render/primitives.h"
 #include "render/text_fit.h"
 
@@ -157,9 +156,8 @@ SharedSurface scaled_default_icon(RenderPictures& pictures, int icon_size) {
         std::fprintf(stderr, "*** ERROR: %s failed to load\n", path.c_str());
         return nullptr;
     }
-    SDL_Surface* scaled = scale_icon(loaded.get(), icon_size);
-    pictures.default_icon.reset(SDL_DisplayFormatAlpha(scaled));
-    if (scaled != loaded.get()) SDL_FreeSurface(scaled);
+    const Surface scaled = scale_icon(loaded.get(), icon_size);
+    pictures.default_icon.reset(SDL_DisplayFormatAlpha(scaled ? scaled.get() : loaded.get()));
     return pictures.default_icon;
 }
 
@@ -167,18 +165,15 @@ SharedSurface scaled_default_icon(RenderPictures& pictures, int icon_size) {
 // (and freed); one that other items hold too is scaled once and its scaled form shared.
 SharedSurface scaled_picture(const SharedSurface& picture, int icon_size, RenderPictures& pictures) {
     if (picture.holders() <= 1) {
-        SDL_Surface* scaled = scale_icon(picture.get(), icon_size);
-        if (scaled == picture.get()) return picture;
-        SharedSurface own;
-        own.reset(scaled);
-        return own;
+        Surface scaled = scale_icon(picture.get(), icon_size);
+        if (!scaled) return picture;
+        return SharedSurface(std::move(scaled));
     }
     auto [slot, first] = pictures.scaled.try_emplace(picture.get());
     if (first) {
         slot->second.first = picture;
-        SDL_Surface* scaled = scale_icon(picture.get(), icon_size);
-        if (scaled == picture.get()) slot->second.second = picture;
-        else slot->second.second.reset(scaled);
+        Surface scaled = scale_icon(picture.get(), icon_size);
+        slot->second.second = scaled ? SharedSurface(std::move(scaled)) : picture;
     }
     return slot->second.second;
 }
@@ -310,9 +305,8 @@ std::pair<long long, long long> steps_within(long long start, long long step, lo
 
 // The items whose drawing may reach the rectangle [x0, x1) x [y0, y1) of the picture, in list
 // order, as the cells of the grid place them.
-std::vector<int> items_reaching(const Menu& menu, const Behavior& b, const Grid& grid, long long x0, long long y0,
-                                long long x1, long long y1) {
-    const RenderedContents& r = menu.rendered;
+std::vector<int> items_reaching(const Menu& menu, const RenderedContents& r, const Behavior& b, const Grid& grid,
+                                long long x0, long long y0, long long x1, long long y1) {
     std::vector<int> items;
     if (r.reach.x1 <= r.reach.x0 || r.reach.y1 <= r.reach.y0) return items;
     const long long n = static_cast<long long>(menu.content.size());
@@ -337,8 +331,7 @@ std::vector<int> items_reaching(const Menu& menu, const Behavior& b, const Grid&
 
 // Whether the content list is still the one the contents were rendered from: a list cleared, or
 // laid out by another view mode, since then is drawn from no more.
-bool still_rendered_list(const Menu& menu) {
-    const RenderedContents& r = menu.rendered;
+bool still_rendered_list(const Menu& menu, const RenderedContents& r) {
     return r.lazy && r.clears == menu.clears && r.items == menu.content.size() &&
            r.behavior == menu.defaultbehavior;
 }
@@ -353,15 +346,14 @@ Surface for_display(const RenderedContents& r, Surface work) {
 // Draws tile (column, row) of the picture: the items that reach it, in list order, on a
 // transparent working surface of the rendering's format, then converted for the display. A tile
 // no item reaches is left absent where that draws the same as a transparent one.
-Surface draw_tile(const Menu& menu, long long column, long long row) {
-    const RenderedContents& r = menu.rendered;
+Surface draw_tile(const Menu& menu, const RenderedContents& r, long long column, long long row) {
     const Behavior& b = current_behavior(menu);
     const Grid grid = menu_grid(menu);
     const long long tx = column * r.tile_width;
     const long long ty = row * r.tile_height;
     const int w = static_cast<int>(std::min<long long>(r.tile_width, r.width - tx));
     const int h = static_cast<int>(std::min<long long>(r.tile_height, r.height - ty));
-    const std::vector<int> items = items_reaching(menu, b, grid, tx, ty, tx + w, ty + h);
+    const std::vector<int> items = items_reaching(menu, r, b, grid, tx, ty, tx + w, ty + h);
     const PixelFormat& f = r.format;
     if (items.empty() && f.a != 0) return nullptr;
     Surface work(SDL_CreateRGBSurface(SDL_SRCALPHA | SDL_HWSURFACE, w, h, f.bits, f.r, f.g, f.b, f.a));
@@ -436,21 +428,21 @@ GridCell grid_cell(const Grid& grid, int index) {
 
 namespace {
 
-void render_contents(Menu& menu) {
+void render_contents(Menu& menu, RenderedContents& rendered) {
     const Grid grid = menu_grid(menu);
-    menu.rendered = RenderedContents{};
+    rendered = RenderedContents{};
 
-    Surface template_image = load_picture(model.paths.template_path);
+    Surface template_image = load_picture(macro_paths().template_path);
     PixelFormat format;  // 32-bit RGBA when there is no template
     if (template_image) {
         format = format_of(template_image->format);
     } else {
         std::fprintf(stderr, "*** ERROR: template %s failed to load - rendering in 32-bit RGBA\n",
-                     model.paths.template_path.c_str());
+                     macro_paths().template_path.c_str());
     }
 
     if (menu.content.empty()) {
-        if (template_image) menu.rendered = contents_of(Surface(SDL_DisplayFormatAlpha(template_image.get())));
+        if (template_image) rendered = contents_of(Surface(SDL_DisplayFormatAlpha(template_image.get())));
         return;
     }
 
@@ -476,7 +468,7 @@ void render_contents(Menu& menu) {
     const long long across = std::max(1LL, (width + kTileWidth - 1) / kTileWidth);
     const long long down = std::max(1LL, (height + kTileHeight - 1) / kTileHeight);
     if (width > 0 && height > 0 && width <= INT32_MAX && height <= INT32_MAX && across * down <= kMaxTiles) {
-        RenderedContents& contents = menu.rendered;
+        RenderedContents& contents = rendered;
         contents.width = static_cast<int>(width);
         contents.height = static_cast<int>(height);
         contents.tile_width = static_cast<int>(std::min<long long>(width, kLazyTileWidth));
@@ -495,21 +487,21 @@ void render_contents(Menu& menu) {
 
 }  // namespace
 
-void render_menu_contents(Menu& menu) {
+void render_menu_contents(Menu& menu, MenuCache& cache, unsigned& contents_changes) {
     std::fprintf(stderr, "Rendering Contents...\n");
-    ++model.frame.contents_changes;
+    ++contents_changes;
     try {
-        render_contents(menu);
+        render_contents(menu, cache.rendered);
     } catch (const std::bad_alloc&) {
         // What was drawn so far is let go; the menu shows nothing until it is rendered again.
-        menu.rendered = RenderedContents{};
+        cache.rendered = RenderedContents{};
         std::fprintf(stderr, "*** ERROR: out of memory - the menu's contents are not drawn\n");
     }
     std::fprintf(stderr, "...Finished Rendering Contents\n");
 }
 
-Surface render_whole_picture(const Menu& menu) {
-    const RenderedContents& r = menu.rendered;
+Surface render_whole_picture(const Menu& menu, const MenuCache& cache) {
+    const RenderedContents& r = cache.rendered;
     if (!r.lazy || r.width > kTileWidth || r.height > kTileHeight) return nullptr;
     const PixelFormat& f = r.format;
     Surface work(SDL_CreateRGBSurface(SDL_SRCALPHA | SDL_HWSURFACE, r.width, r.height, f.bits, f.r, f.g, f.b, f.a));
@@ -521,24 +513,24 @@ Surface render_whole_picture(const Menu& menu) {
     return for_display(r, std::move(work));
 }
 
-SDL_Surface* contents_tile(Menu& menu, long long column, long long row) {
-    RenderedContents& r = menu.rendered;
+SDL_Surface* contents_tile(Menu& menu, MenuCache& cache, long long column, long long row) {
+    RenderedContents& r = cache.rendered;
     if (r.empty() || column < 0 || row < 0 || column >= tiles_across(r) ||
         row * r.tile_height >= r.height)
         return nullptr;
     const long long key = row * tiles_across(r) + column;
     auto held = r.tiles.find(key);
     if (held == r.tiles.end()) {
-        if (!still_rendered_list(menu)) return nullptr;
-        Surface tile = draw_tile(menu, column, row);
+        if (!still_rendered_list(menu, r)) return nullptr;
+        Surface tile = draw_tile(menu, r, column, row);
         r.bytes += bytes_of(tile.get());
         held = r.tiles.emplace(key, std::move(tile)).first;
     }
     return held->second.get();
 }
 
-void draw_contents(SDL_Surface* destination, Menu& menu, int x, int y) {
-    RenderedContents& contents = menu.rendered;
+void draw_contents(SDL_Surface* destination, Menu& menu, MenuCache& cache, int x, int y) {
+    RenderedContents& contents = cache.rendered;
     if (!destination || contents.empty() || contents.tile_width <= 0 || contents.tile_height <= 0) return;
     const int tile_w = contents.tile_width;
     const int tile_h = contents.tile_height;
@@ -561,7 +553,7 @@ void draw_contents(SDL_Surface* destination, Menu& menu, int x, int y) {
     const long long mr1 = (std::min<long long>(contents.height, py1 + kRenderMargin) - 1) / tile_h;
     for (long long row = mr0; row <= mr1; ++row)
         for (long long column = mc0; column <= mc1; ++column) {
-            SDL_Surface* tile = contents_tile(menu, column, row);
+            SDL_Surface* tile = contents_tile(menu, cache, column, row);
             if (!tile || row < r0 || row > r1 || column < c0 || column > c1) continue;
             const long long tx = x + column * tile_w;
             const long long ty = y + row * tile_h;
@@ -587,8 +579,9 @@ struct SelectedCell {
     int y = 0;
 };
 
-std::optional<SelectedCell> selected_cell(const Menu& menu, int selected, int origin_x, int origin_y) {
-    if (!platform.screen || selected < 0 || selected >= static_cast<int>(menu.content.size())) return {};
+std::optional<SelectedCell> selected_cell(const SDL_Surface* screen, const Menu& menu, int selected, int origin_x,
+                                          int origin_y) {
+    if (!screen || selected < 0 || selected >= static_cast<int>(menu.content.size())) return {};
     const Behavior& b = current_behavior(menu);
     const GridCell cell = grid_cell(menu_grid(menu), selected);
     const long long x0 = static_cast<long long>(origin_x) + menu.clip.x + b.offset.x + menu.scroll_x;
@@ -606,9 +599,9 @@ bool label_slides(long long cell_w, int label_w) { return label_w > cell_w + 5; 
 
 // The marquee over a label of width label_w in a cell of width cell_w: turned at either end and
 // clamped. Returns the left edge of the window that shows, 0 for a label that does not slide.
-int marquee_step(long long cell_w, int label_w) {
-    int& offset = model.shell.marquee_offset;
-    int& direction = model.shell.marquee_direction;
+int marquee_step(Marquee& marquee, long long cell_w, int label_w) {
+    int& offset = marquee.offset;
+    int& direction = marquee.direction;
     // The cell's width is the skin's spacing, which may be any int: the sums are taken in 64 bits.
     if (cell_w + offset > label_w) {
         turn(direction);
@@ -623,19 +616,19 @@ int marquee_step(long long cell_w, int label_w) {
 
 }  // namespace
 
-int settle_marquee(Menu& menu, int selected, int origin_x, int origin_y) {
-    if (!selected_cell(menu, selected, origin_x, origin_y)) return -1;
+int settle_marquee(const SDL_Surface* screen, Menu& menu, int selected, int origin_x, int origin_y, Marquee& marquee) {
+    if (!selected_cell(screen, menu, selected, origin_x, origin_y)) return -1;
     const ContentItem& item = menu.content[static_cast<std::size_t>(selected)];
     TTF_Font* face = menu.selected.font.get();
     if (item.filename == "NOLABEL" || !face) return -1;
     int label_w = 0;
     TTF_SizeText(face, label_text(item).c_str(), &label_w, nullptr);
-    return marquee_step(current_behavior(menu).spacing.x, label_w);
+    return marquee_step(marquee, current_behavior(menu).spacing.x, label_w);
 }
 
-void draw_selected_item(Menu& menu, int selected, int origin_x, int origin_y, const Backing& backing) {
-    SDL_Surface* screen = platform.screen;
-    const std::optional<SelectedCell> cell = selected_cell(menu, selected, origin_x, origin_y);
+void draw_selected_item(SDL_Surface* screen, Menu& menu, MenuCache& cache, int selected, int origin_x, int origin_y,
+                        const Backing& backing, Marquee& marquee) {
+    const std::optional<SelectedCell> cell = selected_cell(screen, menu, selected, origin_x, origin_y);
     if (!cell) return;
     ContentItem& item = menu.content[static_cast<std::size_t>(selected)];
     const Behavior& b = current_behavior(menu);
@@ -687,13 +680,14 @@ void draw_selected_item(Menu& menu, int selected, int origin_x, int origin_y, co
 
     // 3. The selected Font's underlay, stretched to the cell's width; the stretched picture is
     //    kept until the cell's width changes.
-    Underlay& underlay = menu.selected.underlay;
+    const Underlay& underlay = menu.selected.underlay;
+    StretchedUnderlay& kept = cache.selected_underlay;
     if (underlay.visible && underlay.image && sx > 0) {
-        if (!underlay.stretched || underlay.stretched_width != sx) {
-            underlay.stretched.reset(scale_surface(underlay.image.get(), sx, underlay.image->h));
-            underlay.stretched_width = sx;
+        if (!kept.image || kept.width != sx) {
+            kept.image.reset(scale_surface(underlay.image.get(), sx, underlay.image->h));
+            kept.width = sx;
         }
-        if (SDL_Surface* stretched = underlay.stretched.get()) {
+        if (SDL_Surface* stretched = kept.image.get()) {
             long long x = static_cast<long long>(cx) + underlay.offset.x;
             long long y = static_cast<long long>(cy) + underlay.offset.y;
             if (b.alignment == 1) {
@@ -710,7 +704,7 @@ void draw_selected_item(Menu& menu, int selected, int origin_x, int origin_y, co
         int label_w = 0;
         TTF_SizeText(face, text.c_str(), &label_w, nullptr);
         const long long cell_w = sx;
-        const int offset = marquee_step(cell_w, label_w);
+        const int offset = marquee_step(marquee, cell_w, label_w);
         const SDL_Rect window = label_slides(cell_w, label_w)
                                     ? SDL_Rect{static_cast<Sint16>(offset), 0, static_cast<Uint16>(sx), static_cast<Uint16>(h)}
                                     : SDL_Rect{0, 0, static_cast<Uint16>(label_w), static_cast<Uint16>(h)};

@@ -2,7 +2,8 @@
 // The on-screen keyboard's picture: its panel and one showing of a layout. Editing the text is
 // the shell's (shell/keyboard.h).
 #include "config/skin_records.h"
-#include "render/surface.h"
+#include "render/menu_render.h"
+#include "hw/surface.h"
 
 #include <SDL/SDL.h>
 
@@ -22,6 +23,7 @@ inline constexpr int kTextBoxW = 288;
 void draw_text_line(SDL_Surface* screen, const Font& font, const std::string& line, std::size_t cursor);
 
 // One showing of the keyboard on the screen, not yet flipped: the panel (when there is one), the
-// darkened band, the text line in it, the layout's rendered keys and its selected key.
+// darkened band, the text line in it, the layout's rendered keys and its selected key. The selected
+// key's label slides under the marquee.
 void draw_keyboard(SDL_Surface* screen, SDL_Surface* panel, const std::string& line, std::size_t cursor,
-                   Menu& layout);
+                   Menu& layout, MenuCache& cache, Marquee& marquee);

@@ -219,11 +219,11 @@ void blend_surface(SDL_Surface* destination, SDL_Surface* source, int x, int y) 
     SDL_UnlockSurface(source);
 }
 
-SDL_Surface* scale_icon(SDL_Surface* surface, int size) {
+Surface scale_icon(SDL_Surface* surface, int size) {
     if (!surface) return nullptr;
-    if (surface->w <= 0 || surface->h <= 0 || too_large_to_scale(surface)) return surface;
+    if (surface->w <= 0 || surface->h <= 0 || too_large_to_scale(surface)) return nullptr;
     // A size below 0 names no size at all, as 0 does; zooming by a negative factor would mirror the icon.
-    if (size == surface->h || size <= 0 || size > kMaxIconSize || size == surface->w) return surface;
+    if (size == surface->h || size <= 0 || size > kMaxIconSize || size == surface->w) return nullptr;
     const double w_ratio = static_cast<double>(size) / surface->w;
     const double h_ratio = static_cast<double>(size) / surface->h;
     const double factor =
@@ -232,12 +232,12 @@ SDL_Surface* scale_icon(SDL_Surface* surface, int size) {
                  surface->h, w_ratio, h_ratio, factor);
     // Growing a thin icon by the larger ratio makes its long side grow past the target: a 1x500
     // icon brought to 512 would be 256000 pixels tall. Such an icon stays as it is.
-    if (!picture_size_allowed(std::llround(surface->w * factor), std::llround(surface->h * factor))) return surface;
+    if (!picture_size_allowed(std::llround(surface->w * factor), std::llround(surface->h * factor))) return nullptr;
     SDL_Surface* zoomed = zoomSurface(surface, factor, factor, SMOOTHING_ON);
-    if (!zoomed) return surface;
+    if (!zoomed) return nullptr;
     SDL_Surface* converted = SDL_DisplayFormatAlpha(zoomed);
     SDL_FreeSurface(zoomed);
-    return converted ? converted : surface;
+    return Surface(converted);
 }
 
 SDL_Surface* scale_surface(SDL_Surface* surface, int width, int height) {

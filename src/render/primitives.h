@@ -3,6 +3,8 @@
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
 
+#include "hw/surface.h"
+
 #include <string>
 
 // Blits source onto destination at (x, y). An alpha of 254 or less (negative included) first sets
@@ -22,9 +24,10 @@ void put_pixel(SDL_Surface* surface, Sint16 x, Sint16 y, Uint32 pixel);
 Uint32 get_pixel(SDL_Surface* surface, int x, int y);
 // Lays source over destination pixel by pixel ("over" operator), clipped to the destination.
 void blend_surface(SDL_Surface* destination, SDL_Surface* source, int x, int y);
-// The same surface when it already fits the size (or size is 0, negative, or above
-// kMaxIconSize), else a new scaled one.
-SDL_Surface* scale_icon(SDL_Surface* surface, int size);
+// A new surface of the icon brought to the size; nothing when the icon stays as it is: it already
+// fits (or size is 0, negative, or above kMaxIconSize), or it could not be scaled. The icon stays
+// the caller's either way.
+Surface scale_icon(SDL_Surface* surface, int size);
 // An icon larger than this is wider than the screen once and a half; scaling to it costs up to a
 // second an icon, so such a size is no size at all.
 inline constexpr int kMaxIconSize = 512;

@@ -115,7 +115,7 @@ SDL_Surface* background_image(int index) {
 // The image's copy in the screen's format without alpha channel, where there is one.
 SDL_Surface* opaque_image(int index) {
     const auto& images = model.skin.background.image;
-    const auto& opaque = model.skin.background.opaque;
+    const auto& opaque = background_copies(model.drawing.background, model.skin.background).opaque;
     if (images.empty() || index < 0) return nullptr;
     const std::size_t i = static_cast<std::size_t>(index) % images.size();
     return i < opaque.size() ? opaque[i].get() : nullptr;
@@ -124,7 +124,7 @@ SDL_Surface* opaque_image(int index) {
 // Whether every pixel of the image is fully opaque: then its opaque copy shows the same pixels.
 bool solid_image(int index) {
     const auto& images = model.skin.background.image;
-    const auto& solid = model.skin.background.solid;
+    const auto& solid = background_copies(model.drawing.background, model.skin.background).solid;
     if (images.empty() || index < 0) return false;
     const std::size_t i = static_cast<std::size_t>(index) % images.size();
     return i < solid.size() && solid[i] && opaque_image(index);
@@ -216,7 +216,8 @@ Menu* selection_menu() {
     if (!menu) return nullptr;
     const int count = static_cast<int>(menu->content.size());
     // The selection is drawn over the rendered contents; without them there is nothing to draw over.
-    if (count == 0 || menu->rendered.empty() || menu->selected_index < 0 || menu->selected_index >= count)
+    const MenuCache* cache = menu_cache(model.shell.current_layer, layer_at(model.shell.current_layer)->current_menu);
+    if (count == 0 || cache->rendered.empty() || menu->selected_index < 0 || menu->selected_index >= count)
         return nullptr;
     return menu;
 }
@@ -230,7 +231,8 @@ Menu* marked_menu() {
     Menu* menu = current_menu_of(shell.return_layer);
     if (!menu) return nullptr;
     const int count = static_cast<int>(menu->content.size());
-    if (count == 0 || menu->rendered.empty() || menu->selected_index < 0 || menu->selected_index >= count)
+    const MenuCache* cache = menu_cache(shell.return_layer, layer_at(shell.return_layer)->current_menu);
+    if (count == 0 || cache->rendered.empty() || menu->selected_index < 0 || menu->selected_index >= count)
         return nullptr;
     return menu;
 }
@@ -272,7 +274,8 @@ void frame_key(FrameKey& key, std::vector<std::size_t>& under_menus) {
         const Layer& layer = *layer_at(shell.current_layer);
         key.insert(key.end(), {shell.current_layer, layer.current_menu, static_cast<long long>(menu->content.size()),
                                menu->selected_index,
-                               settle_marquee(*menu, menu->selected_index, layer.position.x, layer.position.y)});
+                               settle_marquee(platform.screen, *menu, menu->selected_index, layer.position.x,
+                                              layer.position.y, model.shell.marquee)});
     }
 }
 
@@ -354,6 +357,7 @@ void draw_pane_headers(SDL_Surface* screen, const Layer& layer) {
 
 void draw_layer(SDL_Surface* screen, std::size_t i, const FrameKey& key, std::size_t under, bool covered) {
     Layer& layer = model.skin.layers[i];
+    LayerCache& cache = *layer_cache(static_cast<int>(i));
     const int px = layer.position.x;
     const int py = layer.position.y;
     const Clip& clip = layer.clip;
@@ -368,38 +372,42 @@ void draw_layer(SDL_Surface* screen, std::size_t i, const FrameKey& key, std::si
         // The width and height end at the screen's right and bottom edges.
         if (x == px && px + clip.w >= 320) source.w = static_cast<Uint16>(320 - px);
         if (y == py && py + clip.h >= 240) source.h = static_cast<Uint16>(240 - py);
-        draw_parts(screen, layer.image.get(), layer.parts, x, y, source);
+        draw_parts(screen, layer.image.get(), cache.parts, x, y, source);
     }
-    if (layer.backing && take_backing(i, key, under, covered)) {
+    if (SDL_Surface* backing = layer_backing(cache, layer); backing && take_backing(i, key, under, covered)) {
         SDL_Rect extent{static_cast<Sint16>(px + clip.x), static_cast<Sint16>(py + clip.y), clip.w, clip.h};
-        draw_surface(layer.backing.get(), screen, 0, 0, 255, &extent);
+        draw_surface(backing, screen, 0, 0, 255, &extent);
     }
-    for (Menu& menu : layer.menu) {
-        if (menu.rendered.empty()) continue;
+    for (std::size_t m = 0; m < layer.menu.size(); ++m) {
+        Menu& menu = layer.menu[m];
+        MenuCache& kept = cache.menus[m];
+        if (kept.rendered.empty()) continue;
         const int x = px + menu.clip.x;
         const int y = py + menu.clip.y;
-        if (x > 318 || y > 238 || x <= 1 - menu.rendered.width || y <= 1 - menu.rendered.height) continue;
+        if (x > 318 || y > 238 || x <= 1 - kept.rendered.width || y <= 1 - kept.rendered.height) continue;
         set_clip(screen, x, y, menu.clip.w, menu.clip.h);
-        draw_contents(screen, menu, clamp_to_int(static_cast<long long>(clip.x) + x + menu.scroll_x),
+        draw_contents(screen, menu, kept, clamp_to_int(static_cast<long long>(clip.x) + x + menu.scroll_x),
                       clamp_to_int(static_cast<long long>(clip.y) + y + menu.scroll_y));
         SDL_SetClipRect(screen, nullptr);
     }
     if (static_cast<int>(i) == kFileManagerLayer) draw_pane_headers(screen, layer);
 }
 
-void draw_floater(SDL_Surface* screen, Floater& floater) {
+void draw_floater(SDL_Surface* screen, Floater& floater, FloaterCache& cache) {
     if (!on_screen(floater)) return;
-    draw_parts(screen, floater.image.get(), floater.parts, floater.position.x, floater.position.y, floater.clip);
+    draw_parts(screen, floater.image.get(), cache.parts, floater.position.x, floater.position.y, floater.clip);
 }
 
-// Draws the selected item of a layer's menu over its rendered contents.
-void draw_selected_in(SDL_Surface* screen, Layer& layer, Menu* menu) {
+// Draws the selected item of a layer's current menu over its rendered contents.
+void draw_selected_in(SDL_Surface* screen, int current, Menu* menu, Marquee& marquee) {
+    Layer& layer = *layer_at(current);
     const long long x = static_cast<long long>(layer.position.x) + layer.clip.x;
     const long long y = static_cast<long long>(layer.position.y) + layer.clip.y;
     set_clip(screen, x + menu->clip.x, y + menu->clip.y, menu->clip.w, menu->clip.h);
     // The backing image holds the screen from the layer's position plus its clip corner on.
-    draw_selected_item(*menu, menu->selected_index, layer.position.x, layer.position.y,
-                       Backing{layer.backing.get(), clamp_to_int(x), clamp_to_int(y)});
+    SDL_Surface* backing = layer_backing(*layer_cache(current), layer);
+    draw_selected_item(screen, *menu, *menu_cache(current, layer.current_menu), menu->selected_index, layer.position.x,
+                       layer.position.y, Backing{backing, clamp_to_int(x), clamp_to_int(y)}, marquee);
     SDL_SetClipRect(screen, nullptr);
 }
 
@@ -409,16 +417,12 @@ void draw_mark(SDL_Surface* screen, std::size_t i) {
     Shell& shell = model.shell;
     Menu* marked = static_cast<int>(i) == shell.return_layer ? marked_menu() : nullptr;
     if (!marked) return;
-    const int offset = shell.marquee_offset;
-    const int direction = shell.marquee_direction;
-    shell.marquee_offset = 0;
-    draw_selected_in(screen, *layer_at(shell.return_layer), marked);
-    shell.marquee_offset = offset;
-    shell.marquee_direction = direction;
+    Marquee at_start;  // the mark's own: the shared one stays the context menu's
+    draw_selected_in(screen, shell.return_layer, marked, at_start);
 }
 
 void draw_selection(SDL_Surface* screen) {
-    if (Menu* menu = selection_menu()) draw_selected_in(screen, *layer_at(model.shell.current_layer), menu);
+    if (Menu* menu = selection_menu()) draw_selected_in(screen, model.shell.current_layer, menu, model.shell.marquee);
 }
 
 // The letter jump's grid, over the current menu's window while the jump is open.
@@ -518,7 +522,7 @@ void fade_tick() {
     if (tick - shell.last_fade_tick <= kFadeTickMs) return;
     shell.last_fade_tick = tick;
     shell.fade_alpha = clamp_to_int(static_cast<std::int64_t>(shell.fade_alpha) + model.skin.background.behavior);
-    shell.marquee_offset = clamp_to_int(static_cast<std::int64_t>(shell.marquee_offset) + shell.marquee_direction);
+    shell.marquee.offset = clamp_to_int(static_cast<std::int64_t>(shell.marquee.offset) + shell.marquee.direction);
 }
 
 void slideshow_step() {
@@ -613,7 +617,7 @@ void compose(const FrameKey& key, const std::vector<std::size_t>& under_menus, b
                 draw_layer(screen, i, key, under_menus[i], covered);
                 draw_mark(screen, i);
             }
-            if (i < floaters.size()) draw_floater(screen, floaters[i]);
+            if (i < floaters.size()) draw_floater(screen, floaters[i], *floater_cache(static_cast<int>(i)));
         }
     };
     // The menus' positions lie over the listings and their headers (the floaters of the same

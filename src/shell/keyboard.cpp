@@ -9,6 +9,7 @@
 #include "hw/quit_request.h"
 #include "hw/ticks.h"
 #include "hw/video.h"
+#include "model.h"
 #include "render/menu_render.h"
 #include "render/osk.h"
 #include "shell/bindings.h"
@@ -299,19 +300,19 @@ std::string text_line(const Editing& editing) {
            editing.text.substr(editing.cursor);
 }
 
-void show_layout_first_time(Menu& layout) {
-    if (!layout.rendered.empty()) return;
+void show_layout_first_time(Menu& layout, MenuCache& cache) {
+    if (!cache.rendered.empty()) return;
     // Emptied without the clearing's log: the keys are added right after.
     layout.content.clear();
     layout.selected_index = 0;
     std::fprintf(stderr, "*** ADDING Commands from OSK layout\n");
     add_menu_commands(layout);
     std::fprintf(stderr, "*** RENDERING OSK\n");
-    render_menu_contents(layout);
+    render_menu_contents(layout, cache, model.frame.contents_changes);
 }
 
 std::optional<std::string> edit_text(SDL_Surface* screen, const std::string& initial, const Dialog& dialog,
-                                     std::vector<Menu>& layouts) {
+                                     std::vector<Menu>& layouts, std::vector<MenuCache>& caches) {
     if (layouts.empty()) {
         // Without a layout there is no key to type with and none to finish with.
         std::fprintf(stderr, "*** OSK: no keyboard layouts\n");
@@ -339,10 +340,11 @@ std::optional<std::string> edit_text(SDL_Surface* screen, const std::string& ini
         }
         if (!editing.cancelled || editing.quit) {
             Menu& layout = layouts[editing.layout];
-            show_layout_first_time(layout);
+            MenuCache& cache = menu_cache_at(caches, editing.layout);
+            show_layout_first_time(layout, cache);
             const int count = static_cast<int>(layout.content.size());
             if (count > 0 && (layout.selected_index < 0 || layout.selected_index >= count)) layout.selected_index = 0;
-            draw_keyboard(screen, panel.get(), text_line(editing), editing.cursor, layout);
+            draw_keyboard(screen, panel.get(), text_line(editing), editing.cursor, layout, cache, model.shell.marquee);
             flip_screen(screen);
         }
         if (editing.finished) break;

@@ -3,6 +3,7 @@
 // and the loop that waits while the user types.
 #include "config/skin_records.h"
 #include "hw/key_repeat.h"
+#include "render/menu_cache.h"
 
 #include <SDL/SDL.h>
 
@@ -38,10 +39,12 @@ bool take_keyboard_event(Editing& editing, std::vector<Menu>& layouts, const SDL
 // The text line as shown: the cursor mark (a blank, or "|" while the blink is 0) at the cursor.
 std::string text_line(const Editing& editing);
 
-// Builds a layout's keys and their picture the first time it is shown; both stay afterwards.
-void show_layout_first_time(Menu& layout);
+// Builds a layout's keys and their picture (into its cache) the first time it is shown; both stay
+// afterwards.
+void show_layout_first_time(Menu& layout, MenuCache& cache);
 
-// Lets the user edit initial on the keyboard's layouts; nothing when cancelled, and nothing as soon
-// as a quit is requested (hw/quit_request.h), also one made before it was opened.
+// Lets the user edit initial on the keyboard's layouts, drawn through their caches (by layout
+// index); nothing when cancelled, and nothing as soon as a quit is requested (hw/quit_request.h),
+// also one made before it was opened.
 std::optional<std::string> edit_text(SDL_Surface* screen, const std::string& initial, const Dialog& dialog,
-                                     std::vector<Menu>& layouts);
+                                     std::vector<Menu>& layouts, std::vector<MenuCache>& caches);

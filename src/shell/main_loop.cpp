@@ -252,13 +252,13 @@ void build_startup_menus() {
     for (auto [l, m] : {std::pair{kTopLayer, 0}, {kGroupLayer, 0}, {kBookmarkLayer, 0}, {kContextLayer, 0},
                         {kFileManagerLayer, 0}, {kFileManagerLayer, 1}})
         if (Menu* menu = menu_at(l, m)) menu->selected_index = 0;
-    if (top) render_menu_contents(*top);
+    if (top) render_menu_contents(*top, *menu_cache(kTopLayer, 0), model.frame.contents_changes);
 
     if (Menu* context = context_menu()) {
         clear_menu(*context);
         context->context.clear();
         if (Menu* source = current_menu(); source && source != context) add_context_commands(*context, *source);
-        render_menu_contents(*context);
+        render_menu_contents(*context, *menu_cache(kContextLayer, 0), model.frame.contents_changes);
     }
 }
 
@@ -373,7 +373,7 @@ void rebuild_context_menu() {
         clear_menu(*context);
         add_context_commands(*context, *source);
     }
-    render_menu_contents(*context);
+    render_menu_contents(*context, *menu_cache(kContextLayer, 0), model.frame.contents_changes);
 }
 
 void show_error(const char* message) { ask_yes_no("ERROR", message); }

@@ -83,10 +83,11 @@ void install_screenshot_prompts(Script& script) {
     // The keyboard is left with a quit, which still shows its pass; a cancel would show nothing.
     model.prompts.text = [&script](const std::string& initial) -> std::optional<std::string> {
         // The keys all wait in the queue before the keyboard is first drawn.
-        for (Menu& layout : model.keyboard) show_layout_first_time(layout);
+        for (std::size_t i = 0; i < model.keyboard.size(); ++i)
+            show_layout_first_time(model.keyboard[i], menu_cache_at(model.drawing.keyboard, i));
         run_prompt(
             script, [](SDLKey key) { return starts(key, InputAction::Cancel); }, queue_quit,
-            [&] { edit_text(platform.screen, initial, model.skin.dialog, model.keyboard); });
+            [&] { edit_text(platform.screen, initial, model.skin.dialog, model.keyboard, model.drawing.keyboard); });
         return std::nullopt;
     };
 }

@@ -88,18 +88,18 @@ std::optional<int> start_frontend(int scale) {
     open_joystick();
 
     flush_log();  // each stage's lines are in the log before the next stage runs
-    load_configuration();
+    load_configuration(model.config, model.paths);
     flush_log();
-    if (!load_skin()) return 1;
+    if (!load_skin(model.paths, model.skin)) return 1;
     flush_log();
-    load_keyboard();
+    load_keyboard(model.paths, model.keyboard);
     flush_log();
-    const std::string missing = check_skin_structure();
+    const std::string missing = check_skin_structure(model.skin);
     if (!missing.empty()) {
         std::printf("%s\n", missing.c_str());
         return 1;
     }
-    if (const std::string warning = check_keyboard_layouts(); !warning.empty()) std::printf("%s\n", warning.c_str());
+    if (const std::string warning = check_keyboard_layouts(model.keyboard); !warning.empty()) std::printf("%s\n", warning.c_str());
 
     install_prompts();
     build_startup_menus();

@@ -29,7 +29,7 @@ protected:
         fs::create_directories(model.paths.skin_dir + "/fonts");
         for (const char* font : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf"})
             fs::copy_file(std::string("/usr/share/fonts/truetype/dejavu/") + font, model.paths.skin_dir + "/fonts/" + font);
-        ASSERT_TRUE(load_skin());
+        ASSERT_TRUE(load_skin(model.paths, model.skin));
         ASSERT_GE(model.skin.layers.size(), 5u);
     }
 };
@@ -139,9 +139,10 @@ TEST_F(BundledSkin, ListsShowWholeRowsOnly) {
                     menu.content.push_back(std::move(item));
                 }
                 testing::internal::CaptureStderr();
-                render_menu_contents(menu);
+                MenuCache cache;
+                render_menu_contents(menu, cache, model.frame.contents_changes);
                 testing::internal::GetCapturedStderr();
-                Surface picture(render_whole_picture(menu));
+                Surface picture(render_whole_picture(menu, cache));
                 ASSERT_TRUE(picture);
                 const int pitch = menu.behavior[b].spacing.y;
                 for (int row = 0; row < 5; ++row) {

@@ -25,7 +25,7 @@ protected:
     }
     Logs load_written() {
         EXPECT_EQ(chdir(base.path().c_str()), 0);
-        return capture_logs(load_configuration);
+        return capture_logs([] { load_configuration(model.config, model.paths); });
     }
     std::string skin_dir(const std::string& name) const { return base.path() + "/skin/" + name; }
     std::string default_icon(const std::string& name) const { return skin_dir(name) + "/icons/default.png"; }
@@ -364,7 +364,7 @@ TEST_F(ConfigurationTest, ReadsTheFileOfTheWorkingDirectory) {
     write_file(base / "other/conf_quillmate.xml", "<quillmate><skin>other</skin></quillmate>");
     ASSERT_EQ(chdir((base / "other").c_str()), 0);
     CaptureStderr();
-    load_configuration();
+    load_configuration(model.config, model.paths);
     GetCapturedStderr();
     EXPECT_EQ(model.paths.skin_name, "other");
     // The skin directory is made from the base directory, not the working directory.

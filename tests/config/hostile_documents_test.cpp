@@ -50,12 +50,12 @@ struct Loader {
 
 const Loader kLoaders[] = {
     {"configuration", "conf_quillmate.xml", "quillmate", "<command><id>X</id></command>",
-     "error: could not parse conf_quillmate.xml\n", load_configuration,
+     "error: could not parse conf_quillmate.xml\n", [] { load_configuration(model.config, model.paths); },
      [] { return model.config.commands.size(); }},
     {"skin", "skin/test/skin_quillmate.xml", "quillmate", "<layer/>",
-     "*** ERROR: Could not parse skin_quillmate.xml\n", [] { load_skin(); }, [] { return model.skin.layers.size(); }},
+     "*** ERROR: Could not parse skin_quillmate.xml\n", [] { load_skin(model.paths, model.skin); }, [] { return model.skin.layers.size(); }},
     {"keyboard", "skin/test/osk_quillmate.xml", "OSK", "<menu/>", "error: could not parse osk_quillmate.xml\n",
-     load_keyboard, [] { return model.keyboard.size(); }},
+     [] { load_keyboard(model.paths, model.keyboard); }, [] { return model.keyboard.size(); }},
 };
 
 TEST_F(HostileDocumentTest, DocumentsThatDeclareEntitiesAreRefusedAsUnparsable) {
@@ -147,7 +147,7 @@ TEST_F(HostileDocumentTest, AFiveMegabyteLabelIsCutAndTheRestOfTheFileIsRead) {
     write_file(base / "conf_quillmate.xml", "<quillmate><skin>night</skin><command><id>A</id><label>" + huge +
                                                 "</label></command><command><id>B</id><label>short</label>"
                                                 "</command></quillmate>");
-    const Logs logs = run(load_configuration);
+    const Logs logs = run([] { load_configuration(model.config, model.paths); });
     EXPECT_EQ(logs.out, "");
     EXPECT_NE(logs.err.find("*** ERROR: the text of label is cut to 4096 bytes\n"), std::string::npos);
     ASSERT_EQ(model.config.commands.size(), 2u);

@@ -19,7 +19,7 @@ TEST_F(SkinFile, UnreadableFileIsReportedOnStdout) {
         if (c.text) write_skin(c.text);
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(load_skin()) << c.what;
+        EXPECT_FALSE(load_skin(model.paths, model.skin)) << c.what;
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "*** ERROR: Could not parse skin_quillmate.xml\n") << c.what;
         EXPECT_EQ(log.find("Starting to initialize skin."), std::string::npos) << c.what;
@@ -33,7 +33,7 @@ TEST_F(SkinFile, NoSkinNameMeansNoFile) {
     model.paths.skin_name.clear();
     model.paths.skin_dir.clear();
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(load_skin());
+    EXPECT_FALSE(load_skin(model.paths, model.skin));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "*** ERROR: Could not parse skin_quillmate.xml\n");
     EXPECT_EQ(model.skin.cpuspeed, 0);
 }
@@ -42,7 +42,7 @@ TEST_F(SkinFile, FileWithoutTopElementGivesNoRecordsAndNoLog) {
     write_skin("<theme><layer><speed>3</speed></layer><cpuspeed>100</cpuspeed></theme>");
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(load_skin());
+    EXPECT_TRUE(load_skin(model.paths, model.skin));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(model.skin.layers.empty());
@@ -64,7 +64,7 @@ TEST_F(SkinFile, WalksTheTopElementInDocumentOrder) {
         "</quillmate></theme>\n");
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(load_skin());
+    ASSERT_TRUE(load_skin(model.paths, model.skin));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Starting to initialize skin.\n"
               "Init Layer...\n...Success\n"
@@ -87,7 +87,7 @@ TEST_F(SkinFile, WalksTheTopElementInDocumentOrder) {
 TEST_F(SkinFile, CpuSpeedIsZeroWhenAbsent) {
     write_skin("<quillmate></quillmate>");
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(load_skin());
+    ASSERT_TRUE(load_skin(model.paths, model.skin));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Starting to initialize skin.\nSkin Processed. \n");
     EXPECT_EQ(model.skin.cpuspeed, 0);
 }
@@ -105,7 +105,7 @@ TEST_F(SkinFile, BackgroundElementsFillOneRecord) {
         "<offset><x>-4</x><y>0</y></offset></background>"
         "</quillmate>");
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(load_skin());
+    ASSERT_TRUE(load_skin(model.paths, model.skin));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Starting to initialize skin.\n"
               "Init Background...Init Clip......Success\nInit Vector......Success\n...Success\n"
@@ -119,15 +119,17 @@ TEST_F(SkinFile, BackgroundElementsFillOneRecord) {
     EXPECT_EQ(image_rgb(bg.image[0].get(), 0, 0).r, 255);
     EXPECT_EQ(image_rgb(bg.image[1].get(), 0, 0).g, 255);
     EXPECT_EQ(image_rgb(bg.image[2].get(), 0, 0).b, 255);
-    // Beside each one its copy without alpha channel in the screen's format, for the cross-fade.
-    ASSERT_EQ(bg.opaque.size(), 3u);
+    // Beside each one the drawing keeps its copy without alpha channel in the screen's format, for
+    // the cross-fade.
+    const BackgroundCache& copies = background_copies(model.drawing.background, bg);
+    ASSERT_EQ(copies.opaque.size(), 3u);
     const SDL_Color expected[] = {{255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}};
     for (std::size_t i = 0; i < 3; ++i) {
-        ASSERT_TRUE(bg.opaque[i]) << i;
-        EXPECT_EQ(bg.opaque[i]->format->Amask, 0u) << i;
-        EXPECT_EQ(bg.opaque[i]->format->BitsPerPixel, screen()->format->BitsPerPixel) << i;
-        EXPECT_EQ(bg.opaque[i]->w, 3) << i;
-        const SDL_Color c = image_rgb(bg.opaque[i].get(), 2, 2);
+        ASSERT_TRUE(copies.opaque[i]) << i;
+        EXPECT_EQ(copies.opaque[i]->format->Amask, 0u) << i;
+        EXPECT_EQ(copies.opaque[i]->format->BitsPerPixel, screen()->format->BitsPerPixel) << i;
+        EXPECT_EQ(copies.opaque[i]->w, 3) << i;
+        const SDL_Color c = image_rgb(copies.opaque[i].get(), 2, 2);
         EXPECT_NEAR(c.r, expected[i].r, 8) << i;
         EXPECT_NEAR(c.g, expected[i].g, 4) << i;
         EXPECT_NEAR(c.b, expected[i].b, 8) << i;
@@ -157,7 +159,7 @@ TEST_F(SkinFile, DialogElementsFillOneRecord) {
         "</dialog></quillmate>");
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(load_skin());
+    ASSERT_TRUE(load_skin(model.paths, model.skin));
     const std::string v = "Init Vector......Success\n";
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Starting to initialize skin.\n"

@@ -1,5 +1,6 @@
 #include "config/skin.h"
 #include "config/skin_fixture.h"
+#include "render/drawing_caches.h"
 
 #include <gtest/gtest.h>
 
@@ -46,9 +47,12 @@ TEST_F(SkinLayers, LayerImageGivesTwoSeparateSurfaces) {
     const Layer layer = init_layer(children_of("<layer><image>$SKIN$/layer.bmp</image></layer>"));
     testing::internal::GetCapturedStderr();
     ASSERT_TRUE(layer.image);
-    ASSERT_TRUE(layer.backing);
-    EXPECT_NE(layer.image.get(), layer.backing.get());
-    for (SDL_Surface* s : {layer.image.get(), layer.backing.get()}) {
+    // The drawing's backing copy is made from the image, a surface of its own.
+    LayerCache cache;
+    SDL_Surface* backing = layer_backing(cache, layer);
+    ASSERT_TRUE(backing);
+    EXPECT_NE(layer.image.get(), backing);
+    for (SDL_Surface* s : {layer.image.get(), backing}) {
         EXPECT_EQ(s->w, 20);
         EXPECT_EQ(s->h, 10);
         EXPECT_EQ(s->format->BitsPerPixel, 32);
@@ -65,7 +69,8 @@ TEST_F(SkinLayers, LayerImageThatDoesNotLoadIsReportedOnceAndAbsent) {
               "Init Menu......Success\nInit Menu......Success\n...Success\n");
     testing::internal::GetCapturedStdout();
     EXPECT_FALSE(layer.image);
-    EXPECT_FALSE(layer.backing);
+    LayerCache cache;
+    EXPECT_FALSE(layer_backing(cache, layer));
     EXPECT_EQ(layer.speed, 4);  // loading goes on
     EXPECT_EQ(layer.menu.size(), 2u);
 }

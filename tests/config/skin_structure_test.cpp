@@ -24,11 +24,11 @@ void make_minimal_skin() {
 
 TEST_F(SkinStructure, CompleteSkinPasses) {
     make_minimal_skin();
-    EXPECT_EQ(check_skin_structure(), "");
+    EXPECT_EQ(check_skin_structure(model.skin), "");
     model.skin.layers.resize(7);  // more than needed is fine
     model.skin.floaters.resize(6);
     model.keyboard.resize(3);
-    EXPECT_EQ(check_skin_structure(), "");
+    EXPECT_EQ(check_skin_structure(model.skin), "");
 }
 
 TEST_F(SkinStructure, NamesWhatIsMissing) {
@@ -55,27 +55,27 @@ TEST_F(SkinStructure, NamesWhatIsMissing) {
         model = Model{};
         make_minimal_skin();
         c.spoil();
-        EXPECT_EQ(check_skin_structure(), c.message) << c.what;
+        EXPECT_EQ(check_skin_structure(model.skin), c.message) << c.what;
     }
 }
 
 // A skin without a keyboard file runs: its keyboard layouts are only warned about.
 TEST_F(SkinStructure, MissingKeyboardLayoutsAreAWarningOnly) {
     make_minimal_skin();
-    EXPECT_EQ(check_keyboard_layouts(), "");
+    EXPECT_EQ(check_keyboard_layouts(model.keyboard), "");
     model.keyboard.pop_back();
-    EXPECT_EQ(check_skin_structure(), "");
-    EXPECT_EQ(check_keyboard_layouts(),
+    EXPECT_EQ(check_skin_structure(model.skin), "");
+    EXPECT_EQ(check_keyboard_layouts(model.keyboard),
               "*** WARNING: osk_quillmate.xml defines 1 layout; Y has no second layout to switch to");
     model.keyboard.clear();
-    EXPECT_EQ(check_skin_structure(), "");
-    EXPECT_EQ(check_keyboard_layouts(), "*** WARNING: osk_quillmate.xml defines 0 layouts; the skin has no "
+    EXPECT_EQ(check_skin_structure(model.skin), "");
+    EXPECT_EQ(check_keyboard_layouts(model.keyboard), "*** WARNING: osk_quillmate.xml defines 0 layouts; the skin has no "
                                         "on-screen keyboard: rename and new folder are refused");
 }
 
 TEST_F(SkinStructure, NamesTheFirstFaultOnlyOnOneLine) {
     // Everything missing at once: one line, about the layers.
-    const std::string message = check_skin_structure();
+    const std::string message = check_skin_structure(model.skin);
     EXPECT_EQ(message.rfind("*** ERROR: skin_quillmate.xml defines 0 layers", 0), 0u) << message;
     EXPECT_EQ(message.find('\n'), std::string::npos) << message;
 }

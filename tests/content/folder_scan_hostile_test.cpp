@@ -58,6 +58,7 @@ TEST_F(HostileFolderTest, PicturesOverTheBoundAreLeftOutAndShowTheDefaultIcon) {
     save_image(folder + "/fine.png", 6, 6);
 
     Menu menu = plain_menu();
+    MenuCache cache;
     menu.behavior[0].icontype = 1;
     menu.behavior[0].iconsize = 32;
     CaptureStderr();
@@ -76,7 +77,7 @@ TEST_F(HostileFolderTest, PicturesOverTheBoundAreLeftOutAndShowTheDefaultIcon) {
 
     // The renderer draws the skin's default icon for them, as for a picture that does not decode.
     CaptureStderr();
-    render_menu_contents(menu);
+    render_menu_contents(menu, cache, model.frame.contents_changes);
     GetCapturedStderr();
     for (const char* name : {"tall.png", "wide.png", "huge.png"}) {
         const ContentItem* item = find_item(menu, name);

@@ -102,6 +102,7 @@ TEST_F(ScanMemoryTest, AFailingAllocationCutsTheListingShortAndKeepsWhatWasListe
 
 TEST_F(ScanMemoryTest, AFailingAllocationLeavesTheContentsUndrawnNotTheFrontEndGone) {
     Menu menu = plain_menu();
+    MenuCache cache;
     menu.behavior[0].icontype = 1;
     menu.behavior[0].spacing = Vector{40, 40};
     menu.behavior[0].limits = Vector{4, 0};
@@ -111,10 +112,10 @@ TEST_F(ScanMemoryTest, AFailingAllocationLeavesTheContentsUndrawnNotTheFrontEndG
     add_folder_tree(folder);
     scan_folders(menu, "ALL");
     count_allocations();
-    render_menu_contents(menu);
+    render_menu_contents(menu, cache, model.frame.contents_changes);
     const long long needed = allocations_counted();
     GetCapturedStderr();
-    ASSERT_FALSE(menu.rendered.empty());
+    ASSERT_FALSE(cache.rendered.empty());
 
     for (long long n : spread(needed)) {
         SCOPED_TRACE("allocations that succeed: " + std::to_string(n) + " of " + std::to_string(needed));
@@ -122,7 +123,7 @@ TEST_F(ScanMemoryTest, AFailingAllocationLeavesTheContentsUndrawnNotTheFrontEndG
         bool threw = false;
         fail_allocations_after(n);
         try {
-            render_menu_contents(menu);
+            render_menu_contents(menu, cache, model.frame.contents_changes);
         } catch (...) {
             threw = true;
         }
@@ -131,12 +132,12 @@ TEST_F(ScanMemoryTest, AFailingAllocationLeavesTheContentsUndrawnNotTheFrontEndG
         const std::string log = GetCapturedStderr();
         EXPECT_NE(log.find("*** ERROR: out of memory - the menu's contents are not drawn\n"), std::string::npos);
         EXPECT_NE(log.find("...Finished Rendering Contents\n"), std::string::npos);
-        EXPECT_TRUE(menu.rendered.empty());
+        EXPECT_TRUE(cache.rendered.empty());
     }
     CaptureStderr();
-    render_menu_contents(menu);
+    render_menu_contents(menu, cache, model.frame.contents_changes);
     GetCapturedStderr();
-    EXPECT_FALSE(menu.rendered.empty());
+    EXPECT_FALSE(cache.rendered.empty());
 }
 
 }  // namespace

@@ -456,6 +456,7 @@ TEST_F(FolderScanTest, ItemsShowingTheSamePictureHoldOneSurface) {
     model.folders.clear();
     model.folders.push_back(folder_entry(folder));
     Menu menu = plain_menu();
+    MenuCache cache;
     menu.behavior[0].iconsize = 8;
     scan_folders(menu, "ALL");
 
@@ -487,7 +488,7 @@ TEST_F(FolderScanTest, ItemsShowingTheSamePictureHoldOneSurface) {
     menu.behavior[0].icontype = 1;
     menu.behavior[0].limits = {1, 0};
     menu.behavior[0].spacing = {40, 10};
-    render_menu_contents(menu);
+    render_menu_contents(menu, cache, model.frame.contents_changes);
     EXPECT_EQ(distinct(FT_Folder), (Count{4, 1}));
     EXPECT_EQ(find_item(menu, "one")->thumbnail->w, 8);
     EXPECT_EQ(distinct(FT_File), (Count{10000, 1}));

@@ -136,8 +136,8 @@ TEST_F(GroupOpeningTest, OpeningAGroupSelectsThePreferredBookmarkAndListsItsFile
     EXPECT_EQ(model.shell.current_layer, kBookmarkLayer);
     EXPECT_TRUE(model.shell.moving);
     EXPECT_TRUE(model.shell.rebuild_context);
-    EXPECT_FALSE(group_menu().rendered.empty());
-    EXPECT_FALSE(bookmark_menu().rendered.empty());
+    EXPECT_FALSE(cache_of(group_menu()).rendered.empty());
+    EXPECT_FALSE(cache_of(bookmark_menu()).rendered.empty());
 
     EXPECT_NE(log.find("Scanning folders for applicable files:\n"), std::string::npos) << log;
     const std::string last = "Control returned to menu - current state: 2\n";
@@ -273,7 +273,7 @@ TEST_F(GroupOpeningTest, TheCurrentLayerDecidesWhichMenusAreRendered) {
         {kContextLayer, false, false},
     };
     for (const auto& c : cases) {
-        for (Layer& layer : model.skin.layers) layer.menu[0].rendered = RenderedContents{};
+        for (Layer& layer : model.skin.layers) cache_of(layer.menu[0]).rendered = RenderedContents{};
         model.shell.current_layer = c.layer;
         testing::internal::CaptureStderr();
         open_group(0, -1);
@@ -281,9 +281,9 @@ TEST_F(GroupOpeningTest, TheCurrentLayerDecidesWhichMenusAreRendered) {
         SCOPED_TRACE("current layer " + std::to_string(c.layer));
         EXPECT_FALSE(group_menu().content.empty()) << "filled whatever is rendered";
         EXPECT_FALSE(bookmark_menu().content.empty());
-        EXPECT_EQ(!group_menu().rendered.empty(), c.group_and_bookmark);
-        EXPECT_EQ(!bookmark_menu().rendered.empty(), c.group_and_bookmark);
-        EXPECT_EQ(!top_menu().rendered.empty(), c.top);
+        EXPECT_EQ(!cache_of(group_menu()).rendered.empty(), c.group_and_bookmark);
+        EXPECT_EQ(!cache_of(bookmark_menu()).rendered.empty(), c.group_and_bookmark);
+        EXPECT_EQ(!cache_of(top_menu()).rendered.empty(), c.top);
         EXPECT_NE(log.find("Control returned to menu - current state: " + std::to_string(c.layer) + "\n"),
                   std::string::npos);
     }

@@ -93,7 +93,7 @@ TEST_F(ListingOrderTest, TheConfigurationChoosesTheOrder) {
         write_file(base / "conf_quillmate.xml", std::string("<quillmate>") + c.element + "</quillmate>");
         ASSERT_EQ(chdir(base.path().c_str()), 0);
         testing::internal::CaptureStderr();
-        load_configuration();
+        load_configuration(model.config, model.paths);
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(model.config.sort, c.order) << c.element;
         EXPECT_EQ(log.find("is neither \"none\" nor \"name\"") != std::string::npos, c.reported) << c.element << log;

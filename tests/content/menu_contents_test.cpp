@@ -143,7 +143,6 @@ TEST_F(MenuContentsTest, ClearMenuLogsEveryReleaseAndKeepsTheRest) {
     menu.selected_index = 2;
     menu.scroll_x = -10;
     menu.scroll_y = -48;
-    menu.rendered.width = 7;
     Group group;
     group.command = {command("One", "$BASE$/icons/a.png"), command("Two"), command("Three", "$BASE$/icons/a.png")};
     testing::internal::CaptureStderr();
@@ -167,7 +166,6 @@ TEST_F(MenuContentsTest, ClearMenuLogsEveryReleaseAndKeepsTheRest) {
     EXPECT_EQ(menu.selected_index, 2);
     EXPECT_EQ(menu.scroll_x, -10);
     EXPECT_EQ(menu.scroll_y, -48);
-    EXPECT_EQ(menu.rendered.width, 7);
     EXPECT_EQ(menu.command.size(), 1u);
     EXPECT_EQ(menu.context.size(), 1u);
 

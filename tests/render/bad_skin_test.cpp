@@ -37,9 +37,9 @@ protected:
         SDL_FillRect(screen(), nullptr, 0);
     }
 
-    static void render(Menu& menu) {
+    static void render(Menu& menu, MenuCache& cache) {
         testing::internal::CaptureStderr();
-        render_menu_contents(menu);
+        render_menu_contents(menu, cache, model.frame.contents_changes);
         testing::internal::GetCapturedStderr();
     }
 
@@ -96,15 +96,16 @@ TEST_F(BadSkinRender, ContentsSpreadFarApartKeepOnlyTheTilesTheirItemsReach) {
     // Rows 100000 pixels apart: a picture of 200000 x 400000 pixels, of whose tiles the three
     // items reach three.
     Menu menu = grid_menu({1, 0}, {100000, 100000});
+    MenuCache cache;
     for (int i = 0; i < 3; ++i) menu.content.push_back(image_item("NOLABEL", 8, 8, kRed));
-    render(menu);
-    const RenderedContents& r = menu.rendered;
+    render(menu, cache);
+    const RenderedContents& r = cache.rendered;
     EXPECT_EQ(r.width, 200000);
     EXPECT_EQ(r.height, 400000);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(contents_rgba(menu, 0, i * 100000), kRed) << "item " << i;
-        EXPECT_EQ(contents_rgba(menu, 8, i * 100000), kClear) << "beside item " << i;
-        EXPECT_EQ(contents_rgba(menu, 0, i * 100000 + 50000), kClear) << "between the rows";
+        EXPECT_EQ(contents_rgba(menu, cache, 0, i * 100000), kRed) << "item " << i;
+        EXPECT_EQ(contents_rgba(menu, cache, 8, i * 100000), kClear) << "beside item " << i;
+        EXPECT_EQ(contents_rgba(menu, cache, 0, i * 100000 + 50000), kClear) << "between the rows";
     }
     int kept = 0;
     for (const auto& [key, tile] : r.tiles) kept += tile ? 1 : 0;
@@ -112,34 +113,34 @@ TEST_F(BadSkinRender, ContentsSpreadFarApartKeepOnlyTheTilesTheirItemsReach) {
 
     // Drawn scrolled to the last item, an absent tile shows nothing.
     SDL_FillRect(screen(), nullptr, 0);
-    draw_contents(screen(), menu, 10, 20 - 200000);
+    draw_contents(screen(), menu, cache, 10, 20 - 200000);
     EXPECT_EQ(screen_rgba(10, 20), on_screen(kRed));
     EXPECT_EQ(screen_rgba(10, 30), kBlack);
     SDL_FillRect(screen(), nullptr, 0);
-    draw_contents(screen(), menu, -150000, -150000);
+    draw_contents(screen(), menu, cache, -150000, -150000);
     EXPECT_TRUE(screen_untouched());
 }
 
 TEST_F(BadSkinRender, ContentsOfMoreThanTheMostTilesAreNotRendered) {
     // 2000000 x 4000000 pixels: 489 x 977 tiles.
     Menu menu = grid_menu({1, 0}, {1000000, 1000000});
+    MenuCache cache;
     for (int i = 0; i < 3; ++i) menu.content.push_back(image_item("NOLABEL", 8, 8, kRed));
-    render(menu);
-    EXPECT_TRUE(menu.rendered.empty());
-    EXPECT_EQ(menu.rendered.width, 0);
+    render(menu, cache);
+    EXPECT_TRUE(cache.rendered.empty());
+    EXPECT_EQ(cache.rendered.width, 0);
 }
 
 TEST_F(BadSkinRender, IconsAreScaledUpTo512PixelsAndNoFurther) {
     Surface icon(make_surface(16, 16, 200, 100, 50));
     for (int size : {513, 5000, INT_MAX}) {
-        EXPECT_EQ(scale_icon(icon.get(), size), icon.get()) << "size " << size;
+        EXPECT_FALSE(scale_icon(icon.get(), size)) << "size " << size;
     }
     testing::internal::CaptureStderr();
-    SDL_Surface* scaled = scale_icon(icon.get(), 512);
+    const Surface scaled = scale_icon(icon.get(), 512);
     testing::internal::GetCapturedStderr();
-    ASSERT_NE(scaled, icon.get());
+    ASSERT_TRUE(scaled);
     EXPECT_EQ(scaled->w, 512);
-    SDL_FreeSurface(scaled);
 }
 
 TEST_F(BadSkinRender, TheSelectedItemWithOffsetsAtTheEndsOfAnIntDrawsNothingOffTheScreen) {
@@ -155,6 +156,7 @@ TEST_F(BadSkinRender, TheSelectedItemWithOffsetsAtTheEndsOfAnIntDrawsNothingOffT
     };
     for (const Case& c : cases) {
         Menu menu = grid_menu({1, 0}, c.spacing, {10, 10});
+        MenuCache cache;
         menu.behavior[0].iconoffset = c.iconoffset;
         menu.behavior[0].alignment = 1;
         menu.behavior[0].underlay.image.reset(make_surface(8, 8, 255, 0, 0));
@@ -165,21 +167,22 @@ TEST_F(BadSkinRender, TheSelectedItemWithOffsetsAtTheEndsOfAnIntDrawsNothingOffT
         menu.selected.underlay.offset = c.underlay_offset;
         menu.content.push_back(image_item("NOLABEL", 8, 8, kRed));
         SDL_FillRect(screen(), nullptr, 0);
-        draw_selected_item(menu, 0, 0, 0, Backing{});
+        draw_selected_item(platform.screen, menu, cache, 0, 0, 0, Backing{}, model.shell.marquee);
         EXPECT_TRUE(screen_untouched()) << c.name;
     }
 }
 
 TEST_F(BadSkinRender, TheMarqueeOfACellAsWideAsAnIntStaysStill) {
     Menu menu = grid_menu({1, 0}, {INT_MAX, 20}, {10, 10});
+    MenuCache cache;
     menu.behavior[0].icontype = 0;
     menu.selected = make_font(12, 2);
     menu.content.push_back(text_item("a label"));
-    model.shell.marquee_offset = 5;
+    model.shell.marquee.offset = 5;
     testing::internal::CaptureStderr();
-    draw_selected_item(menu, 0, 0, 0, Backing{});
+    draw_selected_item(platform.screen, menu, cache, 0, 0, 0, Backing{}, model.shell.marquee);
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(model.shell.marquee_offset, 0) << "the label fits: nothing to run";
+    EXPECT_EQ(model.shell.marquee.offset, 0) << "the label fits: nothing to run";
     EXPECT_FALSE(screen_untouched()) << "the label is drawn";
 }
 

@@ -48,11 +48,11 @@ protected:
     }
 
     // The window of the menu and the screen after drawing the contents into it at the scroll.
-    std::vector<Uint8> frame(Menu& menu, SDL_Surface* whole, int scroll_x, int scroll_y) {
+    std::vector<Uint8> frame(Menu& menu, MenuCache& cache, SDL_Surface* whole, int scroll_x, int scroll_y) {
         paint_background();
         SDL_SetClipRect(screen(), &window);
         if (whole) draw_surface(screen(), whole, window.x + scroll_x, window.y + scroll_y, 255, nullptr);
-        else draw_contents(screen(), menu, window.x + scroll_x, window.y + scroll_y);
+        else draw_contents(screen(), menu, cache, window.x + scroll_x, window.y + scroll_y);
         SDL_SetClipRect(screen(), nullptr);
         return screen_pixels();
     }
@@ -96,6 +96,7 @@ TEST_F(LazyContentsTest, ScreensAreThoseOfTheWholePictureWhereverTheMenuIsScroll
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.name);
         Menu menu = grid_menu(layout.limits, layout.spacing, layout.offset);
+        MenuCache cache;
         Behavior& b = menu.behavior[0];
         b.iconoffset = layout.iconoffset;
         b.iconsize = layout.iconsize;
@@ -109,11 +110,11 @@ TEST_F(LazyContentsTest, ScreensAreThoseOfTheWholePictureWhereverTheMenuIsScroll
         }
         fill(menu, layout.items);
         testing::internal::CaptureStderr();
-        render_menu_contents(menu);
+        render_menu_contents(menu, cache, model.frame.contents_changes);
         testing::internal::GetCapturedStderr();
-        Surface whole(render_whole_picture(menu));
+        Surface whole(render_whole_picture(menu, cache));
         ASSERT_TRUE(whole);
-        const RenderedContents& r = menu.rendered;
+        const RenderedContents& r = cache.rendered;
         ASSERT_EQ(whole->w, r.width);
         ASSERT_EQ(whole->h, r.height);
 
@@ -128,8 +129,8 @@ TEST_F(LazyContentsTest, ScreensAreThoseOfTheWholePictureWhereverTheMenuIsScroll
         std::size_t most_held = 0;
         testing::internal::CaptureStderr();
         for (const auto& [sx, sy] : scrolls) {
-            const std::vector<Uint8> lazy = frame(menu, nullptr, sx, sy);
-            const std::vector<Uint8> full = frame(menu, whole.get(), sx, sy);
+            const std::vector<Uint8> lazy = frame(menu, cache, nullptr, sx, sy);
+            const std::vector<Uint8> full = frame(menu, cache, whole.get(), sx, sy);
             ASSERT_TRUE(lazy == full) << "scrolled to " << sx << "," << sy;
             EXPECT_LE(r.bytes, kRenderedBudget + 2 * static_cast<std::size_t>(r.tile_width) * r.tile_height * 4 * 8)
                 << "scrolled to " << sx << "," << sy;
@@ -144,43 +145,45 @@ TEST_F(LazyContentsTest, ScreensAreThoseOfTheWholePictureWhereverTheMenuIsScroll
 // drawn again, the same, when it comes back.
 TEST_F(LazyContentsTest, DroppedTilesAreDrawnAgainTheSame) {
     Menu menu = grid_menu({4, 0}, {250, 58}, {10, 10});
+    MenuCache cache;
     menu.behavior[0].iconsize = 40;
     menu.normal = make_font(12, 2);
     fill(menu, 260);
     testing::internal::CaptureStderr();
-    render_menu_contents(menu);
+    render_menu_contents(menu, cache, model.frame.contents_changes);
     testing::internal::GetCapturedStderr();
-    const RenderedContents& r = menu.rendered;
+    const RenderedContents& r = cache.rendered;
     ASSERT_GT(static_cast<std::size_t>(r.width) * r.height * 4, 2 * kRenderedBudget) << "larger than the budget";
-    Surface whole(render_whole_picture(menu));
+    Surface whole(render_whole_picture(menu, cache));
     ASSERT_TRUE(whole);
 
-    const std::vector<Uint8> top = frame(menu, whole.get(), 0, 0);
-    ASSERT_TRUE(frame(menu, nullptr, 0, 0) == top);
-    ASSERT_NE(contents_tile(menu, 0, 0), nullptr);
+    const std::vector<Uint8> top = frame(menu, cache, whole.get(), 0, 0);
+    ASSERT_TRUE(frame(menu, cache, nullptr, 0, 0) == top);
+    ASSERT_NE(contents_tile(menu, cache, 0, 0), nullptr);
     // Through the whole picture, across and down, as a long scroll would.
     for (int y = 0; y <= r.height; y += 50)
-        for (int x = 0; x <= r.width; x += 400) frame(menu, nullptr, -x, -y);
+        for (int x = 0; x <= r.width; x += 400) frame(menu, cache, nullptr, -x, -y);
     EXPECT_LE(r.bytes, kRenderedBudget + static_cast<std::size_t>(r.tile_width) * r.tile_height * 4 * 8);
     EXPECT_EQ(r.tiles.count(0), 0u) << "the first tile was dropped";
-    EXPECT_TRUE(frame(menu, nullptr, 0, 0) == top) << "and drawn again the same";
-    const std::vector<Uint8> middle = frame(menu, whole.get(), -300, -1700);
-    EXPECT_TRUE(frame(menu, nullptr, -300, -1700) == middle);
+    EXPECT_TRUE(frame(menu, cache, nullptr, 0, 0) == top) << "and drawn again the same";
+    const std::vector<Uint8> middle = frame(menu, cache, whole.get(), -300, -1700);
+    EXPECT_TRUE(frame(menu, cache, nullptr, -300, -1700) == middle);
 }
 
 // A list cleared since it was rendered is drawn from no more: the tiles already drawn still
 // show, the others stay empty, and nothing reads the items that are gone.
 TEST_F(LazyContentsTest, AClearedListIsNotDrawnFrom) {
     Menu menu = grid_menu({1, 0}, {150, 20});
+    MenuCache cache;
     fill(menu, 500);
     testing::internal::CaptureStderr();
-    render_menu_contents(menu);
-    ASSERT_NE(contents_tile(menu, 0, 0), nullptr);
+    render_menu_contents(menu, cache, model.frame.contents_changes);
+    ASSERT_NE(contents_tile(menu, cache, 0, 0), nullptr);
     clear_menu(menu);
     testing::internal::GetCapturedStderr();
-    EXPECT_NE(contents_tile(menu, 0, 0), nullptr) << "a tile drawn before";
-    EXPECT_EQ(contents_tile(menu, 0, 20), nullptr) << "no tile drawn from the list that is gone";
-    frame(menu, nullptr, 0, -5000);
+    EXPECT_NE(contents_tile(menu, cache, 0, 0), nullptr) << "a tile drawn before";
+    EXPECT_EQ(contents_tile(menu, cache, 0, 20), nullptr) << "no tile drawn from the list that is gone";
+    frame(menu, cache, nullptr, 0, -5000);
 }
 
 }  // namespace

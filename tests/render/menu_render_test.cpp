@@ -36,9 +36,9 @@ protected:
     }
 
     // Renders and returns what the rendering logged.
-    std::string render(Menu& menu) {
+    std::string render(Menu& menu, MenuCache& cache) {
         testing::internal::CaptureStderr();
-        render_menu_contents(menu);
+        render_menu_contents(menu, cache, model.frame.contents_changes);
         return testing::internal::GetCapturedStderr();
     }
 
@@ -73,108 +73,116 @@ TEST_F(MenuRenderTest, GridsOfTheExamples) {
     };
     for (const Case& c : cases) {
         Menu menu = grid_menu(c.limits, c.spacing, c.offset);
+        MenuCache cache;
         fill(menu, c.n, c.probe);
         const Grid grid = menu_grid(menu);
         EXPECT_EQ(grid.columns, c.columns) << c.name;
         EXPECT_EQ(grid.rows, c.rows) << c.name;
-        render(menu);
-        ASSERT_FALSE(menu.rendered.empty()) << c.name;
-        EXPECT_EQ(menu.rendered.width, c.width) << c.name;
-        EXPECT_EQ(menu.rendered.height, c.height) << c.name;
-        EXPECT_TRUE(menu.rendered.tiles.empty()) << c.name << ": no tile is drawn before a frame needs it";
-        ASSERT_NE(contents_tile(menu, 0, 0), nullptr) << c.name;
-        EXPECT_EQ(contents_tile(menu, 0, 0)->format->Amask, 0xff000000u) << c.name;
+        render(menu, cache);
+        ASSERT_FALSE(cache.rendered.empty()) << c.name;
+        EXPECT_EQ(cache.rendered.width, c.width) << c.name;
+        EXPECT_EQ(cache.rendered.height, c.height) << c.name;
+        EXPECT_TRUE(cache.rendered.tiles.empty()) << c.name << ": no tile is drawn before a frame needs it";
+        ASSERT_NE(contents_tile(menu, cache, 0, 0), nullptr) << c.name;
+        EXPECT_EQ(contents_tile(menu, cache, 0, 0)->format->Amask, 0xff000000u) << c.name;
         if (c.shows) {
-            EXPECT_EQ(contents_rgba(menu, c.probe_x, c.probe_y), kRed) << c.name;
-            EXPECT_EQ(contents_rgba(menu, c.probe_x + 3, c.probe_y + 3), kRed) << c.name;
+            EXPECT_EQ(contents_rgba(menu, cache, c.probe_x, c.probe_y), kRed) << c.name;
+            EXPECT_EQ(contents_rgba(menu, cache, c.probe_x + 3, c.probe_y + 3), kRed) << c.name;
             if (c.probe_x + 4 < c.width) {
-                EXPECT_EQ(contents_rgba(menu, c.probe_x + 4, c.probe_y), kClear) << c.name;
+                EXPECT_EQ(contents_rgba(menu, cache, c.probe_x + 4, c.probe_y), kClear) << c.name;
             }
         } else {
-            EXPECT_GE(c.probe_y, menu.rendered.height) << c.name;
+            EXPECT_GE(c.probe_y, cache.rendered.height) << c.name;
         }
-        EXPECT_EQ(contents_rgba(menu, c.width - 1, c.height - 1), kClear) << c.name << ": the spare corner";
+        EXPECT_EQ(contents_rgba(menu, cache, c.width - 1, c.height - 1), kClear) << c.name << ": the spare corner";
     }
 }
 
 TEST_F(MenuRenderTest, AnEmptyListGetsTheTemplate) {
     Menu menu = grid_menu({1, 0}, {40, 10});
-    EXPECT_EQ(render(menu), "Rendering Contents...\n...Finished Rendering Contents\n");
-    ASSERT_EQ(menu.rendered.tiles.size(), 1u);
-    EXPECT_EQ(menu.rendered.width, 4);
-    EXPECT_EQ(menu.rendered.height, 4);
-    EXPECT_EQ(menu.rendered.tiles[0]->format->BitsPerPixel, 32);
-    EXPECT_EQ(contents_rgba(menu, 2, 2), (Rgba{1, 2, 3, 4}));
+    MenuCache cache;
+    EXPECT_EQ(render(menu, cache), "Rendering Contents...\n...Finished Rendering Contents\n");
+    ASSERT_EQ(cache.rendered.tiles.size(), 1u);
+    EXPECT_EQ(cache.rendered.width, 4);
+    EXPECT_EQ(cache.rendered.height, 4);
+    EXPECT_EQ(cache.rendered.tiles[0]->format->BitsPerPixel, 32);
+    EXPECT_EQ(contents_rgba(menu, cache, 2, 2), (Rgba{1, 2, 3, 4}));
 }
 
 TEST_F(MenuRenderTest, EachItemIsLoggedAndTheOldRenderingReplaced) {
     Menu menu = grid_menu({1, 0}, {40, 10});
+    MenuCache cache;
     fill(menu, 2);
     menu.content[1].filename = "second.txt";
-    render(menu);
+    render(menu, cache);
     menu.content.pop_back();
-    EXPECT_EQ(render(menu), "Rendering Contents...\n*** 0\nNOLABEL\n...Finished Rendering Contents\n");
-    EXPECT_EQ(menu.rendered.height, 20) << "one item: one row and the spare one";
+    EXPECT_EQ(render(menu, cache), "Rendering Contents...\n*** 0\nNOLABEL\n...Finished Rendering Contents\n");
+    EXPECT_EQ(cache.rendered.height, 20) << "one item: one row and the spare one";
 }
 
 TEST_F(MenuRenderTest, WithoutTemplateTheContentsAreRenderedInRgba) {
     std::remove(model.paths.template_path.c_str());
     Menu menu = grid_menu({1, 0}, {40, 10});
+    MenuCache cache;
     fill(menu, 2, 1);
-    const std::string log = render(menu);
+    const std::string log = render(menu, cache);
     const std::string line = "*** ERROR: template " + model.paths.template_path + " failed to load - rendering in 32-bit RGBA\n";
     EXPECT_EQ(log, "Rendering Contents...\n" + line + "*** 0\nNOLABEL\n*** 1\nNOLABEL\n...Finished Rendering Contents\n");
-    ASSERT_FALSE(menu.rendered.empty());
-    EXPECT_EQ(contents_rgba(menu, 0, 10), kRed);
-    EXPECT_EQ(contents_rgba(menu, 0, 0), kGrey);
-    EXPECT_EQ(contents_rgba(menu, 20, 5), kClear);
+    ASSERT_FALSE(cache.rendered.empty());
+    EXPECT_EQ(contents_rgba(menu, cache, 0, 10), kRed);
+    EXPECT_EQ(contents_rgba(menu, cache, 0, 0), kGrey);
+    EXPECT_EQ(contents_rgba(menu, cache, 20, 5), kClear);
 
     Menu empty = grid_menu({1, 0}, {40, 10});
-    EXPECT_EQ(render(empty), "Rendering Contents...\n" + line + "...Finished Rendering Contents\n");
-    EXPECT_TRUE(empty.rendered.empty()) << "nothing to draw";
+    MenuCache empty_cache;
+    EXPECT_EQ(render(empty, empty_cache), "Rendering Contents...\n" + line + "...Finished Rendering Contents\n");
+    EXPECT_TRUE(empty_cache.rendered.empty()) << "nothing to draw";
 }
 
 TEST_F(MenuRenderTest, AnItemWithoutImageGetsTheScaledDefaultIcon) {
     write_png(model.paths.skin_dir + "/icons/default.png", 16, 16, kBlue);
     Menu menu = grid_menu({1, 0}, {40, 20});
+    MenuCache cache;
     menu.behavior[0].iconsize = 8;
     menu.content.push_back(text_item("NOLABEL"));
-    EXPECT_EQ(render(menu),
+    EXPECT_EQ(render(menu, cache),
               "Rendering Contents...\n*** 0\nNOLABEL\n*** ERROR LOADING ICON: NOLABEL\n"
               "*** x: 16 y: 16 - w ratio: 0.500000 h ratio: 0.500000 - Scaling Icon by: 0.500000\n"
               "...Finished Rendering Contents\n");
     ASSERT_TRUE(menu.content[0].thumbnail);
     EXPECT_EQ(menu.content[0].thumbnail->w, 8);
-    EXPECT_EQ(contents_rgba(menu, 7, 7), kBlue);
-    EXPECT_EQ(contents_rgba(menu, 8, 7), kClear);
+    EXPECT_EQ(contents_rgba(menu, cache, 7, 7), kBlue);
+    EXPECT_EQ(contents_rgba(menu, cache, 8, 7), kClear);
 }
 
 TEST_F(MenuRenderTest, WithoutDefaultIconTheItemHasNoImageButItsLabel) {
     Menu menu = grid_menu({1, 0}, {60, 20});
+    MenuCache cache;
     menu.normal = make_font(12, 2);
     menu.content.push_back(text_item("first"));
     menu.content.push_back(text_item("second"));
     const std::string missing = model.paths.skin_dir + "/icons/default.png";
-    EXPECT_EQ(render(menu),
+    EXPECT_EQ(render(menu, cache),
               "Rendering Contents...\n*** 0\nfirst\n*** ERROR LOADING ICON: first\n*** ERROR: " + missing +
                   " failed to load\n*** 1\nsecond\n*** ERROR LOADING ICON: second\n...Finished Rendering Contents\n");
     EXPECT_FALSE(menu.content[0].thumbnail);
     int ink = 0;
     for (int y = 0; y < 15; ++y)
-        for (int x = 0; x < 60; ++x) ink += contents_rgba(menu, x, y).a > 0;
+        for (int x = 0; x < 60; ++x) ink += contents_rgba(menu, cache, x, y).a > 0;
     EXPECT_GT(ink, 20) << "the label is drawn";
 }
 
 TEST_F(MenuRenderTest, AnImageScaledToTheSizeIsNotScaledAgain) {
     Menu menu = grid_menu({1, 0}, {80, 60});
+    MenuCache cache;
     menu.behavior[0].iconsize = 32;
     menu.content.push_back(image_item("NOLABEL", 64, 48, kGreen));
-    EXPECT_NE(render(menu).find("Scaling Icon by: 0.500000"), std::string::npos);
+    EXPECT_NE(render(menu, cache).find("Scaling Icon by: 0.500000"), std::string::npos);
     EXPECT_EQ(menu.content[0].thumbnail->w, 32);
     EXPECT_EQ(menu.content[0].thumbnail->h, 24);
-    EXPECT_EQ(render(menu).find("Scaling"), std::string::npos);
-    EXPECT_EQ(contents_rgba(menu, 31, 23), kGreen);
-    EXPECT_EQ(contents_rgba(menu, 32, 23), kClear);
+    EXPECT_EQ(render(menu, cache).find("Scaling"), std::string::npos);
+    EXPECT_EQ(contents_rgba(menu, cache, 31, 23), kGreen);
+    EXPECT_EQ(contents_rgba(menu, cache, 32, 23), kClear);
 }
 
 // The label an item shows, measured on the pixels against the text drawn on its own.
@@ -198,10 +206,11 @@ TEST_F(MenuRenderTest, LabelTexts) {
     };
     for (const Case& c : cases) {
         Menu menu = grid_menu({1, 0}, {200, 20});
+        MenuCache cache;
         menu.behavior[0].icontype = 0;
         menu.normal = make_font(12, 2);
         menu.content.push_back(text_item(c.filename, c.kind));
-        render(menu);
+        render(menu, cache);
         Surface expected(make_surface(400, 40, 0, 0, 0, 0));
         if (c.shown) {
             draw_text(expected.get(), menu.normal.font.get(), menu.normal.foreground, menu.normal.background, 0, 0,
@@ -210,7 +219,7 @@ TEST_F(MenuRenderTest, LabelTexts) {
         int ink = 0, wrong = 0;
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 400; ++x) {
-                const Rgba got = contents_rgba(menu, x, y);
+                const Rgba got = contents_rgba(menu, cache, x, y);
                 ink += got.a > 0;
                 wrong += !(got == rgba_at(expected.get(), x, y));
             }
@@ -229,10 +238,11 @@ TEST_F(MenuRenderTest, ALabelCutToItsCellEndsInAnEllipsis) {
     for (const Case& c : {Case{"The Extraordinarily Long Adventure.gpe", 120}, Case{"Short.gpe", 120},
                           Case{"Wide but within.txt", 400}}) {
         Menu menu = grid_menu({1, 0}, {c.cell, 20});
+        MenuCache cache;
         menu.behavior[0].icontype = 0;
         menu.normal = make_font(12, 2);
         menu.content.push_back(text_item(c.filename));
-        render(menu);
+        render(menu, cache);
         TTF_Font* face = menu.normal.font.get();
         const std::string label = std::string(c.filename).substr(0, std::string(c.filename).rfind('.'));
         const std::string shown = fit_end(face, label, text_width(face, label) > c.cell ? c.cell - 4 : c.cell);
@@ -241,7 +251,7 @@ TEST_F(MenuRenderTest, ALabelCutToItsCellEndsInAnEllipsis) {
         draw_text(expected.get(), face, menu.normal.foreground, menu.normal.background, 0, 0, shown, nullptr, 2, 0);
         int wrong = 0;
         for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < 2 * c.cell; ++x) wrong += !(contents_rgba(menu, x, y) == rgba_at(expected.get(), x, y));
+            for (int x = 0; x < 2 * c.cell; ++x) wrong += !(contents_rgba(menu, cache, x, y) == rgba_at(expected.get(), x, y));
         EXPECT_EQ(wrong, 0) << c.filename << " should show \"" << shown << "\"";
         EXPECT_LE(text_width(face, shown), c.cell);
     }
@@ -249,31 +259,33 @@ TEST_F(MenuRenderTest, ALabelCutToItsCellEndsInAnEllipsis) {
 
 TEST_F(MenuRenderTest, NolabelShowsItsImageOnly) {
     Menu menu = grid_menu({1, 0}, {100, 30});
+    MenuCache cache;
     menu.normal = make_font(12, 0);
     menu.behavior[0].iconoffset = {60, 0};
     menu.content.push_back(image_item("NOLABEL", 10, 10, kRed));
-    render(menu);
+    render(menu, cache);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 200; ++x) {
             const bool image = x >= 60 && x < 70 && y < 10;
-            ASSERT_EQ(contents_rgba(menu, x, y), image ? kRed : kClear) << x << "," << y;
+            ASSERT_EQ(contents_rgba(menu, cache, x, y), image ? kRed : kClear) << x << "," << y;
         }
 }
 
 TEST_F(MenuRenderTest, LabelsAreCutAtTheCellWidth) {
     for (int alignment : {0, 1, 2}) {
         Menu menu = grid_menu({4, 0}, {40, 20}, {100, 0});
+        MenuCache cache;
         menu.behavior[0].icontype = 0;
         menu.behavior[0].alignment = alignment;
         menu.normal = make_font(12, 0);
         menu.content.push_back(text_item("nnnnnnnniiiiiiiiiiii"));  // 100 pixels
-        render(menu);
+        render(menu, cache);
         // Left: from the cell on; centred: 20 each side; right: the 40 before the cell's x.
         const int from = alignment == 0 ? 100 : alignment == 1 ? 80 : 60;
         int inside = 0;
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 200; ++x) {
-                const bool ink = contents_rgba(menu, x, y).a > 0;
+                const bool ink = contents_rgba(menu, cache, x, y).a > 0;
                 if (x >= from && x < from + 40) inside += ink;
                 else ASSERT_FALSE(ink) << "alignment " << alignment << " ink at " << x << "," << y;
             }
@@ -283,16 +295,17 @@ TEST_F(MenuRenderTest, LabelsAreCutAtTheCellWidth) {
 
 TEST_F(MenuRenderTest, CentredImagesSitOnTheirOffset) {
     Menu menu = grid_menu({1, 0}, {100, 60});
+    MenuCache cache;
     menu.behavior[0].alignment = 1;
     menu.behavior[0].iconoffset = {50, 30};
     menu.content.push_back(image_item("NOLABEL", 40, 40, kRed));
-    render(menu);
-    EXPECT_EQ(contents_rgba(menu, 30, 10), kRed);
-    EXPECT_EQ(contents_rgba(menu, 69, 49), kRed);
-    EXPECT_EQ(contents_rgba(menu, 29, 10), kClear);
-    EXPECT_EQ(contents_rgba(menu, 30, 9), kClear);
-    EXPECT_EQ(contents_rgba(menu, 70, 49), kClear);
-    EXPECT_EQ(contents_rgba(menu, 69, 50), kClear);
+    render(menu, cache);
+    EXPECT_EQ(contents_rgba(menu, cache, 30, 10), kRed);
+    EXPECT_EQ(contents_rgba(menu, cache, 69, 49), kRed);
+    EXPECT_EQ(contents_rgba(menu, cache, 29, 10), kClear);
+    EXPECT_EQ(contents_rgba(menu, cache, 30, 9), kClear);
+    EXPECT_EQ(contents_rgba(menu, cache, 70, 49), kClear);
+    EXPECT_EQ(contents_rgba(menu, cache, 69, 50), kClear);
 }
 
 TEST_F(MenuRenderTest, LabelUnderlayShiftsByTheAlignment) {
@@ -303,22 +316,24 @@ TEST_F(MenuRenderTest, LabelUnderlayShiftsByTheAlignment) {
     const Case cases[] = {{0, 50}, {1, 100}, {2, 250}, {3, 250}, {-1, 250}};
     for (const Case& c : cases) {
         Menu menu = grid_menu({2, 0}, {100, 40}, {150, 0});
+        MenuCache cache;
         menu.behavior[0].icontype = 0;
         menu.behavior[0].alignment = c.alignment;
         menu.normal.underlay.visible = true;
         menu.normal.underlay.offset = {0, 3};
         menu.normal.underlay.image.reset(make_surface(10, 5, 0, 255, 0));
         menu.content.push_back(text_item("NOLABEL"));
-        render(menu);
-        EXPECT_EQ(contents_rgba(menu, c.x, 3), kGreen) << "alignment " << c.alignment;
-        EXPECT_EQ(contents_rgba(menu, c.x + 9, 7), kGreen) << "alignment " << c.alignment;
-        EXPECT_EQ(contents_rgba(menu, c.x - 1, 3), kClear) << "alignment " << c.alignment;
-        EXPECT_EQ(contents_rgba(menu, c.x, 2), kClear) << "alignment " << c.alignment;
+        render(menu, cache);
+        EXPECT_EQ(contents_rgba(menu, cache, c.x, 3), kGreen) << "alignment " << c.alignment;
+        EXPECT_EQ(contents_rgba(menu, cache, c.x + 9, 7), kGreen) << "alignment " << c.alignment;
+        EXPECT_EQ(contents_rgba(menu, cache, c.x - 1, 3), kClear) << "alignment " << c.alignment;
+        EXPECT_EQ(contents_rgba(menu, cache, c.x, 2), kClear) << "alignment " << c.alignment;
     }
 }
 
 TEST_F(MenuRenderTest, ImagesOfOneBytePerPixelAreBlitted) {
     Menu menu = grid_menu({1, 0}, {40, 20});
+    MenuCache cache;
     ContentItem item = text_item("NOLABEL");
     SDL_Surface* indexed = SDL_CreateRGBSurface(SDL_SWSURFACE, 6, 6, 8, 0, 0, 0, 0);
     SDL_Color colours[2] = {{0, 0, 0, 0}, {0, 0, 255, 0}};
@@ -326,27 +341,29 @@ TEST_F(MenuRenderTest, ImagesOfOneBytePerPixelAreBlitted) {
     SDL_FillRect(indexed, nullptr, 1);
     item.thumbnail.reset(indexed);
     menu.content.push_back(std::move(item));
-    render(menu);
-    EXPECT_EQ(contents_rgba(menu, 5, 5), kBlue) << "an 8-bit image is drawn opaque";
-    EXPECT_EQ(contents_rgba(menu, 6, 5), kClear);
+    render(menu, cache);
+    EXPECT_EQ(contents_rgba(menu, cache, 5, 5), kBlue) << "an 8-bit image is drawn opaque";
+    EXPECT_EQ(contents_rgba(menu, cache, 6, 5), kClear);
 }
 
 TEST_F(MenuRenderTest, ZeroSpacingRendersNothingToDraw) {
     Menu menu = grid_menu({1, 0}, {0, 20});
+    MenuCache cache;
     fill(menu, 3);
-    EXPECT_EQ(render(menu), "Rendering Contents...\n*** 0\nNOLABEL\n*** 1\nNOLABEL\n*** 2\nNOLABEL\n...Finished Rendering Contents\n");
-    EXPECT_TRUE(menu.rendered.empty());
-    EXPECT_EQ(menu.rendered.width, 0);
+    EXPECT_EQ(render(menu, cache), "Rendering Contents...\n*** 0\nNOLABEL\n*** 1\nNOLABEL\n*** 2\nNOLABEL\n...Finished Rendering Contents\n");
+    EXPECT_TRUE(cache.rendered.empty());
+    EXPECT_EQ(cache.rendered.width, 0);
 }
 
 // Far past 16-bit coordinates: every item lands where the grid puts it, in the tile that holds it.
 TEST_F(MenuRenderTest, LongListsAreTiled) {
     Menu menu = grid_menu({1, 0}, {40, 24});
+    MenuCache cache;
     testing::internal::CaptureStderr();
     for (int i = 0; i < 5000; ++i) menu.content.push_back(image_item("NOLABEL", 8, 20, kGrey));
-    render_menu_contents(menu);
+    render_menu_contents(menu, cache, model.frame.contents_changes);
     testing::internal::GetCapturedStderr();
-    const RenderedContents& r = menu.rendered;
+    const RenderedContents& r = cache.rendered;
     EXPECT_EQ(r.width, 80);
     EXPECT_EQ(r.height, 5001 * 24);
     EXPECT_EQ(r.tile_width, 80);
@@ -363,20 +380,20 @@ TEST_F(MenuRenderTest, LongListsAreTiled) {
     paint(1400, kGreen);
     paint(edge, kBlue);
 
-    EXPECT_EQ(contents_rgba(menu, 0, 4999 * 24), kRed);
-    EXPECT_EQ(contents_rgba(menu, 7, 4999 * 24 + 19), kRed);
-    EXPECT_EQ(contents_rgba(menu, 8, 4999 * 24), kClear);
-    EXPECT_EQ(contents_rgba(menu, 0, 4999 * 24 + 20), kClear);
-    EXPECT_EQ(contents_rgba(menu, 3, 1400 * 24 + 10), kGreen);
-    EXPECT_EQ(contents_rgba(menu, 3, r.tile_height - 1), kBlue) << "above the tile edge";
-    EXPECT_EQ(contents_rgba(menu, 3, r.tile_height), kBlue) << "below the tile edge";
-    EXPECT_EQ(contents_rgba(menu, 3, edge * 24 + 19), kBlue);
-    EXPECT_EQ(contents_rgba(menu, 3, edge * 24 + 20), kClear);
-    EXPECT_EQ(contents_rgba(menu, 3, edge * 24 + 24), kGrey) << "the item after it";
+    EXPECT_EQ(contents_rgba(menu, cache, 0, 4999 * 24), kRed);
+    EXPECT_EQ(contents_rgba(menu, cache, 7, 4999 * 24 + 19), kRed);
+    EXPECT_EQ(contents_rgba(menu, cache, 8, 4999 * 24), kClear);
+    EXPECT_EQ(contents_rgba(menu, cache, 0, 4999 * 24 + 20), kClear);
+    EXPECT_EQ(contents_rgba(menu, cache, 3, 1400 * 24 + 10), kGreen);
+    EXPECT_EQ(contents_rgba(menu, cache, 3, r.tile_height - 1), kBlue) << "above the tile edge";
+    EXPECT_EQ(contents_rgba(menu, cache, 3, r.tile_height), kBlue) << "below the tile edge";
+    EXPECT_EQ(contents_rgba(menu, cache, 3, edge * 24 + 19), kBlue);
+    EXPECT_EQ(contents_rgba(menu, cache, 3, edge * 24 + 20), kClear);
+    EXPECT_EQ(contents_rgba(menu, cache, 3, edge * 24 + 24), kGrey) << "the item after it";
 
     // Drawn with the scroll offset that brings item 4999 to screen row 100.
     SDL_FillRect(screen(), nullptr, 0);
-    draw_contents(screen(), menu, 30, 100 - 4999 * 24);
+    draw_contents(screen(), menu, cache, 30, 100 - 4999 * 24);
     EXPECT_EQ(screen_rgba(30, 100), kRed);
     EXPECT_EQ(screen_rgba(37, 119), kRed);
     EXPECT_EQ(screen_rgba(30, 76), on_screen(kGrey)) << "item 4998 above it";
@@ -386,18 +403,19 @@ TEST_F(MenuRenderTest, LongListsAreTiled) {
 
 TEST_F(MenuRenderTest, WideSingleRowsAreTiledAcross) {
     Menu menu = grid_menu({0, 1}, {64, 20});
+    MenuCache cache;
     for (int i = 0; i < 300; ++i) menu.content.push_back(image_item("NOLABEL", 6, 6, i == 299 ? kRed : i == 16 ? kBlue : kGrey));
     testing::internal::CaptureStderr();
-    render_menu_contents(menu);
+    render_menu_contents(menu, cache, model.frame.contents_changes);
     testing::internal::GetCapturedStderr();
-    const RenderedContents& r = menu.rendered;
+    const RenderedContents& r = cache.rendered;
     EXPECT_EQ(r.width, 301 * 64);
     EXPECT_EQ(r.height, 40);
     ASSERT_EQ(r.tile_width, 1024);
-    EXPECT_EQ(contents_rgba(menu, 299 * 64, 0), kRed);
-    EXPECT_EQ(contents_rgba(menu, 16 * 64 + 5, 5), kBlue) << "item 16 starts on the second tile";
+    EXPECT_EQ(contents_rgba(menu, cache, 299 * 64, 0), kRed);
+    EXPECT_EQ(contents_rgba(menu, cache, 16 * 64 + 5, 5), kBlue) << "item 16 starts on the second tile";
     SDL_FillRect(screen(), nullptr, 0);
-    draw_contents(screen(), menu, 200 - 299 * 64, 10);
+    draw_contents(screen(), menu, cache, 200 - 299 * 64, 10);
     EXPECT_EQ(screen_rgba(200, 10), kRed);
     EXPECT_EQ(screen_rgba(205, 15), kRed);
     EXPECT_EQ(screen_rgba(136, 10), on_screen(kGrey));
@@ -405,11 +423,12 @@ TEST_F(MenuRenderTest, WideSingleRowsAreTiledAcross) {
 
 TEST_F(MenuRenderTest, DrawContentsStaysInTheClipRectangle) {
     Menu menu = grid_menu({1, 0}, {40, 24});
+    MenuCache cache;
     for (int i = 0; i < 400; ++i) menu.content.push_back(image_item("NOLABEL", 40, 24, i % 2 ? kRed : kGreen));
     testing::internal::CaptureStderr();
-    render_menu_contents(menu);
+    render_menu_contents(menu, cache, model.frame.contents_changes);
     testing::internal::GetCapturedStderr();
-    const int edge = menu.rendered.tile_height;
+    const int edge = cache.rendered.tile_height;
     ASSERT_LT(edge, 400 * 24);
     struct Case {
         int x, y;
@@ -421,7 +440,7 @@ TEST_F(MenuRenderTest, DrawContentsStaysInTheClipRectangle) {
         SDL_FillRect(screen(), nullptr, 0);
         SDL_Rect clip{10, 50, 100, 100};
         SDL_SetClipRect(screen(), &clip);
-        draw_contents(screen(), menu, c.x, c.y);
+        draw_contents(screen(), menu, cache, c.x, c.y);
         SDL_SetClipRect(screen(), nullptr);
         for (int y = 0; y < 240; y += 3)
             for (int x = 0; x < 320; x += 3) {

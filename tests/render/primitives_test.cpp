@@ -322,17 +322,16 @@ TEST_F(PrimitivesTest, ScaleIconFactorsAndSizes) {
     for (const Case& c : cases) {
         Surface icon(make_surface(c.w, c.h, 200, 100, 50));
         testing::internal::CaptureStderr();
-        SDL_Surface* scaled = scale_icon(icon.get(), c.target);
+        const Surface made = scale_icon(icon.get(), c.target);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.log);
-        ASSERT_NE(scaled, nullptr);
-        EXPECT_EQ(scaled == icon.get(), c.same) << c.w << "x" << c.h << " to " << c.target;
+        EXPECT_EQ(!made, c.same) << c.w << "x" << c.h << " to " << c.target;
+        SDL_Surface* scaled = made ? made.get() : icon.get();
         EXPECT_EQ(scaled->w, c.out_w) << c.w << "x" << c.h << " to " << c.target;
         EXPECT_EQ(scaled->h, c.out_h) << c.w << "x" << c.h << " to " << c.target;
-        if (!c.same) {
+        if (made) {
             EXPECT_EQ(scaled->format->BitsPerPixel, 32);
             EXPECT_EQ(scaled->format->Amask, 0xff000000u);
             EXPECT_EQ(icon->w, c.w) << "the input stays the caller's";
-            SDL_FreeSurface(scaled);
         }
     }
 }

@@ -22,9 +22,9 @@ inline Rgba rgba_at(SDL_Surface* surface, int x, int y) {
 
 // The pixel (x, y) of the whole picture the tiles make up, its tile drawn when it is not held
 // yet; a tile no item reaches reads as transparent.
-inline Rgba contents_rgba(Menu& menu, int x, int y) {
-    const RenderedContents& contents = menu.rendered;
-    SDL_Surface* tile = contents_tile(menu, x / contents.tile_width, y / contents.tile_height);
+inline Rgba contents_rgba(Menu& menu, MenuCache& cache, int x, int y) {
+    const RenderedContents& contents = cache.rendered;
+    SDL_Surface* tile = contents_tile(menu, cache, x / contents.tile_width, y / contents.tile_height);
     if (!tile) return {0, 0, 0, 0};
     return rgba_at(tile, x % contents.tile_width, y % contents.tile_height);
 }

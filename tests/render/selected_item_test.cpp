@@ -86,6 +86,7 @@ Rgba checked_at(int x, int y) {
 
 TEST_F(SelectedItemTest, AWideLabelSlidesToItsEndAndBack) {
     Menu menu = list_menu(100);
+    MenuCache cache;
     ASSERT_EQ(width_of(menu, kText150), 150) << "the font is not the one these cases were measured with";
     menu.content.push_back(text_item(kText150));
 
@@ -96,14 +97,14 @@ TEST_F(SelectedItemTest, AWideLabelSlidesToItsEndAndBack) {
     std::vector<int> offsets;
     for (int tick = 0; tick < 104; ++tick) {
         SDL_FillRect(screen(), nullptr, 0);
-        draw_selected_item(menu, 0, 0, 0, kNothingToErase);
-        offsets.push_back(model.shell.marquee_offset);
+        draw_selected_item(platform.screen, menu, cache, 0, 0, 0, kNothingToErase, model.shell.marquee);
+        offsets.push_back(model.shell.marquee.offset);
         ASSERT_EQ(box_span(57), std::make_pair(10, 110)) << "a cell-wide window, tick " << tick;
         const std::vector<Rgba> shown = screen_row(57, 10, 100);
-        ASSERT_EQ(shown, std::vector<Rgba>(whole.begin() + model.shell.marquee_offset,
-                                           whole.begin() + model.shell.marquee_offset + 100))
+        ASSERT_EQ(shown, std::vector<Rgba>(whole.begin() + model.shell.marquee.offset,
+                                           whole.begin() + model.shell.marquee.offset + 100))
             << "the window shows the label from its offset on, tick " << tick;
-        model.shell.marquee_offset += model.shell.marquee_direction;  // the frame's tick
+        model.shell.marquee.offset += model.shell.marquee.direction;  // the frame's tick
     }
     std::vector<int> expected;
     for (int o = 0; o <= 50; ++o) expected.push_back(o);  // out to the end
@@ -111,38 +112,40 @@ TEST_F(SelectedItemTest, AWideLabelSlidesToItsEndAndBack) {
     expected.push_back(0);                                 // turned at the start
     expected.push_back(1);
     EXPECT_EQ(offsets, expected);
-    EXPECT_EQ(model.shell.marquee_direction, 1);
+    EXPECT_EQ(model.shell.marquee.direction, 1);
 }
 
 TEST_F(SelectedItemTest, ALabelUpToFivePixelsWiderDoesNotSlide) {
     Menu menu = list_menu(100);
+    MenuCache cache;
     ASSERT_EQ(width_of(menu, kText104), 104);
     menu.content.push_back(text_item(kText104));
     std::vector<Rgba> first;
     for (int tick = 0; tick < 20; ++tick) {
         SDL_FillRect(screen(), nullptr, 0);
-        draw_selected_item(menu, 0, 0, 0, kNothingToErase);
+        draw_selected_item(platform.screen, menu, cache, 0, 0, 0, kNothingToErase, model.shell.marquee);
         ASSERT_EQ(box_span(57), std::make_pair(10, 114)) << "drawn whole, 4 pixels wider than the cell, tick " << tick;
         if (tick == 0) first = screen_row(57, 10, 104);
         ASSERT_EQ(screen_row(57, 10, 104), first) << "tick " << tick;
-        ASSERT_LE(model.shell.marquee_offset, 4);
-        ASSERT_GE(model.shell.marquee_offset, 0);
-        model.shell.marquee_offset += model.shell.marquee_direction;
+        ASSERT_LE(model.shell.marquee.offset, 4);
+        ASSERT_GE(model.shell.marquee.offset, 0);
+        model.shell.marquee.offset += model.shell.marquee.direction;
     }
 }
 
 TEST_F(SelectedItemTest, AFittingLabelKeepsOffsetZeroAndAnOffsetCarriesOverClamped) {
     Menu menu = list_menu(100);
+    MenuCache cache;
     menu.content.push_back(text_item("Quillmate"));
     menu.content.push_back(text_item(kText150));
-    model.shell.marquee_offset = 30;
-    draw_selected_item(menu, 0, 0, 0, kNothingToErase);
-    EXPECT_EQ(model.shell.marquee_offset, 0);
-    EXPECT_EQ(model.shell.marquee_direction, 1) << "both turns in one call cancel";
-    model.shell.marquee_offset = 80;  // carried over from a longer label
-    draw_selected_item(menu, 1, 0, 0, kNothingToErase);
-    EXPECT_EQ(model.shell.marquee_offset, 50);
-    EXPECT_EQ(model.shell.marquee_direction, -1);
+    model.shell.marquee.offset = 30;
+    draw_selected_item(platform.screen, menu, cache, 0, 0, 0, kNothingToErase, model.shell.marquee);
+    EXPECT_EQ(model.shell.marquee.offset, 0);
+    EXPECT_EQ(model.shell.marquee.direction, 1) << "both turns in one call cancel";
+    model.shell.marquee.offset = 80;  // carried over from a longer label
+    draw_selected_item(platform.screen, menu, cache, 1, 0, 0, kNothingToErase, model.shell.marquee);
+    EXPECT_EQ(model.shell.marquee.offset, 50);
+    EXPECT_EQ(model.shell.marquee.direction, -1);
 }
 
 TEST_F(SelectedItemTest, TheSelectedLabelShowsTheSameTextAsTheRenderedOne) {
@@ -159,18 +162,20 @@ TEST_F(SelectedItemTest, TheSelectedLabelShowsTheSameTextAsTheRenderedOne) {
     };
     for (const Case& c : cases) {
         Menu menu = list_menu(200);
+        MenuCache cache;
         menu.content.push_back(text_item(c.filename, c.kind));
         SDL_FillRect(screen(), nullptr, 0);
-        draw_selected_item(menu, 0, 0, 0, kNothingToErase);
+        draw_selected_item(platform.screen, menu, cache, 0, 0, 0, kNothingToErase, model.shell.marquee);
         EXPECT_EQ(box_span(57), std::make_pair(10, 10 + width_of(menu, c.shown))) << c.filename;
     }
     Menu menu = list_menu(200);
+    MenuCache cache;
     menu.content.push_back(text_item("NOLABEL"));
-    model.shell.marquee_offset = 7;
+    model.shell.marquee.offset = 7;
     SDL_FillRect(screen(), nullptr, 0);
-    draw_selected_item(menu, 0, 0, 0, kNothingToErase);
+    draw_selected_item(platform.screen, menu, cache, 0, 0, 0, kNothingToErase, model.shell.marquee);
     EXPECT_EQ(box_span(57).first, -1) << "no label";
-    EXPECT_EQ(model.shell.marquee_offset, 7) << "and no marquee";
+    EXPECT_EQ(model.shell.marquee.offset, 7) << "and no marquee";
 }
 
 TEST_F(SelectedItemTest, TheSelectionSitsInItsCellOfTheGrid) {
@@ -189,13 +194,14 @@ TEST_F(SelectedItemTest, TheSelectionSitsInItsCellOfTheGrid) {
     };
     for (const Case& c : cases) {
         Menu menu = grid_menu(c.limits, {100, 20}, {10, 50});
+        MenuCache cache;
         menu.behavior[0].icontype = 1;
         menu.clip = SDL_Rect{5, 6, 300, 200};
         menu.scroll_x = -4;
         menu.scroll_y = -40;
         for (int i = 0; i < c.n; ++i) menu.content.push_back(image_item("NOLABEL", 3, 3, i == c.selected ? kRed : kGreen));
         SDL_FillRect(screen(), nullptr, 0);
-        draw_selected_item(menu, c.selected, 20, 30, kNothingToErase);
+        draw_selected_item(platform.screen, menu, cache, c.selected, 20, 30, kNothingToErase, model.shell.marquee);
         if (c.x < 320) {
             EXPECT_EQ(screen_rgba(c.x, c.y), kRed) << c.limits.x << "," << c.limits.y << " item " << c.selected;
             EXPECT_EQ(screen_rgba(c.x + 2, c.y + 2), kRed);
@@ -229,11 +235,12 @@ TEST_F(SelectedItemTest, TheEraseTakesTheMatchingPieceOfTheBacking) {
     for (const Case& c : cases) {
         Surface backing(checked_backing());
         Menu menu = list_menu(60);
+        MenuCache cache;
         menu.behavior[0].limits = c.limits;
         menu.behavior[0].alignment = c.alignment;
         for (int i = 0; i < c.n; ++i) menu.content.push_back(text_item(""));  // an empty label draws nothing
         SDL_FillRect(screen(), nullptr, 0);
-        draw_selected_item(menu, c.selected, 20, 12, Backing{backing.get(), 20 + 4, 12 + 3});
+        draw_selected_item(platform.screen, menu, cache, c.selected, 20, 12, Backing{backing.get(), 20 + 4, 12 + 3}, model.shell.marquee);
         for (int y = 0; y < 240; ++y)
             for (int x = 0; x < 320; ++x) {
                 // What lies left of or above the backing has nothing to erase with.
@@ -250,19 +257,20 @@ TEST_F(SelectedItemTest, NoPixelOfTheNormalLabelIsLeftUnderTheSelection) {
     const Rgba kLabelBox{255, 0, 0, 255};
     for (int alignment : {0, 1, 2}) {
         Menu menu = list_menu(100, {150, 40});
+        MenuCache cache;
         menu.behavior[0].alignment = alignment;
         menu.normal = make_font(12, 1);
         menu.normal.background = SDL_Color{255, 0, 0, 0};
         // Labels narrower than the cell, as on a real list.
         for (const char* name : {"first item", "second item", "third item"}) menu.content.push_back(text_item(name));
-        render_menu_contents(menu);
-        ASSERT_FALSE(menu.rendered.empty());
+        render_menu_contents(menu, cache, model.frame.contents_changes);
+        ASSERT_FALSE(cache.rendered.empty());
         Surface black(make_surface(320, 240, 0, 0, 0));
         SDL_FillRect(screen(), nullptr, 0);
-        draw_contents(screen(), menu, 0, 0);
+        draw_contents(screen(), menu, cache, 0, 0);
         // Blended, the selected label covers only its glyphs: whatever the erase misses shows.
         menu.selected = make_font(12, 2);
-        draw_selected_item(menu, 1, 0, 0, Backing{black.get(), 0, 0});
+        draw_selected_item(platform.screen, menu, cache, 1, 0, 0, Backing{black.get(), 0, 0}, model.shell.marquee);
         const int h = TTF_FontHeight(menu.normal.font.get());
         int left = 0;
         for (int y = 0; y < 240; ++y)
@@ -278,6 +286,7 @@ TEST_F(SelectedItemTest, NoPixelOfTheNormalLabelIsLeftUnderTheSelection) {
 
 TEST_F(SelectedItemTest, WithoutBackingOrBesideItNothingIsErased) {
     Menu menu = list_menu(60);
+    MenuCache cache;
     menu.content.push_back(text_item(""));
     Surface white(make_surface(320, 240, 255, 255, 255));
     struct Case {
@@ -294,7 +303,7 @@ TEST_F(SelectedItemTest, WithoutBackingOrBesideItNothingIsErased) {
     };
     for (const Case& c : cases) {
         SDL_FillRect(screen(), nullptr, 0);
-        draw_selected_item(menu, 0, 0, 0, c.backing);
+        draw_selected_item(platform.screen, menu, cache, 0, 0, 0, c.backing, model.shell.marquee);
         for (int y = 0; y < 240; ++y) ASSERT_EQ(box_span(y).first, -1) << c.name << ", row " << y;
     }
 }
@@ -302,6 +311,7 @@ TEST_F(SelectedItemTest, WithoutBackingOrBesideItNothingIsErased) {
 TEST_F(SelectedItemTest, HighlightAndImage) {
     for (int alignment : {0, 1}) {
         Menu menu = grid_menu({1, 0}, {100, 40}, {50, 50});
+        MenuCache cache;
         menu.behavior[0].alignment = alignment;
         menu.behavior[0].iconoffset = {4, 4};
         menu.behavior[0].underlay.visible = true;
@@ -309,7 +319,7 @@ TEST_F(SelectedItemTest, HighlightAndImage) {
         menu.behavior[0].underlay.image.reset(make_surface(12, 12, 0, 255, 0));
         menu.content.push_back(image_item("NOLABEL", 6, 6, kRed));
         SDL_FillRect(screen(), nullptr, 0);
-        draw_selected_item(menu, 0, 0, 0, kNothingToErase);
+        draw_selected_item(platform.screen, menu, cache, 0, 0, 0, kNothingToErase, model.shell.marquee);
         const int shift_u = alignment == 1 ? 6 : 0, shift_i = alignment == 1 ? 3 : 0;
         EXPECT_EQ(screen_rgba(52 - shift_u, 52 - shift_u), kGreen) << "alignment " << alignment;
         EXPECT_EQ(screen_rgba(51 - shift_u, 52 - shift_u), kBlack) << "alignment " << alignment;
@@ -322,10 +332,11 @@ TEST_F(SelectedItemTest, HighlightAndImage) {
 TEST_F(SelectedItemTest, AnItemWithoutImageTakesTheDefaultIconUnscaled) {
     write_png(model.paths.skin_dir + "/icons/default.png", 16, 16, kBlue);
     Menu menu = grid_menu({1, 0}, {100, 40}, {50, 50});
+    MenuCache cache;
     menu.behavior[0].iconsize = 8;
     menu.content.push_back(text_item("NOLABEL"));
     testing::internal::CaptureStderr();
-    draw_selected_item(menu, 0, 0, 0, kNothingToErase);
+    draw_selected_item(platform.screen, menu, cache, 0, 0, 0, kNothingToErase, model.shell.marquee);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "silently";
     ASSERT_TRUE(menu.content[0].thumbnail);
     EXPECT_EQ(menu.content[0].thumbnail->w, 16);
@@ -334,7 +345,7 @@ TEST_F(SelectedItemTest, AnItemWithoutImageTakesTheDefaultIconUnscaled) {
     std::remove((model.paths.skin_dir + "/icons/default.png").c_str());
     menu.content[0].thumbnail.reset();
     SDL_FillRect(screen(), nullptr, 0);
-    draw_selected_item(menu, 0, 0, 0, kNothingToErase);
+    draw_selected_item(platform.screen, menu, cache, 0, 0, 0, kNothingToErase, model.shell.marquee);
     EXPECT_FALSE(menu.content[0].thumbnail);
     for (int y = 0; y < 240; ++y) ASSERT_EQ(box_span(y).first, -1);
 }
@@ -347,12 +358,13 @@ TEST_F(SelectedItemTest, TheLabelUnderlayIsStretchedToTheCell) {
     const Case cases[] = {{0, 55, 52}, {1, 5, 49}};
     for (const Case& c : cases) {
         Menu menu = list_menu(100, {50, 50});
+        MenuCache cache;
         menu.behavior[0].alignment = c.alignment;
         menu.selected.underlay.visible = true;
         menu.selected.underlay.offset = {5, 2};
         menu.selected.underlay.image.reset(make_surface(10, 6, 0, 255, 0));
         menu.content.push_back(text_item("NOLABEL"));
-        draw_selected_item(menu, 0, 0, 0, kNothingToErase);
+        draw_selected_item(platform.screen, menu, cache, 0, 0, 0, kNothingToErase, model.shell.marquee);
         EXPECT_EQ(box_span(c.y), std::make_pair(c.x, c.x + 100)) << "alignment " << c.alignment;
         EXPECT_EQ(box_span(c.y + 5), std::make_pair(c.x, c.x + 100)) << "alignment " << c.alignment;
         EXPECT_EQ(box_span(c.y + 6).first, -1) << "alignment " << c.alignment;
@@ -364,16 +376,17 @@ TEST_F(SelectedItemTest, TheLabelUnderlayIsStretchedToTheCell) {
 TEST_F(SelectedItemTest, ASelectionFarPastSixteenBitsIsNotWrappedIntoView) {
     // Item 2051 of a 32-pixel list lies at y 65632, which 16 bits would take for 96.
     Menu menu = grid_menu({1, 0}, {100, 32});
+    MenuCache cache;
     menu.behavior[0].iconoffset = {0, 16};
     menu.selected = make_font(12, 1);
     menu.selected.background = kBoxColour;
     Surface white(make_surface(320, 240, 255, 255, 255));
     const Backing backing{white.get(), 0, 0};
     for (int i = 0; i < 2100; ++i) menu.content.push_back(image_item("label", 8, 8, kRed));
-    draw_selected_item(menu, 2051, 0, 0, backing);
+    draw_selected_item(platform.screen, menu, cache, 2051, 0, 0, backing, model.shell.marquee);
     for (int y = 0; y < 240; ++y) ASSERT_EQ(box_span(y).first, -1) << "row " << y;
     menu.scroll_y = -2051 * 32 + 96;
-    draw_selected_item(menu, 2051, 0, 0, backing);
+    draw_selected_item(platform.screen, menu, cache, 2051, 0, 0, backing, model.shell.marquee);
     EXPECT_EQ(screen_rgba(0, 112), kRed) << "scrolled into view it shows";
     EXPECT_EQ(box_span(97).first, 0);
 }

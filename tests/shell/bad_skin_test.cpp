@@ -145,11 +145,11 @@ TEST_F(BadSkinTest, ObjectsAtTheEndsOfAnIntAreNotDrawnAndBreakNothing) {
             l.position = c.position;
             l.clip = c.clip;
             l.image.reset(make_surface(50, 50, 200, 0, 0));
-            l.backing.reset(make_surface(50, 50, 0, 0, 0));
+            cache_of(l).backing.reset(make_surface(50, 50, 0, 0, 0));
             Menu& m = l.menu[0];
-            m.rendered.tiles.clear();
-            m.rendered.tiles[0] = Surface(make_surface(50, 50, 200, 0, 200));
-            m.rendered.width = m.rendered.height = m.rendered.tile_width = m.rendered.tile_height = 50;
+            cache_of(m).rendered.tiles.clear();
+            cache_of(m).rendered.tiles[0] = Surface(make_surface(50, 50, 200, 0, 200));
+            cache_of(m).rendered.width = cache_of(m).rendered.height = cache_of(m).rendered.tile_width = cache_of(m).rendered.tile_height = 50;
             m.clip = c.clip;
             m.scroll_x = INT_MIN;
             m.scroll_y = INT_MIN;

@@ -46,7 +46,7 @@ RenderedContents contents(int w, int h, Uint8 r, Uint8 g, Uint8 b) {
 
 void set_layer_image(Layer& l, int w, int h, Uint8 r, Uint8 g, Uint8 b) {
     l.image.reset(make_surface(w, h, r, g, b));
-    l.backing.reset(make_surface(w, h, 0, 0, 0));
+    cache_of(l).backing.reset(make_surface(w, h, 0, 0, 0));
     l.clip = Clip{0, 0, static_cast<Uint16>(w), static_cast<Uint16>(h)};
 }
 
@@ -260,7 +260,7 @@ TEST_F(FrameTest, FadeTicksAndTheSlideshowRunOnTheClock) {
     Shell& s = model.shell;
     model.skin.background.behavior = 16;
     for (int i = 0; i < 3; ++i) model.skin.background.image.push_back(plain_surface(8, 8, 1, 2, 3));
-    s.marquee_direction = -1;
+    s.marquee.direction = -1;
     s.last_fade_tick = 1000;
 
     advance(25);
@@ -269,7 +269,7 @@ TEST_F(FrameTest, FadeTicksAndTheSlideshowRunOnTheClock) {
     advance(1);
     fade_tick();
     EXPECT_EQ(s.fade_alpha, 16);
-    EXPECT_EQ(s.marquee_offset, -1);
+    EXPECT_EQ(s.marquee.offset, -1);
     EXPECT_EQ(s.last_fade_tick, 1026u);
 
     // No change while a cross-fade, a movement or a scroll is under way.
@@ -417,22 +417,22 @@ TEST_F(FrameTest, ALayerOffTheScreenIsSkippedWhole) {
         Layer& l = layer(2);
         set_layer_image(l, 40, 40, 200, 0, 0);
         l.position = c.position;
-        l.menu[0].rendered = contents(40, 40, 0, 200, 0);
+        cache_of(l.menu[0]).rendered = contents(40, 40, 0, 200, 0);
         l.menu[0].clip = Clip{0, 0, 20, 40};
         // The backing copy is taken for the selection of the current layer.
         if (l.menu[0].content.empty()) fill(l.menu[0], 1);
         model.shell.current_layer = 2;
         SDL_FillRect(screen(), nullptr, SDL_MapRGB(screen()->format, 0, 0, 200));
-        SDL_FillRect(l.backing.get(), nullptr, 0);
+        SDL_FillRect(cache_of(l).backing.get(), nullptr, 0);
         draw_frame();
         const std::string name = "at (" + std::to_string(c.position.x) + ", " + std::to_string(c.position.y) + ")";
         EXPECT_EQ(!is_colour(screen_rgb(c.x, c.y), 0, 0, 200), c.drawn) << name << rgb(screen_rgb(c.x, c.y));
         // The backing image holds the screen under the extent, point for point.
         const int bx = std::clamp(c.x - c.position.x, 0, 39);
         const int by = std::clamp(c.y - c.position.y, 0, 39);
-        SDL_LockSurface(l.backing.get());
-        const Uint32 copied = static_cast<Uint32*>(l.backing->pixels)[by * l.backing->pitch / 4 + bx] & 0x00ffffff;
-        SDL_UnlockSurface(l.backing.get());
+        SDL_LockSurface(cache_of(l).backing.get());
+        const Uint32 copied = static_cast<Uint32*>(cache_of(l).backing->pixels)[by * cache_of(l).backing->pitch / 4 + bx] & 0x00ffffff;
+        SDL_UnlockSurface(cache_of(l).backing.get());
         EXPECT_EQ(copied != 0, c.drawn) << name << ": the backing copy follows the layer";
     }
 }
@@ -457,8 +457,8 @@ TEST_F(FrameTest, TheBackingImageReceivesTheScreenUnderTheLayer) {
     // The backing copy is taken for the selection of the current layer.
     model.shell.current_layer = 1;
     fill(l.menu[0], 1);
-    l.menu[0].rendered = contents(10, 10, 0, 200, 0);
-    l.backing.reset(make_surface(30, 30, 0, 0, 0));
+    cache_of(l.menu[0]).rendered = contents(10, 10, 0, 200, 0);
+    cache_of(l).backing.reset(make_surface(30, 30, 0, 0, 0));
     l.clip = Clip{5, 5, 30, 30};
     l.position = {50, 50};
     model.skin.background.image.push_back(plain_surface(320, 240, 0, 0, 0));
@@ -468,10 +468,10 @@ TEST_F(FrameTest, TheBackingImageReceivesTheScreenUnderTheLayer) {
     model.skin.background.clip = Clip{0, 0, 320, 240};
     model.shell.fading = false;
     draw_frame();
-    SDL_LockSurface(l.backing.get());
+    SDL_LockSurface(cache_of(l).backing.get());
     Uint8 r, g, b;
-    SDL_GetRGB(static_cast<Uint32*>(l.backing->pixels)[0], l.backing->format, &r, &g, &b);
-    SDL_UnlockSurface(l.backing.get());
+    SDL_GetRGB(static_cast<Uint32*>(cache_of(l).backing->pixels)[0], cache_of(l).backing->format, &r, &g, &b);
+    SDL_UnlockSurface(cache_of(l).backing.get());
     EXPECT_GT(r, 180) << "the extent starts at the position plus the clip's corner";
     EXPECT_GT(b, 180);
 }
@@ -482,9 +482,9 @@ TEST_F(FrameTest, MenusAreDrawnInTheirWindowsAtTheirScrollOffset) {
     l.clip = Clip{0, 0, 320, 240};
     Menu& m = l.menu[0];
     m.clip = Clip{10, 10, 50, 40};
-    m.rendered = contents(100, 100, 0, 200, 0);
+    cache_of(m).rendered = contents(100, 100, 0, 200, 0);
     SDL_Rect second{0, 20, 100, 80};
-    SDL_FillRect(m.rendered.tiles[0].get(), &second, SDL_MapRGBA(m.rendered.tiles[0]->format, 200, 0, 0, 255));
+    SDL_FillRect(cache_of(m).rendered.tiles[0].get(), &second, SDL_MapRGBA(cache_of(m).rendered.tiles[0]->format, 200, 0, 0, 255));
     m.scroll_y = -20;
     draw_frame();
     // The window is (30, 40) to (80, 80); scrolled by 20 rows it shows the red part.
@@ -498,9 +498,9 @@ TEST_F(FrameTest, MenusAreDrawnInTheirWindowsAtTheirScrollOffset) {
 
     // Menus without rendered contents, or out of the screen, are skipped.
     SDL_FillRect(screen(), nullptr, 0);
-    m.rendered = RenderedContents{};
+    cache_of(m).rendered = RenderedContents{};
     layer(1).menu[0].clip = Clip{319, 0, 50, 50};
-    layer(1).menu[0].rendered = contents(10, 10, 0, 200, 0);
+    cache_of(layer(1).menu[0]).rendered = contents(10, 10, 0, 200, 0);
     draw_frame();
     EXPECT_TRUE(is_colour(screen_rgb(30, 40), 0, 0, 0));
     EXPECT_TRUE(is_colour(screen_rgb(319, 5), 0, 0, 0)) << "x more than 318 is skipped";
@@ -524,7 +524,7 @@ TEST_F(FrameTest, TheSelectionIsDrawnInItsMenusWindowOnlyWhileNothingMoves) {
     m.clip = Clip{10, 10, 100, 40};
     fill(m, 3);
     m.selected_index = 1;  // the row at y 20 of the window
-    m.rendered = contents(100, 60, 0, 0, 0);
+    cache_of(m).rendered = contents(100, 60, 0, 0, 0);
     m.selected = make_font(12, 2);
     m.selected.foreground = SDL_Color{250, 250, 0, 0};
     model.shell.current_layer = kBookmarkLayer;
@@ -559,19 +559,19 @@ TEST_F(FrameTest, TheSelectionErasesItsRowWithTheLayersBacking) {
             const bool odd = (x / 8 + y / 8) % 2 != 0;
             SDL_FillRect(l.image.get(), &check, SDL_MapRGBA(l.image->format, odd ? 200 : 0, odd ? 0 : 200, 0, 255));
         }
-    l.backing.reset(make_surface(200, 150, 0, 0, 0));
+    cache_of(l).backing.reset(make_surface(200, 150, 0, 0, 0));
     Menu& m = l.menu[0];
     m.clip = Clip{10, 10, 100, 40};
     fill(m, 3);
     m.content[1].filename = "NOLABEL";  // nothing drawn over the erase
     m.selected_index = 1;
-    m.rendered = contents(100, 60, 0, 0, 200);  // blue stands for the normal labels
+    cache_of(m).rendered = contents(100, 60, 0, 0, 200);  // blue stands for the normal labels
     m.selected = make_font(12, 2);
     model.shell.current_layer = kBookmarkLayer;
     model.shell.moving = false;
     draw_frame();
 
-    SDL_Surface* backing = l.backing.get();
+    SDL_Surface* backing = cache_of(l).backing.get();
     SDL_LockSurface(backing);
     int checked = 0;
     for (int y = 62; y < 70; ++y)  // the selected row starts 20 pixels into the menu, at y 60
@@ -668,7 +668,7 @@ TEST_F(FrameTest, WhileTheContextMenuIsOpenThePanesItemStaysMarkedUnderTheLayers
     fill(pane, 3);
     pane.selected_index = 1;
     testing::internal::CaptureStderr();
-    render_menu_contents(pane);
+    render_menu_contents(pane, cache_of(pane), model.frame.contents_changes);
     testing::internal::GetCapturedStderr();
     Shell& shell = model.shell;
     struct Case {

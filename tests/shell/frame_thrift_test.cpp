@@ -91,10 +91,10 @@ protected:
         recording().tick = 1000;
         model.paths.base_dir = installation;
         model.paths.template_path = installation + "/tp.png";
-        load_configuration();
-        ASSERT_TRUE(load_skin());
-        load_keyboard();
-        ASSERT_EQ(check_skin_structure(), "");
+        load_configuration(model.config, model.paths);
+        ASSERT_TRUE(load_skin(model.paths, model.skin));
+        load_keyboard(model.paths, model.keyboard);
+        ASSERT_EQ(check_skin_structure(model.skin), "");
         build_startup_menus();
         install_prompts();
         model.shell.last_tick = recording().tick;
@@ -277,7 +277,7 @@ TEST_F(FrameThriftTest, ALabelAFewPixelsWiderThanItsCellLeavesTheScreenStill) {
             TTF_SizeText(menu.selected.font.get(), item.filename.c_str(), &label_w, nullptr);
             ASSERT_GT(label_w, over);
             menu.behavior[static_cast<std::size_t>(menu.defaultbehavior)].spacing.x = label_w - over;
-            render_menu_contents(menu);
+            render_menu_contents(menu, cache_of(menu), model.frame.contents_changes);
         }) + idle(10);
         const Scene still = idle(200);
         const std::vector<std::uint64_t> plain = run(false, narrowed + still);

@@ -28,7 +28,8 @@ Command key(const std::string& id, std::vector<std::string> data) {
 Command type_key(const std::string& text) { return key("OSK_KEY", {text}); }
 Command command_key(std::vector<std::string> data) { return key("OSK_COMMAND", std::move(data)); }
 
-// A layout whose keys are already in its content list and rendered, as after its first showing.
+// A layout whose keys are already in its content list, as after its first showing (keep_layout
+// renders them).
 Menu built_layout(std::vector<Command> keys, int per_row = 4) {
     Menu layout;
     Behavior behavior;
@@ -41,14 +42,23 @@ Menu built_layout(std::vector<Command> keys, int per_row = 4) {
     layout.command = std::move(keys);
     testing::internal::CaptureStderr();
     add_menu_commands(layout);
-    render_menu_contents(layout);
     testing::internal::GetCapturedStderr();
     return layout;
+}
+
+// Keeps a built layout as the keyboard's next one, its keys rendered into its cache as after its
+// first showing.
+void keep_layout(Menu layout) {
+    model.keyboard.push_back(std::move(layout));
+    testing::internal::CaptureStderr();
+    render_menu_contents(model.keyboard.back(), cache_of(model.keyboard.back()), model.frame.contents_changes);
+    testing::internal::GetCapturedStderr();
 }
 
 // A layout as the keyboard file gives it: its keys not yet in its content list, nothing rendered.
 Menu fresh_layout(std::vector<Command> keys) {
     Menu layout;
+    MenuCache layout_cache;
     layout.behavior.emplace_back();
     layout.behavior.back().spacing = {40, 20};
     layout.normal = make_font();
@@ -134,7 +144,7 @@ protected:
         recording().tick = 1000;
     }
     std::optional<std::string> edit(const std::string& initial) {
-        return edit_text(screen(), initial, model.skin.dialog, model.keyboard);
+        return edit_text(screen(), initial, model.skin.dialog, model.keyboard, model.drawing.keyboard);
     }
 };
 
@@ -208,7 +218,7 @@ TEST_F(KeyboardTest, EditsTheTextAtTheCursor) {
         SCOPED_TRACE(c.name);
         platform.quit_requested = 0;  // a quit case's request stands, as in the front-end
         model.keyboard.clear();
-        model.keyboard.push_back(text_layout());
+        keep_layout(text_layout());
         Driver driver;
         c.steps(driver);
         testing::internal::CaptureStderr();
@@ -221,7 +231,7 @@ TEST_F(KeyboardTest, EditsTheTextAtTheCursor) {
 }
 
 TEST_F(KeyboardTest, CommandKeysWriteTheirLogLines) {
-    model.keyboard.push_back(text_layout());
+    keep_layout(text_layout());
     Driver d;
     d.press(kLeft);
     d.press(kRight);
@@ -309,7 +319,7 @@ TEST_F(KeyboardTest, SwitchesLayouts) {
     for (const SwitchCase& c : cases) {
         SCOPED_TRACE(c.name);
         model.keyboard.clear();
-        for (int n = 0; n < 3; ++n) model.keyboard.push_back(switching_layout(n));
+        for (int n = 0; n < 3; ++n) keep_layout(switching_layout(n));
         Driver driver;
         c.steps(driver);
         driver.press(kFinish);
@@ -324,7 +334,7 @@ TEST_F(KeyboardTest, SwitchesLayouts) {
 }
 
 TEST_F(KeyboardTest, YWithOneLayoutStaysOnIt) {
-    model.keyboard.push_back(switching_layout(0));
+    keep_layout(switching_layout(0));
     Driver d;
     d.button(kButtonY);
     d.press(kOwnNumber);
@@ -345,7 +355,7 @@ struct MoveCase {
 TEST_F(KeyboardTest, TheStickMovesOverTheKeysAndWraps) {
     std::vector<Command> keys;
     for (int i = 0; i < 35; ++i) keys.push_back(type_key(std::to_string(i)));
-    model.keyboard.push_back(built_layout(keys, 10));
+    keep_layout(built_layout(keys, 10));
     const std::vector<MoveCase> cases = {
         {28, [] { push_key(SDLK_DOWN); }, 0},           {3, [] { push_key(SDLK_UP); }, 34},
         {5, [] { push_button(kButtonDown); }, 15},      {15, [] { push_button(kButtonUp); }, 5},
@@ -382,7 +392,7 @@ TEST_F(KeyboardTest, LayoutsAreBuiltWhenFirstShownAndKept) {
     const Menu& layout = model.keyboard[0];
     ASSERT_EQ(layout.content.size(), 3u);
     EXPECT_EQ(layout.content[1].filename, "y");
-    EXPECT_FALSE(layout.rendered.empty());
+    EXPECT_FALSE(cache_of(layout).rendered.empty());
     EXPECT_EQ(layout.selected_index, 2) << "the selection is kept from one call to the next";
     const std::size_t adding = log.find("*** ADDING Commands from OSK layout\n");
     ASSERT_NE(adding, std::string::npos) << log;
@@ -391,7 +401,7 @@ TEST_F(KeyboardTest, LayoutsAreBuiltWhenFirstShownAndKept) {
 }
 
 TEST_F(KeyboardTest, AHeldPressWithAStillClockIsTypedOnceAndNothingIsLeftBehind) {
-    model.keyboard.push_back(text_layout());
+    keep_layout(text_layout());
     Driver d;
     d.press(kX);
     d.press(kDone);
@@ -401,7 +411,7 @@ TEST_F(KeyboardTest, AHeldPressWithAStillClockIsTypedOnceAndNothingIsLeftBehind)
 }
 
 TEST_F(KeyboardTest, DrawsTheKeyboardOverTheDarkenedScreen) {
-    model.keyboard.push_back(text_layout());
+    keep_layout(text_layout());
     SDL_FillRect(screen(), nullptr, SDL_MapRGB(screen()->format, 255, 255, 255));
     push_quit();
     testing::internal::CaptureStderr();
@@ -416,10 +426,10 @@ TEST_F(KeyboardTest, DrawsTheKeyboardOverTheDarkenedScreen) {
 // The keys lie over the keyboard's panel, not over a layer: the normal label under the selected
 // key is erased with the panel, even while the main screen's current layer has a backing image.
 TEST_F(KeyboardTest, TheSelectedKeyIsErasedWithThePanel) {
-    model.keyboard.push_back(text_layout());  // key 0, "x", selected: its cell starts at (20, 80)
+    keep_layout(text_layout());  // key 0, "x", selected: its cell starts at (20, 80)
     model.skin.layers.resize(1);
     model.shell.current_layer = 0;
-    model.skin.layers[0].backing.reset(make_surface(320, 240, 0, 255, 0));
+    cache_of(model.skin.layers[0]).backing.reset(make_surface(320, 240, 0, 255, 0));
     model.skin.layers[0].clip = Clip{0, 0, 320, 240};
     // A red patch in the selected key's cell, right of its short label, and white elsewhere.
     SDL_FillRect(screen(), nullptr, SDL_MapRGB(screen()->format, 255, 255, 255));
@@ -455,7 +465,7 @@ int lit_pixels_of_text_line() {
 }
 
 TEST_F(KeyboardTest, TheCursorBlinksBetweenABlankAndABar) {
-    model.keyboard.push_back(text_layout());
+    keep_layout(text_layout());
     // The blink starts as a blank at time 0 and turns into the bar once more than 25 ms passed.
     int lit[2] = {0, 0};
     const Uint32 ticks[2] = {25, 26};
@@ -593,7 +603,7 @@ TEST_F(KeyboardTest, TheFirstShowingOfALayoutAddsItsKeysAndRendersEvenNone) {
         EXPECT_EQ(log.find("*** ADDING Commands from OSK layout\n*** RENDERING OSK\n") != std::string::npos,
                   showing == 0)
             << log;
-        EXPECT_FALSE(model.keyboard[1].rendered.empty());
+        EXPECT_FALSE(cache_of(model.keyboard[1]).rendered.empty());
         const SDL_Color shown = screen_rgb(22, 82);
         EXPECT_TRUE(shown.r < 30 && shown.g > 180 && shown.b < 30) << "the template image at the layout's clip";
     }

@@ -22,7 +22,7 @@ protected:
         // layer's backing copy of the screen.
         Layer& top = layer(kTopLayer);
         top.image.reset(make_surface(320, 240, 40, 80, 160));
-        top.backing.reset(make_surface(320, 240, 0, 0, 0));
+        cache_of(top).backing.reset(make_surface(320, 240, 0, 0, 0));
         top.clip = Clip{0, 0, 320, 240};
         Menu& items = menu(kTopLayer);
         items.normal = make_font();
@@ -48,7 +48,7 @@ protected:
         keys.command = {key};
         model.keyboard.push_back(std::move(keys));
         testing::internal::CaptureStderr();
-        render_menu_contents(items);
+        render_menu_contents(items, cache_of(items), model.frame.contents_changes);
         testing::internal::GetCapturedStderr();
         install_prompts();
     }

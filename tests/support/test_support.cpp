@@ -60,6 +60,27 @@ void SdlTest::TearDown() {
     if (!saved_cwd_.empty() && chdir(saved_cwd_.c_str()) != 0) ADD_FAILURE() << "could not restore cwd";
 }
 
+LayerCache& cache_of(const Layer& layer) {
+    auto& layers = model.skin.layers;
+    for (std::size_t l = 0; l < layers.size(); ++l)
+        if (&layers[l] == &layer) return *layer_cache(static_cast<int>(l));
+    ADD_FAILURE() << "cache_of: a Layer the model does not hold";
+    static LayerCache stray;
+    return stray = LayerCache{};
+}
+
+MenuCache& cache_of(const Menu& menu) {
+    auto& layers = model.skin.layers;
+    for (std::size_t l = 0; l < layers.size(); ++l)
+        for (std::size_t m = 0; m < layers[l].menu.size(); ++m)
+            if (&layers[l].menu[m] == &menu) return *menu_cache(static_cast<int>(l), static_cast<int>(m));
+    for (std::size_t k = 0; k < model.keyboard.size(); ++k)
+        if (&model.keyboard[k] == &menu) return menu_cache_at(model.drawing.keyboard, k);
+    ADD_FAILURE() << "cache_of: a Menu the model does not hold";
+    static MenuCache stray;
+    return stray = MenuCache{};
+}
+
 Logs capture_logs(const std::function<void()>& step) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();

@@ -45,6 +45,12 @@ private:
     std::string saved_cwd_;
 };
 
+// The model's drawing caches of a layer of the skin and of a Menu of the skin (a layer's menu or a
+// keyboard layout), found by where the record stands in the model. Fails the test for a record
+// the model does not hold.
+LayerCache& cache_of(const Layer& layer);
+MenuCache& cache_of(const Menu& menu);
+
 // What a step wrote on stderr and on stdout.
 struct Logs {
     std::string err;

@@ -1,6 +1,8 @@
 #pragma once
 // Owning handles for SDL surfaces and SDL_ttf fonts: each is freed once, when its owner (or, for a
 // shared picture, its last holder) lets go of it (a cleared menu, a replaced rendering, a reset model).
+// Kept with the device, below every layer that loads, lists or draws a picture, so that each of
+// them holds its surfaces the same way.
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
 

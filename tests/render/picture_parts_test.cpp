@@ -1,4 +1,4 @@
-#include "config/skin.h"
+#include "render/picture_parts.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 
 namespace {
 
-using SkinImagesTest = SdlTest;
+using PicturePartsTest = SdlTest;
 
 std::string runs(const std::vector<SDL_Rect>& rects) {
     std::string text;
@@ -24,7 +24,7 @@ void fill(SDL_Surface* s, SDL_Rect r, Uint8 alpha) {
 
 // A picture's bands of eight rows are cut into runs of columns by the lowest and highest alpha in
 // each column of the band: opaque runs, partly transparent ones, and fully transparent ones left out.
-TEST_F(SkinImagesTest, APictureIsCutIntoOpaqueAndTranslucentRunsPerBandOfRows) {
+TEST_F(PicturePartsTest, APictureIsCutIntoOpaqueAndTranslucentRunsPerBandOfRows) {
     Surface image(make_surface(20, 12, 0, 0, 0, 0));
     fill(image.get(), SDL_Rect{4, 0, 8, 12}, 255);  // an opaque panel over both bands
     fill(image.get(), SDL_Rect{12, 2, 2, 1}, 128);  // a soft edge in the first band
@@ -43,7 +43,7 @@ TEST_F(SkinImagesTest, APictureIsCutIntoOpaqueAndTranslucentRunsPerBandOfRows) {
 }
 
 // A band of many short runs is laid over whole, from its first visible column to its last.
-TEST_F(SkinImagesTest, ABandOfManyShortRunsIsOneBlendedRun) {
+TEST_F(PicturePartsTest, ABandOfManyShortRunsIsOneBlendedRun) {
     Surface comb(make_surface(64, 8, 0, 0, 0, 0));
     for (int x = 2; x < 60; x += 2) fill(comb.get(), SDL_Rect{static_cast<Sint16>(x), 0, 1, 8}, 255);
     PictureParts parts;
@@ -52,7 +52,7 @@ TEST_F(SkinImagesTest, ABandOfManyShortRunsIsOneBlendedRun) {
     EXPECT_EQ(runs(found.blended), "(2,0 57x8)");
 }
 
-TEST_F(SkinImagesTest, APictureWithoutAnAlphaTheBlitHeedsIsOneBlendedPart) {
+TEST_F(PicturePartsTest, APictureWithoutAnAlphaTheBlitHeedsIsOneBlendedPart) {
     Surface plain(SDL_CreateRGBSurface(SDL_SWSURFACE, 5, 4, 32, 0xff0000, 0xff00, 0xff, 0));
     PictureParts parts;
     EXPECT_EQ(runs(picture_parts(parts, plain.get()).blended), "(0,0 5x4)");
@@ -61,7 +61,7 @@ TEST_F(SkinImagesTest, APictureWithoutAnAlphaTheBlitHeedsIsOneBlendedPart) {
     EXPECT_EQ(runs(picture_parts(parts, unheeded.get()).blended), "(0,0 5x4)");
 }
 
-TEST_F(SkinImagesTest, OnlyAPictureOpaqueEverywhereIsSolid) {
+TEST_F(PicturePartsTest, OnlyAPictureOpaqueEverywhereIsSolid) {
     Surface opaque(make_surface(4, 4, 10, 20, 30, 255));
     EXPECT_TRUE(solid_surface(opaque.get()));
     fill(opaque.get(), SDL_Rect{3, 3, 1, 1}, 254);

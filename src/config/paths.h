@@ -1,0 +1,18 @@
+#pragma once
+// Where the front-end, its skin and its template lie. The path values of the skin and of the
+// configuration are written with $BASE$ and $SKIN$, and expand by the record start-up hands over
+// here before anything is loaded (the model's, which lives as long as the process).
+#include <string>
+
+// Set once at start-up, never changed after (a test's set-up may set it anew).
+struct Paths {
+    std::string base_dir;       // the working directory at start-up; the value of $BASE$
+    std::string template_path;  // base_dir + "/tp.png"
+    std::string skin_name;      // set when the configuration's skin element is met
+    std::string skin_dir;       // base_dir + "/skin/" + skin_name; the value of $SKIN$
+};
+
+// The record path values expand by, as it stands when they are read; an empty one until a record
+// was handed over.
+void set_macro_paths(const Paths& paths);
+const Paths& macro_paths();

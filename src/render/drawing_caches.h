@@ -1,0 +1,47 @@
+#pragma once
+// Everything the drawing keeps from frame to frame and could make again from the skin: per layer
+// its picture's parts, its backing copy and each menu's cache (by menu index), per floater its
+// picture's parts, the background's opaque copies, the keyboard layouts' caches. The skin itself
+// is never written by drawing. The caches' owner hands each drawing the ones it works on.
+#include "config/skin_records.h"
+#include "hw/surface.h"
+#include "render/menu_cache.h"
+#include "render/picture_parts.h"
+
+#include <vector>
+
+struct LayerCache {
+    PictureParts parts;  // of the layer's image
+    // A copy of the screen under the layer, taken when the selection needs it; made from the
+    // layer's image the first time the layer is drawn.
+    Surface backing;
+    std::vector<MenuCache> menus;  // by menu index
+};
+
+struct FloaterCache {
+    PictureParts parts;  // of the floater's image
+};
+
+// Each background image again, in the screen's format without alpha channel (empty where the copy
+// could not be made). The images keep per-pixel alpha, and a blit heeds a surface's own alpha only
+// for a source without alpha channel, so the cross-fade draws its incoming image from these. Made
+// for every image at once, the first time one is asked for.
+struct BackgroundCache {
+    std::vector<Surface> opaque;
+    std::vector<bool> solid;  // whether each image is opaque everywhere: then drawn from its copy
+};
+
+struct DrawingCaches {
+    BackgroundCache background;
+    std::vector<LayerCache> layers;      // by layer index
+    std::vector<FloaterCache> floaters;  // by floater index
+    std::vector<MenuCache> keyboard;     // by layout index
+};
+
+// The background's copies, made when its images have none yet.
+const BackgroundCache& background_copies(BackgroundCache& cache, const Background& background);
+// The layer's backing copy, made from its image when there is none yet; nothing without an image
+// (or when the copy cannot be made).
+SDL_Surface* layer_backing(LayerCache& cache, const Layer& layer);
+// The cache of the index in a list of caches, the list grown to hold it.
+MenuCache& menu_cache_at(std::vector<MenuCache>& caches, std::size_t index);

@@ -1,0 +1,58 @@
+#pragma once
+// What drawing a Menu keeps from frame to frame and may throw away: its rendered contents and the
+// selected Font's underlay stretched to a cell. Held per menu by its drawing's owner
+// (render/drawing_caches.h); nothing of the skin or the listing is kept here.
+#include "hw/surface.h"
+
+#include <SDL/SDL.h>
+
+#include <cstddef>
+#include <map>
+
+// A pixel format of the rendered contents: bits per pixel and the four channel masks.
+struct PixelFormat {
+    int bits = 32;
+    Uint32 r = 0x00ff0000, g = 0x0000ff00, b = 0x000000ff, a = 0xff000000;
+    bool operator==(const PixelFormat&) const = default;
+};
+
+// A Menu's contents: the picture of its whole content list, width x height pixels, rendered anew
+// whenever the list changes. SDL rectangles hold 16-bit coordinates and a list may hold a hundred
+// thousand items, so the picture is a grid of tiles, each tile_width x tile_height (those of the
+// last column and row may be smaller), and a tile is drawn only when a frame first shows it (or
+// comes within a margin of it); tiles far from the window are dropped again once those held pass
+// a fixed budget (menu_render.h). Together the tiles hold exactly the pixels one surface of the
+// whole picture would.
+struct RenderedContents {
+    std::map<long long, Surface> tiles;  // by row * tiles across + column; held absent where no item reaches
+    int width = 0;
+    int height = 0;
+    int tile_height = 0;  // height of every tile but possibly the last row of them
+    int tile_width = 0;   // width of every tile but possibly the last column
+    std::size_t bytes = 0;  // of the pixels of the tiles held
+
+    // What drawing a tile not held yet needs, as the rendering left it. Without lazy every tile
+    // there is is held (the template of an empty list).
+    bool lazy = false;
+    unsigned clears = 0;     // the Menu's clears, its content count and its view mode when it was
+    std::size_t items = 0;   // rendered: once they differ the list is not the rendered one any
+    int behavior = 0;        // more, and no tile is drawn from it
+    PixelFormat format;      // of the working surface a tile is drawn on
+    bool convert = false;    // whether a drawn tile is converted to the display's format
+    struct {
+        long long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    } reach;  // the box any item's drawing takes, relative to its cell's corner
+
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+
+// The selected Font's underlay stretched to a cell's width, kept until that width changes.
+struct StretchedUnderlay {
+    Surface image;
+    int width = 0;
+};
+
+struct MenuCache {
+    RenderedContents rendered;           // replaced by every render_menu_contents
+    StretchedUnderlay selected_underlay;  // made by draw_selected_item
+};
