@@ -28,8 +28,8 @@ int compare_numbers(const std::string& a, std::size_t& i, const std::string& b, 
 // 0 for "..", 1 for ".", 2 for other folders, 3 for files.
 int place(const ContentItem& item) {
     if (item.kind != FT_Folder) return 3;
-    if (item.filename == "..") return 0;
-    if (item.filename == ".") return 1;
+    if (item.filename() == "..") return 0;
+    if (item.filename() == ".") return 1;
     return 2;
 }
 
@@ -60,7 +60,7 @@ void sort_listing(std::vector<ContentItem>& content, const std::vector<std::size
         const int pa = place(a);
         const int pb = place(b);
         if (pa != pb) return pa < pb;
-        return compare_names(a.filename, b.filename) < 0;
+        return compare_names(a.filename(), b.filename()) < 0;
     };
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const std::size_t begin = std::min(runs[r], content.size());

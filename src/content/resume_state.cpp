@@ -67,7 +67,7 @@ bool select_saved(Menu& menu, const MenuResume* saved) {
         menu.selected_index = saved->selected;
         for (std::size_t i = 0; i < menu.content.size() && !saved->filename.empty(); ++i) {
             const ContentItem& item = menu.content[i];
-            if (item.filename == saved->filename && item.fullpath == saved->fullpath) {
+            if (item.filename() == saved->filename && item.fullpath() == saved->fullpath) {
                 menu.selected_index = static_cast<int>(i);
                 found = true;
                 break;
@@ -223,8 +223,8 @@ ResumeState capture_resume_state() {
             const Menu& menu = layer->menu[m];
             MenuResume saved{l, static_cast<int>(m), menu.defaultbehavior, menu.selected_index, {}, {}};
             if (const ContentItem* item = selected_item(menu); item && (item->kind == FT_File || item->kind == FT_Folder)) {
-                saved.fullpath = item->fullpath;
-                saved.filename = item->filename;
+                saved.fullpath = item->fullpath();
+                saved.filename = item->filename();
             }
             state.menus.push_back(std::move(saved));
         }
