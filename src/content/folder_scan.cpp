@@ -334,7 +334,8 @@ void scan_one_folder(Menu& menu, const std::string& path, bool all, const std::s
     Listing& listing = read->listing;
     index_pictures(listing);
     make_room(menu.content, listing.entries.size());
-    SharedPathTexts texts(path, listing.names.size());
+    // Every name, each with its record's tag: the names that pass the filter take no more.
+    SharedPathTexts texts(path, listing.names.size() + listing.entries.size() * SharedPathTexts::record_bytes(""));
     walk_folder(read->folder.get(), listing, path, [&](std::string_view name_view, const EntryKind& kind, auto size) {
         if (kind.folder) {
             if (!all) return;

@@ -22,6 +22,8 @@ namespace {
 // Blocks that a writer fills are at most this large, so that a block whose entries are all
 // dropped but one keeps little alive, and the path is copied into every block.
 constexpr std::size_t kLargestBlock = 32 * 1024;
+// Once the bytes expected are written, further blocks take at least this much.
+constexpr std::size_t kSmallestBlock = 1024;
 constexpr std::size_t kTagBytes = sizeof(std::uint32_t);
 
 char* bytes_of(TextBlock* block) { return reinterpret_cast<char*>(block); }
@@ -50,7 +52,7 @@ char* put_text(TextBlock* block, std::string_view text) {
     return at;
 }
 
-std::size_t record_bytes(std::string_view name, const std::string_view* own_path) {
+std::size_t bytes_for(std::string_view name, const std::string_view* own_path) {
     return kTagBytes + name.size() + 1 + (own_path ? own_path->size() + 1 : 0);
 }
 
@@ -91,7 +93,7 @@ std::ostream& operator<<(std::ostream& out, ItemText text) { return out << text.
 ItemTexts::ItemTexts() : name_(nullptr) {}
 
 ItemTexts::ItemTexts(std::string_view name, std::string_view path) : name_(nullptr) {
-    TextBlock* block = new_block(sizeof(TextBlock) + record_bytes(name, &path));
+    TextBlock* block = new_block(sizeof(TextBlock) + bytes_for(name, &path));
     name_ = put_record(block, name, &path);
     release(block);  // the record holds it now
 }
@@ -119,6 +121,8 @@ SharedPathTexts::SharedPathTexts(std::string path, std::size_t expected_bytes)
 
 SharedPathTexts::~SharedPathTexts() { release(block_); }
 
+std::size_t SharedPathTexts::record_bytes(std::string_view name) { return bytes_for(name, nullptr); }
+
 ItemTexts SharedPathTexts::with_shared_path(std::string_view name) { return append(name, nullptr); }
 
 ItemTexts SharedPathTexts::with_own_path(std::string_view name, std::string_view path) {
@@ -126,10 +130,10 @@ ItemTexts SharedPathTexts::with_own_path(std::string_view name, std::string_view
 }
 
 ItemTexts SharedPathTexts::append(std::string_view name, const std::string_view* own_path) {
-    const std::size_t needed = record_bytes(name, own_path);
+    const std::size_t needed = bytes_for(name, own_path);
     if (!block_ || block_->capacity - block_->used < needed) {
         const std::size_t fixed = sizeof(TextBlock) + path_.size() + 1;
-        const std::size_t room = std::clamp(expected_, needed, std::max(needed, kLargestBlock));
+        const std::size_t room = std::clamp(expected_, std::max(needed, kSmallestBlock), std::max(needed, kLargestBlock));
         TextBlock* fresh = new_block(fixed + room);
         release(block_);
         block_ = fresh;

@@ -61,12 +61,15 @@ private:
 // share it, others carry their own.
 class SharedPathTexts {
 public:
-    // expected_bytes: about how many bytes of names will be written, so that the first block
-    // takes what a small folder needs and no more.
+    // expected_bytes: about how many bytes of records will be written (record_bytes each), so
+    // that the first block takes what a small folder needs and no more.
     SharedPathTexts(std::string path, std::size_t expected_bytes);
     SharedPathTexts(const SharedPathTexts&) = delete;
     SharedPathTexts& operator=(const SharedPathTexts&) = delete;
     ~SharedPathTexts();
+
+    // What an entry of this name takes in a block, when its path is the shared one.
+    static std::size_t record_bytes(std::string_view name);
 
     ItemTexts with_shared_path(std::string_view name);
     ItemTexts with_own_path(std::string_view name, std::string_view path);
