@@ -1,7 +1,6 @@
 #include "content/item_texts.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <ostream>
@@ -30,9 +29,7 @@ char* bytes_of(TextBlock* block) { return reinterpret_cast<char*>(block); }
 
 TextBlock* new_block(std::size_t capacity) {
     if (capacity > UINT32_MAX / 2) throw std::bad_alloc();
-    void* memory = std::malloc(capacity);
-    if (!memory) throw std::bad_alloc();
-    TextBlock* block = static_cast<TextBlock*>(memory);
+    TextBlock* block = static_cast<TextBlock*>(::operator new(capacity));
     block->holders = 1;
     block->capacity = static_cast<std::uint32_t>(capacity);
     block->used = sizeof(TextBlock);
@@ -41,7 +38,7 @@ TextBlock* new_block(std::size_t capacity) {
 }
 
 void release(TextBlock* block) {
-    if (block && --block->holders == 0) std::free(block);
+    if (block && --block->holders == 0) ::operator delete(block);
 }
 
 char* put_text(TextBlock* block, std::string_view text) {

@@ -595,6 +595,93 @@ TEST_F(FolderScanTest, SymbolicLinksAreFollowedAndDanglingOnesSkippedAfterTheirL
     EXPECT_NE(log.find("Error - stat(loop.x)\n"), std::string::npos) << log;
 }
 
+// The paths and names of a listing, for comparing two listings whole.
+std::vector<std::string> listed_entries(const Menu& menu) {
+    std::vector<std::string> entries;
+    for (const ContentItem& item : menu.content)
+        entries.push_back(std::to_string(item.kind) + " " + std::to_string(item.index) + " " + item.fullpath() + " | " +
+                          item.filename());
+    return entries;
+}
+
+// A Bookmark's folder is read once, by the walk that finds its subfolders; the listing that follows
+// takes those names and reads every status the walk read, so it lists and logs as a fresh read would.
+TEST_F(FolderScanTest, ABookmarksFolderIsReadOnceAndListsAndLogsAsIfReadAnew) {
+    const std::string top = base / "top";
+    write_file(top + "/own.x", "");
+    write_file(top + "/sub/s.x", "");
+    fs::create_symlink(base / "nothing", top + "/dead.x");
+    Bookmark bookmark;
+    bookmark.extensions = "x";
+    bookmark.path = {top};
+
+    Menu once = plain_menu();
+    testing::internal::CaptureStderr();
+    scan_bookmark(once, bookmark);
+    const std::string log_once = testing::internal::GetCapturedStderr();
+
+    model.folders.clear();
+    Menu anew = plain_menu();
+    testing::internal::CaptureStderr();
+    add_folder_tree(top);
+    scan_folders(anew, "x");
+    const std::string log_anew = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(listed_entries(once), listed_entries(anew));
+    EXPECT_EQ(log_once, log_anew);
+    EXPECT_NE(log_once.find("Error - stat(dead.x)\n"), std::string::npos) << log_once;
+
+    // The names come from the walk's read: a file made since is not among them, and the read is
+    // taken once.
+    model.folders.clear();
+    FolderReads reads(false);
+    add_folder_tree(top, &reads);
+    write_file(top + "/late.x", "");
+    Menu taken = plain_menu();
+    scan_folders(taken, "x", &reads);
+    EXPECT_EQ(find_item(taken, "late.x"), nullptr);
+    EXPECT_EQ(listed_entries(taken), listed_entries(once));
+    Menu again = plain_menu();
+    scan_folders(again, "x", &reads);
+    EXPECT_NE(find_item(again, "late.x"), nullptr);
+}
+
+// Two listings of one folder in one operation (both file manager panes) take one read.
+TEST_F(FolderScanTest, ScansThatKeepTheirReadsListOneFolderTwiceFromOneRead) {
+    const std::string folder = base / "f";
+    write_file(folder + "/a.gpe", "");
+    write_file(folder + "/d/b.gpe", "");
+    model.folders.clear();
+    model.folders.push_back(folder_entry(folder));
+    FolderReads reads(true);
+    Menu first = plain_menu();
+    testing::internal::CaptureStderr();
+    scan_folders(first, "ALL", &reads);
+    const std::string first_log = testing::internal::GetCapturedStderr();
+    write_file(folder + "/late.gpe", "");
+    Menu second = plain_menu();
+    testing::internal::CaptureStderr();
+    scan_folders(second, "ALL", &reads);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), first_log);
+    EXPECT_EQ(listed_entries(second), listed_entries(first));
+    EXPECT_EQ(find_item(second, "late.gpe"), nullptr);
+    Menu fresh = plain_menu();
+    scan_folders(fresh, "ALL");
+    EXPECT_NE(find_item(fresh, "late.gpe"), nullptr);
+}
+
+// A file's size is read from the storage when it is asked for, not held from the scan.
+TEST_F(FolderScanTest, AFilesSizeIsReadWhenAskedFor) {
+    const std::string folder = base / "s";
+    write_file(folder + "/a.x", "abc");
+    const Menu menu = scan_one(folder, "x");
+    ASSERT_EQ(menu.content.size(), 1u);
+    EXPECT_EQ(item_size(menu.content[0]), 3);
+    write_file(folder + "/a.x", "abcdefghij");
+    EXPECT_EQ(item_size(menu.content[0]), 10);
+    fs::remove(folder + "/a.x");
+    EXPECT_EQ(item_size(menu.content[0]), -1);
+}
+
 TEST_F(FolderScanTest, NamesWithBlanksQuotesNewlinesAndHighBytesAreKeptByteForByte) {
     const std::string folder = base / "odd names";
     const std::string names[] = {"with blank", "it's \"quoted\"", "new\nline", "\xe9t\xe9", "semi;$x"};
