@@ -10,7 +10,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Compares the digit runs starting at i in a and j in b as numbers, advancing both past them.
-int compare_numbers(const std::string& a, std::size_t& i, const std::string& b, std::size_t& j) {
+int compare_numbers(std::string_view a, std::size_t& i, std::string_view b, std::size_t& j) {
     while (i < a.size() && a[i] == '0') ++i;
     while (j < b.size() && b[j] == '0') ++j;
     const std::size_t a_start = i;
@@ -35,7 +35,7 @@ int place(const ContentItem& item) {
 
 }  // namespace
 
-int compare_names(const std::string& a, const std::string& b) {
+int compare_names(std::string_view a, std::string_view b) {
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < a.size() && j < b.size()) {
