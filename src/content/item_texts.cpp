@@ -18,8 +18,8 @@ struct TextBlock {
 
 namespace {
 
-// Blocks that a writer fills are at most this large, so that a block whose entries are all
-// dropped but one keeps little alive, and the path is copied into every block.
+// Blocks that a writer fills are at most this large, so that an entry kept on alone (a copy
+// handed to a launch) keeps little alive; each block holds the shared path once.
 constexpr std::size_t kLargestBlock = 32 * 1024;
 // Once the bytes expected are written, further blocks take at least this much.
 constexpr std::size_t kSmallestBlock = 1024;
