@@ -169,6 +169,8 @@ std::string resume_file_manager(const ResumeState& state, std::vector<std::strin
     for (int p = 0; p < count; ++p)
         if (p != current) order.push_back(p);
     order.push_back(current);
+    // Panes on one folder read it once.
+    FolderReads reads(true);
     for (const int p : order) {
         std::string& folder = folders[static_cast<std::size_t>(p)];
         if (folder.empty()) folder = model.paths.base_dir;
@@ -178,7 +180,7 @@ std::string resume_file_manager(const ResumeState& state, std::vector<std::strin
             folder = nearest;
         }
         mute_log();
-        open_folder(p, folder);
+        open_folder(p, folder, &reads);
         unmute_log();
     }
     for (int p = 0; p < count; ++p) {
