@@ -4,7 +4,9 @@
 // listing drawn on the screen. Beside it, in a fresh process as well, a bare opendir/readdir/stat
 // loop over the same folder; the two alternate, and the ratio is taken pair by pair.
 // A third kind of run pages through the listing, one page a press, every pass drawing a frame,
-// and reports the slowest pass.
+// and reports the slowest pass. With QUILLMATE_BENCH_BEFORE naming another build of this program,
+// that build's listing runs in the same installation beside each pair, so that two builds are
+// compared in one run.
 #include "config/configuration.h"
 #include "config/keyboard_file.h"
 #include "config/log.h"
@@ -54,12 +56,32 @@ std::string folder_of(const std::string& kind, int files) {
     return installation + "/big/" + kind + std::to_string(files);
 }
 
-// Plain files "fNNNNNN.gpe"; with pictures, each has its own 64x64 "fNNNNNN.png" beside it.
+// The folders of a tree: 100 subfolders of one folder, the files shared out among them.
+constexpr int kTreeFolders = 100;
+
+// Plain files "fNNNNNN.gpe"; with pictures, each has its own 64x64 "fNNNNNN.png" beside it. A
+// tree holds its files in subfolders "dNN" and empty (a million small files would take gigabytes
+// of blocks; the listing reads no file's contents).
 bool make_folder(const std::string& kind, int files) {
     const std::string folder = folder_of(kind, files);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     std::filesystem::create_directories(folder);
+    if (kind == "tree") {
+        char name[32];
+        for (int d = 0; d < kTreeFolders; ++d) {
+            std::snprintf(name, sizeof name, "/d%02d", d);
+            const std::string sub = folder + name;
+            std::filesystem::create_directories(sub);
+            for (int i = d; i < files; i += kTreeFolders) {
+                std::snprintf(name, sizeof name, "/f%06d.gpe", i);
+                const int fd = open((sub + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (fd < 0) return false;
+                close(fd);
+            }
+        }
+        return true;
+    }
     const bool pictures = kind == "pictures";
     const std::string picture = installation + "/big/picture.png";
     if (pictures) write_png(picture, 64, 64, Rgba{200, 120, 40, 255});
@@ -203,17 +225,29 @@ int child_paging() {
     return 0;
 }
 
-int child_bare(const std::string& folder) {
-    const Clock::time_point start = Clock::now();
-    long regular = 0;
+// Counts the regular files of the folder by their status; with subfolders, those of each
+// immediate subfolder too (as a Bookmark lists them).
+bool bare_folder(const std::string& folder, bool descend, long& regular) {
     DIR* dir = opendir(folder.c_str());
-    if (!dir) return 3;
+    if (!dir) return false;
+    std::vector<std::string> subfolders;
     while (const dirent* entry = readdir(dir)) {
         struct stat status {};
         const std::string path = folder + "/" + entry->d_name;
-        if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) ++regular;
+        if (stat(path.c_str(), &status) != 0) continue;
+        if (S_ISREG(status.st_mode)) ++regular;
+        const bool own = std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0;
+        if (descend && S_ISDIR(status.st_mode) && !own) subfolders.push_back(path);
     }
     closedir(dir);
+    for (const std::string& sub : subfolders) bare_folder(sub, false, regular);
+    return true;
+}
+
+int child_bare(const std::string& folder) {
+    const Clock::time_point start = Clock::now();
+    long regular = 0;
+    if (!bare_folder(folder, true, regular)) return 3;
     std::printf("%f %ld\n", ms_since(start), regular);
     return 0;
 }
@@ -228,7 +262,7 @@ struct ChildResult {
 
 // Runs this program again as a child of the given mode. Its log goes to /dev/null: writing it is
 // part of the cost, a terminal scrolling it is not.
-ChildResult run_child(const std::vector<std::string>& args) {
+ChildResult run_child(const std::vector<std::string>& args, const std::string& program = self) {
     ChildResult result;
     int out[2];
     if (pipe(out) != 0) return result;
@@ -240,10 +274,10 @@ ChildResult run_child(const std::vector<std::string>& args) {
         const int log = open("/dev/null", O_WRONLY);
         if (log >= 0) dup2(log, STDERR_FILENO);
         if (chdir(installation.c_str()) != 0) _exit(126);
-        std::vector<char*> argv{self.data()};
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(self.c_str(), argv.data());
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     close(out[1]);
@@ -274,16 +308,27 @@ double median(std::vector<double> values) {
 
 constexpr int kPairs = 5;
 
+// The other build whose listing runs beside each pair, if any.
+std::string before_program() {
+    const char* before = std::getenv("QUILLMATE_BENCH_BEFORE");
+    return before && *before ? before : "";
+}
+
 // Arguments: kind (0 plain files, 1 files with a picture each beside them, 2 plain files opened in
-// the file manager, whose two panes list them with "." and ".."), number of files.
+// the file manager, whose two panes list them with "." and "..", 3 plain files in 100 subfolders
+// of the Bookmark's folder), number of files.
 void BM_KeyPressToListing(benchmark::State& state) {
-    const std::string kind = state.range(0) == 1 ? "pictures" : "plain";
+    const std::string kind = state.range(0) == 1 ? "pictures" : state.range(0) == 3 ? "tree" : "plain";
     const bool panes = state.range(0) == 2;
     const int files = static_cast<int>(state.range(1));
     const std::string folder = folder_of(kind, files);
-    if (!std::filesystem::exists(folder)) make_folder(kind, files);
+    if (!std::filesystem::exists(folder) && !make_folder(kind, files)) {
+        state.SkipWithError("the folder could not be made");
+        return;
+    }
     write_configuration(folder, panes);
-    std::vector<double> listing, bare, ratio, rss, clearing;
+    const std::string before = before_program();
+    std::vector<double> listing, bare, ratio, rss, clearing, before_listing, before_ratio, before_rss;
     double listed = 0;
     for (auto _ : state) {
         for (int pair = 0; pair < kPairs; ++pair) {
@@ -299,9 +344,23 @@ void BM_KeyPressToListing(benchmark::State& state) {
             rss.push_back(a.maxrss_mb);
             clearing.push_back(a.figures[2]);
             listed = a.figures[1];
+            if (before.empty()) continue;
+            const ChildResult c = run_child({"--listing"}, before);
+            if (!c.ok || c.figures.size() < 3 || c.figures[1] != listed) {
+                state.SkipWithError("the other build's run failed or listed otherwise");
+                return;
+            }
+            before_listing.push_back(c.figures[0]);
+            before_ratio.push_back(c.figures[0] / b.figures[0]);
+            before_rss.push_back(c.maxrss_mb);
         }
     }
     if (listed != files + (panes ? 2 : 0)) state.SkipWithError("the listing does not hold every file");
+    if (!before.empty()) {
+        state.counters["before_ms"] = median(before_listing);
+        state.counters["before_ratio"] = median(before_ratio);
+        state.counters["before_maxrss_MB"] = *std::max_element(before_rss.begin(), before_rss.end());
+    }
     state.counters["listing_ms"] = median(listing);
     state.counters["bare_ms"] = median(bare);
     state.counters["ratio"] = median(ratio);
@@ -314,6 +373,7 @@ BENCHMARK(BM_KeyPressToListing)
     ->Args({0, 100000})
     ->Args({1, 5000})
     ->Args({2, 100000})
+    ->Args({3, 1000000})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -83,8 +83,8 @@ void fill(Menu& menu, int n) {
     menu.content.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         ContentItem item;
-        item.filename = "a fairly long file name number " + std::to_string(i) + ".zip";
-        item.fullpath = "/mnt/sd/roms/" + item.filename;
+        item.set_filename("a fairly long file name number " + std::to_string(i) + ".zip");
+        item.set_fullpath("/mnt/sd/roms/" + item.filename());
         SDL_Surface* icon = make_surface(32, 32, static_cast<Uint8>(i * 7), 120, 200, 220);
         item.thumbnail.reset(SDL_DisplayFormatAlpha(icon));
         SDL_FreeSurface(icon);

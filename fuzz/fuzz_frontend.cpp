@@ -222,7 +222,7 @@ bool safe_to_activate() {
     const ContentItem* item = menu ? selected_item(*menu) : nullptr;
     if (!item) return true;
     if (item->kind == FT_File) return false;
-    if (item->kind == FT_Folder) return inside_base(item->fullpath);
+    if (item->kind == FT_Folder) return inside_base(item->fullpath());
     if (const Command* command = command_of(*item); command && command->id == "FMGR")
         return !command->data.empty() && inside_base(command->data[0]);
     return true;

@@ -1,9 +1,11 @@
 #pragma once
 // One entry of a Menu's content list. Owned by its Menu from the adder or scan that appended it
 // until the next clear_menu of that Menu.
+#include "content/item_texts.h"
 #include "hw/surface.h"
 
 #include <string>
+#include <string_view>
 
 enum ItemKind : int {
     FT_File = 0,
@@ -18,19 +20,33 @@ enum ItemKind : int {
     FT_ContextCommand = 9,
 };
 
-// Size markers of the entries that are not files.
+// Size markers of the entries that are not files (item_size, content/folder_scan.h).
 inline constexpr int kSizeFolder = -1;
 inline constexpr int kSizeBookmark = -2;
 inline constexpr int kSizeGroup = -3;
 inline constexpr int kSizeCommand = -4;
 
+// An item is kept small, since a listing may hold a million of them: its two texts are one
+// handle (a scan's items share their folder's path), and a file's size is read only where it is
+// wanted (item_size), not held.
 struct ContentItem {
     int kind = FT_File;
     int index = 0;  // position of the source record in its list; for files a running number of the scan
-    std::string filename;
-    std::string fullpath;
-    int size = 0;
+    ItemTexts texts;  // filename and fullpath
     // Absent when the image did not load. Items that show the same picture (a default icon, the
     // folder icon, their scaled forms) hold one surface between them.
     SharedSurface thumbnail;
+
+    // The text shown: a label, a title, a name, or a file's or folder's name.
+    ItemText filename() const { return texts.name(); }
+    // A file's folder, a folder's own path ending in "/", or "none".
+    ItemText fullpath() const { return texts.path(); }
+    void set_filename(std::string_view name) { texts = ItemTexts(name, fullpath()); }
+    void set_fullpath(std::string_view path) { texts = ItemTexts(filename(), path); }
 };
+
+static_assert(sizeof(ContentItem) <= 2 * sizeof(int) + 2 * sizeof(void*), "a listed item takes four words");
+
+// The size field of an entry: for files the size in bytes, read from the storage now (the largest
+// 32-bit value for a larger file, -1 when it can't be read); otherwise the marker of its kind.
+int item_size(const ContentItem& item);

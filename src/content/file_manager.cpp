@@ -38,13 +38,13 @@ bool is_storage_item(const ContentItem* item) {
 
 // "." and ".." are the listed folder and its parent, not entries of it.
 bool stands_for_a_listed_folder(const ContentItem& item) {
-    return item.filename == "." || item.filename == "..";
+    return item.filename() == "." || item.filename() == "..";
 }
 
 bool path_fits(const std::string& path) { return path.size() <= kPathMax - 1; }
 
 // The folder text of an item as a new folder's parent: a file item's fullpath is its folder.
-std::string destination_text(const ContentItem& item) { return item.fullpath + "/"; }
+std::string destination_text(const ContentItem& item) { return item.fullpath() + "/"; }
 
 // A path handed to a utility or to rename names the entry itself: with a final "/" a symbolic link
 // to a folder would stand for the folder it leads to, and rm would empty that folder.
@@ -55,20 +55,20 @@ std::string without_final_slash(std::string path) {
 
 // The entry an operation acts on.
 std::string entry_path(const ContentItem& item) {
-    if (item.kind == FT_Folder) return without_final_slash(item.fullpath);
-    return item.fullpath + "/" + item.filename;
+    if (item.kind == FT_Folder) return without_final_slash(item.fullpath());
+    return item.fullpath() + "/" + item.filename();
 }
 
 // The folder that holds the entry, whose listing the operation changes.
 std::string folder_of(const ContentItem& item) {
-    if (item.kind == FT_Folder) return parent_path(item.fullpath);
-    return item.fullpath;
+    if (item.kind == FT_Folder) return parent_path(item.fullpath());
+    return item.fullpath();
 }
 
 // The folder a copy or a move goes into: the selected folder, or the selected file's folder. The
 // "." item stands for the listed folder itself, and is named as that folder.
 std::string into_folder(const ContentItem& target) {
-    std::string folder = without_final_slash(target.fullpath);
+    std::string folder = without_final_slash(target.fullpath());
     while (folder.size() > 2 && folder.compare(folder.size() - 2, 2, "/.") == 0)
         folder = without_final_slash(folder.substr(0, folder.size() - 2));
     return folder;
@@ -101,7 +101,7 @@ std::optional<Neighbour> neighbour_of(const Menu& menu) {
     if (selected < 0 || selected >= count || count < 2) return std::nullopt;
     const int next = selected + 1 < count ? selected + 1 : selected - 1;
     const ContentItem& item = menu.content[static_cast<std::size_t>(next)];
-    return Neighbour{item.filename, item.fullpath};
+    return Neighbour{item.filename(), item.fullpath()};
 }
 
 // After an operation the named Menu is listed again, and so is every file manager pane that lists
@@ -248,10 +248,10 @@ std::optional<std::string> move_entry(const std::string& source, const std::stri
 // selected file.
 std::optional<std::string> new_folder_parent(const Menu& menu) {
     for (const ContentItem& item : menu.content)
-        if (item.filename == ".") return item.fullpath;
+        if (item.filename() == ".") return item.fullpath();
     if (model.folders.size() == 1) {
         const ContentItem& entry = model.folders.front();
-        std::string folder = join_folder(entry.fullpath, entry.filename);
+        std::string folder = join_folder(entry.fullpath(), entry.filename());
         if (folder.empty() || folder.back() != '/') folder += "/";
         return folder;
     }
@@ -278,12 +278,12 @@ void transfer_item(Transfer kind, int layer, int menu, int dest_layer, int dest_
         refuse(operation, "the selected item is no file or folder.");
     } else if (stands_for_a_listed_folder(*item)) {
         // "." would pour the whole folder into the destination, ".." its parent.
-        refuse(operation, "\"" + item->filename + "\" stands for a listed folder.");
+        refuse(operation, "\"" + item->filename() + "\" stands for a listed folder.");
     } else if (!is_storage_item(target)) {
         refuse(operation, "the destination is no file or folder.");
     } else {
         source = entry_path(*item);
-        const std::string name = item->filename;
+        const std::string name = item->filename();
         const std::string folder = into_folder(*target);
         // The arrival is named in full, so nothing lands inside an entry of the same name.
         const std::string arrival = join_folder(folder, name);
@@ -327,7 +327,7 @@ void transfer_item(Transfer kind, int layer, int menu, int dest_layer, int dest_
 
 }  // namespace
 
-void open_folder(int pane, const std::string& path) {
+void open_folder(int pane, const std::string& path, FolderReads* reads) {
     Menu* listing = menu_at(kFileManagerLayer, pane);
     if (!listing) {
         std::fprintf(stderr, "*** ERROR - the skin has no file manager pane %d\n", pane);
@@ -342,7 +342,7 @@ void open_folder(int pane, const std::string& path) {
     pane_folders[static_cast<std::size_t>(pane)] = path;
     std::fprintf(stderr, "*** INIT - Filemanager - Scan File List\n");
     clear_menu(*listing);
-    scan_folders(*listing, kFilter);
+    scan_folders(*listing, kFilter, reads);
     render_menu_contents(*listing, *menu_cache(kFileManagerLayer, pane), model.frame.contents_changes);
     model.shell.current_layer = kFileManagerLayer;
 }
@@ -379,15 +379,17 @@ void show_from_top(int pane) {
 }  // namespace
 
 void open_file_manager(const std::string& path) {
-    open_folder(0, path);
-    open_folder(1, path);
+    // Both panes list the folder: it is read once.
+    FolderReads reads(true);
+    open_folder(0, path, &reads);
+    open_folder(1, path, &reads);
     slide_to_file_manager();
     for (int pane : {0, 1}) show_from_top(pane);
 }
 
 void activate_folder(const ContentItem& item) {
     // The item belongs to a listing that open_folder empties: keep its path first.
-    const std::string path = item.fullpath;
+    const std::string path = item.fullpath();
     const bool from_elsewhere = model.shell.current_layer != kFileManagerLayer;
     const Layer* current = layer_at(model.shell.current_layer);
     int pane = current ? current->current_menu : 0;
@@ -408,9 +410,9 @@ void rename_item(int layer, int menu) {
         return;
     }
     std::fprintf(stderr, "**** ATTEMPTING RENAME OF: layer[%d].menu[%d].content[%d].filename=%s\n", layer, menu,
-                 listing->selected_index, item->filename.c_str());
+                 listing->selected_index, item->filename().c_str());
     if (stands_for_a_listed_folder(*item)) {
-        refuse("rename", "\"" + item->filename + "\" stands for a listed folder.");
+        refuse("rename", "\"" + item->filename() + "\" stands for a listed folder.");
         return;
     }
     if (model.keyboard.empty()) {
@@ -418,8 +420,8 @@ void rename_item(int layer, int menu) {
         return;
     }
     const bool folder = item->kind == FT_Folder;
-    const std::string filename = item->filename;
-    const std::string fullpath = item->fullpath;
+    const std::string filename = item->filename();
+    const std::string fullpath = item->fullpath();
 
     const std::optional<std::string> name = ask_text(filename);
     if (!name) {
@@ -471,7 +473,7 @@ void delete_item(int layer, int menu) {
     if (!is_storage_item(item)) {
         refuse("delete", "the selected item is no file or folder.");
     } else if (stands_for_a_listed_folder(*item)) {
-        refuse("delete", "\"" + item->filename + "\" stands for a listed folder.");
+        refuse("delete", "\"" + item->filename() + "\" stands for a listed folder.");
     } else {
         // The question names the entry rm is given.
         path = entry_path(*item);

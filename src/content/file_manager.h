@@ -1,6 +1,7 @@
 #pragma once
 // The two-pane file manager and the commands that change the storage.
 #include "content/content_item.h"
+#include "content/folder_scan.h"
 
 #include <array>
 #include <cstddef>
@@ -14,8 +15,9 @@ inline constexpr std::array<std::size_t, 2> kFileManagerFloatersOut = {2, 3};
 inline constexpr std::array<std::size_t, 3> kFloatersHomeFromFileManager = {0, 1, 3};
 
 // Lists the folder in pane 0 or 1 of the file manager layer, makes it the current folder and the
-// file manager layer the current layer.
-void open_folder(int pane, const std::string& path);
+// file manager layer the current layer. With reads, a folder read before in the same operation is
+// not read again.
+void open_folder(int pane, const std::string& path, FolderReads* reads = nullptr);
 // "FMGR": both panes on path, and the layers slide to the file manager.
 void open_file_manager(const std::string& path);
 // Activation of an FT_Folder item.

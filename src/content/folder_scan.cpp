@@ -16,7 +16,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -61,35 +62,44 @@ bool only_slashes(const std::string& path) {
     return !path.empty() && path.find_first_not_of('/') == std::string::npos;
 }
 
-// One folder's entries, read once, in the order the folder yields them. The thumbnail search
-// rules candidates out by name against it, so a file without a picture costs no system call.
-// Every candidate that may be missing is a name ending in ".png" (a file that is its own picture
-// is there: it is being listed), so only such names are kept for the look-up.
+// One folder's entries, read once, in the order the folder yields them: the names side by side,
+// each ended by a NUL. The thumbnail search rules candidates out by name against it, so a file
+// without a picture costs no system call. Every candidate that may be missing is a name ending in
+// ".png" (a file that is its own picture is there: it is being listed), so only such names are
+// kept for the look-up.
 struct Listing {
     struct Entry {
-        std::string name;
+        std::uint32_t name = 0;  // where the name starts in names
         unsigned char type = DT_UNKNOWN;  // as readdir gives it; DT_UNKNOWN where the file system does not
     };
+    std::vector<char> names;  // moved, never copied, so the views below stay valid
     std::vector<Entry> entries;
-    std::unordered_set<std::string_view> pictures;  // views into entries: the names ending in ".png"
+    std::unordered_set<std::string_view> pictures;  // views into names: the names ending in ".png"
     // Whether the names are all the folder holds. A folder that could not be read proves nothing:
     // every candidate in it is then tried by opening it.
     bool complete = false;
 
+    std::string_view name_of(const Entry& entry) const { return names.data() + entry.name; }
     bool may_hold(const std::string& png_name) const {
         return !complete || (!pictures.empty() && pictures.count(png_name) != 0);
     }
 };
 
 void read_entries(DIR* folder, Listing& listing) {
-    while (const dirent* entry = readdir(folder)) listing.entries.push_back({entry->d_name, entry->d_type});
+    while (const dirent* entry = readdir(folder)) {
+        const std::size_t length = std::strlen(entry->d_name);
+        if (listing.names.size() + length + 1 > UINT32_MAX) throw std::bad_alloc();
+        listing.entries.push_back({static_cast<std::uint32_t>(listing.names.size()), entry->d_type});
+        listing.names.insert(listing.names.end(), entry->d_name, entry->d_name + length + 1);
+    }
 }
 
 // The names read kept for the thumbnail search's look-up; only a listing indexed so rules
 // candidates out. A walk that looks up no picture (the folder tree's) leaves its listing unindexed.
 void index_pictures(Listing& listing) {
+    if (listing.complete) return;
     for (const Listing::Entry& entry : listing.entries) {
-        const std::string& name = entry.name;
+        const std::string_view name = listing.name_of(entry);
         if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".png") == 0) listing.pictures.insert(name);
     }
     listing.complete = true;
@@ -109,8 +119,7 @@ Listing read_listing(const std::string& path) {
     return listing;
 }
 
-// What a walk knows of an entry: whether it is a folder or a regular file, and, only when it was
-// asked for, the size.
+// What a walk knows of an entry: whether it is a folder or a regular file.
 struct EntryKind {
     bool folder = false;
     bool regular = false;
@@ -121,9 +130,10 @@ struct EntryKind {
 // type comes from readdir where the file system gives it; otherwise, and for symbolic links (which
 // are followed), its status is read by name relative to the open folder itself, so an entry is
 // never confused with one of the same name in whatever folder the working directory is in. An
-// entry whose status can't be read is skipped. visit(entry, kind, size) may call size() for the
+// entry whose status can't be read is skipped. visit(name, kind, size) may call size() for the
 // file's size, which reads the status where it was not read yet (-1 when that fails: the entry is
-// then skipped, and the failure logged as any other).
+// then skipped, and the failure logged as any other); a file whose size is not asked for costs no
+// status read when readdir gives its type.
 template <typename Visit>
 void walk_folder(DIR* folder, const Listing& listing, const std::string& path, Visit visit) {
     bool inside = false;
@@ -136,8 +146,8 @@ void walk_folder(DIR* folder, const Listing& listing, const std::string& path, V
         struct stat status {};
         bool have_status = false;
         auto read_status = [&] {
-            have_status = fstatat(dirfd(folder), entry.name.c_str(), &status, 0) == 0;
-            if (!have_status) std::fprintf(stderr, "Error - stat(%s)\n", entry.name.c_str());
+            have_status = fstatat(dirfd(folder), listing.name_of(entry).data(), &status, 0) == 0;
+            if (!have_status) std::fprintf(stderr, "Error - stat(%s)\n", listing.name_of(entry).data());
             return have_status;
         };
         EntryKind kind;
@@ -155,7 +165,7 @@ void walk_folder(DIR* folder, const Listing& listing, const std::string& path, V
             if (!have_status && !read_status()) return -1;
             return static_cast<long long>(status.st_size);
         };
-        visit(entry.name, kind, size);
+        visit(listing.name_of(entry), kind, size);
     }
 }
 
@@ -205,27 +215,31 @@ struct ThumbnailSearch {
 
     // The image file that stands for a listed file of folder: the first candidate that exists and
     // can be opened. Only a candidate whose name its folder holds is opened.
-    ThumbnailChoice find(const std::string& folder, const Listing& listing, const std::string& name,
-                         long long size) const {
+    // own_size() is the file's size, asked for only where the choice depends on it: for a picture.
+    template <typename Size>
+    std::optional<ThumbnailChoice> find(const std::string& folder, const Listing& listing, const std::string& name,
+                                        Size own_size) const {
         const std::optional<std::string> extension = file_extension(name);
         const std::string base_name =
             extension ? name.substr(0, name.size() - extension->size() - 1) : name;
 
         const bool picture =
             extension && std::string(kPictureExtensions).find(*extension) != std::string::npos;
+        const long long size = picture ? own_size() : 0;
+        if (size < 0) return std::nullopt;
         if (picture && size < kOwnThumbnailLimit) {
-            if (can_open(folder + "/" + name)) return {folder + "/" + name};
+            if (can_open(folder + "/" + name)) return ThumbnailChoice{folder + "/" + name};
         } else if (listing.may_hold(base_name + ".png") && can_open(folder + "/" + base_name + ".png")) {
-            return {folder + "/" + base_name + ".png"};
+            return ThumbnailChoice{folder + "/" + base_name + ".png"};
         }
 
         // The macro is expanded before the name is added, so that a name holding "$SKIN$" or
         // "$BASE$" is looked up as it is written.
         const std::string icon_name = base_name + ".png";
-        if (icon_names.may_hold(icon_name) && can_open(icons + icon_name)) return {icons + icon_name};
+        if (icon_names.may_hold(icon_name) && can_open(icons + icon_name)) return ThumbnailChoice{icons + icon_name};
 
-        if (bookmark_default) return {*bookmark_default, true};
-        return {skin_default, true};
+        if (bookmark_default) return ThumbnailChoice{*bookmark_default, true};
+        return ThumbnailChoice{skin_default, true};
     }
 };
 
@@ -261,13 +275,11 @@ struct ThumbnailCache {
     }
 };
 
-ContentItem folder_item(const std::string& name, const std::string& path, int index, ThumbnailCache& cache) {
+ContentItem folder_item(ItemTexts texts, int index, ThumbnailCache& cache) {
     ContentItem item;
     item.kind = FT_Folder;
     item.index = index;
-    item.filename = name;
-    item.fullpath = path;
-    item.size = kSizeFolder;
+    item.texts = std::move(texts);
     item.thumbnail = cache.folder_icon();
     return item;
 }
@@ -279,34 +291,71 @@ void make_room(std::vector<ContentItem>& content, std::size_t more) {
     if (needed > content.capacity()) content.reserve(std::max(needed, content.capacity() * 2));
 }
 
-// Lists one folder of the folder list into the menu; file_count runs over the whole scan.
-void scan_one_folder(Menu& menu, const std::string& path, bool all, const std::string& filter,
-                     const ThumbnailSearch& search, ThumbnailCache& cache, int& file_count) {
-    const OpenFolder folder(opendir(path.c_str()));
-    if (!folder) return;
+// A folder read, and the names it held, kept for a second listing of it.
+struct FolderRead {
+    OpenFolder folder;
     Listing listing;
-    read_entries(folder.get(), listing);
+};
+
+}  // namespace
+
+struct FolderReads::Kept {
+    std::map<std::string, FolderRead> reads;
+};
+
+FolderReads::FolderReads(bool keep_scanned) : keep_scanned_(keep_scanned), kept_(std::make_unique<Kept>()) {}
+FolderReads::~FolderReads() = default;
+
+namespace {
+
+// The folder at path, opened and read, or taken from the reads kept for it (and let go there).
+// Nothing when it does not open.
+std::optional<FolderRead> read_folder(const std::string& path, FolderReads::Kept* kept) {
+    if (kept) {
+        if (auto found = kept->reads.find(path); found != kept->reads.end()) {
+            FolderRead read = std::move(found->second);
+            kept->reads.erase(found);
+            return read;
+        }
+    }
+    FolderRead read{OpenFolder(opendir(path.c_str())), {}};
+    if (!read.folder) return std::nullopt;
+    read_entries(read.folder.get(), read.listing);
+    return read;
+}
+
+// Lists one folder of the folder list into the menu; file_count runs over the whole scan. The
+// items share the folder's path and keep their names in a few blocks.
+void scan_one_folder(Menu& menu, const std::string& path, bool all, const std::string& filter,
+                     const ThumbnailSearch& search, ThumbnailCache& cache, int& file_count,
+                     FolderReads::Kept* kept, bool keep_read) {
+    std::optional<FolderRead> read = read_folder(path, kept);
+    if (!read) return;
+    Listing& listing = read->listing;
     index_pictures(listing);
     make_room(menu.content, listing.entries.size());
-    walk_folder(folder.get(), listing, path, [&](const std::string& name, const EntryKind& kind, auto size) {
+    // Every name, each with its record's tag: the names that pass the filter take no more.
+    SharedPathTexts texts(path, listing.names.size() + listing.entries.size() * SharedPathTexts::record_bytes(""));
+    walk_folder(read->folder.get(), listing, path, [&](std::string_view name_view, const EntryKind& kind, auto size) {
         if (kind.folder) {
             if (!all) return;
-            if (name == "..") {
+            if (name_view == "..") {
                 // The root has no parent to lead to.
                 if (only_slashes(path)) return;
-                menu.content.push_back(folder_item(name, parent_path(path), file_count, cache));
+                menu.content.push_back(folder_item(texts.with_own_path(name_view, parent_path(path)), file_count, cache));
                 return;
             }
-            const std::string target = path + "/" + name + "/";
+            const std::string target = path + "/" + std::string(name_view) + "/";
             if (!fits(target)) {
                 log_too_long(target);
                 return;
             }
-            menu.content.push_back(folder_item(name, target, file_count, cache));
+            menu.content.push_back(folder_item(texts.with_own_path(name_view, target), file_count, cache));
             return;
         }
         if (!kind.regular) return;
 
+        const std::string name(name_view);
         const std::optional<std::string> extension = file_extension(name);
         const bool listed = all || (extension && filter.find(*extension) != std::string::npos);
         if (!listed) return;
@@ -314,19 +363,17 @@ void scan_one_folder(Menu& menu, const std::string& path, bool all, const std::s
             log_too_long(path + "/" + name);
             return;
         }
-        const long long bytes = size();
-        if (bytes < 0) return;
+        const std::optional<ThumbnailChoice> picture = search.find(path, listing, name, size);
+        if (!picture) return;
         ContentItem item;
         item.kind = FT_File;
         item.index = file_count;
-        item.filename = name;
-        item.fullpath = path;
-        // A size beyond the 32-bit field is shown as its largest value, never as a negative marker.
-        item.size = bytes > INT_MAX ? INT_MAX : static_cast<int>(bytes);
-        item.thumbnail = cache.file_thumbnail(search.find(path, listing, name, bytes));
+        item.texts = texts.with_shared_path(name_view);
+        item.thumbnail = cache.file_thumbnail(*picture);
         menu.content.push_back(std::move(item));
         ++file_count;
     });
+    if (keep_read && kept) kept->reads.insert_or_assign(path, std::move(*read));
 }
 
 }  // namespace
@@ -345,48 +392,46 @@ ContentItem folder_entry(const std::string& path) {
     const std::size_t slash = full.rfind('/');
     ContentItem entry;
     entry.kind = FT_Folder;
-    entry.filename = full.substr(slash + 1);
-    entry.fullpath = full.substr(0, slash);
-    entry.size = kSizeFolder;
+    entry.texts = ItemTexts(std::string_view(full).substr(slash + 1), std::string_view(full).substr(0, slash));
     return entry;
 }
 
-void add_folder_tree(const std::string& path) {
+void add_folder_tree(const std::string& path, FolderReads* reads) {
     try {
         const std::string full = from_base(path);
         if (!fits(full)) {
             log_too_long(full);
             return;
         }
-        const OpenFolder folder(opendir(full.c_str()));
-        if (!folder) return;
+        std::optional<FolderRead> read = read_folder(full, reads ? reads->kept_.get() : nullptr);
+        if (!read) return;
         model.folders.push_back(folder_entry(full));
-        Listing listing;
-        read_entries(folder.get(), listing);
-        walk_folder(folder.get(), listing, full, [&](const std::string& name, const EntryKind& kind, auto) {
+        SharedPathTexts texts(full, 0);
+        walk_folder(read->folder.get(), read->listing, full, [&](std::string_view name, const EntryKind& kind, auto) {
             if (!kind.folder) return;
-            if (!fits(full + "/" + name)) {
-                log_too_long(full + "/" + name);
+            if (!fits(full + "/" + std::string(name))) {
+                log_too_long(full + "/" + std::string(name));
                 return;
             }
             ContentItem entry;
             entry.kind = FT_Folder;
-            entry.filename = name;
-            entry.fullpath = full;
-            entry.size = kSizeFolder;
+            entry.texts = texts.with_shared_path(name);
             model.folders.push_back(std::move(entry));
         });
+        // The scan that follows lists this folder too: it takes these names.
+        if (reads) reads->kept_->reads.insert_or_assign(full, std::move(*read));
     } catch (const std::bad_alloc&) {
         log_cut_short("the folder list");
     }
 }
 
 void scan_bookmark(Menu& menu, const Bookmark& bookmark) {
-    for (const std::string& path : bookmark.path) add_folder_tree(path);
-    if (!bookmark.path.empty()) scan_folders(menu, bookmark.extensions);
+    FolderReads reads(false);
+    for (const std::string& path : bookmark.path) add_folder_tree(path, &reads);
+    if (!bookmark.path.empty()) scan_folders(menu, bookmark.extensions, &reads);
 }
 
-void scan_folders(Menu& menu, const std::string& filter) {
+void scan_folders(Menu& menu, const std::string& filter, FolderReads* reads) {
     std::fprintf(stderr, "Scanning folders for applicable files:\n");
     const bool all = filter == "ALL";
     // Where each folder's entries begin: a sorted listing is sorted folder by folder.
@@ -398,14 +443,15 @@ void scan_folders(Menu& menu, const std::string& filter) {
         int file_count = 0;
         for (const ContentItem& entry : model.folders) {
             if (quit_requested()) break;
-            if (entry.filename == "." || entry.filename == "..") continue;
-            const std::string path = entry.fullpath + "/" + entry.filename;
+            if (entry.filename() == "." || entry.filename() == "..") continue;
+            const std::string path = entry.fullpath() + "/" + entry.filename();
             if (!fits(path)) {
                 log_too_long(path);
                 continue;
             }
             runs.push_back(menu.content.size());
-            scan_one_folder(menu, path, all, filter, search, cache, file_count);
+            scan_one_folder(menu, path, all, filter, search, cache, file_count, reads ? reads->kept_.get() : nullptr,
+                            reads && reads->keep_scanned_);
         }
     } catch (const std::bad_alloc&) {
         // Every item is appended whole or not at all: the menu keeps what was listed.
@@ -431,10 +477,10 @@ void scan_files(Menu& menu, const std::vector<std::string>& paths) {
             ContentItem item;
             item.kind = FT_File;
             item.index = file_count++;
-            item.filename = name;
-            item.fullpath = slash == 0 ? "" : folder;
-            item.size = status.st_size > INT_MAX ? INT_MAX : static_cast<int>(status.st_size);
-            item.thumbnail = cache.file_thumbnail(search.find(folder, listing, name, status.st_size));
+            item.texts = ItemTexts(name, slash == 0 ? "" : folder);
+            const long long size = status.st_size;
+            const std::optional<ThumbnailChoice> picture = search.find(folder, listing, name, [size] { return size; });
+            if (picture) item.thumbnail = cache.file_thumbnail(*picture);
             menu.content.push_back(std::move(item));
         }
     } catch (const std::bad_alloc&) {

@@ -3,16 +3,39 @@
 #include "config/config_records.h"
 #include "config/skin_records.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
+// The folders that one operation reads, kept where it lists a folder twice (both file manager
+// panes on one folder; a Bookmark's folder, walked for its subfolders and then listed), so that
+// the second listing takes the names the first read and each folder is read once. The second
+// walk reads every status the first did, so that the log is as if the folder had been read anew.
+// A kept folder is taken once and let go.
+class FolderReads {
+public:
+    // keep_scanned: whether scans keep what they read for a later scan (the first pane's for the
+    // second's); a folder tree's walk always keeps its folder.
+    explicit FolderReads(bool keep_scanned);
+    FolderReads(const FolderReads&) = delete;
+    FolderReads& operator=(const FolderReads&) = delete;
+    ~FolderReads();
+    struct Kept;
+
+private:
+    friend void add_folder_tree(const std::string& path, FolderReads* reads);
+    friend void scan_folders(Menu& menu, const std::string& filter, FolderReads* reads);
+    bool keep_scanned_;
+    std::unique_ptr<Kept> kept_;
+};
+
 // Appends the folder at path (relative: from the base directory) and its immediate subfolders to
 // the folder list.
-void add_folder_tree(const std::string& path);
+void add_folder_tree(const std::string& path, FolderReads* reads = nullptr);
 // add_folder_tree for each path of the bookmark, then scan_folders with its extensions.
 void scan_bookmark(Menu& menu, const Bookmark& bookmark);
 // Scans every folder of the folder list and appends the entries that pass the filter.
-void scan_folders(Menu& menu, const std::string& filter);
+void scan_folders(Menu& menu, const std::string& filter, FolderReads* reads = nullptr);
 // Appends an FT_File item for each path that names a regular file, in the order given, with the
 // pictures a scan would find for them.
 void scan_files(Menu& menu, const std::vector<std::string>& paths);

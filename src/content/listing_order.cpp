@@ -10,7 +10,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Compares the digit runs starting at i in a and j in b as numbers, advancing both past them.
-int compare_numbers(const std::string& a, std::size_t& i, const std::string& b, std::size_t& j) {
+int compare_numbers(std::string_view a, std::size_t& i, std::string_view b, std::size_t& j) {
     while (i < a.size() && a[i] == '0') ++i;
     while (j < b.size() && b[j] == '0') ++j;
     const std::size_t a_start = i;
@@ -28,14 +28,14 @@ int compare_numbers(const std::string& a, std::size_t& i, const std::string& b, 
 // 0 for "..", 1 for ".", 2 for other folders, 3 for files.
 int place(const ContentItem& item) {
     if (item.kind != FT_Folder) return 3;
-    if (item.filename == "..") return 0;
-    if (item.filename == ".") return 1;
+    if (item.filename() == "..") return 0;
+    if (item.filename() == ".") return 1;
     return 2;
 }
 
 }  // namespace
 
-int compare_names(const std::string& a, const std::string& b) {
+int compare_names(std::string_view a, std::string_view b) {
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < a.size() && j < b.size()) {
@@ -60,7 +60,7 @@ void sort_listing(std::vector<ContentItem>& content, const std::vector<std::size
         const int pa = place(a);
         const int pb = place(b);
         if (pa != pb) return pa < pb;
-        return compare_names(a.filename, b.filename) < 0;
+        return compare_names(a.filename(), b.filename()) < 0;
     };
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const std::size_t begin = std::min(runs[r], content.size());

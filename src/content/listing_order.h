@@ -3,12 +3,13 @@
 #include "content/content_item.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Below 0 when a comes before b: case-insensitively (ASCII letters), with each run of digits
 // compared as the number it writes ("game2" before "game10"). Names that compare equal so (as
 // "Game" and "game", or "a01" and "a1") are put in order of their bytes, so only the same name is 0.
-int compare_names(const std::string& a, const std::string& b);
+int compare_names(std::string_view a, std::string_view b);
 
 // Sorts a listing of one or more folders, from index runs.front() on. runs holds where each
 // folder's entries begin, in ascending order; each folder's run ends where the next begins, the

@@ -7,11 +7,10 @@
 
 namespace {
 
-ContentItem make_item(const std::string& text, int size, const std::string& thumbnail) {
+ContentItem make_item(int kind, const std::string& text, const std::string& thumbnail) {
     ContentItem item;
-    item.filename = text;
-    item.fullpath = "none";
-    item.size = size;
+    item.kind = kind;
+    item.texts = ItemTexts(text, "none");
     item.thumbnail = load_thumbnail(thumbnail);
     return item;
 }
@@ -43,13 +42,13 @@ Surface load_thumbnail(const std::string& text) {
 }
 
 ContentItem make_command_item(const Command& command) {
-    return make_item(command.label, kSizeCommand, command.thumbnail);
+    return make_item(FT_Command, command.label, command.thumbnail);
 }
 
-ContentItem make_group_item(const Group& group) { return make_item(group.title, kSizeGroup, group.thumbnail); }
+ContentItem make_group_item(const Group& group) { return make_item(FT_Group, group.title, group.thumbnail); }
 
 ContentItem make_bookmark_item(const Bookmark& bookmark) {
-    return make_item(bookmark.name, kSizeBookmark, bookmark.thumbnail);
+    return make_item(FT_Bookmark, bookmark.name, bookmark.thumbnail);
 }
 
 void add_group_commands(Menu& menu, const Group& group) {
@@ -80,11 +79,10 @@ void clear_menu(Menu& menu) {
         ContentItem& item = menu.content[i];
         const int n = static_cast<int>(i);
         // Every entry carries both texts, as its maker or its scan set them.
-        std::fprintf(stderr, "Freeing: thismenu.content[%d].filename = %s...", n, item.filename.c_str());
-        std::string().swap(item.filename);
+        std::fprintf(stderr, "Freeing: thismenu.content[%d].filename = %s...", n, item.filename().c_str());
         std::fprintf(stderr, "..free\n");
-        std::fprintf(stderr, "Freeing: thismenu.content[%d].fullpath = %s...", n, item.fullpath.c_str());
-        std::string().swap(item.fullpath);
+        std::fprintf(stderr, "Freeing: thismenu.content[%d].fullpath = %s...", n, item.fullpath().c_str());
+        item.texts = ItemTexts();
         std::fprintf(stderr, "..free\n");
         if (item.thumbnail) {
             std::fprintf(stderr, "Freeing: thismenu.content[%d].thumbnail...", n);

@@ -6,7 +6,9 @@
 
 #include <string>
 
-// Makers: kind and index are the caller's to set.
+// Makers: the kind is the record's own (FT_Command, FT_Group, FT_Bookmark), which an adder may
+// change to the kind of the place it lists the item in (all commands' kinds size alike); the index
+// is the caller's to set.
 ContentItem make_command_item(const Command& command);
 ContentItem make_group_item(const Group& group);
 ContentItem make_bookmark_item(const Bookmark& bookmark);

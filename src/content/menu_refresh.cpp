@@ -23,7 +23,7 @@ struct Kept {
 std::optional<Kept> kept_selection(const Menu& menu) {
     const ContentItem* item = selected_item(menu);
     if (!item) return std::nullopt;
-    return Kept{item->filename, item->fullpath};
+    return Kept{item->filename(), item->fullpath()};
 }
 
 // The item of the same name in the same folder, else the first of the same name (a renamed folder
@@ -33,8 +33,8 @@ void select_again(Menu& menu, const std::optional<Kept>& kept) {
         int same_name = -1;
         for (std::size_t i = 0; i < menu.content.size(); ++i) {
             const ContentItem& item = menu.content[i];
-            if (item.filename != kept->filename) continue;
-            if (item.fullpath == kept->fullpath) {
+            if (item.filename() != kept->filename) continue;
+            if (item.fullpath() == kept->fullpath) {
                 same_name = static_cast<int>(i);
                 break;
             }

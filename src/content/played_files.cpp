@@ -37,7 +37,7 @@ bool same_names(const Group& group, int b, const LaunchOrigin& origin) {
            group.bookmark[static_cast<std::size_t>(b)].name == origin.bookmark_name;
 }
 
-std::string item_path(const ContentItem& item) { return item.fullpath + "/" + item.filename; }
+std::string item_path(const ContentItem& item) { return item.fullpath() + "/" + item.filename(); }
 
 LaunchOrigin listed_origin() {
     LaunchOrigin origin;

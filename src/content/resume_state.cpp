@@ -67,7 +67,7 @@ bool select_saved(Menu& menu, const MenuResume* saved) {
         menu.selected_index = saved->selected;
         for (std::size_t i = 0; i < menu.content.size() && !saved->filename.empty(); ++i) {
             const ContentItem& item = menu.content[i];
-            if (item.filename == saved->filename && item.fullpath == saved->fullpath) {
+            if (item.filename() == saved->filename && item.fullpath() == saved->fullpath) {
                 menu.selected_index = static_cast<int>(i);
                 found = true;
                 break;
@@ -169,6 +169,8 @@ std::string resume_file_manager(const ResumeState& state, std::vector<std::strin
     for (int p = 0; p < count; ++p)
         if (p != current) order.push_back(p);
     order.push_back(current);
+    // Panes on one folder read it once.
+    FolderReads reads(true);
     for (const int p : order) {
         std::string& folder = folders[static_cast<std::size_t>(p)];
         if (folder.empty()) folder = model.paths.base_dir;
@@ -178,7 +180,7 @@ std::string resume_file_manager(const ResumeState& state, std::vector<std::strin
             folder = nearest;
         }
         mute_log();
-        open_folder(p, folder);
+        open_folder(p, folder, &reads);
         unmute_log();
     }
     for (int p = 0; p < count; ++p) {
@@ -223,8 +225,8 @@ ResumeState capture_resume_state() {
             const Menu& menu = layer->menu[m];
             MenuResume saved{l, static_cast<int>(m), menu.defaultbehavior, menu.selected_index, {}, {}};
             if (const ContentItem* item = selected_item(menu); item && (item->kind == FT_File || item->kind == FT_Folder)) {
-                saved.fullpath = item->fullpath;
-                saved.filename = item->filename;
+                saved.fullpath = item->fullpath();
+                saved.filename = item->filename();
             }
             state.menus.push_back(std::move(saved));
         }

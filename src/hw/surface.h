@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 
 struct SurfaceFree {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
@@ -16,25 +17,36 @@ using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 // A picture that several owners may hold at once, as the items that show the same icon do: freed
 // once, when the last of them lets go. A surface held this way is never drawn on: it may be
-// anyone's.
+// anyone's. The count of holders is the surface's own reference count, which SDL_FreeSurface
+// lowers and frees at zero, so a handle is one pointer: a listing of a million items holds a
+// million of them.
 class SharedSurface {
 public:
     SharedSurface() = default;
     SharedSurface(std::nullptr_t) {}
-    SharedSurface(Surface owned) : handle_(std::move(owned)) {}
+    SharedSurface(Surface owned) : surface_(owned.release()) {}
+    SharedSurface(const SharedSurface& other) : surface_(other.surface_) {
+        if (surface_) ++surface_->refcount;
+    }
+    SharedSurface(SharedSurface&& other) noexcept : surface_(other.surface_) { other.surface_ = nullptr; }
+    SharedSurface& operator=(SharedSurface other) noexcept {
+        std::swap(surface_, other.surface_);
+        return *this;
+    }
+    ~SharedSurface() { reset(); }
     // Takes the surface over; SDL_FreeSurface frees it once nobody holds it any more.
     void reset(SDL_Surface* surface = nullptr) {
-        if (surface) handle_.reset(surface, SurfaceFree{});
-        else handle_.reset();
+        if (surface_) SDL_FreeSurface(surface_);
+        surface_ = surface;
     }
-    SDL_Surface* get() const { return handle_.get(); }
-    SDL_Surface* operator->() const { return handle_.get(); }
-    explicit operator bool() const { return handle_ != nullptr; }
-    long holders() const { return handle_.use_count(); }
+    SDL_Surface* get() const { return surface_; }
+    SDL_Surface* operator->() const { return surface_; }
+    explicit operator bool() const { return surface_ != nullptr; }
+    long holders() const { return surface_ ? surface_->refcount : 0; }
     friend bool operator==(const SharedSurface& picture, std::nullptr_t) { return !picture; }
 
 private:
-    std::shared_ptr<SDL_Surface> handle_;
+    SDL_Surface* surface_ = nullptr;
 };
 
 struct FontClose {

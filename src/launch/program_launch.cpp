@@ -108,12 +108,12 @@ void refuse_return_script(const std::string& file_path) {
 }
 
 void launch_itself(const ContentItem& item, const std::string& file_path, const std::function<void()>& remember) {
-    if (chdir(item.fullpath.c_str()) != 0) {
+    if (chdir(item.fullpath().c_str()) != 0) {
         // The program is named by its full path, so it starts from wherever we are.
     }
     remember();
     exec_program(file_path, {file_path});
-    log_exec_failure(item.fullpath, item.filename);
+    log_exec_failure(item.fullpath(), item.filename());
 }
 
 void launch_with_program(const Action& action, const std::string& file_path, const std::function<void()>& remember) {
@@ -196,7 +196,7 @@ void launch_file(const ContentItem& item, const std::optional<std::string>& exte
         return;
     }
     const Action action = *chosen;
-    const std::string file_path = item.fullpath + "/" + item.filename;
+    const std::string file_path = item.fullpath() + "/" + item.filename();
     if (runs_the_return_script(action, file_path)) {
         refuse_return_script(file_path);
         return;

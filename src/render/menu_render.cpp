@@ -30,7 +30,7 @@ constexpr long long kReach = 16384;
 
 // The text an item shows: its name without the extension, except for folders, "." and "..".
 std::string label_text(const ContentItem& item) {
-    const std::string& name = item.filename;
+    const std::string& name = item.filename();
     if (item.kind == FT_Folder || name == "." || name == "..") return name;
     if (!file_extension(name)) return name;
     return name.substr(0, name.rfind('.'));
@@ -204,11 +204,11 @@ void place_underlay(const Behavior& b, const Underlay& underlay, long long cx, l
 // relative to its cell's corner.
 Box prepare_item(Menu& menu, const Behavior& b, int i, RenderPictures& pictures) {
     ContentItem& item = menu.content[static_cast<std::size_t>(i)];
-    std::fprintf(stderr, "*** %d\n%s\n", i, item.filename.c_str());
+    std::fprintf(stderr, "*** %d\n%s\n", i, item.filename().c_str());
     Box box;
     if (b.icontype != 1) return box;
     if (!item.thumbnail) {
-        std::fprintf(stderr, "*** ERROR LOADING ICON: %s\n", item.filename.c_str());
+        std::fprintf(stderr, "*** ERROR LOADING ICON: %s\n", item.filename().c_str());
         item.thumbnail = scaled_default_icon(pictures, b.iconsize);
     } else {
         item.thumbnail = scaled_picture(item.thumbnail, b.iconsize, pictures);
@@ -237,7 +237,7 @@ ItemPlan plan_item(const Menu& menu, const Behavior& b, const Grid& grid, int i)
         plan.underlay = underlay.image.get();
         place_underlay(b, underlay, plan.cx, plan.cy, plan.ux, plan.uy);
     }
-    if (item.filename != "NOLABEL" && menu.normal.font) {
+    if (item.filename() != "NOLABEL" && menu.normal.font) {
         TTF_Font* face = menu.normal.font.get();
         plan.text = label_text(item);
         int w = 0;
@@ -620,7 +620,7 @@ int settle_marquee(const SDL_Surface* screen, Menu& menu, int selected, int orig
     if (!selected_cell(screen, menu, selected, origin_x, origin_y)) return -1;
     const ContentItem& item = menu.content[static_cast<std::size_t>(selected)];
     TTF_Font* face = menu.selected.font.get();
-    if (item.filename == "NOLABEL" || !face) return -1;
+    if (item.filename() == "NOLABEL" || !face) return -1;
     int label_w = 0;
     TTF_SizeText(face, label_text(item).c_str(), &label_w, nullptr);
     return marquee_step(marquee, current_behavior(menu).spacing.x, label_w);
@@ -699,7 +699,7 @@ void draw_selected_item(SDL_Surface* screen, Menu& menu, MenuCache& cache, int s
     }
 
     // 4. The label, under the marquee when it is too wide for its cell.
-    if (item.filename != "NOLABEL" && face) {
+    if (item.filename() != "NOLABEL" && face) {
         const std::string text = label_text(item);
         int label_w = 0;
         TTF_SizeText(face, text.c_str(), &label_w, nullptr);

@@ -184,9 +184,7 @@ ContentItem handed_item(const ContentItem& item) {
     ContentItem copy;
     copy.kind = item.kind;
     copy.index = item.index;
-    copy.filename = item.filename;
-    copy.fullpath = item.fullpath;
-    copy.size = item.size;
+    copy.texts = item.texts;
     return copy;
 }
 
@@ -341,7 +339,7 @@ void activate_selected_item() {
     if (menu->selected_index < 0 || menu->selected_index >= count) return;
     const ContentItem item = handed_item(menu->content[static_cast<std::size_t>(menu->selected_index)]);
     switch (item.kind) {
-        case FT_File: launch_file(item, file_extension(item.filename)); break;
+        case FT_File: launch_file(item, file_extension(item.filename())); break;
         case FT_Folder: activate_folder(item); break;
         case FT_Command:
         case FT_MenuCommand: activate_command(item); break;

@@ -135,7 +135,7 @@ TEST_F(BundledSkin, ListsShowWholeRowsOnly) {
                 for (int i = 0; i < 30; ++i) {
                     ContentItem item;
                     item.kind = FT_File;
-                    item.filename = "Item " + std::to_string(i) + ".txt";
+                    item.set_filename("Item " + std::to_string(i) + ".txt");
                     menu.content.push_back(std::move(item));
                 }
                 testing::internal::CaptureStderr();

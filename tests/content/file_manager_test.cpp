@@ -143,7 +143,7 @@ protected:
 
     std::vector<std::string> names(int p) {
         std::vector<std::string> listed;
-        for (const ContentItem& item : pane_menu(p).content) listed.push_back(item.filename);
+        for (const ContentItem& item : pane_menu(p).content) listed.push_back(item.filename());
         return listed;
     }
 
@@ -300,7 +300,7 @@ TEST_F(FileManagerTest, DeletingTheLastItemLeavesTheSelectionOnTheNewLast) {
     open(0, folder);
     Menu& listing = pane_menu(0);
     const int last = static_cast<int>(listing.content.size()) - 1;
-    const std::string victim = listing.content[static_cast<std::size_t>(last)].filename;
+    const std::string victim = listing.content[static_cast<std::size_t>(last)].filename();
     ASSERT_NE(victim, ".");
     ASSERT_NE(victim, "..");
     listing.selected_index = last;
@@ -559,12 +559,12 @@ TEST_F(FileManagerTest, AfterEveryOperationEachPaneListsItsOwnFolder) {
         EXPECT_EQ(exists(b + "/a.txt"), c.arrives_in_b);
         if (c.selected) {
             ASSERT_NE(selected_item(pane_menu(0)), nullptr);
-            EXPECT_EQ(selected_item(pane_menu(0))->filename, c.selected);
+            EXPECT_EQ(selected_item(pane_menu(0))->filename(), c.selected);
         }
         EXPECT_TRUE(selection_in_view(pane_menu(0))) << "pane 0";
         EXPECT_TRUE(selection_in_view(pane_menu(1))) << "pane 1";
         ASSERT_NE(selected_item(pane_menu(1)), nullptr);
-        EXPECT_EQ(selected_item(pane_menu(1))->filename, ".");
+        EXPECT_EQ(selected_item(pane_menu(1))->filename(), ".");
     }
 }
 
@@ -905,8 +905,8 @@ TEST_F(FileManagerTest, ActivatingAFolderOpensItInThePaneOfTheCurrentMenu) {
     pane_menu(1).selected_index = 3;
     ContentItem item;
     item.kind = FT_Folder;
-    item.filename = "sub";
-    item.fullpath = folder + "/sub/";
+    item.set_filename("sub");
+    item.set_fullpath(folder + "/sub/");
     quiet([&] { activate_folder(item); });
     EXPECT_TRUE(lists(1, "inside"));
     EXPECT_EQ(pane_menu(1).selected_index, 0);
@@ -1180,7 +1180,7 @@ TEST_F(FileManagerTest, RemovingTheSelectedItemSelectsItsNeighbour) {
         quiet(c.run);
         EXPECT_FALSE(lists(0, listed[static_cast<std::size_t>(chosen)]));
         ASSERT_NE(selected_item(listing), nullptr);
-        EXPECT_EQ(selected_item(listing)->filename, expected);
+        EXPECT_EQ(selected_item(listing)->filename(), expected);
         EXPECT_TRUE(selection_in_view(listing));
     }
 }

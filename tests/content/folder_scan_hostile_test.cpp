@@ -135,7 +135,7 @@ TEST_F(HostileFolderTest, FifosSocketsAndDevicesInAListedFolderAreNotListed) {
     write_file(folder + "/real.png", "not a picture");
     const Menu menu = scan_one(folder, "ALL");
     std::set<std::string> names;
-    for (const ContentItem& item : menu.content) names.insert(item.filename);
+    for (const ContentItem& item : menu.content) names.insert(item.filename());
     EXPECT_EQ(names, (std::set<std::string>{".", "..", "up", "real.png"}));
 }
 

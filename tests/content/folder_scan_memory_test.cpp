@@ -61,7 +61,7 @@ TEST_F(ScanMemoryTest, AFailingAllocationCutsTheListingShortAndKeepsWhatWasListe
     const long long needed = allocations_counted();
     GetCapturedStderr();
     std::set<std::string> names;
-    for (const ContentItem& item : whole.content) names.insert(item.fullpath + "|" + item.filename);
+    for (const ContentItem& item : whole.content) names.insert(item.fullpath() + "|" + item.filename());
     ASSERT_GT(needed, 100);
     const std::size_t descriptors = open_descriptors();
 
@@ -86,7 +86,7 @@ TEST_F(ScanMemoryTest, AFailingAllocationCutsTheListingShortAndKeepsWhatWasListe
             << log;
         EXPECT_LT(menu.content.size(), whole.content.size());
         for (const ContentItem& item : menu.content)
-            EXPECT_EQ(names.count(item.fullpath + "|" + item.filename), 1u) << item.filename;
+            EXPECT_EQ(names.count(item.fullpath() + "|" + item.filename()), 1u) << item.filename();
     }
     EXPECT_EQ(open_descriptors(), descriptors) << "every folder opened is closed again";
 

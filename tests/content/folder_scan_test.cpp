@@ -74,9 +74,9 @@ TEST_F(FolderScanTest, FolderEntrySplitsAtTheLastSlashAndTakesRelativePathsFromT
     };
     for (const auto& c : cases) {
         const ContentItem entry = folder_entry(c.path);
-        EXPECT_EQ(entry.filename, c.name) << "path " << c.path;
-        EXPECT_EQ(entry.fullpath, c.parent) << "path " << c.path;
-        EXPECT_EQ(entry.size, -1);
+        EXPECT_EQ(entry.filename(), c.name) << "path " << c.path;
+        EXPECT_EQ(entry.fullpath(), c.parent) << "path " << c.path;
+        EXPECT_EQ(item_size(entry), -1);
     }
 }
 
@@ -127,7 +127,7 @@ TEST_F(FolderScanTest, AllListingCarriesKindsPathsSizesAndGaplessIndexes) {
     Menu menu = plain_menu();
     ContentItem earlier;
     earlier.kind = FT_ContentCommand;
-    earlier.filename = "earlier";
+    earlier.set_filename("earlier");
     menu.content.push_back(std::move(earlier));
     menu.selected_index = 7;
 
@@ -136,25 +136,25 @@ TEST_F(FolderScanTest, AllListingCarriesKindsPathsSizesAndGaplessIndexes) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Scanning folders for applicable files:\n");
 
     ASSERT_EQ(menu.content.size(), 1u + 6u);  // the earlier entry, ".", "..", sub and three files
-    EXPECT_EQ(menu.content[0].filename, "earlier");
+    EXPECT_EQ(menu.content[0].filename(), "earlier");
     EXPECT_EQ(menu.selected_index, 7);
 
     int files = 0;
     for (std::size_t i = 1; i < menu.content.size(); ++i) {
         const ContentItem& item = menu.content[i];
-        SCOPED_TRACE(item.filename);
+        SCOPED_TRACE(item.filename());
         EXPECT_EQ(item.index, files) << "a folder carries the next file's index";
         if (item.kind == FT_Folder) {
-            EXPECT_EQ(item.size, -1);
+            EXPECT_EQ(item_size(item), -1);
             ASSERT_TRUE(item.thumbnail);
             EXPECT_EQ(item.thumbnail->w, kFolderIconWidth);
-            if (item.filename == ".") EXPECT_EQ(item.fullpath, folder + "/./");
-            else if (item.filename == "..") EXPECT_EQ(item.fullpath, base.path());
-            else EXPECT_EQ(item.fullpath, folder + "/sub/");
+            if (item.filename() == ".") EXPECT_EQ(item.fullpath(), folder + "/./");
+            else if (item.filename() == "..") EXPECT_EQ(item.fullpath(), base.path());
+            else EXPECT_EQ(item.fullpath(), folder + "/sub/");
         } else {
             EXPECT_EQ(item.kind, FT_File);
-            EXPECT_EQ(item.fullpath, folder);
-            EXPECT_EQ(item.size, static_cast<int>(fs::file_size(folder + "/" + item.filename)));
+            EXPECT_EQ(item.fullpath(), folder);
+            EXPECT_EQ(item_size(item), static_cast<int>(fs::file_size(folder + "/" + item.filename())));
             ++files;
         }
     }
@@ -169,16 +169,16 @@ TEST_F(FolderScanTest, TheDotListingShowsTheSameFolderAndItsDotDotLeadsBackToIt)
     const Menu first = scan_one(folder, "ALL");
     const ContentItem* dot = find_item(first, ".");
     ASSERT_NE(dot, nullptr);
-    EXPECT_EQ(dot->fullpath, folder + "/./");
+    EXPECT_EQ(dot->fullpath(), folder + "/./");
 
-    const Menu again = scan_one(dot->fullpath, "ALL");
+    const Menu again = scan_one(dot->fullpath(), "ALL");
     EXPECT_EQ(item_names(again), item_names(first));
     const ContentItem* up = find_item(again, "..");
     ASSERT_NE(up, nullptr);
-    EXPECT_EQ(up->fullpath, folder);
+    EXPECT_EQ(up->fullpath(), folder);
     const ContentItem* file = find_item(again, "a.gpe");
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(file->fullpath, folder + "/./");  // the folder's path ends in "/" when its name is empty
+    EXPECT_EQ(file->fullpath(), folder + "/./");  // the folder's path ends in "/" when its name is empty
 }
 
 TEST_F(FolderScanTest, TheRootHasNoDotDotItem) {
@@ -187,7 +187,7 @@ TEST_F(FolderScanTest, TheRootHasNoDotDotItem) {
     EXPECT_EQ(find_item(menu, ".."), nullptr);
     const ContentItem* dot = find_item(menu, ".");
     ASSERT_NE(dot, nullptr);
-    EXPECT_EQ(dot->fullpath, "//./");
+    EXPECT_EQ(dot->fullpath(), "//./");
 }
 
 TEST_F(FolderScanTest, TwoPathsListEachFolderThenItsImmediateSubfoldersInDirectoryOrder) {
@@ -222,8 +222,8 @@ TEST_F(FolderScanTest, TwoPathsListEachFolderThenItsImmediateSubfoldersInDirecto
     }
     ASSERT_EQ(model.folders.size(), folders.size());
     for (std::size_t i = 0; i < folders.size(); ++i) {
-        EXPECT_EQ(model.folders[i].filename, folders[i]) << "folder list entry " << i;
-        EXPECT_EQ(model.folders[i].fullpath, parents[i]) << "folder list entry " << i;
+        EXPECT_EQ(model.folders[i].filename(), folders[i]) << "folder list entry " << i;
+        EXPECT_EQ(model.folders[i].fullpath(), parents[i]) << "folder list entry " << i;
     }
 
     std::vector<std::string> expected = {"one.x"};
@@ -261,7 +261,7 @@ TEST_F(FolderScanTest, RelativeBookmarkPathsNameTheSameFolderScanAfterScan) {
         Menu menu = plain_menu();
         scan_bookmark(menu, bookmark);
         ASSERT_EQ(item_names(menu), std::vector<std::string>{"r.x"}) << "scan " << scan;
-        EXPECT_EQ(menu.content[0].fullpath, base / "roms");
+        EXPECT_EQ(menu.content[0].fullpath(), base / "roms");
     }
 }
 
@@ -465,7 +465,7 @@ TEST_F(FolderScanTest, ItemsShowingTheSamePictureHoldOneSurface) {
         std::set<const SDL_Surface*> surfaces;
         std::size_t items = 0;
         for (const ContentItem& item : menu.content) {
-            if (item.kind != kind || item.filename == "own.png") continue;
+            if (item.kind != kind || item.filename() == "own.png") continue;
             surfaces.insert(item.thumbnail.get());
             ++items;
         }
@@ -587,12 +587,99 @@ TEST_F(FolderScanTest, SymbolicLinksAreFollowedAndDanglingOnesSkippedAfterTheirL
     EXPECT_EQ(item_names(menu), expected);
     const ContentItem* flink = find_item(menu, "flink.x");
     ASSERT_NE(flink, nullptr);
-    EXPECT_EQ(flink->size, 10);
+    EXPECT_EQ(item_size(*flink), 10);
     const ContentItem* q = find_item(menu, "q.x");
     ASSERT_NE(q, nullptr);
-    EXPECT_EQ(q->fullpath, top + "/link");
+    EXPECT_EQ(q->fullpath(), top + "/link");
     EXPECT_NE(log.find("Error - stat(dead.x)\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Error - stat(loop.x)\n"), std::string::npos) << log;
+}
+
+// The paths and names of a listing, for comparing two listings whole.
+std::vector<std::string> listed_entries(const Menu& menu) {
+    std::vector<std::string> entries;
+    for (const ContentItem& item : menu.content)
+        entries.push_back(std::to_string(item.kind) + " " + std::to_string(item.index) + " " + item.fullpath() + " | " +
+                          item.filename());
+    return entries;
+}
+
+// A Bookmark's folder is read once, by the walk that finds its subfolders; the listing that follows
+// takes those names and reads every status the walk read, so it lists and logs as a fresh read would.
+TEST_F(FolderScanTest, ABookmarksFolderIsReadOnceAndListsAndLogsAsIfReadAnew) {
+    const std::string top = base / "top";
+    write_file(top + "/own.x", "");
+    write_file(top + "/sub/s.x", "");
+    fs::create_symlink(base / "nothing", top + "/dead.x");
+    Bookmark bookmark;
+    bookmark.extensions = "x";
+    bookmark.path = {top};
+
+    Menu once = plain_menu();
+    testing::internal::CaptureStderr();
+    scan_bookmark(once, bookmark);
+    const std::string log_once = testing::internal::GetCapturedStderr();
+
+    model.folders.clear();
+    Menu anew = plain_menu();
+    testing::internal::CaptureStderr();
+    add_folder_tree(top);
+    scan_folders(anew, "x");
+    const std::string log_anew = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(listed_entries(once), listed_entries(anew));
+    EXPECT_EQ(log_once, log_anew);
+    EXPECT_NE(log_once.find("Error - stat(dead.x)\n"), std::string::npos) << log_once;
+
+    // The names come from the walk's read: a file made since is not among them, and the read is
+    // taken once.
+    model.folders.clear();
+    FolderReads reads(false);
+    add_folder_tree(top, &reads);
+    write_file(top + "/late.x", "");
+    Menu taken = plain_menu();
+    scan_folders(taken, "x", &reads);
+    EXPECT_EQ(find_item(taken, "late.x"), nullptr);
+    EXPECT_EQ(listed_entries(taken), listed_entries(once));
+    Menu again = plain_menu();
+    scan_folders(again, "x", &reads);
+    EXPECT_NE(find_item(again, "late.x"), nullptr);
+}
+
+// Two listings of one folder in one operation (both file manager panes) take one read.
+TEST_F(FolderScanTest, ScansThatKeepTheirReadsListOneFolderTwiceFromOneRead) {
+    const std::string folder = base / "f";
+    write_file(folder + "/a.gpe", "");
+    write_file(folder + "/d/b.gpe", "");
+    model.folders.clear();
+    model.folders.push_back(folder_entry(folder));
+    FolderReads reads(true);
+    Menu first = plain_menu();
+    testing::internal::CaptureStderr();
+    scan_folders(first, "ALL", &reads);
+    const std::string first_log = testing::internal::GetCapturedStderr();
+    write_file(folder + "/late.gpe", "");
+    Menu second = plain_menu();
+    testing::internal::CaptureStderr();
+    scan_folders(second, "ALL", &reads);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), first_log);
+    EXPECT_EQ(listed_entries(second), listed_entries(first));
+    EXPECT_EQ(find_item(second, "late.gpe"), nullptr);
+    Menu fresh = plain_menu();
+    scan_folders(fresh, "ALL");
+    EXPECT_NE(find_item(fresh, "late.gpe"), nullptr);
+}
+
+// A file's size is read from the storage when it is asked for, not held from the scan.
+TEST_F(FolderScanTest, AFilesSizeIsReadWhenAskedFor) {
+    const std::string folder = base / "s";
+    write_file(folder + "/a.x", "abc");
+    const Menu menu = scan_one(folder, "x");
+    ASSERT_EQ(menu.content.size(), 1u);
+    EXPECT_EQ(item_size(menu.content[0]), 3);
+    write_file(folder + "/a.x", "abcdefghij");
+    EXPECT_EQ(item_size(menu.content[0]), 10);
+    fs::remove(folder + "/a.x");
+    EXPECT_EQ(item_size(menu.content[0]), -1);
 }
 
 TEST_F(FolderScanTest, NamesWithBlanksQuotesNewlinesAndHighBytesAreKeptByteForByte) {
@@ -607,7 +694,7 @@ TEST_F(FolderScanTest, NamesWithBlanksQuotesNewlinesAndHighBytesAreKeptByteForBy
     for (const std::string& name : names) {
         const ContentItem* item = find_item(menu, name + ".x");
         ASSERT_NE(item, nullptr) << name;
-        EXPECT_EQ(item->fullpath, folder);
+        EXPECT_EQ(item->fullpath(), folder);
         EXPECT_EQ(thumbnail_width(item), 6) << name;
     }
 }
@@ -658,7 +745,7 @@ TEST_F(FolderScanTest, PathsBeyondTheBuffersAreSkippedWithALogLine) {
     EXPECT_EQ(tree_log, "Error - path too long(" + beyond + ")\n");
     add_folder_tree(longest);
     ASSERT_FALSE(model.folders.empty());
-    EXPECT_EQ(model.folders[0].fullpath + "/" + model.folders[0].filename, longest);
+    EXPECT_EQ(model.folders[0].fullpath() + "/" + model.folders[0].filename(), longest);
 }
 
 TEST_F(FolderScanTest, SizesBeyondThirtyTwoBitsShowTheLargestSizeNotAMarker) {
@@ -667,7 +754,7 @@ TEST_F(FolderScanTest, SizesBeyondThirtyTwoBitsShowTheLargestSizeNotAMarker) {
     fs::resize_file(folder + "/huge.x", 3ull << 30);  // sparse
     const Menu menu = scan_one(folder, "x");
     ASSERT_EQ(menu.content.size(), 1u);
-    EXPECT_EQ(menu.content[0].size, INT_MAX);
+    EXPECT_EQ(item_size(menu.content[0]), INT_MAX);
 }
 
 }  // namespace

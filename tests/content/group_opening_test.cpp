@@ -81,17 +81,17 @@ protected:
 
         top_menu().content.resize(2);
         top_menu().content[0].kind = FT_Command;
-        top_menu().content[0].filename = "quit";
+        top_menu().content[0].set_filename("quit");
         top_menu().content[1].kind = FT_Group;
         top_menu().content[1].index = 0;
-        top_menu().content[1].filename = "Games";
+        top_menu().content[1].set_filename("Games");
         top_menu().selected_index = 1;
     }
 
     // An entry that stands in for an earlier listing.
     static void put_stale_entry(Menu& menu) {
         ContentItem stale;
-        stale.filename = "stale";
+        stale.set_filename("stale");
         menu.content.push_back(std::move(stale));
     }
 };
@@ -131,7 +131,7 @@ TEST_F(GroupOpeningTest, OpeningAGroupSelectsThePreferredBookmarkAndListsItsFile
     EXPECT_EQ(bookmark_menu().scroll_x, 0);
     EXPECT_EQ(bookmark_menu().scroll_y, 0);
     ASSERT_FALSE(model.folders.empty());
-    EXPECT_EQ(model.folders[0].filename, "third") << "the folder list was emptied first";
+    EXPECT_EQ(model.folders[0].filename(), "third") << "the folder list was emptied first";
 
     EXPECT_EQ(model.shell.current_layer, kBookmarkLayer);
     EXPECT_TRUE(model.shell.moving);

@@ -16,7 +16,7 @@ using ListingOrderTest = SdlTest;
 ContentItem entry(const std::string& name, bool folder) {
     ContentItem item;
     item.kind = folder ? FT_Folder : FT_File;
-    item.filename = name;
+    item.set_filename(name);
     return item;
 }
 
@@ -54,7 +54,7 @@ TEST(SortListing, DotDotThenDotThenFoldersThenFilesAndTheIndexesFollow) {
     std::vector<ContentItem> content;
     ContentItem command;
     command.kind = FT_ContentCommand;
-    command.filename = "zz command";  // before the listing: stays where it is
+    command.set_filename("zz command");  // before the listing: stays where it is
     content.push_back(command);
     for (auto [name, folder] : std::vector<std::pair<const char*, bool>>{
              {"game10.gpe", false}, {"Saves", true}, {".", true}, {"game2.gpe", false}, {"..", true},
@@ -65,7 +65,7 @@ TEST(SortListing, DotDotThenDotThenFoldersThenFilesAndTheIndexesFollow) {
     std::vector<std::string> names;
     std::vector<int> indexes;
     for (const ContentItem& item : content) {
-        names.push_back(item.filename);
+        names.push_back(item.filename());
         indexes.push_back(item.index);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"zz command", "..", ".", "apps", "Saves", "Alpha.txt", "game2.gpe",
@@ -143,7 +143,7 @@ TEST_F(ListingOrderTest, ByNameEachFolderOfABookmarkIsSortedWithinItsOwnRun) {
     Menu menu = plain_menu();
     ContentItem command;  // a Bookmark's command, before the listing
     command.kind = FT_ContentCommand;
-    command.filename = "zz command";
+    command.set_filename("zz command");
     menu.content.push_back(command);
     model.folders.clear();
     testing::internal::CaptureStderr();
@@ -170,7 +170,7 @@ TEST_F(ListingOrderTest, ByNameEachFolderOfABookmarkIsSortedWithinItsOwnRun) {
     std::vector<std::string> got_paths;
     std::vector<int> got_indexes;
     for (const ContentItem& item : menu.content) {
-        got_paths.push_back(item.kind == FT_ContentCommand ? "none" : item.fullpath);
+        got_paths.push_back(item.kind == FT_ContentCommand ? "none" : item.fullpath().str());
         got_indexes.push_back(item.index);
     }
     EXPECT_EQ(item_names(menu), names);

@@ -50,9 +50,9 @@ TEST_F(MenuContentsTest, MakersCopyTheTextAndLoadTheImage) {
         testing::internal::CaptureStderr();
         ContentItem item = c.make();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.log) << c.filename;
-        EXPECT_EQ(item.filename, c.filename);
-        EXPECT_EQ(item.fullpath, "none");
-        EXPECT_EQ(item.size, c.size) << c.filename;
+        EXPECT_EQ(item.filename(), c.filename);
+        EXPECT_EQ(item.fullpath(), "none");
+        EXPECT_EQ(item_size(item), c.size) << c.filename;
         ASSERT_EQ(item.thumbnail != nullptr, c.image_w != 0) << c.filename;
         if (item.thumbnail) {
             EXPECT_EQ(item.thumbnail->w, c.image_w);
@@ -110,10 +110,10 @@ TEST_F(MenuContentsTest, AddersAppendInOrderWithKindIndexAndLog) {
         ASSERT_EQ(menu.content.size(), c.filenames.size() + 1) << c.name;
         for (std::size_t i = 0; i < c.filenames.size(); ++i) {
             const ContentItem& item = menu.content[i + 1];
-            EXPECT_EQ(item.filename, c.filenames[i]) << c.name;
+            EXPECT_EQ(item.filename(), c.filenames[i]) << c.name;
             EXPECT_EQ(item.kind, c.kind) << c.name;
             EXPECT_EQ(item.index, static_cast<int>(i)) << c.name;
-            EXPECT_EQ(item.fullpath, "none");
+            EXPECT_EQ(item.fullpath(), "none");
         }
     }
 }

@@ -123,13 +123,13 @@ TEST_F(MenuRefreshTest, APaneIsListedOnItsOwnFolderWithItsSelectionOnTheSameName
     const Menu& pane = menu(kPanes, 0);
     EXPECT_EQ(item_names(pane), readdir_order(a)) << "pane 0 lists its own folder, not pane 1's";
     ASSERT_NE(selected_item(pane), nullptr);
-    EXPECT_EQ(selected_item(pane)->filename, "f01");
+    EXPECT_EQ(selected_item(pane)->filename(), "f01");
     ASSERT_EQ(model.folders.size(), 1u);
-    EXPECT_EQ(model.folders[0].filename, "b") << "the folder list stays the one pane 1 opened";
+    EXPECT_EQ(model.folders[0].filename(), "b") << "the folder list stays the one pane 1 opened";
 
     // The selected entry is gone: the selection stays at its place, inside the list.
     menu(kPanes, 0).selected_index = static_cast<int>(pane.content.size()) - 1;
-    const std::string last = selected_item(pane)->filename;
+    const std::string last = selected_item(pane)->filename();
     fs::remove(a + "/" + last);
     quiet([] { refresh_menu(kPanes, 0); });
     EXPECT_EQ(pane.selected_index, static_cast<int>(pane.content.size()) - 1);
@@ -139,7 +139,7 @@ TEST_F(MenuRefreshTest, APaneIsListedOnItsOwnFolderWithItsSelectionOnTheSameName
     fs::rename(a + "/" + kept, a + "/renamed");
     quiet([] { refresh_menu_selecting(kPanes, 0, "renamed"); });
     ASSERT_NE(selected_item(pane), nullptr);
-    EXPECT_EQ(selected_item(pane)->filename, "renamed");
+    EXPECT_EQ(selected_item(pane)->filename(), "renamed");
 }
 
 TEST_F(MenuRefreshTest, PanesThatListAChangedFolderAreListedAgain) {

@@ -109,13 +109,13 @@ protected:
 
     static void select_named(Menu& m, const std::string& name) {
         for (std::size_t i = 0; i < m.content.size(); ++i)
-            if (m.content[i].filename == name) m.selected_index = static_cast<int>(i);
-        ASSERT_EQ(selected_item(m)->filename, name);
+            if (m.content[i].filename() == name) m.selected_index = static_cast<int>(i);
+        ASSERT_EQ(selected_item(m)->filename(), name);
     }
 
     static std::string selected_name(int layer, int index = 0) {
         const ContentItem* item = selected_item(menu(layer, index));
-        return item ? item->filename : "(none)";
+        return item ? item->filename().str() : "(none)";
     }
 
     // Saves the state as a launch does, starts anew and resumes; returns the log of the resume.
@@ -168,7 +168,7 @@ TEST_F(ResumeTest, BothPanesOfTheFileManagerComeBackWithTheirFoldersAndSelection
     EXPECT_EQ(selected_name(kFileManagerLayer, 1), "y.sh");
     // The folder list is the current pane's, as after opening it.
     ASSERT_EQ(model.folders.size(), 1u);
-    EXPECT_EQ(model.folders[0].filename, "apps");
+    EXPECT_EQ(model.folders[0].filename(), "apps");
     EXPECT_EQ(layer(kFileManagerLayer).position.y, 240);
     EXPECT_EQ(layer(kGroupLayer).position.y, 0);
 }
@@ -375,9 +375,9 @@ TEST_F(ResumeTest, ARecentEntryLaunchesWithTheBookmarkItCameFromAndGoneFilesAreL
     activate_group(recent);
     Menu& listing = menu(kBookmarkLayer);
     ASSERT_EQ(listing.content.size(), 2u);
-    EXPECT_EQ(listing.content[0].filename, "x.sh");
-    EXPECT_EQ(listing.content[1].filename, "a.gpe");
-    EXPECT_EQ(listing.content[1].fullpath, base / "games");
+    EXPECT_EQ(listing.content[0].filename(), "x.sh");
+    EXPECT_EQ(listing.content[1].filename(), "a.gpe");
+    EXPECT_EQ(listing.content[1].fullpath(), base / "games");
 
     // The game goes with the Action of the Bookmark it was launched from, the script with the global one.
     const LaunchOrigin from = origin_of(listing.content[1], kBookmarkLayer);
@@ -407,15 +407,15 @@ TEST_F(ResumeTest, TheFavouriteCommandAddsAndRemovesAndTheFavouritesAreListedByN
     favourites.index = 2;
     activate_group(favourites);
     ASSERT_EQ(menu(kBookmarkLayer).content.size(), 2u);
-    EXPECT_EQ(menu(kBookmarkLayer).content[0].filename, "a.gpe");
-    EXPECT_EQ(menu(kBookmarkLayer).content[1].filename, "c.gpe");
+    EXPECT_EQ(menu(kBookmarkLayer).content[0].filename(), "a.gpe");
+    EXPECT_EQ(menu(kBookmarkLayer).content[1].filename(), "c.gpe");
 
     // Removed from the favourites listing itself, which shows the change at once.
     select_named(menu(kBookmarkLayer), "c.gpe");
     EXPECT_NE(capture_logs([] { toggle_favourite(kBookmarkLayer, 0); }).err.find("*** FAVOURITE REMOVED: "),
               std::string::npos);
     ASSERT_EQ(menu(kBookmarkLayer).content.size(), 1u);
-    EXPECT_EQ(menu(kBookmarkLayer).content[0].filename, "a.gpe");
+    EXPECT_EQ(menu(kBookmarkLayer).content[0].filename(), "a.gpe");
     EXPECT_EQ(read_played(PlayedKind::Favourites).size(), 1u);
 }
 

@@ -39,13 +39,13 @@ inline std::vector<std::string> readdir_order_of(const std::string& path, const 
 
 inline std::vector<std::string> item_names(const Menu& menu) {
     std::vector<std::string> names;
-    for (const ContentItem& item : menu.content) names.push_back(item.filename);
+    for (const ContentItem& item : menu.content) names.push_back(item.filename());
     return names;
 }
 
 inline const ContentItem* find_item(const Menu& menu, const std::string& name) {
     for (const ContentItem& item : menu.content)
-        if (item.filename == name) return &item;
+        if (item.filename() == name) return &item;
     return nullptr;
 }
 

@@ -30,7 +30,7 @@ ContentItem entry(int kind, int index, const std::string& name = "") {
     ContentItem item;
     item.kind = kind;
     item.index = index;
-    item.filename = name;
+    item.set_filename(name);
     return item;
 }
 
@@ -222,7 +222,7 @@ TEST_F(DispatchTest, ViewOnAPaneListsTheCurrentFolderAgain) {
     dispatch_command(view);
     testing::internal::GetCapturedStderr();
     std::vector<std::string> names;
-    for (const ContentItem& item : menu(3, 1).content) names.push_back(item.filename);
+    for (const ContentItem& item : menu(3, 1).content) names.push_back(item.filename());
     EXPECT_NE(std::find(names.begin(), names.end(), "listed.txt"), names.end());
     EXPECT_EQ(std::find(names.begin(), names.end(), "stale.txt"), names.end());
     EXPECT_EQ(model.folders.size(), 1u) << "the folder list is not changed";
@@ -257,7 +257,7 @@ protected:
     }
 
     std::string listed_label() {
-        return menu(2, 0).content.empty() ? std::string("nothing") : menu(2, 0).content[0].filename;
+        return menu(2, 0).content.empty() ? std::string("nothing") : menu(2, 0).content[0].filename();
     }
 };
 
@@ -290,7 +290,7 @@ TEST_F(GroupDispatchTest, RefreshWithoutAnOpenGroupLeavesTheGroupLayersAlone) {
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(menu(0, 0).defaultbehavior, 1);
     ASSERT_EQ(menu(1, 0).content.size(), 1u);
-    EXPECT_EQ(menu(1, 0).content[0].filename, "kept");
+    EXPECT_EQ(menu(1, 0).content[0].filename(), "kept");
     EXPECT_EQ(log.find("Control returned to menu"), std::string::npos);
 }
 
@@ -338,7 +338,7 @@ TEST_F(DispatchTest, FmgrOpensBothPanesOnTheFolder) {
     EXPECT_NE(log.find("*** INIT - Filemanager - patharray: " + folder + "\n"), std::string::npos) << log;
     for (int pane : {0, 1}) {
         bool listed = false;
-        for (const ContentItem& item : menu(3, pane).content) listed = listed || item.filename == "inside.txt";
+        for (const ContentItem& item : menu(3, pane).content) listed = listed || item.filename() == "inside.txt";
         EXPECT_TRUE(listed) << "pane " << pane;
     }
 }
@@ -465,9 +465,9 @@ TEST_F(DispatchTest, EachCommandIdRunsItsOwnOperation) {
         open_folder(0, left);
         testing::internal::GetCapturedStderr();
         Menu& pane = menu(kFileManagerLayer, 0);
-        while (pane.content[static_cast<std::size_t>(pane.selected_index)].filename != "b") ++pane.selected_index;
+        while (pane.content[static_cast<std::size_t>(pane.selected_index)].filename() != "b") ++pane.selected_index;
         Menu& other = menu(kFileManagerLayer, 1);
-        while (other.content[static_cast<std::size_t>(other.selected_index)].filename != "r") ++other.selected_index;
+        while (other.content[static_cast<std::size_t>(other.selected_index)].filename() != "r") ++other.selected_index;
         pane.context = {command(c.id, c.data, "Label")};
         model.skin.layers[kFileManagerLayer].current_menu = 0;
         model.shell.return_layer = kFileManagerLayer;
@@ -498,11 +498,11 @@ TEST_F(DispatchTest, AFileOperationClosesTheContextMenu) {
         testing::internal::GetCapturedStderr();
         Menu& pane = menu(kFileManagerLayer, 0);
         int victim = 0;
-        while (pane.content[static_cast<std::size_t>(victim)].filename != "b") ++victim;
+        while (pane.content[static_cast<std::size_t>(victim)].filename() != "b") ++victim;
         pane.selected_index = victim;
         const std::string after = victim + 1 < static_cast<int>(pane.content.size())
-                                      ? pane.content[static_cast<std::size_t>(victim + 1)].filename
-                                      : pane.content[static_cast<std::size_t>(victim - 1)].filename;
+                                      ? pane.content[static_cast<std::size_t>(victim + 1)].filename()
+                                      : pane.content[static_cast<std::size_t>(victim - 1)].filename();
         pane.context = {command("FM_DELT", {}, "Delete")};
         model.skin.layers[kFileManagerLayer].current_menu = 0;
         model.shell.return_layer = kFileManagerLayer;
@@ -521,7 +521,7 @@ TEST_F(DispatchTest, AFileOperationClosesTheContextMenu) {
         EXPECT_TRUE(model.shell.moving);
         EXPECT_TRUE(model.shell.rebuild_context);
         ASSERT_NE(selected_item(pane), nullptr);
-        EXPECT_EQ(selected_item(pane)->filename, answer ? after : "b");
+        EXPECT_EQ(selected_item(pane)->filename(), answer ? after : "b");
     }
 }
 

@@ -103,8 +103,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 ContentItem file_item(const std::string& folder, const std::string& name) {
     ContentItem item;
     item.kind = FT_File;
-    item.fullpath = folder;
-    item.filename = name;
+    item.set_fullpath(folder);
+    item.set_filename(name);
     return item;
 }
 
@@ -294,7 +294,7 @@ TEST_F(LaunchTest, NothingApplicableLogsUndefinedAndReturns) {
     for (const Case& c : cases) {
         model.config.actions = c.actions;
         const ContentItem item = file_item(files, c.filename);
-        const ChildRun run = run_in_child(base, [&] { launch_file(item, file_extension(item.filename)); });
+        const ChildRun run = run_in_child(base, [&] { launch_file(item, file_extension(item.filename())); });
         EXPECT_EQ(run.status, 99) << c.what;
         EXPECT_EQ(run.err, "Action for this filetype is undefined.\nasked NO PROGRAM: No program is set for\n " +
                                c.kind + ".\n B=OK|\n")
@@ -339,7 +339,7 @@ TEST_F(LaunchTest, KindOneRunsTheFileItselfInItsFolder) {
     write_executable(file, recorder_script(record));
     model.config.actions = {action("run", "1", work, recorder)};
     const ContentItem item = file_item(files, kHostileName);
-    const ChildRun run = run_in_child(base, [&] { launch_file(item, file_extension(item.filename)); });
+    const ChildRun run = run_in_child(base, [&] { launch_file(item, file_extension(item.filename())); });
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(lines_of(read_file(record)), (std::vector<std::string>{canonical(files), file}));
@@ -349,7 +349,7 @@ TEST_F(LaunchTest, KindTwoRunsTheProgramWithTheFileInExecpath) {
     write_file(files + "/" + kHostileName, "data");
     model.config.actions = {action("run", "2", work, recorder)};
     const ContentItem item = file_item(files, kHostileName);
-    const ChildRun run = run_in_child(base, [&] { launch_file(item, file_extension(item.filename)); });
+    const ChildRun run = run_in_child(base, [&] { launch_file(item, file_extension(item.filename())); });
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(lines_of(read_file(record)),
@@ -372,7 +372,7 @@ TEST_F(LaunchTest, KindThreeRunsTheReturnScriptWhichStartsTheFrontEndAgain) {
     model.config.actions = {action("run", "3", work, recorder)};
 
     const ContentItem item = file_item(files, kHostileName);
-    const ChildRun run = run_in_child(base, [&] { launch_file(item, file_extension(item.filename)); });
+    const ChildRun run = run_in_child(base, [&] { launch_file(item, file_extension(item.filename())); });
 
     const std::string quoted_file = "\"" + base.path() +
                                     "/files dir/q\\\"uote \\$HOME \\`echo hi\\` back\\\\slash;semi.run\"";
@@ -402,7 +402,7 @@ TEST_F(LaunchTest, ALinkedReturnScriptIsReplacedNotWrittenThrough) {
     write_file(fp, "data");
     model.config.actions = {action("run", "3", work, recorder)};
     const ContentItem item = file_item(files, "game.run");
-    const ChildRun run = run_in_child(base, [&] { launch_file(item, file_extension(item.filename)); });
+    const ChildRun run = run_in_child(base, [&] { launch_file(item, file_extension(item.filename())); });
 
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(read_file(target), kept) << "the link's target is untouched";
@@ -448,7 +448,7 @@ TEST_F(LaunchTest, TheReturnScriptIsNeverLaunched) {
     };
     for (const Case& c : cases) {
         model.config.actions = {c.chosen};
-        const ChildRun run = run_in_child(base, [&] { launch_file(c.item, file_extension(c.item.filename)); });
+        const ChildRun run = run_in_child(base, [&] { launch_file(c.item, file_extension(c.item.filename())); });
         EXPECT_EQ(run.status, 99) << c.what << ": the launch returned\n" << run.err;
         EXPECT_NE(run.err.find("would run the return script, nothing launched\n"), std::string::npos)
             << c.what << "\n" << run.err;
@@ -487,7 +487,7 @@ TEST_F(LaunchTest, FailedLaunchesLogTheirRowAndReturn) {
     for (const Case& c : cases) {
         model.config.actions = {c.chosen};
         const ContentItem item = file_item(files, "game.run");
-        const ChildRun run = run_in_child(base, [&] { launch_file(item, file_extension(item.filename)); });
+        const ChildRun run = run_in_child(base, [&] { launch_file(item, file_extension(item.filename())); });
         EXPECT_EQ(run.status, 99) << c.what;
         EXPECT_EQ(run.err, c.log) << c.what;
     }
@@ -503,7 +503,7 @@ TEST_F(LaunchTest, KindThreeGoesOnWhereItIsWhenExecpathFails) {
     const ContentItem item = file_item(files, "game.run");
     const ChildRun run = run_in_child(base, [&] {
         if (chdir(work.c_str()) != 0) _exit(98);
-        launch_file(item, file_extension(item.filename));
+        launch_file(item, file_extension(item.filename()));
     });
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "command: " + recorder + " \"" + fp + "\"\nError - chdir(" + missing + ")\n");
@@ -521,7 +521,7 @@ TEST_F(LaunchTest, ARelativeExecpathIsTakenFromTheBaseDirectoryWhereverTheScanLe
         // A scan leaves the working directory in the last folder it entered.
         const ChildRun run = run_in_child(base, [&] {
             if (chdir(files.c_str()) != 0) _exit(98);
-            launch_file(item, file_extension(item.filename));
+            launch_file(item, file_extension(item.filename()));
         });
         EXPECT_EQ(run.status, 0) << "kind " << type << ": " << run.err;
         EXPECT_EQ(run.err.find("Error - chdir"), std::string::npos) << "kind " << type << ": " << run.err;
@@ -536,7 +536,7 @@ TEST_F(LaunchTest, CreatedReturnScriptIsNotExecutableSoTheLaunchFails) {
     write_file(fp, "data");
     model.config.actions = {action("run", "3", work, recorder)};
     const ContentItem item = file_item(files, "game.run");
-    const ChildRun run = run_in_child(base, [&] { launch_file(item, file_extension(item.filename)); });
+    const ChildRun run = run_in_child(base, [&] { launch_file(item, file_extension(item.filename())); });
     const std::string command_line = recorder + " \"" + fp + "\"";
     EXPECT_EQ(run.status, 99);
     EXPECT_EQ(run.err, "command: " + command_line + "\nError - execl(" + command_line + "," + command_line +
@@ -570,7 +570,7 @@ TEST_F(LaunchTest, KindThreeRefusalsWriteNoScriptAndRunNothing) {
         model.config.actions = {c.chosen};
         const ContentItem item = file_item(files, "game.run");
         const ChildRun run = run_in_child(base, [&] {
-            launch_file(item, file_extension(item.filename));
+            launch_file(item, file_extension(item.filename()));
             // The launch must not have gone on to execpath.
             char cwd[4096];
             if (getcwd(cwd, sizeof cwd) && std::string(cwd) == canonical(work)) _exit(97);
@@ -589,7 +589,7 @@ TEST_F(LaunchTest, ReturnScriptPathLongerThanItsBufferIsRefused) {
     write_file(fp, "data");
     model.config.actions = {action("run", "3", work, recorder)};
     const ContentItem item = file_item(files, "game.run");
-    const ChildRun run = run_in_child(base, [&] { launch_file(item, file_extension(item.filename)); });
+    const ChildRun run = run_in_child(base, [&] { launch_file(item, file_extension(item.filename())); });
     EXPECT_EQ(run.status, 99);
     EXPECT_EQ(run.err.rfind("Error - return script path", 0), 0u) << run.err;
 }

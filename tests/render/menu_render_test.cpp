@@ -113,7 +113,7 @@ TEST_F(MenuRenderTest, EachItemIsLoggedAndTheOldRenderingReplaced) {
     Menu menu = grid_menu({1, 0}, {40, 10});
     MenuCache cache;
     fill(menu, 2);
-    menu.content[1].filename = "second.txt";
+    menu.content[1].set_filename("second.txt");
     render(menu, cache);
     menu.content.pop_back();
     EXPECT_EQ(render(menu, cache), "Rendering Contents...\n*** 0\nNOLABEL\n...Finished Rendering Contents\n");

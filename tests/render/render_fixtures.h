@@ -50,8 +50,8 @@ inline Menu grid_menu(Vector limits, Vector spacing, Vector offset = {}) {
 inline ContentItem image_item(const std::string& name, int w, int h, Rgba colour, int kind = FT_File) {
     ContentItem item;
     item.kind = kind;
-    item.filename = name;
-    item.fullpath = "none";
+    item.set_filename(name);
+    item.set_fullpath("none");
     item.thumbnail.reset(make_surface(w, h, static_cast<Uint8>(colour.r), static_cast<Uint8>(colour.g),
                                       static_cast<Uint8>(colour.b), static_cast<Uint8>(colour.a)));
     return item;
@@ -60,7 +60,7 @@ inline ContentItem image_item(const std::string& name, int w, int h, Rgba colour
 inline ContentItem text_item(const std::string& name, int kind = FT_File) {
     ContentItem item;
     item.kind = kind;
-    item.filename = name;
-    item.fullpath = "none";
+    item.set_filename(name);
+    item.set_fullpath("none");
     return item;
 }

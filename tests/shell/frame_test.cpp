@@ -563,7 +563,7 @@ TEST_F(FrameTest, TheSelectionErasesItsRowWithTheLayersBacking) {
     Menu& m = l.menu[0];
     m.clip = Clip{10, 10, 100, 40};
     fill(m, 3);
-    m.content[1].filename = "NOLABEL";  // nothing drawn over the erase
+    m.content[1].set_filename("NOLABEL");  // nothing drawn over the erase
     m.selected_index = 1;
     cache_of(m).rendered = contents(100, 60, 0, 0, 200);  // blue stands for the normal labels
     m.selected = make_font(12, 2);

@@ -272,9 +272,9 @@ TEST_F(FrameThriftTest, ALabelAFewPixelsWiderThanItsCellLeavesTheScreenStill) {
         const Scene narrowed = settled() + doing([over] {
             Menu& menu = *current_menu_of(kTopLayer);
             const ContentItem& item = menu.content[static_cast<std::size_t>(menu.selected_index)];
-            ASSERT_EQ(item.filename.find('.'), std::string::npos) << "the label is the whole name";
+            ASSERT_EQ(item.filename().view().find('.'), std::string::npos) << "the label is the whole name";
             int label_w = 0;
-            TTF_SizeText(menu.selected.font.get(), item.filename.c_str(), &label_w, nullptr);
+            TTF_SizeText(menu.selected.font.get(), item.filename().c_str(), &label_w, nullptr);
             ASSERT_GT(label_w, over);
             menu.behavior[static_cast<std::size_t>(menu.defaultbehavior)].spacing.x = label_w - over;
             render_menu_contents(menu, cache_of(menu), model.frame.contents_changes);

@@ -391,7 +391,7 @@ TEST_F(KeyboardTest, LayoutsAreBuiltWhenFirstShownAndKept) {
 
     const Menu& layout = model.keyboard[0];
     ASSERT_EQ(layout.content.size(), 3u);
-    EXPECT_EQ(layout.content[1].filename, "y");
+    EXPECT_EQ(layout.content[1].filename(), "y");
     EXPECT_FALSE(cache_of(layout).rendered.empty());
     EXPECT_EQ(layout.selected_index, 2) << "the selection is kept from one call to the next";
     const std::size_t adding = log.find("*** ADDING Commands from OSK layout\n");

@@ -20,7 +20,7 @@ using LetterJumpTest = ShellTest;
 ContentItem entry(const std::string& name) {
     ContentItem item;
     item.kind = FT_File;
-    item.filename = name;
+    item.set_filename(name);
     return item;
 }
 
@@ -93,7 +93,7 @@ TEST_F(LetterJumpTest, AnyInitialOfAHundredThousandEntriesIsReachedFromAnyInFour
     for (int from = 0; from < kJumpLetterCount; ++from) {
         for (int to = 0; to < kJumpLetterCount; ++to) {
             m.selected_index = first[from] + 5;  // anywhere in the initial's run (of Y for X)
-            const int at = jump_letter_of(m.content[static_cast<std::size_t>(m.selected_index)].filename);
+            const int at = jump_letter_of(m.content[static_cast<std::size_t>(m.selected_index)].filename());
             const std::vector<SDLKey> keys = presses_between(at, to);
             most = std::max(most, keys.size());
             for (SDLKey k : keys) handle_press(key_event(k));

@@ -47,7 +47,7 @@ TEST_F(MainLoopTest, StartupMenusListCommandsThenGroupsAndFillTheContextMenu) {
     const std::vector<std::pair<std::string, int>> expected = {{"Files", FT_Command}, {"Settings", FT_Command},
                                                                {"Games", FT_Group}};
     for (std::size_t i = 0; i < top.size(); ++i) {
-        EXPECT_EQ(top[i].filename, expected[i].first);
+        EXPECT_EQ(top[i].filename(), expected[i].first);
         EXPECT_EQ(top[i].kind, expected[i].second);
     }
     EXPECT_EQ(top[1].index, 1);
@@ -58,7 +58,7 @@ TEST_F(MainLoopTest, StartupMenusListCommandsThenGroupsAndFillTheContextMenu) {
     const Menu& context = menu(kContextLayer);
     EXPECT_TRUE(context.context.empty()) << "the context menu has no context commands of its own";
     ASSERT_EQ(context.content.size(), 2u);
-    EXPECT_EQ(context.content[0].filename, "View");
+    EXPECT_EQ(context.content[0].filename(), "View");
     EXPECT_EQ(context.content[1].kind, FT_ContextCommand);
 }
 
@@ -538,7 +538,7 @@ TEST_F(MainLoopTest, HandlersTakeTheSelectedItemOfTheirKind) {
     model.config.groups = {g};
     fill(menu(kTopLayer), 2, FT_Group);
     menu(kTopLayer).content[1].kind = FT_File;
-    menu(kTopLayer).content[1].filename = "game.gpe";
+    menu(kTopLayer).content[1].set_filename("game.gpe");
     menu(kTopLayer).selected_index = 1;
     {
         // The reason shows on the screen too.

@@ -51,7 +51,7 @@ protected:
             ContentItem item;
             item.kind = kind;
             item.index = i;
-            item.filename = "item " + std::to_string(i);
+            item.set_filename("item " + std::to_string(i));
             m.content.push_back(std::move(item));
         }
     }

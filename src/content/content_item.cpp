@@ -1,0 +1,21 @@
+#include "content/content_item.h"
+
+#include <sys/stat.h>
+
+#include <climits>
+
+int item_size(const ContentItem& item) {
+    switch (item.kind) {
+        case FT_File: {
+            struct stat status {};
+            const std::string path = item.fullpath() + "/" + item.filename();
+            if (stat(path.c_str(), &status) != 0) return -1;
+            // A size beyond the 32-bit field is its largest value, never a negative marker.
+            return status.st_size > INT_MAX ? INT_MAX : static_cast<int>(status.st_size);
+        }
+        case FT_Folder: return kSizeFolder;
+        case FT_Bookmark: return kSizeBookmark;
+        case FT_Group: return kSizeGroup;
+        default: return kSizeCommand;
+    }
+}

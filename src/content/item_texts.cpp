@@ -1,0 +1,142 @@
+#include "content/item_texts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <ostream>
+
+// A block of texts: this header, then the texts. Each entry's record is a four-byte tag (where
+// the name lies from the block's start, shifted left by one, and in the lowest bit whether a path
+// of the entry's own follows the name), the name and its NUL, and that path and its NUL. The path
+// the block's entries share, if any, lies at shared_path.
+struct TextBlock {
+    std::uint32_t holders;
+    std::uint32_t capacity;
+    std::uint32_t used;
+    std::uint32_t shared_path;
+};
+
+namespace {
+
+// Blocks that a writer fills are at most this large, so that an entry kept on alone (a copy
+// handed to a launch) keeps little alive; each block holds the shared path once.
+constexpr std::size_t kLargestBlock = 32 * 1024;
+// Once the bytes expected are written, further blocks take at least this much.
+constexpr std::size_t kSmallestBlock = 1024;
+constexpr std::size_t kTagBytes = sizeof(std::uint32_t);
+
+char* bytes_of(TextBlock* block) { return reinterpret_cast<char*>(block); }
+
+TextBlock* new_block(std::size_t capacity) {
+    if (capacity > UINT32_MAX / 2) throw std::bad_alloc();
+    TextBlock* block = static_cast<TextBlock*>(::operator new(capacity));
+    block->holders = 1;
+    block->capacity = static_cast<std::uint32_t>(capacity);
+    block->used = sizeof(TextBlock);
+    block->shared_path = 0;
+    return block;
+}
+
+void release(TextBlock* block) {
+    if (block && --block->holders == 0) ::operator delete(block);
+}
+
+char* put_text(TextBlock* block, std::string_view text) {
+    char* at = bytes_of(block) + block->used;
+    if (!text.empty()) std::memcpy(at, text.data(), text.size());
+    at[text.size()] = '\0';
+    block->used += static_cast<std::uint32_t>(text.size() + 1);
+    return at;
+}
+
+std::size_t bytes_for(std::string_view name, const std::string_view* own_path) {
+    return kTagBytes + name.size() + 1 + (own_path ? own_path->size() + 1 : 0);
+}
+
+// Writes a record into a block that has room for it; the name it returns holds the block.
+const char* put_record(TextBlock* block, std::string_view name, const std::string_view* own_path) {
+    const std::uint32_t at = block->used + static_cast<std::uint32_t>(kTagBytes);
+    const std::uint32_t tag = at << 1 | (own_path ? 1u : 0u);
+    std::memcpy(bytes_of(block) + block->used, &tag, kTagBytes);
+    block->used += static_cast<std::uint32_t>(kTagBytes);
+    const char* stored = put_text(block, name);
+    if (own_path) put_text(block, *own_path);
+    ++block->holders;
+    return stored;
+}
+
+std::uint32_t tag_of(const char* name) {
+    std::uint32_t tag = 0;
+    std::memcpy(&tag, name - kTagBytes, kTagBytes);
+    return tag;
+}
+
+TextBlock* block_of(const char* name) {
+    return reinterpret_cast<TextBlock*>(const_cast<char*>(name) - (tag_of(name) >> 1));
+}
+
+void hold(const char* name) {
+    if (name) ++block_of(name)->holders;
+}
+
+void let_go(const char* name) {
+    if (name) release(block_of(name));
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, ItemText text) { return out << text.view(); }
+
+ItemTexts::ItemTexts() : name_(nullptr) {}
+
+ItemTexts::ItemTexts(std::string_view name, std::string_view path) : name_(nullptr) {
+    TextBlock* block = new_block(sizeof(TextBlock) + bytes_for(name, &path));
+    name_ = put_record(block, name, &path);
+    release(block);  // the record holds it now
+}
+
+ItemTexts::ItemTexts(const ItemTexts& other) noexcept : name_(other.name_) { hold(name_); }
+
+ItemTexts::ItemTexts(ItemTexts&& other) noexcept : name_(other.name_) { other.name_ = nullptr; }
+
+ItemTexts& ItemTexts::operator=(ItemTexts other) noexcept {
+    std::swap(name_, other.name_);
+    return *this;
+}
+
+ItemTexts::~ItemTexts() { let_go(name_); }
+
+ItemText ItemTexts::path() const {
+    if (!name_) return ItemText("");
+    if (tag_of(name_) & 1u) return ItemText(name_ + std::strlen(name_) + 1);
+    TextBlock* block = block_of(name_);
+    return ItemText(bytes_of(block) + block->shared_path);
+}
+
+SharedPathTexts::SharedPathTexts(std::string path, std::size_t expected_bytes)
+    : path_(std::move(path)), expected_(expected_bytes) {}
+
+SharedPathTexts::~SharedPathTexts() { release(block_); }
+
+std::size_t SharedPathTexts::record_bytes(std::string_view name) { return bytes_for(name, nullptr); }
+
+ItemTexts SharedPathTexts::with_shared_path(std::string_view name) { return append(name, nullptr); }
+
+ItemTexts SharedPathTexts::with_own_path(std::string_view name, std::string_view path) {
+    return append(name, &path);
+}
+
+ItemTexts SharedPathTexts::append(std::string_view name, const std::string_view* own_path) {
+    const std::size_t needed = bytes_for(name, own_path);
+    if (!block_ || block_->capacity - block_->used < needed) {
+        const std::size_t fixed = sizeof(TextBlock) + path_.size() + 1;
+        const std::size_t room = std::clamp(expected_, std::max(needed, kSmallestBlock), std::max(needed, kLargestBlock));
+        TextBlock* fresh = new_block(fixed + room);
+        release(block_);
+        block_ = fresh;
+        block_->shared_path = block_->used;
+        put_text(block_, path_);
+    }
+    expected_ -= std::min(expected_, needed);
+    return ItemTexts(put_record(block_, name, own_path));
+}
