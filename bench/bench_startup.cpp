@@ -62,22 +62,23 @@ void fresh_model(SDL_Surface* screen) {
     // A listing leaves the working directory in the folder it scanned last.
     if (chdir(installation.c_str()) != 0) std::perror("chdir");
     model = Model{};
-    model.platform.screen = screen;
-    model.platform.pace_flips = false;
+    platform = Platform{};
+    platform.screen = screen;
+    use_bench_device();
     model.paths.base_dir = installation;
     model.paths.template_path = installation + "/tp.png";
 }
 
 void BM_StartupToMenus(benchmark::State& state) {
-    SDL_Surface* screen = model.platform.screen;
+    SDL_Surface* screen = platform.screen;
     const std::string file = installation + "/" + kResumeFile;
     Quiet quiet(true);
     std::filesystem::remove(file);
     if (state.range(0) > 0) {
         fresh_model(screen);
-        load_configuration();
-        load_skin();
-        load_keyboard();
+        load_configuration(model.config, model.paths);
+        load_skin(model.paths, model.skin);
+        load_keyboard(model.paths, model.keyboard);
         build_startup_menus();
         if (state.range(0) == 1) {
             ContentItem games;
@@ -93,12 +94,12 @@ void BM_StartupToMenus(benchmark::State& state) {
     int layer = 0;
     for (auto _ : state) {
         fresh_model(screen);
-        load_configuration();
-        if (!load_skin()) {
+        load_configuration(model.config, model.paths);
+        if (!load_skin(model.paths, model.skin)) {
             state.SkipWithError("the bundled skin file does not load");
             break;
         }
-        load_keyboard();
+        load_keyboard(model.paths, model.keyboard);
         build_startup_menus();
         resume_where_left();
         layer = model.shell.current_layer;
