@@ -20,7 +20,7 @@ bool exited = false;
 // The log itself while mute_log holds it (-1: not muted).
 int saved_log = -1;
 
-void write_all(int fd, const char* data, std::size_t size) {
+void write_log_bytes(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t written = write(fd, data, size);
         if (written < 0) {
@@ -37,26 +37,26 @@ void write_whole_lines() {
     const void* last = held_size ? memrchr(held, '\n', held_size) : nullptr;
     if (!last) return;
     const std::size_t whole = static_cast<std::size_t>(static_cast<const char*>(last) - held) + 1;
-    write_all(STDERR_FILENO, held, whole);
+    write_log_bytes(STDERR_FILENO, held, whole);
     std::memmove(held, held + whole, held_size - whole);
     held_size -= whole;
 }
 
 void write_held() {
-    write_all(STDERR_FILENO, held, held_size);
+    write_log_bytes(STDERR_FILENO, held, held_size);
     held_size = 0;
 }
 
 ssize_t log_write(void*, const char* data, std::size_t size) {
     if (exited) {
-        write_all(STDERR_FILENO, data, size);
+        write_log_bytes(STDERR_FILENO, data, size);
         return static_cast<ssize_t>(size);
     }
     if (held_size + size > kLogBuffer) write_whole_lines();
     // A line longer than the buffer is handed on in pieces.
     if (held_size + size > kLogBuffer) write_held();
     if (size > kLogBuffer) {
-        write_all(STDERR_FILENO, data, size);
+        write_log_bytes(STDERR_FILENO, data, size);
     } else {
         std::memcpy(held + held_size, data, size);
         held_size += size;
@@ -68,7 +68,7 @@ ssize_t log_write(void*, const char* data, std::size_t size) {
 // before it go first.
 ssize_t output_write(void*, const char* data, std::size_t size) {
     write_whole_lines();
-    write_all(STDOUT_FILENO, data, size);
+    write_log_bytes(STDOUT_FILENO, data, size);
     return static_cast<ssize_t>(size);
 }
 

@@ -42,7 +42,7 @@ constexpr ElementRule kBackgroundRules[] = {
 const ElementList kBackgroundElements{kBackgroundRules};
 
 template <DialogImage Dialog::*Piece>
-constexpr ElementRule piece(const char* tag) {
+constexpr ElementRule piece_rule(const char* tag) {
     return {tag, ElementKind::Elements, record_into<Piece, init_dialogimage>, &kDialogImageElements};
 }
 
@@ -54,9 +54,15 @@ constexpr ElementRule kDialogRules[] = {
     font_rule<&Dialog::label>("label"),
     font_rule<&Dialog::message>("message"),
     // The corners, edges and middle of the frame.
-    piece<&Dialog::topleft>("topleft"),       piece<&Dialog::top>("top"),       piece<&Dialog::topright>("topright"),
-    piece<&Dialog::left>("left"),             piece<&Dialog::center>("center"), piece<&Dialog::right>("right"),
-    piece<&Dialog::bottomleft>("bottomleft"), piece<&Dialog::bottom>("bottom"), piece<&Dialog::bottomright>("bottomright"),
+    piece_rule<&Dialog::topleft>("topleft"),
+    piece_rule<&Dialog::top>("top"),
+    piece_rule<&Dialog::topright>("topright"),
+    piece_rule<&Dialog::left>("left"),
+    piece_rule<&Dialog::center>("center"),
+    piece_rule<&Dialog::right>("right"),
+    piece_rule<&Dialog::bottomleft>("bottomleft"),
+    piece_rule<&Dialog::bottom>("bottom"),
+    piece_rule<&Dialog::bottomright>("bottomright"),
 };
 const ElementList kDialogElements{kDialogRules};
 

@@ -96,7 +96,7 @@ void check_names(Checker& check, xmlNode* element, const ElementList& known) {
 
 // A number as the loaders read it (leading digits), reported when the text is not one whole
 // number, since the front-end then reads something the author did not write.
-long long number(Checker& check, xmlNode* node) {
+long long checked_number(Checker& check, xmlNode* node) {
     const std::string text = text_value(node);
     std::size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
@@ -200,7 +200,7 @@ Seen check_element(Checker& check, xmlNode* node, const ElementRule& rule, const
     switch (rule.kind) {
         case ElementKind::Number:
             if (rule.when == CheckTime::After) break;  // the record's own rules read it
-            seen.number = number(check, node);
+            seen.number = checked_number(check, node);
             if (rule.when == CheckTime::Walk) bounded(check, node, rule.bound.what ? rule.bound : inherited, seen.number);
             break;
         case ElementKind::Colour: check_colour(check, node); break;
@@ -244,7 +244,7 @@ void finish_menu(Checker& check, const Seen& menu) {
     const long long behaviors = static_cast<long long>(all_of(menu, "behavior").size());
     if (behaviors == 0) check.report(menu.node, "the menu has no <behavior>; it cannot be laid out");
     if (const Seen* mode = last_of(menu, "defaultbehavior")) {
-        const long long value = number(check, mode->node);
+        const long long value = checked_number(check, mode->node);
         Bound index = mode->rule->bound;
         index.high = behaviors - 1;
         if (behaviors > 0 && !index.holds(value)) {
@@ -263,7 +263,7 @@ void finish_moving(Checker& check, const Seen& moving) {
     const Seen* end = last_of(moving, "endposition");
     const bool moves = last_number(start, "x") != last_number(end, "x") || last_number(start, "y") != last_number(end, "y");
     const Seen* speed = last_of(moving, "speed");
-    const long long pace = speed ? number(check, speed->node) : 0;
+    const long long pace = speed ? checked_number(check, speed->node) : 0;
     if (moves && pace == 0) {
         check.report(speed ? speed->node : moving.node, "the speed is 0, so the " +
                                                             std::string(reinterpret_cast<const char*>(moving.node->name)) +

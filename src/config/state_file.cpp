@@ -16,7 +16,7 @@ std::function<void(const std::string&)> state_write_pause;
 
 namespace {
 
-std::string folder_of(const std::string& path) {
+std::string path_folder(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
@@ -30,7 +30,7 @@ std::string real_path(const std::string& path) {
     return text;
 }
 
-bool write_all(int fd, const std::string& text) {
+bool write_whole_text(int fd, const std::string& text) {
     for (std::size_t done = 0; done < text.size();) {
         const ssize_t n = write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
@@ -49,7 +49,7 @@ std::string state_file_path(const std::string& relative) {
 
 bool folder_inside_installation(const std::string& path) {
     const std::string base = real_path(model.paths.base_dir);
-    const std::string folder = real_path(folder_of(path));
+    const std::string folder = real_path(path_folder(path));
     if (base.empty() || folder.empty()) return false;
     return folder == base || (folder.compare(0, base.size(), base) == 0 && folder[base.size()] == '/') ||
            base == "/";
@@ -120,7 +120,7 @@ bool write_state_file(const std::string& relative, const std::string& text) {
         return false;
     };
     if (text.size() > kStateFileMax) return fail("larger than " + std::to_string(kStateFileMax) + " bytes");
-    const std::string folder = folder_of(path);
+    const std::string folder = path_folder(path);
     struct stat status {};
     if (stat(folder.c_str(), &status) != 0 && errno == ENOENT) mkdir(folder.c_str(), 0755);
     if (stat(folder.c_str(), &status) != 0) return fail(std::strerror(errno));
@@ -132,7 +132,7 @@ bool write_state_file(const std::string& relative, const std::string& text) {
     unlink(temporary.c_str());
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return fail(std::strerror(errno));
-    bool written = write_all(fd, text);
+    bool written = write_whole_text(fd, text);
     written = fsync(fd) == 0 && written;
     written = close(fd) == 0 && written;
     if (!written) {

@@ -26,7 +26,7 @@ constexpr const char* kFilter = "ALL";
 constexpr const char* kNoKeyboard = "the skin has no on-screen keyboard.";
 
 // The Menu a command names; a command from a skin or configuration that names none is ignored.
-Menu* named_menu(int layer, int menu) {
+Menu* find_menu_logged(int layer, int menu) {
     Menu* found = menu_at(layer, menu);
     if (!found) std::fprintf(stderr, "*** ERROR - no menu at layer[%d].menu[%d]\n", layer, menu);
     return found;
@@ -60,7 +60,7 @@ std::string entry_path(const ContentItem& item) {
 }
 
 // The folder that holds the entry, whose listing the operation changes.
-std::string folder_of(const ContentItem& item) {
+std::string entry_folder(const ContentItem& item) {
     if (item.kind == FT_Folder) return parent_path(item.fullpath());
     return item.fullpath();
 }
@@ -76,11 +76,11 @@ std::string into_folder(const ContentItem& target) {
 
 // Every failure and refusal is written to the log and shown, so that nothing that did not happen
 // looks as if it had.
-void show_error(const std::string& message) { ask_yes_no("ERROR", message + "\n B=OK"); }
+void show_file_error(const std::string& message) { ask_yes_no("ERROR", message + "\n B=OK"); }
 
-void refuse(const char* operation, const std::string& why) {
+void refuse_operation(const char* operation, const std::string& why) {
     std::fprintf(stderr, "*** ERROR - %s refused: %s\n", operation, why.c_str());
-    show_error(std::string("Can not ") + operation + ":\n " + why);
+    show_file_error(std::string("Can not ") + operation + ":\n " + why);
 }
 
 // A new name is one entry of a folder: not empty, no "/", and not one of the folder's own entries.
@@ -265,8 +265,8 @@ enum class Transfer { Copy, Move };
 void transfer_item(Transfer kind, int layer, int menu, int dest_layer, int dest_menu) {
     const bool copying = kind == Transfer::Copy;
     const char* operation = copying ? "copy" : "move";
-    Menu* source_menu = named_menu(layer, menu);
-    Menu* target_menu = named_menu(dest_layer, dest_menu);
+    Menu* source_menu = find_menu_logged(layer, menu);
+    Menu* target_menu = find_menu_logged(dest_layer, dest_menu);
     if (!source_menu || !target_menu) return;
 
     const ContentItem* item = selected_item(*source_menu);
@@ -275,12 +275,12 @@ void transfer_item(Transfer kind, int layer, int menu, int dest_layer, int dest_
     std::optional<Neighbour> neighbour;
     std::string source;
     if (!is_storage_item(item)) {
-        refuse(operation, "the selected item is no file or folder.");
+        refuse_operation(operation, "the selected item is no file or folder.");
     } else if (stands_for_a_listed_folder(*item)) {
         // "." would pour the whole folder into the destination, ".." its parent.
-        refuse(operation, "\"" + item->filename() + "\" stands for a listed folder.");
+        refuse_operation(operation, "\"" + item->filename() + "\" stands for a listed folder.");
     } else if (!is_storage_item(target)) {
-        refuse(operation, "the destination is no file or folder.");
+        refuse_operation(operation, "the destination is no file or folder.");
     } else {
         source = entry_path(*item);
         const std::string name = item->filename();
@@ -288,15 +288,15 @@ void transfer_item(Transfer kind, int layer, int menu, int dest_layer, int dest_
         // The arrival is named in full, so nothing lands inside an entry of the same name.
         const std::string arrival = join_folder(folder, name);
         if (!copying) {
-            changed.push_back(folder_of(*item));
+            changed.push_back(entry_folder(*item));
             neighbour = neighbour_of(*source_menu);
         }
         changed.push_back(folder);
         if (const std::optional<std::string> why = transfer_refusal(source, folder, arrival)) {
-            refuse(operation, *why);
+            refuse_operation(operation, *why);
         } else if (const std::optional<std::string> missing = missing_utility({"cp", "rm"})) {
             // A move across file systems copies and removes too.
-            refuse(operation, *missing);
+            refuse_operation(operation, *missing);
         } else {
             // The question names the entry and the path it will have.
             const std::string question = copying ? "Copy " + source + "\n to " + arrival + "?\n B=YES X=NO"
@@ -305,13 +305,13 @@ void transfer_item(Transfer kind, int layer, int menu, int dest_layer, int dest_
             if (ask_yes_no(copying ? "CONFIRM COPY" : "CONFIRM MOVE", question)) {
                 // The storage may have changed while the question was shown.
                 if (const std::optional<std::string> why_now = transfer_refusal(source, folder, arrival)) {
-                    refuse(operation, *why_now);
+                    refuse_operation(operation, *why_now);
                 } else if (const std::optional<std::string> failed =
                                copying ? copy_entry(source, folder, arrival, name)
                                        : move_entry(source, folder, arrival, name)) {
                     std::fprintf(stderr, "*** ERROR - %s FAILED: %s to %s: %s\n", copying ? "COPY" : "MOVE",
                                  source.c_str(), arrival.c_str(), failed->c_str());
-                    show_error(std::string(copying ? "Copy" : "Move") + " failed:\n " + source + "\n to " +
+                    show_file_error(std::string(copying ? "Copy" : "Move") + " failed:\n " + source + "\n to " +
                                folder + "\n " + *failed);
                 }
             } else {
@@ -402,21 +402,21 @@ void activate_folder(const ContentItem& item) {
 }
 
 void rename_item(int layer, int menu) {
-    Menu* listing = named_menu(layer, menu);
+    Menu* listing = find_menu_logged(layer, menu);
     if (!listing) return;
     const ContentItem* item = selected_item(*listing);
     if (!is_storage_item(item)) {
-        refuse("rename", "the selected item is no file or folder.");
+        refuse_operation("rename", "the selected item is no file or folder.");
         return;
     }
     std::fprintf(stderr, "**** ATTEMPTING RENAME OF: layer[%d].menu[%d].content[%d].filename=%s\n", layer, menu,
                  listing->selected_index, item->filename().c_str());
     if (stands_for_a_listed_folder(*item)) {
-        refuse("rename", "\"" + item->filename() + "\" stands for a listed folder.");
+        refuse_operation("rename", "\"" + item->filename() + "\" stands for a listed folder.");
         return;
     }
     if (model.keyboard.empty()) {
-        refuse("rename", kNoKeyboard);
+        refuse_operation("rename", kNoKeyboard);
         return;
     }
     const bool folder = item->kind == FT_Folder;
@@ -429,18 +429,18 @@ void rename_item(int layer, int menu) {
         return;
     }
     if (!valid_name(*name)) {
-        refuse("rename", "\"" + *name + "\" is no name for a file or folder.");
+        refuse_operation("rename", "\"" + *name + "\" is no name for a file or folder.");
         return;
     }
     const std::string old_path = folder ? without_final_slash(fullpath) : fullpath + "/" + filename;
     const std::string new_path = folder ? join_folder(parent_path(fullpath), *name) : fullpath + "/" + *name;
     if (!path_fits(old_path) || !path_fits(new_path)) {
-        refuse("rename", "the path is too long.");
+        refuse_operation("rename", "the path is too long.");
         return;
     }
     // rename(2) would silently replace whatever has the new name.
     if (taken_by_another(old_path, new_path)) {
-        refuse("rename", new_path + "\n already exists.");
+        refuse_operation("rename", new_path + "\n already exists.");
         return;
     }
     const int renamed = std::rename(old_path.c_str(), new_path.c_str());
@@ -449,7 +449,7 @@ void rename_item(int layer, int menu) {
     if (renamed != 0) {
         std::fprintf(stderr, "**** RENAME FAILED: %s to %s: %s\n", old_path.c_str(), new_path.c_str(),
                      std::strerror(error));
-        show_error("Rename failed:\n " + old_path + "\n to " + new_path + "\n " + std::strerror(error));
+        show_file_error("Rename failed:\n " + old_path + "\n to " + new_path + "\n " + std::strerror(error));
     }
     refresh_menu_selecting(layer, menu, renamed == 0 ? *name : filename);
     refresh_panes_listing(folder ? parent_path(fullpath) : fullpath, layer, menu);
@@ -464,31 +464,31 @@ void move_item(int layer, int menu, int dest_layer, int dest_menu) {
 }
 
 void delete_item(int layer, int menu) {
-    Menu* listing = named_menu(layer, menu);
+    Menu* listing = find_menu_logged(layer, menu);
     if (!listing) return;
     const ContentItem* item = selected_item(*listing);
     std::vector<std::string> changed;
     std::optional<Neighbour> neighbour;
     std::string path;
     if (!is_storage_item(item)) {
-        refuse("delete", "the selected item is no file or folder.");
+        refuse_operation("delete", "the selected item is no file or folder.");
     } else if (stands_for_a_listed_folder(*item)) {
-        refuse("delete", "\"" + item->filename() + "\" stands for a listed folder.");
+        refuse_operation("delete", "\"" + item->filename() + "\" stands for a listed folder.");
     } else {
         // The question names the entry rm is given.
         path = entry_path(*item);
-        changed.push_back(folder_of(*item));
+        changed.push_back(entry_folder(*item));
         neighbour = neighbour_of(*listing);
         if (!path_fits(path)) {
-            refuse("delete", "the path is too long.");
+            refuse_operation("delete", "the path is too long.");
         } else if (const std::optional<std::string> missing = missing_utility({"rm"})) {
-            refuse("delete", *missing);
+            refuse_operation("delete", *missing);
         } else if (ask_yes_no("CONFIRM DELETE",
                               "Delete " + path + "?\n This operation can not be undone.\n B=YES X=NO")) {
             const UtilityRun removal = run_utility({"rm", "-r", "-f", "--", path});
             if (removal.status != 0) {
                 std::fprintf(stderr, "*** ERROR - DELETE FAILED: %s\n", path.c_str());
-                show_error("Delete failed:\n " + path + "\n " + reason_of(removal));
+                show_file_error("Delete failed:\n " + path + "\n " + reason_of(removal));
             }
         } else {
             std::fprintf(stderr, "*** CANCEL DELETE FILE");
@@ -498,20 +498,20 @@ void delete_item(int layer, int menu) {
 }
 
 void new_folder(int layer, int menu) {
-    Menu* listing = named_menu(layer, menu);
+    Menu* listing = find_menu_logged(layer, menu);
     if (!listing) return;
     const std::optional<std::string> parent = new_folder_parent(*listing);
     if (!parent) {
-        refuse("make a new folder", "the listing names no folder.");
+        refuse_operation("make a new folder", "the listing names no folder.");
         return;
     }
     std::fprintf(stderr, "*** MAKE FOLDER IN: %s\n", parent->c_str());
     if (model.keyboard.empty()) {
-        refuse("make a new folder", kNoKeyboard);
+        refuse_operation("make a new folder", kNoKeyboard);
         return;
     }
     if (const std::optional<std::string> missing = missing_utility({"mkdir"})) {
-        refuse("make a new folder", *missing);
+        refuse_operation("make a new folder", *missing);
         return;
     }
     const std::optional<std::string> name = ask_text("name me");
@@ -520,12 +520,12 @@ void new_folder(int layer, int menu) {
         return;
     }
     if (!valid_name(*name)) {
-        refuse("make a new folder", "\"" + *name + "\" is no name for a folder.");
+        refuse_operation("make a new folder", "\"" + *name + "\" is no name for a folder.");
         return;
     }
     const std::string path = *parent + *name;
     if (!path_fits(path)) {
-        refuse("make a new folder", "the path is too long.");
+        refuse_operation("make a new folder", "the path is too long.");
         return;
     }
     const UtilityRun made = run_utility({"mkdir", "--", path});
@@ -533,7 +533,7 @@ void new_folder(int layer, int menu) {
         std::fprintf(stderr, "**** New Folder Created: %s\n", ("mkdir " + path).c_str());
     } else {
         std::fprintf(stderr, "**** New Folder NOT Created: %s\n", ("mkdir " + path).c_str());
-        show_error("New folder failed:\n " + path + "\n " + reason_of(made));
+        show_file_error("New folder failed:\n " + path + "\n " + reason_of(made));
     }
     list_changes(layer, menu, {*parent});
 }

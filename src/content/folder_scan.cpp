@@ -171,7 +171,7 @@ void walk_folder(DIR* folder, const Listing& listing, const std::string& path, V
 
 // A candidate counts when it opens for reading as a regular file: a FIFO, a socket or a device
 // named like a picture would hold the scan for good.
-bool can_open(const std::string& path) { return fits(path) && regular_file_opens(path); }
+bool picture_opens(const std::string& path) { return fits(path) && regular_file_opens(path); }
 
 // The picture of a listed file, and whether it is one that many files share (the Bookmark's or the
 // skin's default) rather than one of the file's own.
@@ -208,7 +208,7 @@ struct ThumbnailSearch {
         icons = expand_path_macros("$BASE$/icons/");
         icon_names = read_listing(icons.substr(0, icons.size() - 1));
         if (const Bookmark* bookmark = selected_bookmark()) {
-            if (can_open(bookmark->defaultthumbnail)) bookmark_default = bookmark->defaultthumbnail;
+            if (picture_opens(bookmark->defaultthumbnail)) bookmark_default = bookmark->defaultthumbnail;
         }
         skin_default = expand_path_macros("$SKIN$/icons/default.png");
     }
@@ -228,15 +228,15 @@ struct ThumbnailSearch {
         const long long size = picture ? own_size() : 0;
         if (size < 0) return std::nullopt;
         if (picture && size < kOwnThumbnailLimit) {
-            if (can_open(folder + "/" + name)) return ThumbnailChoice{folder + "/" + name};
-        } else if (listing.may_hold(base_name + ".png") && can_open(folder + "/" + base_name + ".png")) {
+            if (picture_opens(folder + "/" + name)) return ThumbnailChoice{folder + "/" + name};
+        } else if (listing.may_hold(base_name + ".png") && picture_opens(folder + "/" + base_name + ".png")) {
             return ThumbnailChoice{folder + "/" + base_name + ".png"};
         }
 
         // The macro is expanded before the name is added, so that a name holding "$SKIN$" or
         // "$BASE$" is looked up as it is written.
         const std::string icon_name = base_name + ".png";
-        if (icon_names.may_hold(icon_name) && can_open(icons + icon_name)) return ThumbnailChoice{icons + icon_name};
+        if (icon_names.may_hold(icon_name) && picture_opens(icons + icon_name)) return ThumbnailChoice{icons + icon_name};
 
         if (bookmark_default) return ThumbnailChoice{*bookmark_default, true};
         return ThumbnailChoice{skin_default, true};

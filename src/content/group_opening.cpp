@@ -32,7 +32,7 @@ int preferred_bookmark(const Group& group) {
 
 // Callers pass the indexes of selected items; positions that name nothing, or a skin without the
 // two menus, are logged and change nothing.
-bool can_open(int g, int b) {
+bool can_open_group(int g, int b) {
     if (!menu_at(kGroupLayer, 0) || !menu_at(kBookmarkLayer, 0)) {
         std::fprintf(stderr, "*** ERROR: the skin has no group or bookmark menu\n");
         return false;
@@ -52,7 +52,7 @@ bool can_open(int g, int b) {
 }  // namespace
 
 void open_group(int g, int b) {
-    if (!can_open(g, b)) return;
+    if (!can_open_group(g, b)) return;
     Menu* group_menu = menu_at(kGroupLayer, 0);
     Menu* bookmark_menu = menu_at(kBookmarkLayer, 0);
     const Group& group = model.config.groups[static_cast<std::size_t>(g)];
@@ -101,7 +101,7 @@ void open_group(int g, int b) {
 }
 
 void activate_group(const ContentItem& item) {
-    if (!can_open(item.index, -1)) return;
+    if (!can_open_group(item.index, -1)) return;
     auto& layers = model.skin.layers;
     for (std::size_t i = 0; i < layers.size(); ++i) {
         const bool away = static_cast<int>(i) == kFileManagerLayer || static_cast<int>(i) == kContextLayer;
@@ -129,7 +129,7 @@ void activate_bookmark(const ContentItem&) {
         std::fprintf(stderr, "*** ERROR: no group or bookmark is selected\n");
         return;
     }
-    if (!can_open(g, b)) return;
+    if (!can_open_group(g, b)) return;
     open_group(g, b);
 
     reset_selection(menu_at(kBookmarkLayer, 0));

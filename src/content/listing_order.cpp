@@ -26,7 +26,7 @@ int compare_numbers(std::string_view a, std::size_t& i, std::string_view b, std:
 }
 
 // 0 for "..", 1 for ".", 2 for other folders, 3 for files.
-int place(const ContentItem& item) {
+int folder_rank(const ContentItem& item) {
     if (item.kind != FT_Folder) return 3;
     if (item.filename() == "..") return 0;
     if (item.filename() == ".") return 1;
@@ -57,8 +57,8 @@ int compare_names(std::string_view a, std::string_view b) {
 void sort_listing(std::vector<ContentItem>& content, const std::vector<std::size_t>& runs) {
     if (runs.empty() || runs.front() >= content.size()) return;
     const auto by_place_and_name = [](const ContentItem& a, const ContentItem& b) {
-        const int pa = place(a);
-        const int pb = place(b);
+        const int pa = folder_rank(a);
+        const int pb = folder_rank(b);
         if (pa != pb) return pa < pb;
         return compare_names(a.filename(), b.filename()) < 0;
     };

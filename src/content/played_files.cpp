@@ -24,7 +24,7 @@ std::size_t most(PlayedKind kind) {
 }
 
 // A position as the file writes it: -1 or a count below a million.
-std::optional<int> position(const std::string& text) {
+std::optional<int> played_position(const std::string& text) {
     if (text.empty() || text.size() > 7) return std::nullopt;
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
@@ -82,8 +82,8 @@ std::optional<std::vector<PlayedFile>> parse_played(PlayedKind kind, const std::
     for (std::size_t i = 1; i < lines.size(); ++i) {
         if (!split_fields(lines[i], fields) || fields.size() != 5) return std::nullopt;
         PlayedFile file;
-        const std::optional<int> group = position(fields[0]);
-        const std::optional<int> bookmark = position(fields[1]);
+        const std::optional<int> group = played_position(fields[0]);
+        const std::optional<int> bookmark = played_position(fields[1]);
         if (!group || !bookmark) return std::nullopt;
         file.origin = {*group, *bookmark, fields[2], fields[3]};
         file.path = fields[4];

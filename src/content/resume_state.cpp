@@ -20,7 +20,7 @@ constexpr const char* kHeader = "quillmate resume 1";
 // A resume file holds some thirty short lines; anything near this is no file the front-end wrote.
 constexpr std::size_t kResumeMax = 16 * 1024;
 
-std::optional<int> number(const std::string& text) {
+std::optional<int> resume_number(const std::string& text) {
     if (text.empty() || text.size() > 10) return std::nullopt;
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
@@ -79,7 +79,7 @@ bool select_saved(Menu& menu, const MenuResume* saved) {
 }
 
 template <typename Object>
-void place(Object& object, bool at_end) {
+void place_without_slide(Object& object, bool at_end) {
     object.target = at_end ? object.endposition : object.startposition;
     object.position = object.target;
 }
@@ -116,8 +116,8 @@ std::string resume_group(const ResumeState& state, std::vector<std::string>& not
 
     auto& layers = model.skin.layers;
     for (std::size_t i = 0; i < layers.size(); ++i)
-        place(layers[i], static_cast<int>(i) != kFileManagerLayer && static_cast<int>(i) != kContextLayer);
-    for (Floater& floater : model.skin.floaters) place(floater, true);
+        place_without_slide(layers[i], static_cast<int>(i) != kFileManagerLayer && static_cast<int>(i) != kContextLayer);
+    for (Floater& floater : model.skin.floaters) place_without_slide(floater, true);
 
     if (Menu* top = menu_at(kTopLayer, 0)) {
         for (std::size_t i = 0; i < top->content.size(); ++i)
@@ -194,11 +194,11 @@ std::string resume_file_manager(const ResumeState& state, std::vector<std::strin
     panes->current_menu = current;
 
     for (int l : {kTopLayer, kFileManagerLayer})
-        if (Layer* layer = layer_at(l)) place(*layer, true);
+        if (Layer* layer = layer_at(l)) place_without_slide(*layer, true);
     for (int l : {kGroupLayer, kBookmarkLayer, kContextLayer})
-        if (Layer* layer = layer_at(l)) place(*layer, false);
+        if (Layer* layer = layer_at(l)) place_without_slide(*layer, false);
     auto& floaters = model.skin.floaters;
-    for (std::size_t f = 0; f < floaters.size() && f < 4; ++f) place(floaters[f], f < 2);
+    for (std::size_t f = 0; f < floaters.size() && f < 4; ++f) place_without_slide(floaters[f], f < 2);
     model.shell.current_layer = kFileManagerLayer;
     return what + ", pane " + std::to_string(current);
 }
@@ -257,23 +257,24 @@ std::optional<ResumeState> parse_resume(const std::string& text) {
         if (!split_fields(lines[i], f)) return std::nullopt;
         const std::string& key = f[0];
         if (key == "layer" && f.size() == 2) {
-            const auto layer = number(f[1]);
+            const auto layer = resume_number(f[1]);
             if (!layer || *layer < kTopLayer || *layer > kFileManagerLayer) return std::nullopt;
             state.layer = *layer;
         } else if ((key == "group" || key == "bookmark") && f.size() == 3) {
-            const auto position = number(f[1]);
+            const auto position = resume_number(f[1]);
             if (!position) return std::nullopt;
             (key == "group" ? state.group : state.bookmark) = *position;
             (key == "group" ? state.group_title : state.bookmark_name) = f[2];
         } else if (key == "pane" && f.size() == 2) {
-            const auto pane = number(f[1]);
+            const auto pane = resume_number(f[1]);
             if (!pane) return std::nullopt;
             state.current_pane = *pane;
         } else if (key == "folder" && f.size() == 2 && state.pane_folders.size() < 16) {
             state.pane_folders.push_back(f[1]);
         } else if (key == "menu" && f.size() == 7 && state.menus.size() < 64) {
             MenuResume menu;
-            const auto layer = number(f[1]), index = number(f[2]), mode = number(f[3]), selected = number(f[4]);
+            const auto layer = resume_number(f[1]), index = resume_number(f[2]);
+            const auto mode = resume_number(f[3]), selected = resume_number(f[4]);
             if (!layer || !index || !mode || !selected) return std::nullopt;
             menu = {*layer, *index, *mode, *selected, f[5], f[6]};
             state.menus.push_back(std::move(menu));

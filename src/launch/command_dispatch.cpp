@@ -23,7 +23,7 @@ int index_value(const std::string& text) {
 
 // The Menu named by the data values at first and first + 1; false when they are missing or name
 // no Layer or Menu.
-bool named_menu(const Command& command, std::size_t first, int& layer, int& menu) {
+bool read_menu_indexes(const Command& command, std::size_t first, int& layer, int& menu) {
     if (command.data.size() < first + 2) return false;
     layer = index_value(command.data[first]);
     menu = index_value(command.data[first + 1]);
@@ -58,7 +58,7 @@ void view_command(Command& command) {
     std::fprintf(stderr, "View Command selected.\n");
     int layer = 0;
     int menu_index = 0;
-    if (!named_menu(command, 0, layer, menu_index)) return;
+    if (!read_menu_indexes(command, 0, layer, menu_index)) return;
     Menu& menu = *menu_at(layer, menu_index);
     // 0 and 1 alternate; from 2 the mode climbs. A mode without a Behavior is laid out by the first.
     const int mode = menu.defaultbehavior;
@@ -79,7 +79,7 @@ template <void (*operation)(int layer, int menu)>
 void on_selected_item(Command& command) {
     int layer = 0;
     int menu = 0;
-    if (named_menu(command, 0, layer, menu)) operation(layer, menu);
+    if (read_menu_indexes(command, 0, layer, menu)) operation(layer, menu);
 }
 
 template <void (*operation)(int layer, int menu, int dest_layer, int dest_menu)>
@@ -88,7 +88,7 @@ void on_selected_item_to(Command& command) {
     int menu = 0;
     int dest_layer = 0;
     int dest_menu = 0;
-    if (named_menu(command, 0, layer, menu) && named_menu(command, 2, dest_layer, dest_menu))
+    if (read_menu_indexes(command, 0, layer, menu) && read_menu_indexes(command, 2, dest_layer, dest_menu))
         operation(layer, menu, dest_layer, dest_menu);
 }
 

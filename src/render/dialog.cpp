@@ -1,6 +1,7 @@
 #include "render/dialog.h"
 
 #include "render/primitives.h"
+#include "render/text_fit.h"
 #include "hw/surface.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ struct Piece {
     long long oy;
 };
 
-Piece piece(const DialogImage& p) {
+Piece piece_of(const DialogImage& p) {
     SDL_Surface* image = p.image.get();
     return Piece{image, image ? image->w : 0, image ? image->h : 0, p.offset.x, p.offset.y};
 }
@@ -30,16 +31,16 @@ Piece piece(const DialogImage& p) {
 // Further than this from the picture nothing shows, and SDL's 16-bit coordinates do not wrap.
 constexpr long long kFar = 16384;
 
-int place(long long coordinate) { return static_cast<int>(std::clamp(coordinate, -kFar, kFar)); }
+int clamp_coordinate(long long coordinate) { return static_cast<int>(std::clamp(coordinate, -kFar, kFar)); }
 
 void draw(SDL_Surface* destination, const Piece& p, long long x, long long y) {
-    if (p.image) draw_surface(destination, p.image, place(x), place(y), 255, nullptr);
+    if (p.image) draw_surface(destination, p.image, clamp_coordinate(x), clamp_coordinate(y), 255, nullptr);
 }
 
 void draw_cut(SDL_Surface* destination, const Piece& p, long long x, long long y, long long w, long long h) {
     if (!p.image) return;
     SDL_Rect source{0, 0, static_cast<Uint16>(w), static_cast<Uint16>(h)};
-    draw_surface(destination, p.image, place(x), place(y), 255, &source);
+    draw_surface(destination, p.image, clamp_coordinate(x), clamp_coordinate(y), 255, &source);
 }
 
 // The steps k in [0, count) of a row of pieces at start + k * step (step above 0) that can land
@@ -74,13 +75,6 @@ std::string single_slashes(const std::string& message) {
     return shown;
 }
 
-int text_width(TTF_Font* face, const std::string& text) {
-    int w = 0;
-    int h = 0;
-    if (face) TTF_SizeText(face, text.c_str(), &w, &h);
-    return w;
-}
-
 // A line wider than the room is broken into lines that fit: after the last "/" or blank that
 // fits, else after the last character that fits (never fewer than one).
 void break_line(TTF_Font* face, const std::string& line, int room, std::vector<std::string>& lines) {
@@ -105,7 +99,7 @@ void break_line(TTF_Font* face, const std::string& line, int room, std::vector<s
     if (!rest.empty()) lines.push_back(rest);
 }
 
-std::vector<std::string> split_lines(const std::string& message) {
+std::vector<std::string> message_lines(const std::string& message) {
     std::vector<std::string> lines;
     std::string line;
     for (char c : message) {
@@ -124,9 +118,9 @@ std::vector<std::string> split_lines(const std::string& message) {
 
 void draw_dialog_frame(SDL_Surface* destination, int w, int h, int x, int y, const Dialog& dialog) {
     std::fprintf(stderr, ". top .");
-    const Piece topleft = piece(dialog.topleft);
-    const Piece top = piece(dialog.top);
-    const Piece topright = piece(dialog.topright);
+    const Piece topleft = piece_of(dialog.topleft);
+    const Piece top = piece_of(dialog.top);
+    const Piece topright = piece_of(dialog.topright);
     if (topleft.image)
         draw(destination, topleft, x - topleft.w + topleft.ox, y - topleft.h + topleft.oy);
     else
@@ -143,9 +137,9 @@ void draw_dialog_frame(SDL_Surface* destination, int w, int h, int x, int y, con
     draw(destination, topright, x + w + topright.ox, y - topright.h + topright.oy);
 
     std::fprintf(stderr, "... middle ...");
-    const Piece left = piece(dialog.left);
-    const Piece center = piece(dialog.center);
-    const Piece right = piece(dialog.right);
+    const Piece left = piece_of(dialog.left);
+    const Piece center = piece_of(dialog.center);
+    const Piece right = piece_of(dialog.right);
     if (dialog.left.mode == 1) {
         // The rows are counted in the left piece's height; without it there is no row to draw.
         const long long rows = left.h > 0 ? h / left.h : 0;
@@ -167,9 +161,9 @@ void draw_dialog_frame(SDL_Surface* destination, int w, int h, int x, int y, con
     }
 
     std::fprintf(stderr, "... bottom ...");
-    const Piece bottomleft = piece(dialog.bottomleft);
-    const Piece bottom = piece(dialog.bottom);
-    const Piece bottomright = piece(dialog.bottomright);
+    const Piece bottomleft = piece_of(dialog.bottomleft);
+    const Piece bottom = piece_of(dialog.bottom);
+    const Piece bottomright = piece_of(dialog.bottomright);
     draw(destination, bottomleft, x - bottomleft.w + bottomleft.ox, y + h + bottomleft.oy);
     draw_edge(destination, bottom, dialog.bottom.mode == 1, w, x, y + h + bottom.oy);
     draw(destination, bottomright, x + w + bottomright.ox, y + h + bottomright.oy);
@@ -201,7 +195,7 @@ DialogLayout lay_out_dialog(const std::string& message, const Dialog& dialog) {
     const int room_h = static_cast<int>(std::max(0LL, 240 - 2 * edge));
 
     std::vector<std::string> lines;
-    for (const std::string& line : split_lines(single_slashes(message))) {
+    for (const std::string& line : message_lines(single_slashes(message))) {
         if (lines.size() >= kMaxDialogLines) break;
         break_line(face, line, room_w, lines);
     }
@@ -233,8 +227,8 @@ DialogLayout lay_out_dialog(const std::string& message, const Dialog& dialog) {
     }
 
     int height = line_height * static_cast<int>(lines.size());
-    const Piece top = piece(dialog.top);
-    const Piece left = piece(dialog.left);
+    const Piece top = piece_of(dialog.top);
+    const Piece left = piece_of(dialog.left);
     if (dialog.top.mode == 1 && top.w > 0) width = static_cast<int>(width / top.w * top.w);
     if (dialog.left.mode == 1 && left.h > 0) height = static_cast<int>(height / left.h * left.h);
     layout.lines = std::move(lines);
@@ -271,8 +265,8 @@ Surface compose_dialog(SDL_Surface* screen, const std::string& title, const std:
 
     if (TTF_Font* label_face = dialog.label.font.get())
         draw_text(picture.get(), label_face, dialog.label.foreground, dialog.label.background,
-                  place(static_cast<long long>(x) + dialog.labeloffset.x),
-                  place(static_cast<long long>(y) + dialog.labeloffset.y), title, nullptr, dialog.label.mode, 0);
+                  clamp_coordinate(static_cast<long long>(x) + dialog.labeloffset.x),
+                  clamp_coordinate(static_cast<long long>(y) + dialog.labeloffset.y), title, nullptr, dialog.label.mode, 0);
     if (TTF_Font* message_face = dialog.message.font.get()) {
         for (std::size_t i = 0; i < layout.lines.size(); ++i) {
             const long long line_y = static_cast<long long>(y) + dialog.messageoffset.y +
@@ -280,7 +274,7 @@ Surface compose_dialog(SDL_Surface* screen, const std::string& title, const std:
             // Lines outside the screen are not rendered: they would not show.
             if (line_y >= 240 || line_y + layout.line_height <= 0) continue;
             draw_text(picture.get(), message_face, dialog.message.foreground, dialog.message.background,
-                      place(160LL + dialog.messageoffset.x), static_cast<int>(line_y), layout.lines[i], nullptr,
+                      clamp_coordinate(160LL + dialog.messageoffset.x), static_cast<int>(line_y), layout.lines[i], nullptr,
                       dialog.message.mode, 1);
         }
     }

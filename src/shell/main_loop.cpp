@@ -346,10 +346,10 @@ void activate_selected_item() {
         case FT_ContextCommand: activate_context_command(item); break;
         case FT_Group: activate_group(item); break;
         case FT_Bookmark: activate_bookmark(item); break;
-        case FT_GroupCommand: show_error("Group Commands Don't belong here!"); break;
-        case FT_StrayMenuCommand: show_error("Menu Commands Don't belong here!"); break;
-        case FT_ContentCommand: show_error("Content Commands Don't belong here!"); break;
-        default: show_error("Unknown Menu Item Type"); break;
+        case FT_GroupCommand: show_item_error("Group Commands Don't belong here!"); break;
+        case FT_StrayMenuCommand: show_item_error("Menu Commands Don't belong here!"); break;
+        case FT_ContentCommand: show_item_error("Content Commands Don't belong here!"); break;
+        default: show_item_error("Unknown Menu Item Type"); break;
     }
 }
 
@@ -374,4 +374,4 @@ void rebuild_context_menu() {
     render_menu_contents(*context, *menu_cache(kContextLayer, 0), model.frame.contents_changes);
 }
 
-void show_error(const char* message) { ask_yes_no("ERROR", message); }
+void show_item_error(const char* message) { ask_yes_no("ERROR", message); }

@@ -17,4 +17,4 @@ void handle_press(const SDL_Event& event);
 void activate_selected_item();
 void rebuild_context_menu();
 // Shows the error dialog with the title "ERROR".
-void show_error(const char* message);
+void show_item_error(const char* message);

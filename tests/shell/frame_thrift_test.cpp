@@ -164,7 +164,7 @@ TEST_F(FrameThriftTest, EveryPassShowsTheScreenTheWholeFrameWouldShow) {
          }) + idle(20)},
         {"after a dialog", settled() + doing([] {
                                push_key(SDLK_x);  // answers the dialog at once
-                               show_error("a message");
+                               show_item_error("a message");
                            }) + idle(30)},
     };
     for (const Case& c : cases) {
