@@ -107,7 +107,8 @@ private:
 // The main function of the benchmarks that run on the bundled installation: SDL on its dummy
 // drivers with the 320x240x16 screen, the installation laid out and made the working directory,
 // the benchmarks, and everything removed again.
-inline int run_benchmarks_on_installation(int argc, char** argv, std::string& installation) {
+inline int run_benchmarks_on_installation(int argc, char** argv, std::string& installation,
+                                          void (*register_more)() = nullptr) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (SDL_Init(SDL_INIT_VIDEO) < 0 || TTF_Init() == -1) {
@@ -124,6 +125,7 @@ inline int run_benchmarks_on_installation(int argc, char** argv, std::string& in
         std::fprintf(stderr, "scripts/layout.sh could not lay out the installation in %s\n", installation.c_str());
         status = 1;
     } else {
+        if (register_more) register_more();
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
