@@ -144,6 +144,7 @@ struct Model {
     Shell shell;
     Frame frame;
     Prompts prompts;  // set at start-up, never changed (tests replace it)
+    PictureCache pictures;  // filled as the files name pictures and fonts, never emptied
 };
 
 // The one model. It is never destroyed, so nothing of it is freed at exit after SDL has gone.

@@ -14,15 +14,17 @@ namespace {
 void load_piece_image(DialogImage& piece, xmlNode* node) {
     const std::string path = path_value(node);
     piece.image.reset();
-    if (path != "NOIMAGE") piece.image = load_image(path);
+    if (path != "NOIMAGE") piece.image = skin_picture(path);
 }
 
-// An image that does not load is left out, so the slideshow holds only drawable images.
+// An image that does not load is left out, so the slideshow holds only images whose headers are
+// sound. Its copies are made when it is first drawn.
 void add_background_image(Background& background, xmlNode* node) {
-    if (Surface image = load_image(path_value(node))) {
-        background.opaque.emplace_back(SDL_DisplayFormat(image.get()));
-        background.solid.push_back(solid_surface(image.get()));
+    if (SkinPicture image = skin_picture(path_value(node)); image.named()) {
         background.image.push_back(std::move(image));
+        background.opaque.emplace_back();
+        background.solid.push_back(false);
+        background.prepared.push_back(false);
     }
 }
 

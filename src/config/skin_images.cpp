@@ -121,3 +121,22 @@ bool solid_surface(SDL_Surface* surface) {
     each_alpha(surface, [&](int, int, Uint8 a) { return solid = a == 255; });
     return solid;
 }
+
+void prepare_background_image(Background& background, std::size_t i) {
+    if (i >= background.prepared.size() || i >= background.image.size() || background.prepared[i]) return;
+    background.prepared[i] = true;
+    if (background.opaque.size() <= i) background.opaque.resize(i + 1);
+    if (background.solid.size() <= i) background.solid.resize(i + 1);
+    SDL_Surface* image = background.image[i].get();
+    if (!image) return;
+    // A picture named again shares the copy made for it before.
+    for (std::size_t j = 0; j < background.prepared.size(); ++j) {
+        if (j == i || !background.prepared[j] || !background.image[j].decoded() || background.image[j].get() != image)
+            continue;
+        background.opaque[i] = background.opaque[j];
+        background.solid[i] = background.solid[j];
+        return;
+    }
+    background.opaque[i].reset(SDL_DisplayFormat(image));
+    background.solid[i] = solid_surface(image);
+}

@@ -1,4 +1,4 @@
-#include "config/picture_file.h"
+#include "config/picture_cache.h"
 #include "config/skin.h"
 #include "config/skin_elements.h"
 
@@ -7,29 +7,14 @@
 
 namespace {
 
-// A layer's image and its backing come from one load, converted twice. A file that does not load
-// leaves both absent.
-void load_layer_images(Layer& layer, xmlNode* node) {
-    const std::string path = path_value(node);
-    Surface loaded = load_picture(path);
-    layer.image.reset();
+// A layer's image is decoded when it is first drawn, and its backing made from it when the
+// selection first needs one.
+void load_layer_image(Layer& layer, xmlNode* node) {
+    layer.image = skin_picture(path_value(node));
     layer.backing.reset();
-    if (loaded) {
-        layer.image.reset(SDL_DisplayFormatAlpha(loaded.get()));
-        layer.backing.reset(SDL_DisplayFormatAlpha(loaded.get()));
-    }
-    if (!layer.image || !layer.backing) {
-        std::fprintf(stderr, "*** ERROR: %s failed to load\n", path.c_str());
-        layer.image.reset();
-        layer.backing.reset();
-    }
-    picture_parts(layer.parts, layer.image.get());
 }
 
-void load_floater_image(Floater& floater, xmlNode* node) {
-    floater.image = load_image(path_value(node));
-    picture_parts(floater.parts, floater.image.get());
-}
+void load_floater_image(Floater& floater, xmlNode* node) { floater.image = skin_picture(path_value(node)); }
 
 }  // namespace
 
@@ -59,7 +44,7 @@ constexpr std::array<ElementRule, 7> with_menus(const std::array<ElementRule, 6>
     rules[6] = {"menu", ElementKind::Elements, record_appended<&Layer::menu, init_menu>, &kMenuElements};
     return rules;
 }
-constexpr std::array<ElementRule, 7> kLayerRules = with_menus(moving_rules<Layer, load_layer_images>());
+constexpr std::array<ElementRule, 7> kLayerRules = with_menus(moving_rules<Layer, load_layer_image>());
 const ElementList kLayerElements{kLayerRules};
 
 

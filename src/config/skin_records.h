@@ -2,6 +2,7 @@
 // Records of skin_quillmate.xml and osk_quillmate.xml. Filled once at start-up and kept until the
 // process ends; only positions, targets, selections, view modes, content lists and renderings change.
 #include "config/config_records.h"
+#include "config/picture_cache.h"
 #include "content/content_item.h"
 #include "render/surface.h"
 
@@ -20,7 +21,7 @@ struct Vector {
 using Clip = SDL_Rect;
 
 struct Underlay {
-    Surface image;
+    SkinPicture image;
     bool visible = false;
     Vector offset;
     // The image stretched to a cell's width for the selected label, kept until that width changes.
@@ -47,7 +48,7 @@ const PictureParts& picture_parts(PictureParts& parts, SDL_Surface* image);
 bool solid_surface(SDL_Surface* surface);
 
 struct Font {
-    FontFace font;  // absent when the font file did not open
+    SharedFont font;  // absent when the font file did not open; shared by the Fonts of its file and size
     Underlay underlay;
     SDL_Color foreground{0, 0, 0, 0};
     SDL_Color background{0, 0, 0, 0};
@@ -66,7 +67,7 @@ struct Behavior {
 };
 
 struct DialogImage {
-    Surface image;
+    SkinPicture image;
     int mode = 0;  // 1 tiles the piece along its edge
     Vector offset;
 };
@@ -125,9 +126,11 @@ struct Menu {
 };
 
 struct Layer {
-    Surface image;
+    SkinPicture image;
     PictureParts parts;  // of image
-    Surface backing;  // a copy of the screen under the layer, taken when the selection needs it
+    // A copy of the screen under the layer, taken when the selection needs it; made from the
+    // image when first needed.
+    Surface backing;
     Vector startposition;
     Vector position;
     Vector target;
@@ -140,7 +143,7 @@ struct Layer {
 };
 
 struct Floater {
-    Surface image;
+    SkinPicture image;
     PictureParts parts;  // of image
     Vector startposition;
     Vector position;
@@ -152,13 +155,16 @@ struct Floater {
 };
 
 struct Background {
-    std::vector<Surface> image;
+    std::vector<SkinPicture> image;
     // Each image again, in the screen's format without alpha channel (empty where the copy could
     // not be made). The images keep per-pixel alpha, and a blit heeds a surface's own alpha only for
     // a source without alpha channel, so the cross-fade draws its incoming image from these.
-    std::vector<Surface> opaque;
+    // Made with solid by prepare_background_image when the image is first drawn; images of one
+    // picture share one copy.
+    std::vector<SharedSurface> opaque;
     // Whether each image is opaque everywhere: then it is drawn from its opaque copy.
     std::vector<bool> solid;
+    std::vector<bool> prepared;  // whether opaque and solid were made for the image
     int behavior = 0;  // fade step per tick
     int attached = 0;  // not 0: placed relative to layer 0
     Clip clip{0, 0, 0, 0};
@@ -178,3 +184,7 @@ struct Dialog {
 // The Behavior that lays a Menu out: the one its view mode names, or the first when the mode names
 // none, or a blank one for a Menu without Behaviors. Never reads past the list.
 const Behavior& current_behavior(const Menu& menu);
+
+// Makes the opaque copy and the solidity of background image i the first time it is asked for
+// (nothing for an image the loader did not add).
+void prepare_background_image(Background& background, std::size_t i);

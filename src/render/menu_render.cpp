@@ -1,5 +1,6 @@
 #include "render/menu_render.h"
 
+#include "config/picture_cache.h"
 #include "config/picture_file.h"
 #include "config/strings.h"
 #include "hw/platform.h"
@@ -149,7 +150,7 @@ SharedSurface scaled_default_icon(RenderPictures& pictures, int icon_size) {
     if (pictures.default_tried) return pictures.default_icon;
     pictures.default_tried = true;
     const std::string path = expand_path_macros(kDefaultIcon);
-    Surface loaded = load_picture(path);
+    const SharedSurface loaded = shared_picture(path);
     if (!loaded) {
         std::fprintf(stderr, "*** ERROR: %s failed to load\n", path.c_str());
         return nullptr;
@@ -654,7 +655,7 @@ void draw_selected_item(Menu& menu, int selected, int origin_x, int origin_y, co
 
     // 2. The highlight behind the image, and the image.
     if (b.icontype == 1) {
-        if (!item.thumbnail) item.thumbnail = load_picture(expand_path_macros(kDefaultIcon));
+        if (!item.thumbnail) item.thumbnail = shared_picture(expand_path_macros(kDefaultIcon));
         if (b.underlay.visible && b.underlay.image) {
             SDL_Surface* image = b.underlay.image.get();
             long long x = static_cast<long long>(cx) + b.underlay.offset.x;

@@ -95,20 +95,20 @@ SDL_Surface* background_image(int index) {
 
 // The image's copy in the screen's format without alpha channel, where there is one.
 SDL_Surface* opaque_image(int index) {
-    const auto& images = model.skin.background.image;
-    const auto& opaque = model.skin.background.opaque;
-    if (images.empty() || index < 0) return nullptr;
-    const std::size_t i = static_cast<std::size_t>(index) % images.size();
-    return i < opaque.size() ? opaque[i].get() : nullptr;
+    Background& background = model.skin.background;
+    if (background.image.empty() || index < 0) return nullptr;
+    const std::size_t i = static_cast<std::size_t>(index) % background.image.size();
+    prepare_background_image(background, i);
+    return i < background.opaque.size() ? background.opaque[i].get() : nullptr;
 }
 
 // Whether every pixel of the image is fully opaque: then its opaque copy shows the same pixels.
 bool solid_image(int index) {
-    const auto& images = model.skin.background.image;
-    const auto& solid = model.skin.background.solid;
-    if (images.empty() || index < 0) return false;
-    const std::size_t i = static_cast<std::size_t>(index) % images.size();
-    return i < solid.size() && solid[i] && opaque_image(index);
+    Background& background = model.skin.background;
+    if (background.image.empty() || index < 0) return false;
+    const std::size_t i = static_cast<std::size_t>(index) % background.image.size();
+    prepare_background_image(background, i);
+    return i < background.solid.size() && background.solid[i] && opaque_image(index);
 }
 
 // The image of the index for drawing with a surface alpha: its opaque copy where there is one.
@@ -301,6 +301,13 @@ bool take_backing(std::size_t i, const FrameKey& key, std::size_t under, bool co
     return true;
 }
 
+// The layer's backing copy, made from its image the first time it is needed: the selection erases
+// from it before any frame took it, as from the image itself.
+SDL_Surface* layer_backing(Layer& layer) {
+    if (!layer.backing && layer.image) layer.backing.reset(SDL_DisplayFormatAlpha(layer.image.get()));
+    return layer.backing.get();
+}
+
 void draw_layer(SDL_Surface* screen, std::size_t i, const FrameKey& key, std::size_t under, bool covered) {
     Layer& layer = model.skin.layers[i];
     const int px = layer.position.x;
@@ -319,9 +326,9 @@ void draw_layer(SDL_Surface* screen, std::size_t i, const FrameKey& key, std::si
         if (y == py && py + clip.h >= 240) source.h = static_cast<Uint16>(240 - py);
         draw_parts(screen, layer.image.get(), layer.parts, x, y, source);
     }
-    if (layer.backing && take_backing(i, key, under, covered)) {
+    if ((layer.backing || layer.image) && take_backing(i, key, under, covered)) {
         SDL_Rect extent{static_cast<Sint16>(px + clip.x), static_cast<Sint16>(py + clip.y), clip.w, clip.h};
-        draw_surface(layer.backing.get(), screen, 0, 0, 255, &extent);
+        draw_surface(layer_backing(layer), screen, 0, 0, 255, &extent);
     }
     for (Menu& menu : layer.menu) {
         if (menu.rendered.empty()) continue;
@@ -349,7 +356,7 @@ void draw_selection(SDL_Surface* screen) {
     set_clip(screen, x + menu->clip.x, y + menu->clip.y, menu->clip.w, menu->clip.h);
     // The backing image holds the screen from the layer's position plus its clip corner on.
     draw_selected_item(*menu, menu->selected_index, layer.position.x, layer.position.y,
-                       Backing{layer.backing.get(), clamp_to_int(x), clamp_to_int(y)});
+                       Backing{layer_backing(layer), clamp_to_int(x), clamp_to_int(y)});
     SDL_SetClipRect(screen, nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include "config/keyboard_file.h"
 #include "config/limits.h"
 #include "config/log.h"
+#include "config/picture_cache.h"
 #include "config/skin.h"
 #include "config/strings.h"
 #include "content/utility.h"
@@ -92,6 +93,8 @@ std::optional<int> start_frontend(int scale) {
     if (!load_skin()) return 1;
     flush_log();
     load_keyboard();
+    // The skin's pictures that did not fit their budget, named once both files are read.
+    if (const std::string over = skin_budget_line(model.pictures); !over.empty()) std::fprintf(stderr, "%s\n", over.c_str());
     flush_log();
     const std::string missing = check_skin_structure();
     if (!missing.empty()) {

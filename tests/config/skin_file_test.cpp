@@ -123,6 +123,9 @@ TEST_F(SkinFile, BackgroundElementsFillOneRecord) {
     ASSERT_EQ(bg.opaque.size(), 3u);
     const SDL_Color expected[] = {{255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}};
     for (std::size_t i = 0; i < 3; ++i) {
+        // Made when the image is first drawn.
+        EXPECT_FALSE(bg.opaque[i]) << i;
+        prepare_background_image(model.skin.background, i);
         ASSERT_TRUE(bg.opaque[i]) << i;
         EXPECT_EQ(bg.opaque[i]->format->Amask, 0u) << i;
         EXPECT_EQ(bg.opaque[i]->format->BitsPerPixel, screen()->format->BitsPerPixel) << i;

@@ -40,20 +40,23 @@ TEST_F(SkinLayers, LayerReadsEachPositionTwice) {
     EXPECT_EQ(layer.current_menu, 0);
 }
 
-TEST_F(SkinLayers, LayerImageGivesTwoSeparateSurfaces) {
+// The image is decoded when it is first drawn; the backing, a working surface of the frame, is made
+// only when the selection first needs it.
+TEST_F(SkinLayers, LayerImageIsDecodedWhenFirstDrawn) {
     save_image(skin_dir + "/layer.bmp", 20, 10, 0, 0, 255);
     testing::internal::CaptureStderr();
     const Layer layer = init_layer(children_of("<layer><image>$SKIN$/layer.bmp</image></layer>"));
     testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(layer.image.named());
+    EXPECT_FALSE(layer.image.decoded());
+    EXPECT_FALSE(layer.backing);
     ASSERT_TRUE(layer.image);
-    ASSERT_TRUE(layer.backing);
-    EXPECT_NE(layer.image.get(), layer.backing.get());
-    for (SDL_Surface* s : {layer.image.get(), layer.backing.get()}) {
-        EXPECT_EQ(s->w, 20);
-        EXPECT_EQ(s->h, 10);
-        EXPECT_EQ(s->format->BitsPerPixel, 32);
-        EXPECT_EQ(image_rgb(s, 19, 9).b, 255);
-    }
+    EXPECT_TRUE(layer.image.decoded());
+    SDL_Surface* s = layer.image.get();
+    EXPECT_EQ(s->w, 20);
+    EXPECT_EQ(s->h, 10);
+    EXPECT_EQ(s->format->BitsPerPixel, 32);
+    EXPECT_EQ(image_rgb(s, 19, 9).b, 255);
 }
 
 TEST_F(SkinLayers, LayerImageThatDoesNotLoadIsReportedOnceAndAbsent) {
