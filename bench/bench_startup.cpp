@@ -92,56 +92,25 @@ void BM_StartupFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupFirstFrame)->Unit(benchmark::kMillisecond);
 
-struct Run {
-    double ms = 0;
-    long long peak_kb = 0;
-    bool started = false;
-};
-
-// Start-up to the first frame in a child process (nothing when base is empty), with the child's
-// own time and peak.
-Run start_in_child(const std::string& base) {
-    int pipe_ends[2];
-    if (pipe(pipe_ends) != 0) return {};
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(pipe_ends[0]);
-        std::freopen("/dev/null", "w", stderr);
-        std::freopen("/dev/null", "w", stdout);
-        Run run;
-        const auto start = std::chrono::steady_clock::now();
-        if (!base.empty()) {
-            fresh_model();
-            run.started = start_to_first_frame(base);
-        }
-        run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (write(pipe_ends[1], &run, sizeof run) != sizeof run) _exit(1);
-        _exit(0);
-    }
-    close(pipe_ends[1]);
-    Run run;
-    const bool got = read(pipe_ends[0], &run, sizeof run) == sizeof run;
-    close(pipe_ends[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    if (!got) return {};
-    run.peak_kb = usage.ru_maxrss;
-    return run;
+// Start-up to the first frame in a child process (nothing when base is empty).
+ChildRun start_in_child(const std::string& base) {
+    return run_in_child([&] {
+        if (base.empty()) return false;
+        fresh_model();
+        return start_to_first_frame(base);
+    });
 }
 
 void BM_StartupPeak(benchmark::State& state, const std::string& base) {
-    const Run ground = start_in_child("");
-    Run run;
+    const ChildRun ground = start_in_child("");
+    ChildRun run;
     for (auto _ : state) {
         run = start_in_child(base);
         state.SetIterationTime(run.ms / 1000);
     }
     state.counters["start_ms"] = run.ms;
     state.counters["peak_growth_MiB"] = static_cast<double>(run.peak_kb - ground.peak_kb) / 1024;
-    state.counters["started"] = run.started ? 1 : 0;
+    state.counters["started"] = run.ok ? 1 : 0;
 }
 
 std::string read_text(const std::filesystem::path& path) {

@@ -14,9 +14,11 @@
 #include <SDL/SDL_ttf.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,6 +50,46 @@ inline bool settle_frontend(const std::string& base_dir) {
     model.shell.last_tick = SDL_GetTicks();
     for (int i = 0; i < 2000 && (i < 2 || model.shell.moving || model.shell.scrolling); ++i) run_pass();
     return true;
+}
+
+// What one piece of work did in a child process of its own: its time, whether it succeeded, and
+// the child's peak resident memory (which includes what it shares with the parent at the fork).
+struct ChildRun {
+    double ms = 0;
+    long long peak_kb = 0;
+    bool ok = false;
+};
+
+// Runs work() (which returns whether it succeeded) in a forked child, its output streams sent to
+// /dev/null.
+template <typename Work>
+ChildRun run_in_child(Work work) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return {};
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipe_ends[0]);
+        std::freopen("/dev/null", "w", stderr);
+        std::freopen("/dev/null", "w", stdout);
+        ChildRun run;
+        const auto start = std::chrono::steady_clock::now();
+        run.ok = work();
+        run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (write(pipe_ends[1], &run, sizeof run) != sizeof run) _exit(1);
+        _exit(0);
+    }
+    close(pipe_ends[1]);
+    ChildRun run;
+    const bool got = read(pipe_ends[0], &run, sizeof run) == sizeof run;
+    close(pipe_ends[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (!got) return {};
+    run.peak_kb = usage.ru_maxrss;
+    return run;
 }
 
 // Lays out the bundled installation with scripts/layout.sh in a new temporary folder; returns its
