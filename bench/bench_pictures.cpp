@@ -6,6 +6,7 @@
 // the ground the others' growth is taken from.
 #include "config/picture_file.h"
 #include "render/png_file.h"
+#include "bench_support.h"
 
 #include <SDL/SDL.h>
 #include <benchmark/benchmark.h>
@@ -144,52 +145,25 @@ void write_zero_png(const std::string& path, std::uint32_t side) {
     save(path, png);
 }
 
-struct Run {
-    double ms = 0;
-    long long peak_kb = 0;
-    bool loaded = false;
-};
-
 // load_picture in a child process, with the child's own time and peak.
-Run load_in_child(const std::string& path) {
-    int pipe_ends[2];
-    if (pipe(pipe_ends) != 0) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(pipe_ends[0]);
-        std::freopen("/dev/null", "w", stderr);
+ChildRun load_in_child(const std::string& path) {
+    return run_in_child([&] {
         SDL_Init(SDL_INIT_NOPARACHUTE);
-        const auto start = std::chrono::steady_clock::now();
-        Surface picture = load_picture(path);
-        Run run;
-        run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        run.loaded = static_cast<bool>(picture);
-        if (write(pipe_ends[1], &run, sizeof run) != sizeof run) _exit(1);
-        _exit(0);
-    }
-    close(pipe_ends[1]);
-    Run run;
-    const bool got = read(pipe_ends[0], &run, sizeof run) == sizeof run;
-    close(pipe_ends[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    if (!got) return {};
-    run.peak_kb = usage.ru_maxrss;
-    return run;
+        return static_cast<bool>(load_picture(path));
+    });
 }
 
 void BM_HostilePicture(benchmark::State& state, const std::string& name) {
     const std::string path = folder + "/" + name;
-    const Run ground = load_in_child(folder + "/small.png");
-    Run run;
+    const ChildRun ground = load_in_child(folder + "/small.png");
+    ChildRun run;
     for (auto _ : state) {
         run = load_in_child(path);
         state.SetIterationTime(run.ms / 1000);
     }
     state.counters["load_ms"] = run.ms;
     state.counters["peak_growth_MiB"] = static_cast<double>(run.peak_kb - ground.peak_kb) / 1024;
-    state.counters["loaded"] = run.loaded ? 1 : 0;
+    state.counters["loaded"] = run.ok ? 1 : 0;
 }
 
 }  // namespace

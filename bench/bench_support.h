@@ -14,9 +14,11 @@
 #include <SDL/SDL_ttf.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,13 +43,53 @@ inline bool settle_frontend(const std::string& base_dir) {
     model.paths.base_dir = base_dir;
     model.paths.template_path = base_dir + "/tp.png";
     load_configuration(model.config, model.paths);
-    if (!load_skin(model.paths, model.skin)) return false;
-    load_keyboard(model.paths, model.keyboard);
+    if (!load_skin(model.paths, model.skin, model.pictures)) return false;
+    load_keyboard(model.paths, model.keyboard, model.pictures);
     if (!check_skin_structure(model.skin).empty()) return false;
     build_startup_menus();
     model.shell.last_tick = SDL_GetTicks();
     for (int i = 0; i < 2000 && (i < 2 || model.shell.moving || model.shell.scrolling); ++i) run_pass();
     return true;
+}
+
+// What one piece of work did in a child process of its own: its time, whether it succeeded, and
+// the child's peak resident memory (which includes what it shares with the parent at the fork).
+struct ChildRun {
+    double ms = 0;
+    long long peak_kb = 0;
+    bool ok = false;
+};
+
+// Runs work() (which returns whether it succeeded) in a forked child, its output streams sent to
+// /dev/null.
+template <typename Work>
+ChildRun run_in_child(Work work) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return {};
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipe_ends[0]);
+        std::freopen("/dev/null", "w", stderr);
+        std::freopen("/dev/null", "w", stdout);
+        ChildRun run;
+        const auto start = std::chrono::steady_clock::now();
+        run.ok = work();
+        run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (write(pipe_ends[1], &run, sizeof run) != sizeof run) _exit(1);
+        _exit(0);
+    }
+    close(pipe_ends[1]);
+    ChildRun run;
+    const bool got = read(pipe_ends[0], &run, sizeof run) == sizeof run;
+    close(pipe_ends[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (!got) return {};
+    run.peak_kb = usage.ru_maxrss;
+    return run;
 }
 
 // Lays out the bundled installation with scripts/layout.sh in a new temporary folder; returns its
@@ -107,7 +149,8 @@ private:
 // The main function of the benchmarks that run on the bundled installation: SDL on its dummy
 // drivers with the 320x240x16 screen, the installation laid out and made the working directory,
 // the benchmarks, and everything removed again.
-inline int run_benchmarks_on_installation(int argc, char** argv, std::string& installation) {
+inline int run_benchmarks_on_installation(int argc, char** argv, std::string& installation,
+                                          void (*register_more)() = nullptr) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (SDL_Init(SDL_INIT_VIDEO) < 0 || TTF_Init() == -1) {
@@ -124,6 +167,7 @@ inline int run_benchmarks_on_installation(int argc, char** argv, std::string& in
         std::fprintf(stderr, "scripts/layout.sh could not lay out the installation in %s\n", installation.c_str());
         status = 1;
     } else {
+        if (register_more) register_more();
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();

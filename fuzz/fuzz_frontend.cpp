@@ -359,8 +359,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     write_text(g.base + "/skin/fuzz/osk_quillmate.xml", keyboard);
 
     load_configuration(model.config, model.paths);
-    if (!load_skin(model.paths, model.skin)) return 0;
-    load_keyboard(model.paths, model.keyboard);
+    if (!load_skin(model.paths, model.skin, model.pictures)) return 0;
+    load_keyboard(model.paths, model.keyboard, model.pictures);
     if (!check_skin_structure(model.skin).empty()) return 0;
 
     build_startup_menus();

@@ -72,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     load_configuration(model.config, model.paths);
     use_fuzz_skin();
-    load_skin(model.paths, model.skin);
-    load_keyboard(model.paths, model.keyboard);
+    load_skin(model.paths, model.skin, model.pictures);
+    load_keyboard(model.paths, model.keyboard, model.pictures);
     check_skin_structure(model.skin);
     return 0;
 }

@@ -28,9 +28,14 @@ DrawingCaches& sized_caches() {
     DrawingCaches& caches = model.drawing;
     const Skin& skin = model.skin;
     if (caches.layers.size() < skin.layers.size()) caches.layers.resize(skin.layers.size());
-    for (std::size_t i = 0; i < skin.layers.size(); ++i)
-        if (caches.layers[i].menus.size() < skin.layers[i].menu.size())
-            caches.layers[i].menus.resize(skin.layers[i].menu.size());
+    for (std::size_t i = 0; i < skin.layers.size(); ++i) {
+        std::vector<MenuCache>& menus = caches.layers[i].menus;
+        if (menus.size() < skin.layers[i].menu.size()) {
+            menus.resize(skin.layers[i].menu.size());
+            // The menus' drawing finds the pictures decoded once per file here.
+            for (MenuCache& menu : menus) menu.pictures = &model.pictures;
+        }
+    }
     if (caches.floaters.size() < skin.floaters.size()) caches.floaters.resize(skin.floaters.size());
     return caches;
 }

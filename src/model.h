@@ -6,6 +6,7 @@
 // `model = Model{}`.
 #include "config/config_records.h"
 #include "config/paths.h"
+#include "config/picture_cache.h"
 #include "config/skin_records.h"
 #include "content/content_item.h"
 #include "hw/key_repeat.h"
@@ -146,6 +147,11 @@ struct Model {
     Paths paths;
     // config/ (load_configuration, handed it by start-up); filled once at start-up, never freed.
     Config config;
+    // Start-up's: the pictures and fonts the skin, the keyboard file and the configuration name,
+    // each file decoded once (config/picture_cache.h). Handed to load_skin and load_keyboard, used
+    // by content/'s listings and, through each menu's drawing cache, by render/; filled as files
+    // name pictures, never emptied.
+    PictureCache pictures;
     // config/ (load_skin); filled once at start-up, never freed. The layers' and floaters'
     // positions and targets are the shell's and content's to move, and each Menu's listing
     // (content, selection, scrolls, view mode) is content's: cleared by clear_menu, rebuilt by

@@ -1,5 +1,6 @@
 #include "config/keyboard_file.h"
 
+#include "config/picture_cache.h"
 #include "config/skin.h"
 #include "config/skin_elements.h"
 #include "config/strings.h"
@@ -20,7 +21,8 @@ constexpr ElementRule kKeyboardRules[] = {
 
 const ElementList kKeyboardElements{kKeyboardRules};
 
-void load_keyboard(const Paths& paths, std::vector<Menu>& layouts) {
+void load_keyboard(const Paths& paths, std::vector<Menu>& layouts, PictureCache& pictures) {
+    const PicturesHanded handed(pictures);
     const ElementFile file{join_strings(paths.skin_dir, "/osk_quillmate.xml"),
                            "error: could not parse osk_quillmate.xml", "OSK", "Starting to initialize OSK.\n",
                            "OSK Processed. \n"};

@@ -431,7 +431,51 @@ bool picture_pixels_allowed(long long width, long long height) {
     return picture_size_allowed(width, height) && width * height <= kPicturePixelsMax;
 }
 
+namespace {
+
+// Whether the picture on stream may be decoded; otherwise its line is written and SDL's error
+// text set, and the stream is closed.
+bool admitted(std::FILE* stream, const std::string& path, const std::string& extension, PictureHeader& header,
+              bool& refused) {
+    refused = false;
+    header = read_picture_header(stream, extension);
+    if (header.format == PictureFormat::Other) {
+        // No format SDL_image knows: it would say so itself, and nothing more is written.
+        SDL_SetError("Unsupported image format");
+        std::fclose(stream);
+        return false;
+    }
+    if (const std::string why = refusal(path, header); !why.empty()) {
+        refuse(why);
+        refused = true;
+        std::fclose(stream);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool check_picture(const std::string& path, PictureHeader& header, bool& refused) {
+    header = PictureHeader{};
+    refused = false;
+    std::FILE* stream = open_regular_stream(path);
+    if (!stream) {
+        SDL_SetError("Couldn't open %s", path.c_str());
+        return false;
+    }
+    if (!admitted(stream, path, file_extension(path).value_or(""), header, refused)) return false;
+    std::fclose(stream);
+    return true;
+}
+
 Surface load_picture(const std::string& path) {
+    bool refused = false;
+    return load_picture(path, refused);
+}
+
+Surface load_picture(const std::string& path, bool& refused) {
+    refused = false;
     // The file is opened once: the header that is checked is the header that is decoded.
     std::FILE* stream = open_regular_stream(path);
     if (!stream) {
@@ -439,18 +483,8 @@ Surface load_picture(const std::string& path) {
         return nullptr;
     }
     std::string extension = file_extension(path).value_or("");
-    const PictureHeader header = read_picture_header(stream, extension);
-    if (header.format == PictureFormat::Other) {
-        // No format SDL_image knows: it would say so itself, and nothing more is written.
-        SDL_SetError("Unsupported image format");
-        std::fclose(stream);
-        return nullptr;
-    }
-    if (const std::string why = refusal(path, header); !why.empty()) {
-        refuse(why);
-        std::fclose(stream);
-        return nullptr;
-    }
+    PictureHeader header;
+    if (!admitted(stream, path, extension, header, refused)) return nullptr;
     std::rewind(stream);
     SDL_RWops* source = SDL_RWFromFP(stream, 1);
     if (!source) {
@@ -463,6 +497,7 @@ Surface load_picture(const std::string& path) {
     if (picture) {
         if (const std::string why = size_refusal(path, picture->w, picture->h); !why.empty()) {
             refuse(why);
+            refused = true;
             picture.reset();
         }
     }

@@ -62,3 +62,9 @@ bool picture_pixels_allowed(long long width, long long height);
 //   "*** ERROR: %s holds more data than a picture of %lldx%lld pixels needs\n"
 // SDL's error text says why in each case.
 Surface load_picture(const std::string& path);
+// The same; refused says whether one of those lines was written.
+Surface load_picture(const std::string& path, bool& refused);
+// What load_picture checks before it decodes, without decoding: true, with the header, when the
+// picture would be decoded; otherwise false, with the line written (refused says whether there
+// was one) and SDL's error text set as load_picture leaves them.
+bool check_picture(const std::string& path, PictureHeader& header, bool& refused);

@@ -1,5 +1,6 @@
 #include "config/skin.h"
 
+#include "config/picture_cache.h"
 #include "config/skin_elements.h"
 #include "config/strings.h"
 #include "config/xml_reading.h"
@@ -13,14 +14,14 @@ namespace {
 void load_piece_image(DialogImage& piece, xmlNode* node) {
     const std::string path = path_value(node);
     piece.image.reset();
-    if (path != "NOIMAGE") piece.image = load_image(path);
+    if (path != "NOIMAGE") piece.image = skin_picture(loading_pictures(), path);
 }
 
-// An image that does not load is left out, so the slideshow holds only drawable images.
+// An image that does not load is left out, so the slideshow holds only images whose headers are
+// sound. Its copies are made when it is first drawn.
 void add_background_image(Background& background, xmlNode* node) {
-    if (Surface image = load_image(path_value(node))) {
+    if (SkinPicture image = skin_picture(loading_pictures(), path_value(node)); image.named())
         background.image.push_back(std::move(image));
-    }
 }
 
 }  // namespace
@@ -93,7 +94,8 @@ void init_dialog(xmlNode* first_child, Dialog& dialog) {
     fill_record("Init Dialog...", kDialogElements, first_child, dialog);
 }
 
-bool load_skin(const Paths& paths, Skin& skin) {
+bool load_skin(const Paths& paths, Skin& skin, PictureCache& pictures) {
+    const PicturesHanded handed(pictures);
     // Without a skin name there is no skin directory to read from.
     const std::string& dir = paths.skin_dir;
     const ElementFile file{dir.empty() ? std::string() : join_strings(dir, "/skin_quillmate.xml"),

@@ -1,6 +1,7 @@
 #pragma once
 // skin_quillmate.xml: the clock speed, background, layers with their menus, floaters and dialog.
 #include "config/paths.h"
+#include "config/picture_cache.h"
 #include "config/skin_records.h"
 
 #include <libxml/tree.h>
@@ -9,7 +10,9 @@
 
 // Start-up stage 10: reads skin_quillmate.xml of the skin directory into skin. Returns false when
 // the file cannot be read or parsed; the message has been written and start-up ends with status 1.
-bool load_skin(const Paths& paths, Skin& skin);
+// Each picture and font the file names is taken from pictures (config/picture_cache.h): checked
+// from its header now, decoded when first drawn, each file once.
+bool load_skin(const Paths& paths, Skin& skin, PictureCache& pictures);
 
 // Each loader takes the first child node of the record's element.
 Vector init_vector(xmlNode* first_child);

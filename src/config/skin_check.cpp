@@ -2,6 +2,7 @@
 
 #include "config/clock_format.h"
 #include "config/font_file.h"
+#include "config/picture_cache.h"
 #include "config/picture_file.h"
 #include "config/regular_file.h"
 #include "config/skin_elements.h"
@@ -20,6 +21,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,9 +37,19 @@ namespace {
 const char* const kSkinIcons[] = {"default.png",  "folder.png",  "viewlist.png",
                                   "viewicon.png", "viewbig.png", "viewdetails.png"};
 
+// The skin's pictures as the front-end keeps them: each file once, in the order first named, within
+// the budget they share.
+struct PictureTally {
+    std::set<std::string> seen;
+    long long total = 0;  // of every picture named
+    long long kept = 0;   // of those that fit
+    long left_out = 0;
+};
+
 struct Checker {
     std::string file;  // the file being walked, relative to the base directory
     std::vector<SkinProblem>& problems;
+    PictureTally& pictures;
 
     void report(const xmlNode* node, const std::string& message) {
         problems.push_back({file, node ? xmlGetLineNo(node) : 0, message});
@@ -148,7 +160,22 @@ void check_image(Checker& check, xmlNode* node, bool noimage_allowed = false) {
     const std::string written = text_value(node);
     const std::string path = expand_path_macros(written);
     if (noimage_allowed && path == "NOIMAGE") return;
-    if (!load_picture(path)) check.report(node, "the image \"" + written + "\" does not load: " + SDL_GetError());
+    const Surface picture = load_picture(path);
+    if (!picture) {
+        check.report(node, "the image \"" + written + "\" does not load: " + SDL_GetError());
+        return;
+    }
+    PictureTally& tally = check.pictures;
+    if (!tally.seen.insert(path).second) return;
+    const long long bytes = decoded_bytes(picture->w, picture->h);
+    tally.total += bytes;
+    if (tally.kept + bytes > kSkinPictureBudget) {
+        ++tally.left_out;
+        check.report(node, "the image \"" + written + "\" (" + mebibytes(bytes) + " decoded) does not fit in the " +
+                               mebibytes(kSkinPictureBudget) + " the skin's pictures share; it is left out");
+        return;
+    }
+    tally.kept += bytes;
 }
 
 // What the walk met of an element: the rule it was read by, its number where the walk read one,
@@ -436,9 +463,9 @@ void check_keyboard_top(Checker& check, xmlNode* top) {
 
 // One of the skin directory's files: its top element is checked by check_top, once the file has
 // been read and parsed and the element found (each failure is a problem of its own).
-void check_file(std::vector<SkinProblem>& problems, const char* file_name, const char* top_name,
-                const char* missing, void (*check_top)(Checker&, xmlNode*)) {
-    Checker check{"skin/" + macro_paths().skin_name + "/" + file_name, problems};
+void check_file(std::vector<SkinProblem>& problems, PictureTally& pictures, const char* file_name,
+                const char* top_name, const char* missing, void (*check_top)(Checker&, xmlNode*)) {
+    Checker check{"skin/" + macro_paths().skin_name + "/" + file_name, problems, pictures};
     xmlDoc* doc = read_document(check, join_strings(macro_paths().skin_dir, std::string("/") + file_name));
     if (!doc) return;
     xmlNode* root = xmlDocGetRootElement(doc);
@@ -459,10 +486,16 @@ void check_skin_icons(std::vector<SkinProblem>& problems) {
 
 std::vector<SkinProblem> check_skin() {
     std::vector<SkinProblem> problems;
-    check_file(problems, "skin_quillmate.xml", "quillmate",
+    PictureTally pictures;
+    check_file(problems, pictures, "skin_quillmate.xml", "quillmate",
                "the file has no <quillmate> element; the front-end reads nothing of it", check_skin_top);
-    check_file(problems, "osk_quillmate.xml", "OSK", "the file has no <OSK> element; the keyboard has no layouts",
-               check_keyboard_top);
+    check_file(problems, pictures, "osk_quillmate.xml", "OSK",
+               "the file has no <OSK> element; the keyboard has no layouts", check_keyboard_top);
+    if (pictures.left_out > 0)
+        problems.push_back({"skin/" + macro_paths().skin_name + "/skin_quillmate.xml", 0,
+                            "the skin's pictures take " + mebibytes(pictures.total) + " decoded, more than the " +
+                                mebibytes(kSkinPictureBudget) + " they share; " +
+                                plural(pictures.left_out, "picture is", "pictures are") + " left out"});
     check_skin_icons(problems);
     xmlCleanupParser();
     return problems;

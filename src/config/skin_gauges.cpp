@@ -1,4 +1,5 @@
 #include "config/clock_format.h"
+#include "config/picture_cache.h"
 #include "config/skin.h"
 #include "config/skin_elements.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 template <auto Field>
 void picture_into(void* record, xmlNode* node) {
-    element_store::field<Field>(record) = load_image(path_value(node));
+    element_store::field<Field>(record) = skin_picture(loading_pictures(), path_value(node));
 }
 
 constexpr Bound kAlignment{0, 2, "an alignment", BoundWording::MustBe};

@@ -1,4 +1,4 @@
-#include "config/picture_file.h"
+#include "config/picture_cache.h"
 #include "config/skin.h"
 #include "config/skin_elements.h"
 
@@ -7,17 +7,11 @@
 
 namespace {
 
-// A layer's image, converted to the screen's format. A file that does not load leaves it absent.
-void load_layer_image(Layer& layer, xmlNode* node) {
-    const std::string path = path_value(node);
-    Surface loaded = load_picture(path);
-    layer.image.reset();
-    if (loaded) layer.image.reset(SDL_DisplayFormatAlpha(loaded.get()));
-    if (!layer.image) std::fprintf(stderr, "*** ERROR: %s failed to load\n", path.c_str());
-}
+// A layer's image is decoded when it is first drawn; the drawing makes its backing from it.
+void load_layer_image(Layer& layer, xmlNode* node) { layer.image = skin_picture(loading_pictures(), path_value(node)); }
 
 void load_floater_image(Floater& floater, xmlNode* node) {
-    floater.image = load_image(path_value(node));
+    floater.image = skin_picture(loading_pictures(), path_value(node));
 }
 
 }  // namespace

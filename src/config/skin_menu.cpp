@@ -1,5 +1,5 @@
 #include "config/configuration.h"
-#include "config/font_file.h"
+#include "config/picture_cache.h"
 #include "config/skin.h"
 #include "config/skin_elements.h"
 
@@ -11,7 +11,7 @@ namespace {
 
 template <auto Field>
 void image_into(void* record, xmlNode* node) {
-    element_store::field<Field>(record) = load_image(path_value(node));
+    element_store::field<Field>(record) = skin_picture(loading_pictures(), path_value(node));
 }
 template <auto Field>
 void colour_into(void* record, xmlNode* node) {
@@ -81,7 +81,7 @@ void open_font_file(FontReading& reading) {
     if (reading.file && reading.size > kMaxFontSize) {
         SDL_SetError("the font size %d is larger than %d", reading.size, kMaxFontSize);
     } else if (reading.file) {
-        font.font = open_font(*reading.file, reading.size);
+        font.font = shared_font(loading_pictures(), *reading.file, reading.size);
     } else {
         SDL_SetError("the font element is missing");
     }

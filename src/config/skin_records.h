@@ -4,6 +4,7 @@
 // selection, scrolls, view mode) change. What the drawing keeps is render/'s
 // (render/drawing_caches.h).
 #include "config/config_records.h"
+#include "config/picture_cache.h"
 #include "content/content_item.h"
 #include "hw/surface.h"
 
@@ -23,13 +24,13 @@ struct Vector {
 using Clip = SDL_Rect;
 
 struct Underlay {
-    Surface image;
+    SkinPicture image;
     bool visible = false;
     Vector offset;
 };
 
 struct Font {
-    FontFace font;  // absent when the font file did not open
+    SharedFont font;  // absent when the font file did not open; shared by the Fonts of its file and size
     Underlay underlay;
     SDL_Color foreground{0, 0, 0, 0};
     SDL_Color background{0, 0, 0, 0};
@@ -52,8 +53,8 @@ struct MenuPosition {
     bool shown = false;  // the menu has a position element
     GaugeText text;
     Clip bar{0, 0, 0, 0};  // w or h 0: no bar
-    Surface track;         // drawn the whole length of the bar; may be absent
-    Surface thumb;         // no thumb without it
+    SkinPicture track;     // drawn the whole length of the bar; may be absent
+    SkinPicture thumb;     // no thumb without it
     int thumbsize = 8;     // the shortest the thumb gets, in pixels
 };
 
@@ -69,7 +70,7 @@ struct Behavior {
 };
 
 struct DialogImage {
-    Surface image;
+    SkinPicture image;
     int mode = 0;  // 1 tiles the piece along its edge
     Vector offset;
 };
@@ -91,7 +92,7 @@ struct Menu {
 };
 
 struct Layer {
-    Surface image;
+    SkinPicture image;
     Vector startposition;
     Vector position;
     Vector target;
@@ -104,7 +105,7 @@ struct Layer {
 };
 
 struct Floater {
-    Surface image;
+    SkinPicture image;
     Vector startposition;
     Vector position;
     Vector target;
@@ -115,7 +116,7 @@ struct Floater {
 };
 
 struct Background {
-    std::vector<Surface> image;
+    std::vector<SkinPicture> image;
     int behavior = 0;  // fade step per tick
     int attached = 0;  // not 0: placed relative to layer 0
     Clip clip{0, 0, 0, 0};

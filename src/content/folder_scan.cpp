@@ -1,6 +1,7 @@
 #include "content/folder_scan.h"
 
 #include "config/limits.h"
+#include "config/picture_cache.h"
 #include "config/picture_file.h"
 #include "config/regular_file.h"
 #include "config/strings.h"
@@ -245,11 +246,15 @@ struct ThumbnailSearch {
 
 // The picture loaded, brought to the icon size and converted to the display's format with alpha;
 // the unscaled picture is freed at once.
+Surface fitted_thumbnail(SDL_Surface* loaded, int icon_size) {
+    if (!loaded) return nullptr;
+    const Surface scaled = scale_icon(loaded, icon_size);
+    return Surface(SDL_DisplayFormatAlpha(scaled ? scaled.get() : loaded));
+}
+
 Surface load_file_thumbnail(const std::string& path, int icon_size) {
     Surface loaded = load_picture(path);
-    if (!loaded) return nullptr;
-    const Surface scaled = scale_icon(loaded.get(), icon_size);
-    return Surface(SDL_DisplayFormatAlpha(scaled ? scaled.get() : loaded.get()));
+    return fitted_thumbnail(loaded.get(), icon_size);
 }
 
 // The pictures that many items of one scan share (the folder icon and the default thumbnails) are
@@ -261,15 +266,16 @@ struct ThumbnailCache {
     SharedSurface file_thumbnail(const ThumbnailChoice& choice) {
         if (!choice.shared) return load_file_thumbnail(choice.path, icon_size);
         auto [slot, loaded_now] = shared.try_emplace(choice.path);
-        if (loaded_now) slot->second = load_file_thumbnail(choice.path, icon_size);
+        // The default thumbnails are decoded once for every scan; each scan fits them to its size.
+        if (loaded_now) slot->second = fitted_thumbnail(shared_picture(&model.pictures, choice.path).get(), icon_size);
         return slot->second;
     }
 
-    // The folder icon, as it is on disk: neither scaled nor converted.
+    // The folder icon, unscaled: decoded once for every scan.
     SharedSurface folder;
     bool folder_loaded = false;
     SharedSurface folder_icon() {
-        if (!folder_loaded) folder = load_picture(expand_path_macros("$SKIN$/icons/folder.png"));
+        if (!folder_loaded) folder = shared_picture(&model.pictures, expand_path_macros("$SKIN$/icons/folder.png"));
         folder_loaded = true;
         return folder;
     }

@@ -1,7 +1,8 @@
 #include "content/menu_contents.h"
 
-#include "config/picture_file.h"
+#include "config/picture_cache.h"
 #include "config/strings.h"
+#include "model.h"
 
 #include <cstdio>
 
@@ -31,14 +32,12 @@ void add_commands(Menu& menu, const std::vector<Command>& commands, int kind, bo
 
 }  // namespace
 
-Surface load_thumbnail(const std::string& text) {
+SharedSurface load_thumbnail(const std::string& text) {
     const std::string path = expand_path_macros(text);
-    Surface loaded = load_picture(path);
-    if (!loaded) {
-        std::fprintf(stderr, "*** ERROR: %s failed to load\n", path.c_str());
-        return {};
-    }
-    return Surface(SDL_DisplayFormatAlpha(loaded.get()));
+    // Every entry that names one picture (the default icon of many Groups) holds the one decoding.
+    SharedSurface picture = shared_picture(&model.pictures, path);
+    if (!picture) std::fprintf(stderr, "*** ERROR: %s failed to load\n", path.c_str());
+    return picture;
 }
 
 ContentItem make_command_item(const Command& command) {

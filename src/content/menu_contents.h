@@ -15,7 +15,7 @@ ContentItem make_bookmark_item(const Bookmark& bookmark);
 
 // The image of a thumbnail text: expanded, loaded and converted; logs "*** ERROR: %s failed to load\n"
 // and returns nothing when it does not load.
-Surface load_thumbnail(const std::string& text);
+SharedSurface load_thumbnail(const std::string& text);
 
 // Adders: one entry per source record, in order, with the index running from 0.
 void add_group_commands(Menu& menu, const Group& group);

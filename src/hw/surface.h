@@ -53,3 +53,25 @@ struct FontClose {
     void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
 };
 using FontFace = std::unique_ptr<TTF_Font, FontClose>;
+
+// A font that several Fonts may hold at once, as the menus that name one file at one size do:
+// closed once, when the last of them lets go. Nothing changes a face's style once it is open, so
+// sharing it changes no drawing.
+class SharedFont {
+public:
+    SharedFont() = default;
+    SharedFont(std::nullptr_t) {}
+    SharedFont(FontFace owned) : handle_(std::move(owned)) {}
+    // Takes the font over; TTF_CloseFont closes it once nobody holds it any more.
+    void reset(TTF_Font* font = nullptr) {
+        if (font) handle_.reset(font, FontClose{});
+        else handle_.reset();
+    }
+    TTF_Font* get() const { return handle_.get(); }
+    explicit operator bool() const { return handle_ != nullptr; }
+    long holders() const { return handle_.use_count(); }
+    friend bool operator==(const SharedFont& font, std::nullptr_t) { return !font; }
+
+private:
+    std::shared_ptr<TTF_Font> handle_;
+};

@@ -1,12 +1,26 @@
 #include "render/drawing_caches.h"
 
-const BackgroundCache& background_copies(BackgroundCache& cache, const Background& background) {
-    if (cache.opaque.size() == background.image.size()) return cache;
-    cache = BackgroundCache{};
-    for (const Surface& image : background.image) {
-        cache.opaque.emplace_back(SDL_DisplayFormat(image.get()));
-        cache.solid.push_back(solid_surface(image.get()));
+const BackgroundCache& background_copies(BackgroundCache& cache, const Background& background, std::size_t i) {
+    const std::size_t n = background.image.size();
+    if (cache.made.size() != n) {
+        cache = BackgroundCache{};
+        cache.opaque.resize(n);
+        cache.solid.resize(n, false);
+        cache.made.resize(n, false);
     }
+    if (i >= n || cache.made[i]) return cache;
+    cache.made[i] = true;
+    SDL_Surface* image = background.image[i].get();
+    if (!image) return cache;
+    // A picture named again shares the copy made for it before.
+    for (std::size_t j = 0; j < n; ++j) {
+        if (j == i || !cache.made[j] || !background.image[j].decoded() || background.image[j].get() != image) continue;
+        cache.opaque[i] = cache.opaque[j];
+        cache.solid[i] = cache.solid[j];
+        return cache;
+    }
+    cache.opaque[i].reset(SDL_DisplayFormat(image));
+    cache.solid[i] = solid_surface(image);
     return cache;
 }
 

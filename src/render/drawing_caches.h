@@ -25,10 +25,12 @@ struct FloaterCache {
 // Each background image again, in the screen's format without alpha channel (empty where the copy
 // could not be made). The images keep per-pixel alpha, and a blit heeds a surface's own alpha only
 // for a source without alpha channel, so the cross-fade draws its incoming image from these. Made
-// for every image at once, the first time one is asked for.
+// for each image the first time it is asked for (its picture is decoded then); images of one
+// picture share one copy.
 struct BackgroundCache {
-    std::vector<Surface> opaque;
+    std::vector<SharedSurface> opaque;
     std::vector<bool> solid;  // whether each image is opaque everywhere: then drawn from its copy
+    std::vector<bool> made;   // whether the copy and solid were made for each image
 };
 
 struct DrawingCaches {
@@ -38,8 +40,9 @@ struct DrawingCaches {
     std::vector<MenuCache> keyboard;     // by layout index
 };
 
-// The background's copies, made when its images have none yet.
-const BackgroundCache& background_copies(BackgroundCache& cache, const Background& background);
+// The background's copies, those of image i made when it has none yet (nothing for an index the
+// background has no image at).
+const BackgroundCache& background_copies(BackgroundCache& cache, const Background& background, std::size_t i);
 // The layer's backing copy, made from its image when there is none yet; nothing without an image
 // (or when the copy cannot be made).
 SDL_Surface* layer_backing(LayerCache& cache, const Layer& layer);

@@ -2,6 +2,7 @@
 // What drawing a Menu keeps from frame to frame and may throw away: its rendered contents and the
 // selected Font's underlay stretched to a cell. Held per menu by its drawing's owner
 // (render/drawing_caches.h); nothing of the skin or the listing is kept here.
+#include "config/picture_cache.h"
 #include "hw/surface.h"
 
 #include <SDL/SDL.h>
@@ -55,4 +56,7 @@ struct StretchedUnderlay {
 struct MenuCache {
     RenderedContents rendered;           // replaced by every render_menu_contents
     StretchedUnderlay selected_underlay;  // made by draw_selected_item
+    // The pictures decoded once per file (the skin's default icon for items without a picture),
+    // set by the caches' owner; without it such a picture is decoded for this menu alone.
+    PictureCache* pictures = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "render/menu_render.h"
 
 #include "config/paths.h"
+#include "config/picture_cache.h"
 #include "config/picture_file.h"
 #include "config/strings.h"
 #include "render/primitives.h"
@@ -142,6 +143,7 @@ RenderedContents contents_of(Surface picture) {
 // loaded and scaled once, and the scaled form of each shared picture, made once, keyed by the
 // picture it was scaled from (which the key's entry holds, so the key names that one picture).
 struct RenderPictures {
+    PictureCache* shared = nullptr;  // the pictures decoded once per file, the default icon among them
     bool default_tried = false;
     SharedSurface default_icon;
     std::map<SDL_Surface*, std::pair<SharedSurface, SharedSurface>> scaled;
@@ -151,7 +153,7 @@ SharedSurface scaled_default_icon(RenderPictures& pictures, int icon_size) {
     if (pictures.default_tried) return pictures.default_icon;
     pictures.default_tried = true;
     const std::string path = expand_path_macros(kDefaultIcon);
-    Surface loaded = load_picture(path);
+    const SharedSurface loaded = shared_picture(pictures.shared, path);
     if (!loaded) {
         std::fprintf(stderr, "*** ERROR: %s failed to load\n", path.c_str());
         return nullptr;
@@ -428,7 +430,7 @@ GridCell grid_cell(const Grid& grid, int index) {
 
 namespace {
 
-void render_contents(Menu& menu, RenderedContents& rendered) {
+void render_contents(Menu& menu, RenderedContents& rendered, PictureCache* shared) {
     const Grid grid = menu_grid(menu);
     rendered = RenderedContents{};
 
@@ -459,6 +461,7 @@ void render_contents(Menu& menu, RenderedContents& rendered) {
     // Every item is logged and given its picture now, in list order; its pixels are drawn when a
     // frame first shows its tile.
     RenderPictures pictures;
+    pictures.shared = shared;
     Box images;
     for (int i = 0; i < static_cast<int>(menu.content.size()); ++i) {
         const Box box = prepare_item(menu, b, i, pictures);
@@ -491,7 +494,7 @@ void render_menu_contents(Menu& menu, MenuCache& cache, unsigned& contents_chang
     std::fprintf(stderr, "Rendering Contents...\n");
     ++contents_changes;
     try {
-        render_contents(menu, cache.rendered);
+        render_contents(menu, cache.rendered, cache.pictures);
     } catch (const std::bad_alloc&) {
         // What was drawn so far is let go; the menu shows nothing until it is rendered again.
         cache.rendered = RenderedContents{};
@@ -655,7 +658,7 @@ void draw_selected_item(SDL_Surface* screen, Menu& menu, MenuCache& cache, int s
 
     // 2. The highlight behind the image, and the image.
     if (b.icontype == 1) {
-        if (!item.thumbnail) item.thumbnail = load_picture(expand_path_macros(kDefaultIcon));
+        if (!item.thumbnail) item.thumbnail = shared_picture(cache.pictures, expand_path_macros(kDefaultIcon));
         if (b.underlay.visible && b.underlay.image) {
             SDL_Surface* image = b.underlay.image.get();
             long long x = static_cast<long long>(cx) + b.underlay.offset.x;

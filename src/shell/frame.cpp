@@ -115,18 +115,18 @@ SDL_Surface* background_image(int index) {
 // The image's copy in the screen's format without alpha channel, where there is one.
 SDL_Surface* opaque_image(int index) {
     const auto& images = model.skin.background.image;
-    const auto& opaque = background_copies(model.drawing.background, model.skin.background).opaque;
     if (images.empty() || index < 0) return nullptr;
     const std::size_t i = static_cast<std::size_t>(index) % images.size();
+    const auto& opaque = background_copies(model.drawing.background, model.skin.background, i).opaque;
     return i < opaque.size() ? opaque[i].get() : nullptr;
 }
 
 // Whether every pixel of the image is fully opaque: then its opaque copy shows the same pixels.
 bool solid_image(int index) {
     const auto& images = model.skin.background.image;
-    const auto& solid = background_copies(model.drawing.background, model.skin.background).solid;
     if (images.empty() || index < 0) return false;
     const std::size_t i = static_cast<std::size_t>(index) % images.size();
+    const auto& solid = background_copies(model.drawing.background, model.skin.background, i).solid;
     return i < solid.size() && solid[i] && opaque_image(index);
 }
 

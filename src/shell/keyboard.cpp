@@ -308,6 +308,7 @@ void show_layout_first_time(Menu& layout, MenuCache& cache) {
     std::fprintf(stderr, "*** ADDING Commands from OSK layout\n");
     add_menu_commands(layout);
     std::fprintf(stderr, "*** RENDERING OSK\n");
+    cache.pictures = &model.pictures;
     render_menu_contents(layout, cache, model.frame.contents_changes);
 }
 

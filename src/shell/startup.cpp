@@ -4,6 +4,7 @@
 #include "config/keyboard_file.h"
 #include "config/limits.h"
 #include "config/log.h"
+#include "config/picture_cache.h"
 #include "config/skin.h"
 #include "config/strings.h"
 #include "content/resume_state.h"
@@ -90,9 +91,11 @@ std::optional<int> start_frontend(int scale) {
     flush_log();  // each stage's lines are in the log before the next stage runs
     load_configuration(model.config, model.paths);
     flush_log();
-    if (!load_skin(model.paths, model.skin)) return 1;
+    if (!load_skin(model.paths, model.skin, model.pictures)) return 1;
     flush_log();
-    load_keyboard(model.paths, model.keyboard);
+    load_keyboard(model.paths, model.keyboard, model.pictures);
+    // The skin's pictures that did not fit their budget, named once both files are read.
+    if (const std::string over = skin_budget_line(model.pictures); !over.empty()) std::fprintf(stderr, "%s\n", over.c_str());
     flush_log();
     const std::string missing = check_skin_structure(model.skin);
     if (!missing.empty()) {

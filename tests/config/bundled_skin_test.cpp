@@ -29,7 +29,7 @@ protected:
         fs::create_directories(model.paths.skin_dir + "/fonts");
         for (const char* font : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf"})
             fs::copy_file(std::string("/usr/share/fonts/truetype/dejavu/") + font, model.paths.skin_dir + "/fonts/" + font);
-        ASSERT_TRUE(load_skin(model.paths, model.skin));
+        ASSERT_TRUE(load_skin(model.paths, model.skin, model.pictures));
         ASSERT_GE(model.skin.layers.size(), 5u);
     }
 };

@@ -53,9 +53,9 @@ const Loader kLoaders[] = {
      "error: could not parse conf_quillmate.xml\n", [] { load_configuration(model.config, model.paths); },
      [] { return model.config.commands.size(); }},
     {"skin", "skin/test/skin_quillmate.xml", "quillmate", "<layer/>",
-     "*** ERROR: Could not parse skin_quillmate.xml\n", [] { load_skin(model.paths, model.skin); }, [] { return model.skin.layers.size(); }},
+     "*** ERROR: Could not parse skin_quillmate.xml\n", [] { load_skin(model.paths, model.skin, model.pictures); }, [] { return model.skin.layers.size(); }},
     {"keyboard", "skin/test/osk_quillmate.xml", "OSK", "<menu/>", "error: could not parse osk_quillmate.xml\n",
-     [] { load_keyboard(model.paths, model.keyboard); }, [] { return model.keyboard.size(); }},
+     [] { load_keyboard(model.paths, model.keyboard, model.pictures); }, [] { return model.keyboard.size(); }},
 };
 
 TEST_F(HostileDocumentTest, DocumentsThatDeclareEntitiesAreRefusedAsUnparsable) {

@@ -24,7 +24,7 @@ protected:
         return load_written();
     }
     Logs load_written() {
-        return capture_logs([] { load_keyboard(model.paths, model.keyboard); });
+        return capture_logs([] { load_keyboard(model.paths, model.keyboard, model.pictures); });
     }
     // The label of each layout's first key, one per layout, in list order.
     static std::vector<std::string> first_labels() {

@@ -393,3 +393,23 @@ TEST_F(SkinCheck, EveryBoundHoldsAtItsEdgesAndNotOneBeyond) {
 }
 
 }  // namespace
+
+// Pictures beyond the budget the skin's pictures share are named where they stand, each file once,
+// and the total follows. A 2048x1024 picture takes 8 MiB decoded: three fit in 24 MiB.
+TEST_F(SkinCheck, PicturesBeyondTheBudgetAreNamedWithTheTotal) {
+    for (int i = 0; i < 4; ++i) save_image(model.paths.skin_dir + "/big" + std::to_string(i) + ".bmp", 2048, 1024);
+    std::string images;
+    for (int i : {0, 1, 0, 2, 3}) images += "<image>$SKIN$/big" + std::to_string(i) + ".bmp</image>\n";
+    const std::size_t at = replace_after(skin, "<background>", "<image>$SKIN$/bg.png</image>\n", images);
+    // bg.png is named no more; layer.png and bar.png come after the big pictures and fit no more.
+    const std::string file = "skin/test/skin_quillmate.xml:";
+    const std::vector<std::string> lines = check();
+    ASSERT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[0], file + std::to_string(line_at(skin, at) + 4) +
+                            ": the image \"$SKIN$/big3.bmp\" (8.0 MiB decoded) does not fit in the 24.0 MiB the "
+                            "skin's pictures share; it is left out");
+    EXPECT_NE(lines[1].find("\"$SKIN$/layer.png\" (0.3 MiB decoded) does not fit"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("\"$SKIN$/bar.png\" (0.0 MiB decoded) does not fit"), std::string::npos) << lines[2];
+    EXPECT_EQ(lines[3], file + "0: the skin's pictures take 32.3 MiB decoded, more than the 24.0 MiB they share; "
+                               "3 pictures are left out");
+}

@@ -19,7 +19,7 @@ TEST_F(SkinFile, UnreadableFileIsReportedOnStdout) {
         if (c.text) write_skin(c.text);
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(load_skin(model.paths, model.skin)) << c.what;
+        EXPECT_FALSE(load_skin(model.paths, model.skin, model.pictures)) << c.what;
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "*** ERROR: Could not parse skin_quillmate.xml\n") << c.what;
         EXPECT_EQ(log.find("Starting to initialize skin."), std::string::npos) << c.what;
@@ -33,7 +33,7 @@ TEST_F(SkinFile, NoSkinNameMeansNoFile) {
     model.paths.skin_name.clear();
     model.paths.skin_dir.clear();
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(load_skin(model.paths, model.skin));
+    EXPECT_FALSE(load_skin(model.paths, model.skin, model.pictures));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "*** ERROR: Could not parse skin_quillmate.xml\n");
     EXPECT_EQ(model.skin.cpuspeed, 0);
 }
@@ -42,7 +42,7 @@ TEST_F(SkinFile, FileWithoutTopElementGivesNoRecordsAndNoLog) {
     write_skin("<theme><layer><speed>3</speed></layer><cpuspeed>100</cpuspeed></theme>");
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(load_skin(model.paths, model.skin));
+    EXPECT_TRUE(load_skin(model.paths, model.skin, model.pictures));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(model.skin.layers.empty());
@@ -64,7 +64,7 @@ TEST_F(SkinFile, WalksTheTopElementInDocumentOrder) {
         "</quillmate></theme>\n");
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(load_skin(model.paths, model.skin));
+    ASSERT_TRUE(load_skin(model.paths, model.skin, model.pictures));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Starting to initialize skin.\n"
               "Init Layer...\n...Success\n"
@@ -87,7 +87,7 @@ TEST_F(SkinFile, WalksTheTopElementInDocumentOrder) {
 TEST_F(SkinFile, CpuSpeedIsZeroWhenAbsent) {
     write_skin("<quillmate></quillmate>");
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(load_skin(model.paths, model.skin));
+    ASSERT_TRUE(load_skin(model.paths, model.skin, model.pictures));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Starting to initialize skin.\nSkin Processed. \n");
     EXPECT_EQ(model.skin.cpuspeed, 0);
 }
@@ -105,7 +105,7 @@ TEST_F(SkinFile, BackgroundElementsFillOneRecord) {
         "<offset><x>-4</x><y>0</y></offset></background>"
         "</quillmate>");
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(load_skin(model.paths, model.skin));
+    ASSERT_TRUE(load_skin(model.paths, model.skin, model.pictures));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Starting to initialize skin.\n"
               "Init Background...Init Clip......Success\nInit Vector......Success\n...Success\n"
@@ -120,11 +120,13 @@ TEST_F(SkinFile, BackgroundElementsFillOneRecord) {
     EXPECT_EQ(image_rgb(bg.image[1].get(), 0, 0).g, 255);
     EXPECT_EQ(image_rgb(bg.image[2].get(), 0, 0).b, 255);
     // Beside each one the drawing keeps its copy without alpha channel in the screen's format, for
-    // the cross-fade.
-    const BackgroundCache& copies = background_copies(model.drawing.background, bg);
-    ASSERT_EQ(copies.opaque.size(), 3u);
+    // the cross-fade, made when the image is first drawn.
+    BackgroundCache& copies = model.drawing.background;
     const SDL_Color expected[] = {{255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}};
     for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(i >= copies.opaque.size() || !copies.opaque[i]) << i;
+        background_copies(copies, bg, i);
+        ASSERT_EQ(copies.opaque.size(), 3u);
         ASSERT_TRUE(copies.opaque[i]) << i;
         EXPECT_EQ(copies.opaque[i]->format->Amask, 0u) << i;
         EXPECT_EQ(copies.opaque[i]->format->BitsPerPixel, screen()->format->BitsPerPixel) << i;
@@ -159,7 +161,7 @@ TEST_F(SkinFile, DialogElementsFillOneRecord) {
         "</dialog></quillmate>");
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(load_skin(model.paths, model.skin));
+    ASSERT_TRUE(load_skin(model.paths, model.skin, model.pictures));
     const std::string v = "Init Vector......Success\n";
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Starting to initialize skin.\n"

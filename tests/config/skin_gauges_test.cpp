@@ -90,7 +90,7 @@ TEST_F(SkinGauges, TheSkinFileHoldsAClockABatteryAndMenuPositions) {
                "<clock><format>%R</format><offset><x>160</x><y>4</y></offset></clock>"
                "<battery><charging> (charging)</charging><alignment>2</alignment></battery></quillmate>");
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(load_skin(model.paths, model.skin));
+    ASSERT_TRUE(load_skin(model.paths, model.skin, model.pictures));
     testing::internal::GetCapturedStderr();
     const Skin& skin = model.skin;
     ASSERT_EQ(skin.layers.size(), 1u);

@@ -41,12 +41,17 @@ TEST_F(SkinLayers, LayerReadsEachPositionTwice) {
     EXPECT_EQ(layer.current_menu, 0);
 }
 
-TEST_F(SkinLayers, LayerImageGivesTwoSeparateSurfaces) {
+// The image is decoded when it is first drawn; the backing, the drawing's working surface, is made
+// from it then.
+TEST_F(SkinLayers, LayerImageIsDecodedWhenFirstDrawn) {
     save_image(skin_dir + "/layer.bmp", 20, 10, 0, 0, 255);
     testing::internal::CaptureStderr();
     const Layer layer = init_layer(children_of("<layer><image>$SKIN$/layer.bmp</image></layer>"));
     testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(layer.image.named());
+    EXPECT_FALSE(layer.image.decoded());
     ASSERT_TRUE(layer.image);
+    EXPECT_TRUE(layer.image.decoded());
     // The drawing's backing copy is made from the image, a surface of its own.
     LayerCache cache;
     SDL_Surface* backing = layer_backing(cache, layer);

@@ -441,7 +441,7 @@ TEST_F(FolderScanTest, FileThumbnailsTakeTheCurrentBehaviorsIconSizeFolderIconsS
     ASSERT_NE(sub, nullptr);
     ASSERT_TRUE(sub->thumbnail);
     EXPECT_EQ(sub->thumbnail->w, kFolderIconWidth);
-    EXPECT_EQ(sub->thumbnail->format->BytesPerPixel, 3) << "the folder icon is kept as loaded";
+    EXPECT_EQ(sub->thumbnail->format->BytesPerPixel, 4) << "the folder icon, unscaled, as every shared picture";
 }
 
 // Items that show the same picture hold one surface between them: the skin's default icon (scaled
@@ -478,7 +478,7 @@ TEST_F(FolderScanTest, ItemsShowingTheSamePictureHoldOneSurface) {
     const ContentItem* text = find_item(menu, "f0.txt");
     ASSERT_TRUE(text && text->thumbnail);
     EXPECT_EQ(text->thumbnail->w, 8) << "the default icon scaled to the icon size";
-    EXPECT_EQ(find_item(menu, "one")->thumbnail->format->BytesPerPixel, 3) << "folder icons stay as loaded";
+    EXPECT_EQ(find_item(menu, "one")->thumbnail->w, kFolderIconWidth) << "folder icons stay unscaled";
     const ContentItem* own = find_item(menu, "own.png");
     ASSERT_TRUE(own && own->thumbnail);
     EXPECT_EQ(own->thumbnail.holders(), 1) << "a file's own picture is its own";

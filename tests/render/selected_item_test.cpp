@@ -343,6 +343,7 @@ TEST_F(SelectedItemTest, AnItemWithoutImageTakesTheDefaultIconUnscaled) {
     EXPECT_EQ(screen_rgba(65, 65), kBlue);
 
     std::remove((model.paths.skin_dir + "/icons/default.png").c_str());
+    model.pictures = PictureCache{};  // a new start, which finds the file gone
     menu.content[0].thumbnail.reset();
     SDL_FillRect(screen(), nullptr, 0);
     draw_selected_item(platform.screen, menu, cache, 0, 0, 0, kNothingToErase, model.shell.marquee);

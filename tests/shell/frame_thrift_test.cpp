@@ -92,8 +92,8 @@ protected:
         model.paths.base_dir = installation;
         model.paths.template_path = installation + "/tp.png";
         load_configuration(model.config, model.paths);
-        ASSERT_TRUE(load_skin(model.paths, model.skin));
-        load_keyboard(model.paths, model.keyboard);
+        ASSERT_TRUE(load_skin(model.paths, model.skin, model.pictures));
+        load_keyboard(model.paths, model.keyboard, model.pictures);
         ASSERT_EQ(check_skin_structure(model.skin), "");
         build_startup_menus();
         install_prompts();
