@@ -13,6 +13,23 @@ SDL_Rect pane_header_band(int x, int y, int w) {
                     static_cast<Uint16>(kHeaderHeight)};
 }
 
+SDL_Rect pane_header_band(int x, int y, const Menu& pane) {
+    SDL_Rect band = pane_header_band(x, y, pane.clip.w);
+    const GaugeText& text = pane.position.text;
+    TTF_Font* face = text.label.font.get();
+    if (!pane.position.shown || !face || pane.content.empty()) return band;
+    const long long top = static_cast<long long>(y) + text.offset.y;
+    if (top >= band.y + band.h || top + TTF_FontHeight(face) <= band.y) return band;
+    const std::string count = std::to_string(pane.content.size());
+    const long long width = text_width(face, count + "/" + count);
+    long long left = static_cast<long long>(x) + text.offset.x;
+    if (text.alignment == 2) left -= width;
+    else if (text.alignment == 1) left -= width / 2;
+    const long long room = left - kHeaderGap - band.x;
+    if (room < band.w) band.w = static_cast<Uint16>(std::clamp<long long>(room, 0, band.w));
+    return band;
+}
+
 void draw_pane_header(SDL_Surface* screen, const Font& font, const std::string& folder, const SDL_Rect& band) {
     TTF_Font* face = font.font.get();
     if (!screen || !face || folder.empty() || band.w == 0) return;

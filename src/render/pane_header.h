@@ -15,6 +15,9 @@ inline constexpr int kHeaderIndent = 12;
 
 // The band of the header of a pane whose window is at (x, y) on the screen, w wide.
 SDL_Rect pane_header_band(int x, int y, int w);
+// The same band for the pane, ending before where the pane's position text ("17/17") may stand in
+// it: its widest form for the pane's count, and a gap of kHeaderGap.
+SDL_Rect pane_header_band(int x, int y, const Menu& pane);
 // Draws folder in the band, blended in the Font's foreground colour, vertically centred, and
 // shortened at the front with "..." when it is wider than the band.
 void draw_pane_header(SDL_Surface* screen, const Font& font, const std::string& folder, const SDL_Rect& band);

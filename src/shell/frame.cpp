@@ -351,7 +351,7 @@ void draw_pane_headers(SDL_Surface* screen, const Layer& layer) {
         const Menu& pane = layer.menu[p];
         const long long x = static_cast<long long>(layer.position.x) + layer.clip.x + pane.clip.x;
         const long long y = static_cast<long long>(layer.position.y) + layer.clip.y + pane.clip.y;
-        draw_pane_header(screen, pane.normal, folders[p], pane_header_band(clamp_to_int(x), clamp_to_int(y), pane.clip.w));
+        draw_pane_header(screen, pane.normal, folders[p], pane_header_band(clamp_to_int(x), clamp_to_int(y), pane));
     }
 }
 

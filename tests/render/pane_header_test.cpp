@@ -1,0 +1,52 @@
+#include "render/pane_header.h"
+
+#include "render/render_fixtures.h"
+#include "render/text_fit.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class PaneHeaderTest : public SdlTest {};
+
+// A pane's folder and its position text share the header: the folder's band ends before the
+// widest position text the pane's count gives, wherever that text is aligned, and keeps its whole
+// width where there is no position text in the band.
+TEST_F(PaneHeaderTest, TheFolderEndsBeforeThePositionText) {
+    Menu pane;
+    pane.clip = Clip{0, 0, 148, 150};
+    pane.content.resize(17);
+    pane.position.text.label = make_font(9, 2);
+    pane.position.text.offset = Vector{142, -17};
+    TTF_Font* face = pane.position.text.label.font.get();
+    ASSERT_NE(face, nullptr);
+    const int widest = text_width(face, "17/17");
+    const SDL_Rect whole = pane_header_band(10, 40, pane.clip.w);
+    struct Case {
+        const char* what;
+        bool shown;
+        int alignment;
+        int y;
+        int right;  // where the band should end
+    };
+    const Case cases[] = {
+        {"right-aligned", true, 2, -17, 10 + 142 - widest - kHeaderGap},
+        {"centred", true, 1, -17, 10 + 142 - widest / 2 - kHeaderGap},
+        {"left-aligned", true, 0, -17, 10 + 142 - kHeaderGap},
+        {"below the band", true, 2, 4, whole.x + whole.w},
+        {"no position", false, 2, -17, whole.x + whole.w},
+    };
+    for (const Case& c : cases) {
+        pane.position.shown = c.shown;
+        pane.position.text.alignment = c.alignment;
+        pane.position.text.offset.y = c.y;
+        const SDL_Rect band = pane_header_band(10, 40, pane);
+        EXPECT_EQ(band.x, whole.x) << c.what;
+        EXPECT_EQ(band.x + band.w, c.right) << c.what;
+    }
+}
+
+}  // namespace
