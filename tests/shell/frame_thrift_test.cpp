@@ -283,7 +283,7 @@ TEST_F(FrameThriftTest, ALabelAFewPixelsWiderThanItsCellLeavesTheScreenStill) {
         const std::vector<std::uint64_t> plain = run(false, narrowed + still);
         const std::vector<std::uint64_t> unused = run(true, narrowed);
         ASSERT_FALSE(unused.empty());
-        const unsigned composed = model.frame.composed;
+        const unsigned composed = model.frame.composed + model.frame.composed_in_part;
         std::vector<std::uint64_t> thrifty = unused;
         for (const Step& step : still) {
             recording().tick += step.ms;
@@ -291,10 +291,11 @@ TEST_F(FrameThriftTest, ALabelAFewPixelsWiderThanItsCellLeavesTheScreenStill) {
             thrifty.push_back(screen_hash(platform.screen));
         }
         ASSERT_EQ(thrifty, plain) << "the screens differ";
+        const unsigned drawn = model.frame.composed + model.frame.composed_in_part;
         if (over <= 5)
-            EXPECT_EQ(model.frame.composed, composed) << "every still pass is a clean one";
+            EXPECT_EQ(drawn, composed) << "every still pass is a clean one";
         else
-            EXPECT_GT(model.frame.composed, composed + 50) << "the label slides";
+            EXPECT_GT(drawn, composed + 50) << "the label slides";
     }
 }
 
