@@ -9,6 +9,7 @@
 #include "bench_support.h"
 #include "hw/video.h"
 #include "model.h"
+#include "render/menu_render.h"
 #include "shell/frame.h"
 #include "shell/main_loop.h"
 
@@ -33,6 +34,8 @@ std::string installation;
 // screen shown in a window of the scale.
 bool start_frontend(int scale = 1) {
     Quiet quiet(true);
+    // Scanning a folder leaves the program in it; it starts in its base directory.
+    if (chdir(installation.c_str()) != 0) return false;
     model = Model{};
     platform = Platform{};
     use_bench_device();
@@ -115,7 +118,7 @@ void BM_ChangedPass(benchmark::State& state) {
     }
     Layer& group = model.skin.layers[kGroupLayer];
     group.target = group.endposition;
-    const unsigned composed = model.frame.composed;
+    const unsigned composed = model.frame.composed + model.frame.composed_in_part;
     for (auto _ : state) {
         if (group.position.x == group.target.x && group.position.y == group.target.y)
             group.target = group.target.x == group.endposition.x ? group.startposition : group.endposition;
@@ -123,7 +126,8 @@ void BM_ChangedPass(benchmark::State& state) {
         model.shell.rate = 60.0f;
         measured_pass();
     }
-    if (model.frame.composed - composed != state.iterations()) state.SkipWithError("a slide pass was clean");
+    if (model.frame.composed + model.frame.composed_in_part - composed != state.iterations())
+        state.SkipWithError("a slide pass was clean");
 }
 BENCHMARK(BM_ChangedPass)->Unit(benchmark::kMicrosecond);
 
@@ -169,8 +173,15 @@ bool start_in_bookmarks(int extra = 0) {
         press(key);
         settle();
     }
+    // The listing made ten times as long, so that its window scrolls.
     Menu* menu = current_menu_of(model.shell.current_layer);
-    return model.shell.current_layer == kBookmarkLayer && menu && menu->content.size() > 8;
+    if (model.shell.current_layer != kBookmarkLayer || !menu || menu->content.empty()) return false;
+    const std::vector<ContentItem> items = menu->content;
+    for (int copy = 1; copy < 10; ++copy) menu->content.insert(menu->content.end(), items.begin(), items.end());
+    const Layer& layer = *layer_at(kBookmarkLayer);
+    render_menu_contents(*menu, *menu_cache(kBookmarkLayer, layer.current_menu), model.frame.contents_changes);
+    settle();
+    return true;
 }
 
 // Every pass of scrolls back and forth, the press that starts each included: down by a row or a
