@@ -956,9 +956,12 @@ void show_frame() {
     parts = changed;
     if (buffers > 1) parts.insert(parts.end(), frame.pending.begin(), frame.pending.end());
     join(parts);
+    // Past half the screen, composing the rectangles one by one costs more than the whole frame;
+    // so far so does a slide, whose rectangles each draw every text of the frame again.
+    long long area = 0;
+    for (const SDL_Rect& r : parts) area += area_of(r);
     if (frame.owed_paints == 0 && !parts.empty() &&
-        (std::any_of(parts.begin(), parts.end(), [](const SDL_Rect& r) { return area_of(r) == area_of(kWholeScreen); }) ||
-         !compose_parts(key, under_menus, covered, parts)))
+        (2 * area > area_of(kWholeScreen) || model.shell.moving || !compose_parts(key, under_menus, covered, parts)))
         frame.owed_paints = 1;
     const SDL_Rect rate = rate_text_rect();
     if (frame.owed_paints > 0) {
