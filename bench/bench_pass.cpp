@@ -1,12 +1,15 @@
 // Passes of the main loop on the bundled skin, with the top menu shown: one that draws nothing (as
 // while the pass rate is below 30), a clean one (nothing changed but the rate text), one of a
-// slide, and the whole frame composed alone.
+// slide, and the whole frame composed alone; in the bookmark layer, the passes of a scroll by a
+// row and of a page step, also with extra layers and floaters on the screen; and a plain copy of
+// the whole screen for scale.
 #include "config/configuration.h"
 #include "config/keyboard_file.h"
 #include "config/skin.h"
 #include "bench_support.h"
 #include "hw/video.h"
 #include "model.h"
+#include "render/menu_render.h"
 #include "shell/frame.h"
 #include "shell/main_loop.h"
 
@@ -31,6 +34,8 @@ std::string installation;
 // screen shown in a window of the scale.
 bool start_frontend(int scale = 1) {
     Quiet quiet(true);
+    // Scanning a folder leaves the program in it; it starts in its base directory.
+    if (chdir(installation.c_str()) != 0) return false;
     model = Model{};
     platform = Platform{};
     use_bench_device();
@@ -51,6 +56,12 @@ bool start_frontend(int scale = 1) {
 // (bench/pass_instructions.sh).
 [[gnu::noinline]] void measured_pass() {
     run_pass();
+    benchmark::DoNotOptimize(platform.screen->pixels);
+}
+
+// The copy BM_FrameCopy measures in place of a pass, counted by callgrind as a pass is.
+[[gnu::noinline]] void measured_pass(SDL_Surface* from) {
+    SDL_BlitSurface(from, nullptr, platform.screen, nullptr);
     benchmark::DoNotOptimize(platform.screen->pixels);
 }
 
@@ -107,7 +118,7 @@ void BM_ChangedPass(benchmark::State& state) {
     }
     Layer& group = model.skin.layers[kGroupLayer];
     group.target = group.endposition;
-    const unsigned composed = model.frame.composed;
+    const unsigned composed = model.frame.composed + model.frame.composed_in_part;
     for (auto _ : state) {
         if (group.position.x == group.target.x && group.position.y == group.target.y)
             group.target = group.target.x == group.endposition.x ? group.startposition : group.endposition;
@@ -115,9 +126,127 @@ void BM_ChangedPass(benchmark::State& state) {
         model.shell.rate = 60.0f;
         measured_pass();
     }
-    if (model.frame.composed - composed != state.iterations()) state.SkipWithError("a slide pass was clean");
+    if (model.frame.composed + model.frame.composed_in_part - composed != state.iterations())
+        state.SkipWithError("a slide pass was clean");
 }
 BENCHMARK(BM_ChangedPass)->Unit(benchmark::kMicrosecond);
+
+// A key pressed and let go, taken by the next pass.
+void press(SDLKey key) {
+    for (Uint8 type : {Uint8(SDL_KEYDOWN), Uint8(SDL_KEYUP)}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key;
+        SDL_PushEvent(&e);
+    }
+}
+
+// Passes until nothing moves or scrolls any more.
+void settle() {
+    for (int i = 0; i < 2000 && (i < 2 || model.shell.moving || model.shell.scrolling); ++i) {
+        model.shell.rate = 60.0f;
+        run_pass();
+    }
+}
+
+// The bookmark layer's list shown, with extra layers and as many floaters: each a band of the
+// status floater's picture along the bottom edge, beside the list, as a skin's decorations are.
+bool start_in_bookmarks(int extra = 0) {
+    if (!start_frontend()) return false;
+    Skin& skin = model.skin;
+    SDL_Surface* band = skin.floaters.front().image.get();
+    for (int i = 0; i < extra; ++i) {
+        Layer layer;
+        layer.image.reset(SDL_ConvertSurface(band, band->format, band->flags));
+        layer.clip = Clip{0, 0, static_cast<Uint16>(band->w), 16};
+        layer.position = layer.target = layer.startposition = layer.endposition = Vector{0, 224};
+        skin.layers.push_back(std::move(layer));
+        Floater floater;
+        floater.image.reset(SDL_ConvertSurface(band, band->format, band->flags));
+        floater.clip = Clip{0, 0, static_cast<Uint16>(band->w), 16};
+        floater.position = floater.target = floater.startposition = floater.endposition = Vector{0, 224};
+        skin.floaters.push_back(std::move(floater));
+    }
+    for (SDLKey key : {SDLK_RIGHT, SDLK_RIGHT, SDLK_c}) {
+        press(key);
+        settle();
+    }
+    // The listing made ten times as long, so that its window scrolls.
+    Menu* menu = current_menu_of(model.shell.current_layer);
+    if (model.shell.current_layer != kBookmarkLayer || !menu || menu->content.empty()) return false;
+    const std::vector<ContentItem> items = menu->content;
+    for (int copy = 1; copy < 10; ++copy) menu->content.insert(menu->content.end(), items.begin(), items.end());
+    const Layer& layer = *layer_at(kBookmarkLayer);
+    render_menu_contents(*menu, *menu_cache(kBookmarkLayer, layer.current_menu), model.frame.contents_changes);
+    settle();
+    return true;
+}
+
+// Every pass of scrolls back and forth, the press that starts each included: down by a row or a
+// page and up again, pass after pass.
+void scroll_passes(benchmark::State& state, SDLKey forward, SDLKey back, int extra) {
+    if (!start_in_bookmarks(extra)) {
+        state.SkipWithError("the bundled installation does not reach its bookmark list");
+        return;
+    }
+    bool ahead = false;
+    long long scrolls = 0;
+    for (auto _ : state) {
+        if (!model.shell.scrolling) {
+            press(ahead ? back : forward);
+            ahead = !ahead;
+            ++scrolls;
+        }
+        model.shell.rate = 60.0f;
+        measured_pass();
+    }
+    state.counters["passes_a_scroll"] = static_cast<double>(state.iterations()) / static_cast<double>(scrolls);
+}
+
+void BM_ScrollPass(benchmark::State& state) {
+    scroll_passes(state, SDLK_DOWN, SDLK_UP, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_ScrollPass)->Arg(0)->Arg(5)->Arg(20)->Arg(80)->Unit(benchmark::kMicrosecond);
+
+void BM_PageStepPass(benchmark::State& state) { scroll_passes(state, SDLK_f, SDLK_a, 0); }
+BENCHMARK(BM_PageStepPass)->Unit(benchmark::kMicrosecond);
+
+// The bookmark layer slides out and in again: the press that starts each slide included.
+void BM_SlidePass(benchmark::State& state) {
+    if (!start_in_bookmarks()) {
+        state.SkipWithError("the bundled installation does not reach its bookmark list");
+        return;
+    }
+    bool out = false;
+    for (auto _ : state) {
+        if (!model.shell.moving) {
+            press(out ? SDLK_c : SDLK_x);
+            out = !out;
+        }
+        model.shell.rate = 60.0f;
+        measured_pass();
+    }
+}
+BENCHMARK(BM_SlidePass)->Unit(benchmark::kMicrosecond);
+
+// A plain copy of the whole 320x240 screen from a surface of its format, for scale.
+void BM_FrameCopy(benchmark::State& state) {
+    if (!start_frontend()) {
+        state.SkipWithError("the bundled installation does not start");
+        return;
+    }
+    SDL_Surface* screen = platform.screen;
+    SDL_PixelFormat* f = screen->format;
+    Surface copy(SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask));
+    if (!copy) {
+        state.SkipWithError("no surface for the copy");
+        return;
+    }
+    for (auto _ : state) measured_pass(copy.get());
+}
+BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawFrame(benchmark::State& state) {
     if (!start_frontend()) {

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Instructions of one pass of the main loop, counted by callgrind (the count repeats from run to
-# run, unlike a time on a shared machine): a clean pass on the idle top menu and a pass of a slide,
-# as bench_pass measures them in time. Given a second bench_pass, counts the same for it.
+# run, unlike a time on a shared machine): a clean pass on the idle top menu, a pass of a slide,
+# the passes of a scroll by a row and of a page step in the bookmark list (also with 5, 20 and 80
+# extra layers and floaters), and a plain copy of the whole screen for scale, as bench_pass
+# measures them in time. Given a second bench_pass, counts the same for it; a case it lacks is
+# reported as such. BENCHMARKS (names separated by spaces) chooses the cases.
 # Usage: bench/pass_instructions.sh BENCH_PASS [OTHER_BENCH_PASS]
 set -euo pipefail
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/quillmate-cg-XXXXXX")
@@ -18,12 +21,14 @@ per_pass() {
     id=$(grep -m1 -E '^c?fn=\([0-9]+\) .*measured_pass' "$out" | sed -E 's/^c?fn=\(([0-9]+)\).*/\1/')
     calls=$(grep -A1 "^cfn=($id)" "$out" | sed -n 's/^calls=\([0-9]*\).*/\1/p' | awk '{ n += $1 } END { print n }')
     total=$(sed -n 's/^totals: *\([0-9]*\).*/\1/p; s/^summary: *\([0-9]*\).*/\1/p' "$out" | head -n 1)
-    echo $((total / calls))
+    if [ -z "$calls" ] || [ "$calls" -eq 0 ]; then echo "not measured"; else echo $((total / calls)); fi
 }
+
+cases=${BENCHMARKS:-"BM_CleanPass BM_ChangedPass BM_SlidePass BM_ScrollPass/0 BM_PageStepPass BM_ScrollPass/5 BM_ScrollPass/20 BM_ScrollPass/80 BM_FrameCopy"}
 
 for binary in "$@"; do
     binary=$(realpath "$binary")
-    for benchmark in BM_CleanPass BM_ChangedPass; do
+    for benchmark in $cases; do
         printf '%s %s: %s instructions a pass\n' "$binary" "$benchmark" "$(per_pass "$binary" "$benchmark")"
     done
 done

@@ -136,6 +136,27 @@ struct Frame {
     // takes no allocation in every pass.
     FrameKey next_key;
     std::vector<std::size_t> under_menus;
+    // Where each part of a key ends: the head (the background and what the whole frame hangs on),
+    // per index the layer's and the floater's part, and the objects; the rest is the selection's.
+    // Those of the composed frame's key, and of the next one.
+    struct KeyParts {
+        std::size_t head = 0;
+        std::vector<std::size_t> under;        // layer i's menus start here
+        std::vector<std::size_t> layer_begin;  // layer i's part
+        std::vector<std::size_t> layer_end;    // and floater i's begins here
+        std::vector<std::size_t> floater_end;
+        std::size_t objects = 0;
+    };
+    KeyParts parts, next_parts;
+    // Where the frame on the screen drew each part, to be redrawn when the part changes: per
+    // layer all of it and its menus alone, per floater, and the selection's windows.
+    std::vector<std::vector<SDL_Rect>> layer_areas, menu_areas, floater_areas;
+    std::vector<SDL_Rect> selection_areas;
+    // What changed in the last frame, which the screen's other buffer still lacks.
+    std::vector<SDL_Rect> pending;
+    // The part of the screen the composing draws into: all of it, or one changed rectangle.
+    SDL_Rect region{0, 0, 320, 240};
+    unsigned composed_in_part = 0;  // frames of which only the changed rectangles were composed
     SDL_Rect rate_rects[2]{};        // where the last two rate texts were drawn, the latest first
     GaugeTexts gauges;
 };

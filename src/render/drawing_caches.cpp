@@ -25,7 +25,11 @@ const BackgroundCache& background_copies(BackgroundCache& cache, const Backgroun
 }
 
 SDL_Surface* layer_backing(LayerCache& cache, const Layer& layer) {
-    if (!cache.backing && layer.image) cache.backing.reset(SDL_DisplayFormatAlpha(layer.image.get()));
+    // In the screen's format without alpha channel: taking it and erasing with it are plain copies.
+    if (!cache.backing && layer.image) {
+        cache.backing.reset(SDL_DisplayFormat(layer.image.get()));
+        if (cache.backing) SDL_SetAlpha(cache.backing.get(), 0, 255);
+    }
     return cache.backing.get();
 }
 

@@ -12,8 +12,9 @@
 
 struct LayerCache {
     PictureParts parts;  // of the layer's image
-    // A copy of the screen under the layer, taken when the selection needs it; made from the
-    // layer's image the first time the layer is drawn.
+    // A copy of the screen under the layer's menus, in the screen's format, taken when the
+    // selection needs it: the selection erases with it, and a pass that redraws only a menu's
+    // window starts from it. Made from the layer's image the first time the layer is drawn.
     Surface backing;
     std::vector<MenuCache> menus;  // by menu index
 };

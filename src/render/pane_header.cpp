@@ -35,8 +35,14 @@ void draw_pane_header(SDL_Surface* screen, const Font& font, const std::string& 
     if (!screen || !face || folder.empty() || band.w == 0) return;
     const std::string shown = fit_front(face, folder, band.w);
     const int y = band.y + (band.h - TTF_FontHeight(face)) / 2;
-    SDL_Rect clip = band;
+    // Within the clip the caller set, which is put back afterwards.
+    SDL_Rect outer;
+    SDL_GetClipRect(screen, &outer);
+    const int x0 = std::max<int>(band.x, outer.x), y0 = std::max<int>(band.y, outer.y);
+    const int x1 = std::min<int>(band.x + band.w, outer.x + outer.w), y1 = std::min<int>(band.y + band.h, outer.y + outer.h);
+    if (x1 <= x0 || y1 <= y0) return;
+    SDL_Rect clip{static_cast<Sint16>(x0), static_cast<Sint16>(y0), static_cast<Uint16>(x1 - x0), static_cast<Uint16>(y1 - y0)};
     SDL_SetClipRect(screen, &clip);
     draw_text(screen, face, font.foreground, font.background, band.x, y, shown, nullptr, 2, 0);
-    SDL_SetClipRect(screen, nullptr);
+    SDL_SetClipRect(screen, &outer);
 }

@@ -162,13 +162,26 @@ bool on_screen(const Object& object) {
                            static_cast<long long>(object.position.y) + clip.y, clip.w, clip.h);
 }
 
-// A clip rectangle whose corner lies beyond 16 bits is kept at the end of them: off the screen,
-// rather than wrapped round onto it.
+// The rectangle (x, y, w, h) within the screen, and within the part of it being composed; empty
+// (w or h 0) where they do not meet.
+SDL_Rect within(const SDL_Rect& part, long long x, long long y, long long w, long long h) {
+    const long long x0 = std::max<long long>(x, part.x), y0 = std::max<long long>(y, part.y);
+    const long long x1 = std::min<long long>(x + std::max(w, 0LL), part.x + part.w);
+    const long long y1 = std::min<long long>(y + std::max(h, 0LL), part.y + part.h);
+    if (x1 <= x0 || y1 <= y0) return SDL_Rect{static_cast<Sint16>(part.x), static_cast<Sint16>(part.y), 0, 0};
+    return SDL_Rect{static_cast<Sint16>(x0), static_cast<Sint16>(y0), static_cast<Uint16>(x1 - x0),
+                    static_cast<Uint16>(y1 - y0)};
+}
+
+// Limits drawing to (x, y, w, h) within the part of the screen being composed. Positions may lie
+// anywhere an int reaches; the rectangle is worked out in 64 bits.
 void set_clip(SDL_Surface* screen, long long x, long long y, int w, int h) {
-    auto corner = [](long long v) { return static_cast<Sint16>(std::clamp<long long>(v, INT16_MIN, INT16_MAX)); };
-    SDL_Rect clip{corner(x), corner(y), static_cast<Uint16>(w), static_cast<Uint16>(h)};
+    SDL_Rect clip = within(model.frame.region, x, y, w, h);
     SDL_SetClipRect(screen, &clip);
 }
+
+// Drawing goes to the whole part of the screen being composed again.
+void reset_clip(SDL_Surface* screen) { SDL_SetClipRect(screen, &model.frame.region); }
 
 // Whether the cross-fade shows in this frame: a scroll or a movement cuts it short.
 bool fade_shows() {
@@ -243,17 +256,24 @@ Menu* marked_menu() {
 // pass.
 void frame_key(FrameKey& key, std::vector<std::size_t>& under_menus) {
     const Shell& shell = model.shell;
-    key.assign({model.frame.contents_changes, model.frame.inputs, shell.moving, shell.scrolling,
-                shell.letter_jump.open, shell.letter_jump.letter, model.frame.gauges.changes});
+    Frame::KeyParts& parts = model.frame.next_parts;
+    // Whether a scroll goes on shows only in the scroll offsets and in a cross-fade cut short.
+    key.assign({model.frame.contents_changes, model.frame.inputs, shell.moving, shell.letter_jump.open,
+                shell.letter_jump.letter, model.frame.gauges.changes});
     int x = 0, y = 0;
     background_place(x, y);
     key.insert(key.end(), {x, y, shell.current_image});
     if (fade_shows()) key.insert(key.end(), {shell.previous_image, shell.fade_alpha});
+    parts.head = key.size();
     auto& layers = model.skin.layers;
     auto& floaters = model.skin.floaters;
     under_menus.assign(layers.size(), 0);
     const std::size_t count = std::max(layers.size(), floaters.size());
+    parts.layer_begin.assign(count, 0);
+    parts.layer_end.assign(count, 0);
+    parts.floater_end.assign(count, 0);
     for (std::size_t i = 0; i < count; ++i) {
+        parts.layer_begin[i] = key.size();
         if (i < layers.size()) {
             const Layer& layer = layers[i];
             key.insert(key.end(), {layer.position.x, layer.position.y});
@@ -266,10 +286,16 @@ void frame_key(FrameKey& key, std::vector<std::size_t>& under_menus) {
                 // Its position shows its selection, also while another menu has the focus.
                 if (menu.position.shown) key.push_back(menu.selected_index);
             }
+            // The mark is drawn with its layer, so what lies under the layers above shows it.
+            if (static_cast<int>(i) == shell.return_layer)
+                if (Menu* menu = marked_menu()) key.insert(key.end(), {shell.return_layer, menu->selected_index});
         }
+        parts.layer_end[i] = key.size();
         if (i < floaters.size()) key.insert(key.end(), {floaters[i].position.x, floaters[i].position.y});
+        parts.floater_end[i] = key.size();
     }
-    if (Menu* menu = marked_menu()) key.insert(key.end(), {shell.return_layer, menu->selected_index});
+    parts.under = under_menus;
+    parts.objects = key.size();
     if (Menu* menu = selection_menu()) {
         const Layer& layer = *layer_at(shell.current_layer);
         key.insert(key.end(), {shell.current_layer, layer.current_menu, static_cast<long long>(menu->content.size()),
@@ -327,6 +353,15 @@ void draw_parts(SDL_Surface* screen, SDL_Surface* image, PictureParts& parts, in
     draw_runs(found.blended, image);
 }
 
+// A pass that composes only the changed rectangles: which layers' backing copies it brings up to
+// date in them, and the layer whose copy it starts from (-1: none).
+struct InPart {
+    bool active = false;
+    std::vector<char> refresh;  // by layer
+    int resume = -1;
+};
+InPart in_part;
+
 // Whether layer i's backing copy is taken in this frame. Only the current layer's is read, by the
 // selection; it is taken again when what lies under the layer's menus changed since it was taken,
 // or in every frame when that also depends on what earlier frames left on the screen.
@@ -335,6 +370,8 @@ bool take_backing(std::size_t i, const FrameKey& key, std::size_t under, bool co
     const bool selects = static_cast<int>(i) == model.shell.current_layer && selection_menu();
     const bool marks = static_cast<int>(i) == model.shell.return_layer && marked_menu();
     if (!selects && !marks) return false;
+    // Decided once for all the rectangles of the pass, before the first.
+    if (in_part.active) return i < in_part.refresh.size() && in_part.refresh[i];
     auto& taken = model.frame.backing_keys;
     if (taken.size() < model.skin.layers.size()) taken.resize(model.skin.layers.size());
     const auto under_end = key.begin() + static_cast<std::ptrdiff_t>(under);
@@ -355,15 +392,26 @@ void draw_pane_headers(SDL_Surface* screen, const Layer& layer) {
     }
 }
 
-void draw_layer(SDL_Surface* screen, std::size_t i, const FrameKey& key, std::size_t under, bool covered) {
+// Draws layer i; from_backing starts from its backing copy, which holds the screen under its
+// menus, in place of its image (and everything under it).
+void draw_layer(SDL_Surface* screen, std::size_t i, const FrameKey& key, std::size_t under, bool covered,
+                bool from_backing) {
     Layer& layer = model.skin.layers[i];
     LayerCache& cache = *layer_cache(static_cast<int>(i));
     const int px = layer.position.x;
     const int py = layer.position.y;
     const Clip& clip = layer.clip;
     if (!on_screen(layer)) return;
+    const long long corner_x = static_cast<long long>(px) + clip.x;
+    const long long corner_y = static_cast<long long>(py) + clip.y;
 
-    if (layer.image) {
+    if (from_backing) {
+        SDL_Surface* backing = cache.backing.get();
+        const SDL_Rect area = within(model.frame.region, corner_x, corner_y, std::min<int>(clip.w, backing->w),
+                                     std::min<int>(clip.h, backing->h));
+        SDL_Rect from{static_cast<Sint16>(area.x - corner_x), static_cast<Sint16>(area.y - corner_y), area.w, area.h};
+        if (area.w > 0 && area.h > 0) draw_opaque_surface(screen, backing, area.x, area.y, &from);
+    } else if (layer.image) {
         SDL_Rect source;
         int x = px;
         int y = py;
@@ -374,9 +422,12 @@ void draw_layer(SDL_Surface* screen, std::size_t i, const FrameKey& key, std::si
         if (y == py && py + clip.h >= 240) source.h = static_cast<Uint16>(240 - py);
         draw_parts(screen, layer.image.get(), cache.parts, x, y, source);
     }
-    if (SDL_Surface* backing = layer_backing(cache, layer); backing && take_backing(i, key, under, covered)) {
-        SDL_Rect extent{static_cast<Sint16>(px + clip.x), static_cast<Sint16>(py + clip.y), clip.w, clip.h};
-        draw_surface(backing, screen, 0, 0, 255, &extent);
+    SDL_Surface* backing = from_backing ? nullptr : layer_backing(cache, layer);
+    if (backing && take_backing(i, key, under, covered)) {
+        // The part of the extent being composed, at its place in the copy.
+        SDL_Rect area = within(model.frame.region, corner_x, corner_y, clip.w, clip.h);
+        if (area.w > 0 && area.h > 0)
+            draw_surface(backing, screen, clamp_to_int(area.x - corner_x), clamp_to_int(area.y - corner_y), 255, &area);
     }
     for (std::size_t m = 0; m < layer.menu.size(); ++m) {
         Menu& menu = layer.menu[m];
@@ -388,7 +439,7 @@ void draw_layer(SDL_Surface* screen, std::size_t i, const FrameKey& key, std::si
         set_clip(screen, x, y, menu.clip.w, menu.clip.h);
         draw_contents(screen, menu, kept, clamp_to_int(static_cast<long long>(clip.x) + x + menu.scroll_x),
                       clamp_to_int(static_cast<long long>(clip.y) + y + menu.scroll_y));
-        SDL_SetClipRect(screen, nullptr);
+        reset_clip(screen);
     }
     if (static_cast<int>(i) == kFileManagerLayer) draw_pane_headers(screen, layer);
 }
@@ -408,7 +459,7 @@ void draw_selected_in(SDL_Surface* screen, int current, Menu* menu, Marquee& mar
     SDL_Surface* backing = layer_backing(*layer_cache(current), layer);
     draw_selected_item(screen, *menu, *menu_cache(current, layer.current_menu), menu->selected_index, layer.position.x,
                        layer.position.y, Backing{backing, clamp_to_int(x), clamp_to_int(y)}, marquee);
-    SDL_SetClipRect(screen, nullptr);
+    reset_clip(screen);
 }
 
 // The mark of the item the context menu acts on, drawn with its layer, under the layers above it.
@@ -603,18 +654,21 @@ void scroll_step() {
 
 namespace {
 
-// Composes the frame but its rate text on the screen, from what the key was made of; covered is
-// whether the frame covers the whole screen (frame_covers_screen).
-void compose(const FrameKey& key, const std::vector<std::size_t>& under_menus, bool covered) {
+// Composes the frame but its rate text on the screen, within model.frame.region, from what the key
+// was made of; covered is whether the frame covers the whole screen (frame_covers_screen). With
+// resume, everything drawn before that layer's menus comes from the layer's backing copy.
+void compose(const FrameKey& key, const std::vector<std::size_t>& under_menus, bool covered, int resume = -1) {
     SDL_Surface* screen = platform.screen;
-    draw_background(screen);
+    reset_clip(screen);
+    if (resume < 0) draw_background(screen);
     auto& layers = model.skin.layers;
     auto& floaters = model.skin.floaters;
     const std::size_t count = std::max(layers.size(), floaters.size());
+    const std::size_t first = resume < 0 ? 0 : static_cast<std::size_t>(resume);
     auto draw_objects = [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i) {
+        for (std::size_t i = std::max(from, first); i < to; ++i) {
             if (i < layers.size()) {
-                draw_layer(screen, i, key, under_menus[i], covered);
+                draw_layer(screen, i, key, under_menus[i], covered, static_cast<int>(i) == resume);
                 draw_mark(screen, i);
             }
             if (i < floaters.size()) draw_floater(screen, floaters[i], *floater_cache(static_cast<int>(i)));
@@ -624,12 +678,238 @@ void compose(const FrameKey& key, const std::vector<std::size_t>& under_menus, b
     // indices), and under the context menu that rises over them.
     const std::size_t under_context = std::min<std::size_t>(count, kContextLayer);
     draw_objects(0, under_context);
-    draw_positions(screen, std::min(under_context, layers.size()));
+    if (first < under_context) draw_positions(screen, std::min(under_context, layers.size()));
     draw_objects(under_context, count);
     draw_selection(screen);
     draw_jump_grid(screen);
     draw_status(screen);
-    ++model.frame.composed;
+    SDL_SetClipRect(screen, nullptr);
+}
+
+using Rects = std::vector<SDL_Rect>;
+
+const SDL_Rect kWholeScreen{0, 0, 320, 240};
+
+long long area_of(const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; }
+
+SDL_Rect bounding(const SDL_Rect& a, const SDL_Rect& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return SDL_Rect{static_cast<Sint16>(x0), static_cast<Sint16>(y0), static_cast<Uint16>(x1 - x0),
+                    static_cast<Uint16>(y1 - y0)};
+}
+
+// Adds the part of (x, y, w, h) on the screen, if any.
+void add_area(Rects& out, long long x, long long y, long long w, long long h) {
+    const SDL_Rect r = within(kWholeScreen, x, y, w, h);
+    if (r.w > 0 && r.h > 0) out.push_back(r);
+}
+
+// Where a menu's position draws: its bar and its text (with a pixel or two to spare).
+void position_area(Rects& out, const Menu& menu, long long x, long long y) {
+    const MenuPosition& position = menu.position;
+    const Clip& bar = position.bar;
+    if (bar.w > 0 && bar.h > 0) add_area(out, x + bar.x, y + bar.y, bar.w, bar.h);
+    TTF_Font* face = position.text.label.font.get();
+    const std::string text = position_text(menu);
+    int w = 0, h = 0;
+    if (!face || text.empty() || TTF_SizeText(face, text.c_str(), &w, &h) != 0) return;
+    h = std::max(h, TTF_FontHeight(face));
+    long long left = x + position.text.offset.x;
+    if (position.text.alignment == 1) left -= w / 2;
+    else if (position.text.alignment == 2) left -= w;
+    add_area(out, left - 2, y + position.text.offset.y - 2, w + 4LL, h + 4LL);
+}
+
+// Where layer i's menus draw: their windows (the contents' and the selection's), their
+// positions and the file manager's pane headers.
+void menus_area(Rects& out, std::size_t i) {
+    const Layer& layer = model.skin.layers[i];
+    if (!on_screen(layer)) return;
+    const long long px = layer.position.x, py = layer.position.y;
+    for (const Menu& menu : layer.menu) {
+        add_area(out, px + menu.clip.x, py + menu.clip.y, menu.clip.w, menu.clip.h);
+        add_area(out, px + layer.clip.x + menu.clip.x, py + layer.clip.y + menu.clip.y, menu.clip.w, menu.clip.h);
+        if (menu.position.shown) position_area(out, menu, px + menu.clip.x, py + menu.clip.y);
+    }
+    if (static_cast<int>(i) != kFileManagerLayer) return;
+    const auto& folders = model.listed.pane_folders;
+    for (std::size_t p = 0; p < layer.menu.size() && p < folders.size(); ++p) {
+        const Menu& pane = layer.menu[p];
+        const SDL_Rect band = pane_header_band(clamp_to_int(px + layer.clip.x + pane.clip.x),
+                                               clamp_to_int(py + layer.clip.y + pane.clip.y), pane.clip.w);
+        add_area(out, band.x, band.y, band.w, band.h);
+    }
+}
+
+// Where layer i draws: its image (from its position or from its clip's corner) and its menus.
+void layer_area(Rects& out, std::size_t i) {
+    const Layer& layer = model.skin.layers[i];
+    if (!on_screen(layer)) return;
+    const Clip& clip = layer.clip;
+    const long long px = layer.position.x, py = layer.position.y;
+    add_area(out, std::min(px, px + clip.x), std::min(py, py + clip.y), clip.w + std::llabs(clip.x),
+             clip.h + std::llabs(clip.y));
+    menus_area(out, i);
+}
+
+void floater_area(Rects& out, std::size_t i) {
+    const Floater& floater = model.skin.floaters[i];
+    if (!on_screen(floater)) return;
+    const Clip& clip = floater.clip;
+    add_area(out, floater.position.x, floater.position.y, clip.w, clip.h);
+}
+
+// The windows of the selection and of the mark the context menu acts on.
+void selection_area(Rects& out) {
+    auto window = [&](int index) {
+        const Layer& layer = *layer_at(index);
+        const Menu& menu = *current_menu_of(index);
+        add_area(out, static_cast<long long>(layer.position.x) + layer.clip.x + menu.clip.x,
+                 static_cast<long long>(layer.position.y) + layer.clip.y + menu.clip.y, menu.clip.w, menu.clip.h);
+    };
+    if (selection_menu()) window(model.shell.current_layer);
+    if (marked_menu()) window(model.shell.return_layer);
+}
+
+// Keeps where the frame now on the screen drew each of its parts.
+void keep_areas() {
+    Frame& frame = model.frame;
+    const std::size_t layers = model.skin.layers.size(), floaters = model.skin.floaters.size();
+    frame.layer_areas.resize(layers);
+    frame.menu_areas.resize(layers);
+    frame.floater_areas.resize(floaters);
+    for (std::size_t i = 0; i < layers; ++i) {
+        frame.layer_areas[i].clear();
+        layer_area(frame.layer_areas[i], i);
+        frame.menu_areas[i].clear();
+        menus_area(frame.menu_areas[i], i);
+    }
+    for (std::size_t i = 0; i < floaters; ++i) {
+        frame.floater_areas[i].clear();
+        floater_area(frame.floater_areas[i], i);
+    }
+    frame.selection_areas.clear();
+    selection_area(frame.selection_areas);
+}
+
+// The rectangles that differ between the frame on the screen and the one the key (with
+// model.frame.next_parts) makes: where each part that changed drew and draws now. False when the
+// change reaches the whole frame (the background, a change of contents, an input).
+bool changed_areas(const FrameKey& key, Rects& out) {
+    const Frame& frame = model.frame;
+    const FrameKey& old = frame.key;
+    const Frame::KeyParts& was = frame.parts;
+    const Frame::KeyParts& now = frame.next_parts;
+    const std::size_t layers = model.skin.layers.size(), floaters = model.skin.floaters.size();
+    if (was.layer_begin.size() != now.layer_begin.size() || was.under.size() != layers ||
+        frame.layer_areas.size() != layers || frame.floater_areas.size() != floaters || was.objects > old.size())
+        return false;
+    auto same = [&](std::size_t b0, std::size_t e0, std::size_t b1, std::size_t e1) {
+        return e0 - b0 == e1 - b1 && std::equal(old.begin() + static_cast<std::ptrdiff_t>(b0),
+                                                old.begin() + static_cast<std::ptrdiff_t>(e0),
+                                                key.begin() + static_cast<std::ptrdiff_t>(b1));
+    };
+    auto append = [&](const Rects& rects) { out.insert(out.end(), rects.begin(), rects.end()); };
+    if (!same(0, was.head, 0, now.head)) return false;
+    for (std::size_t i = 0; i < now.layer_begin.size(); ++i) {
+        if (i < layers) {
+            if (!same(was.layer_begin[i], was.under[i], now.layer_begin[i], now.under[i])) {
+                append(frame.layer_areas[i]);
+                layer_area(out, i);
+            } else if (!same(was.under[i], was.layer_end[i], now.under[i], now.layer_end[i])) {
+                append(frame.menu_areas[i]);
+                menus_area(out, i);
+            }
+        }
+        if (i < floaters && !same(was.layer_end[i], was.floater_end[i], now.layer_end[i], now.floater_end[i])) {
+            append(frame.floater_areas[i]);
+            floater_area(out, i);
+        }
+    }
+    if (!same(was.objects, old.size(), now.objects, key.size())) {
+        append(frame.selection_areas);
+        selection_area(out);
+    }
+    return true;
+}
+
+// Joins rectangles whose union covers hardly more than they do, so that no pixel is composed
+// twice where that costs nothing; past eight, all of them become one.
+void join(Rects& rects) {
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t a = 0; a < rects.size() && !joined; ++a)
+            for (std::size_t b = a + 1; b < rects.size() && !joined; ++b) {
+                const SDL_Rect u = bounding(rects[a], rects[b]);
+                if (area_of(u) <= area_of(rects[a]) + area_of(rects[b]) + 512) {
+                    rects[a] = u;
+                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(b));
+                    joined = true;
+                }
+            }
+    }
+    if (rects.size() <= 8) return;
+    SDL_Rect all = rects.front();
+    for (const SDL_Rect& r : rects) all = bounding(all, r);
+    rects.assign(1, all);
+}
+
+bool inside(const SDL_Rect& inner, const SDL_Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+FrameKey::const_iterator at(const FrameKey& key, std::size_t n) { return key.begin() + static_cast<std::ptrdiff_t>(n); }
+
+// Composes the rectangles alone. The backing copies the selection reads must hold what lies under
+// their menus, now or in the frame on the screen, where the rectangles bring them up to date; a
+// rectangle within the current layer's copy, where that is up to date, starts from it. False, with
+// nothing drawn, when some copy is stale.
+bool compose_parts(const FrameKey& key, const std::vector<std::size_t>& under_menus, bool covered,
+                   const Rects& rects) {
+    Frame& frame = model.frame;
+    const std::size_t layers = model.skin.layers.size();
+    auto& taken = frame.backing_keys;
+    if (taken.size() < layers) taken.resize(layers);
+    in_part.refresh.assign(layers, 0);
+    in_part.resume = -1;
+    const int read[] = {selection_menu() ? model.shell.current_layer : -1,
+                        marked_menu() ? model.shell.return_layer : -1};
+    for (int s : read) {
+        if (s < 0 || static_cast<std::size_t>(s) >= layers) continue;
+        const std::size_t i = static_cast<std::size_t>(s);
+        if (!layer_backing(*layer_cache(s), model.skin.layers[i])) continue;
+        const FrameKey& kept = taken[i];
+        if (std::equal(key.cbegin(), at(key, under_menus[i]), kept.begin(), kept.end())) continue;
+        if (!std::equal(frame.key.cbegin(), at(frame.key, frame.parts.under[i]), kept.begin(), kept.end())) return false;
+        in_part.refresh[i] = 1;
+    }
+    // The current layer's copy, up to date: what the frame draws before its menus.
+    const int resume = read[0] >= 0 && !in_part.refresh[static_cast<std::size_t>(read[0])] &&
+                               layer_cache(read[0])->backing
+                           ? read[0]
+                           : -1;
+    in_part.active = true;
+    for (const SDL_Rect& r : rects) {
+        frame.region = r;
+        int from = -1;
+        if (resume >= 0) {
+            const Layer& layer = *layer_at(resume);
+            SDL_Surface* backing = layer_cache(resume)->backing.get();
+            const SDL_Rect held = within(kWholeScreen, static_cast<long long>(layer.position.x) + layer.clip.x,
+                                         static_cast<long long>(layer.position.y) + layer.clip.y,
+                                         std::min<int>(layer.clip.w, backing->w), std::min<int>(layer.clip.h, backing->h));
+            if (inside(r, held)) from = resume;
+        }
+        compose(key, under_menus, covered, from);
+    }
+    frame.region = kWholeScreen;
+    in_part.active = false;
+    for (std::size_t i = 0; i < layers; ++i)
+        if (in_part.refresh[i]) taken[i].assign(key.begin(), at(key, under_menus[i]));
+    ++frame.composed_in_part;
+    return true;
 }
 
 // The start of a drawing pass: a cross-fade that no longer shows has ended, and the clock and the
@@ -646,7 +926,9 @@ void draw_frame() {
     FrameKey key;
     std::vector<std::size_t> under_menus;
     settle_frame(key, under_menus);
+    model.frame.region = kWholeScreen;
     compose(key, under_menus, frame_covers_screen());
+    ++model.frame.composed;
     draw_rate_text(platform.screen);
 }
 
@@ -658,26 +940,61 @@ void show_frame() {
     std::vector<std::size_t>& under_menus = frame.under_menus;
     settle_frame(key, under_menus);
     const bool covered = frame_covers_screen();
-    // Anything the frame is drawn from, or anything else shown on the screen since, asks for the
-    // whole frame on every buffer of the screen; so does a frame that lets earlier ones show.
-    if (!frame.thrifty || key != frame.key || frame.presents != platform.presents ||
-        !covered || (rate_font() && !frame.under_rate))
-        frame.owed_paints = std::max(1, platform.screen_buffers);
+    const int buffers = std::max(1, platform.screen_buffers);
+    // Anything else shown on the screen since, a frame that lets earlier ones show, or a change
+    // that reaches the whole frame, asks for the whole frame on every buffer of the screen.
+    static Rects changed;
+    changed.clear();
+    const bool new_frame = key != frame.key;
+    const bool known = !new_frame || changed_areas(key, changed);
+    if (!frame.thrifty || !known || frame.presents != platform.presents || !covered ||
+        (rate_font() && !frame.under_rate))
+        frame.owed_paints = buffers;
+    // What this buffer lacks: what changed now, and on a screen of two buffers what changed in
+    // the frame the other one got.
+    static Rects parts;
+    parts = changed;
+    if (buffers > 1) parts.insert(parts.end(), frame.pending.begin(), frame.pending.end());
+    join(parts);
+    // Past half the screen, composing the rectangles one by one costs more than the whole frame;
+    // so far so does a slide, whose rectangles each draw every text of the frame again.
+    long long area = 0;
+    for (const SDL_Rect& r : parts) area += area_of(r);
+    if (frame.owed_paints == 0 && !parts.empty() &&
+        (2 * area > area_of(kWholeScreen) || model.shell.moving || !compose_parts(key, under_menus, covered, parts)))
+        frame.owed_paints = 1;
     const SDL_Rect rate = rate_text_rect();
     if (frame.owed_paints > 0) {
+        frame.region = kWholeScreen;
         compose(key, under_menus, covered);
+        ++frame.composed;
         keep_under_rate(screen);
         draw_rate_text(screen);
         flip_screen(screen);
         --frame.owed_paints;
-        frame.key.swap(key);
+        if (known) frame.pending = changed;
+        else frame.pending.assign(1, kWholeScreen);
     } else {
-        // Only the rate text is new: the rows under the texts of this buffer's frames are
-        // repaired from the composed frame, and the new text drawn and shown there alone.
-        SDL_Rect repair = united(united(frame.rate_rects[0], frame.rate_rects[1]), rate);
-        if (frame.under_rate) copy_pixels(frame.under_rate.get(), screen, repair);
+        // The composed rectangles go into the copy of what lies under the rate text; the rows
+        // under the texts of this buffer's frames are repaired from it, and the new text drawn.
+        const SDL_Rect repair = united(united(frame.rate_rects[0], frame.rate_rects[1]), rate);
+        if (frame.under_rate) {
+            const SDL_Rect top{0, 0, 320, static_cast<Uint16>(frame.under_rate->h)};
+            for (const SDL_Rect& r : parts) {
+                const SDL_Rect part = within(top, r.x, r.y, r.w, r.h);
+                if (part.w > 0 && part.h > 0) copy_pixels(screen, frame.under_rate.get(), part);
+            }
+            copy_pixels(frame.under_rate.get(), screen, repair);
+        }
         draw_rate_text(screen);
-        show_rects(screen, &repair, 1);
+        parts.push_back(repair);
+        show_rects(screen, parts.data(), static_cast<int>(parts.size()));
+        frame.pending = changed;
+    }
+    if (new_frame) {
+        frame.key.swap(key);
+        std::swap(frame.parts, frame.next_parts);
+        keep_areas();
     }
     frame.rate_rects[1] = frame.rate_rects[0];
     frame.rate_rects[0] = rate;

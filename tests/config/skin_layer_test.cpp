@@ -60,9 +60,13 @@ TEST_F(SkinLayers, LayerImageIsDecodedWhenFirstDrawn) {
     for (SDL_Surface* s : {layer.image.get(), backing}) {
         EXPECT_EQ(s->w, 20);
         EXPECT_EQ(s->h, 10);
-        EXPECT_EQ(s->format->BitsPerPixel, 32);
-        EXPECT_EQ(image_rgb(s, 19, 9).b, 255);
+        EXPECT_GE(image_rgb(s, 19, 9).b, 248);
     }
+    EXPECT_EQ(layer.image->format->BitsPerPixel, 32);
+    // The copy is in the screen's format, without alpha: taken and read by plain copies.
+    EXPECT_EQ(backing->format->BitsPerPixel, SDL_GetVideoSurface()->format->BitsPerPixel);
+    EXPECT_EQ(backing->format->Amask, 0u);
+    EXPECT_EQ(backing->flags & SDL_SRCALPHA, 0u);
 }
 
 TEST_F(SkinLayers, LayerImageThatDoesNotLoadIsReportedOnceAndAbsent) {

@@ -1,7 +1,8 @@
 // A pass in which nothing the frame is drawn from changed shows only its new rate text, and a
-// changed frame is drawn the cheaper way; either way the screen holds, pass for pass, the same
-// pixels as the whole frame composed the plain way. Scenes of the bundled installation run twice
-// on the held clock, once each way, and are compared after every pass.
+// changed frame is drawn the cheaper way, only where its changed parts lie; either way the screen
+// holds, pass for pass, the same pixels as the whole frame composed the plain way. Scenes of the
+// bundled installation run on the held clock, the plain way and the cheaper way (on a screen of
+// one buffer and of two), and are compared after every pass.
 #include "config/configuration.h"
 #include "config/keyboard_file.h"
 #include "config/skin.h"
@@ -101,9 +102,10 @@ protected:
         model.frame.thrifty = thrifty;
     }
 
-    // The screen after every pass of the scene, as a hash.
-    std::vector<std::uint64_t> run(bool thrifty, const Scene& scene) {
+    // The screen after every pass of the scene, as a hash, on a screen of the buffers given.
+    std::vector<std::uint64_t> run(bool thrifty, const Scene& scene, int buffers = 1) {
         start(thrifty);
+        platform.screen_buffers = buffers;
         std::vector<std::uint64_t> screens;
         for (const Step& step : scene) {
             recording().tick += step.ms;
@@ -123,6 +125,16 @@ protected:
 
 // The top menu once the start-up cross-fade is over.
 Scene settled() { return idle(200); }
+
+// The bookmark list shown, made long enough to scroll.
+Scene in_long_bookmarks() {
+    return settled() + press({SDLK_RIGHT}) + press({SDLK_RIGHT}) + press({SDLK_c}) + idle(60) + doing([] {
+               Menu& menu = *current_menu_of(kBookmarkLayer);
+               const std::vector<ContentItem> items = menu.content;
+               for (int copy = 1; copy < 6; ++copy) menu.content.insert(menu.content.end(), items.begin(), items.end());
+               render_menu_contents(menu, cache_of(menu), model.frame.contents_changes);
+           }) + idle(10);
+}
 
 TEST_F(FrameThriftTest, EveryPassShowsTheScreenTheWholeFrameWouldShow) {
     struct Case {
@@ -166,16 +178,57 @@ TEST_F(FrameThriftTest, EveryPassShowsTheScreenTheWholeFrameWouldShow) {
                                push_key(SDLK_x);  // answers the dialog at once
                                show_item_error("a message");
                            }) + idle(30)},
+        {"a long list scrolled by a row, pressed again mid-scroll, by a page and back, and wrapped",
+         in_long_bookmarks() + press({SDLK_DOWN}) + idle(30) + press({SDLK_DOWN}) + idle(4) + press({SDLK_DOWN}) +
+             idle(30) + press({SDLK_f}) + idle(50) + press({SDLK_a}) + idle(50) + press({SDLK_UP}) + idle(50) +
+             press({SDLK_DOWN}) + idle(50)},
+        {"the context menu over a scrolling list, scrolled itself, and a dialog over a scroll",
+         in_long_bookmarks() + press({SDLK_f}) + idle(3) + press({SDLK_s}) + idle(40) + press({SDLK_DOWN}) +
+             idle(20) + press({SDLK_x}) + idle(40) + press({SDLK_DOWN}) + idle(3) + doing([] {
+                 push_key(SDLK_x);
+                 show_error("a message");
+             }) + idle(40)},
+        {"the bookmark list sliding out while it scrolls, and in again",
+         in_long_bookmarks() + press({SDLK_f}) + idle(3) + press({SDLK_x}) + idle(60) + press({SDLK_c}) + idle(60)},
+        {"the background fading behind a see-through list that scrolls", doing([] {
+             for (Layer& layer : model.skin.layers)
+                 if (layer.image) layer.image.reset(make_surface(layer.image->w, layer.image->h, 0, 0, 0, 0));
+         }) + in_long_bookmarks() + doing([] { recording().tick += 15000; }) + idle(2) + press({SDLK_DOWN}) +
+             idle(10) + press({SDLK_f}) + idle(60)},
     };
     for (const Case& c : cases) {
         const std::vector<std::uint64_t> plain = run(false, c.scene);
         const unsigned composed_plain = model.frame.composed;
-        const std::vector<std::uint64_t> thrifty = run(true, c.scene);
-        ASSERT_EQ(plain.size(), thrifty.size());
-        for (std::size_t i = 0; i < plain.size(); ++i)
-            ASSERT_EQ(thrifty[i], plain[i]) << c.name << ": the screens differ after pass " << i;
-        EXPECT_LT(model.frame.composed, composed_plain) << c.name << ": some passes were clean";
+        for (int buffers : {1, 2}) {
+            const std::vector<std::uint64_t> thrifty = run(true, c.scene, buffers);
+            ASSERT_EQ(plain.size(), thrifty.size());
+            for (std::size_t i = 0; i < plain.size(); ++i)
+                ASSERT_EQ(thrifty[i], plain[i]) << c.name << ", " << buffers << " buffers: the screens differ after pass " << i;
+            if (buffers == 1) {
+                EXPECT_LT(model.frame.composed, composed_plain) << c.name << ": some passes were clean";
+            }
+        }
     }
+}
+
+// A scroll by a row in the bookmark list composes the whole frame only for the press; every
+// other pass of it composes the list's window (and its position) and shows only that.
+TEST_F(FrameThriftTest, AScrollPassComposesAndShowsOnlyTheListsWindow) {
+    const std::vector<std::uint64_t> unused = run(true, in_long_bookmarks() + press({SDLK_DOWN}));
+    ASSERT_FALSE(unused.empty());
+    ASSERT_TRUE(model.shell.scrolling);
+    const unsigned composed = model.frame.composed;
+    const unsigned in_part = model.frame.composed_in_part;
+    recording().presented.clear();
+    int passes = 0;
+    for (; passes < 100 && model.shell.scrolling; ++passes) {
+        recording().tick += 16;
+        run_pass();
+    }
+    ASSERT_GT(passes, 5);
+    EXPECT_EQ(model.frame.composed, composed) << "no pass of the scroll composes the whole frame";
+    EXPECT_GE(model.frame.composed_in_part - in_part, static_cast<unsigned>(passes - 1));
+    for (const std::string& present : recording().presented) EXPECT_EQ(present.rfind("rects ", 0), 0u) << present;
 }
 
 // Idle on the top menu, passes compose nothing and show only the rate text's rectangle: every
@@ -283,7 +336,7 @@ TEST_F(FrameThriftTest, ALabelAFewPixelsWiderThanItsCellLeavesTheScreenStill) {
         const std::vector<std::uint64_t> plain = run(false, narrowed + still);
         const std::vector<std::uint64_t> unused = run(true, narrowed);
         ASSERT_FALSE(unused.empty());
-        const unsigned composed = model.frame.composed;
+        const unsigned composed = model.frame.composed + model.frame.composed_in_part;
         std::vector<std::uint64_t> thrifty = unused;
         for (const Step& step : still) {
             recording().tick += step.ms;
@@ -291,10 +344,11 @@ TEST_F(FrameThriftTest, ALabelAFewPixelsWiderThanItsCellLeavesTheScreenStill) {
             thrifty.push_back(screen_hash(platform.screen));
         }
         ASSERT_EQ(thrifty, plain) << "the screens differ";
+        const unsigned drawn = model.frame.composed + model.frame.composed_in_part;
         if (over <= 5)
-            EXPECT_EQ(model.frame.composed, composed) << "every still pass is a clean one";
+            EXPECT_EQ(drawn, composed) << "every still pass is a clean one";
         else
-            EXPECT_GT(model.frame.composed, composed + 50) << "the label slides";
+            EXPECT_GT(drawn, composed + 50) << "the label slides";
     }
 }
 
