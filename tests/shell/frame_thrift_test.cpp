@@ -186,7 +186,7 @@ TEST_F(FrameThriftTest, EveryPassShowsTheScreenTheWholeFrameWouldShow) {
          in_long_bookmarks() + press({SDLK_f}) + idle(3) + press({SDLK_s}) + idle(40) + press({SDLK_DOWN}) +
              idle(20) + press({SDLK_x}) + idle(40) + press({SDLK_DOWN}) + idle(3) + doing([] {
                  push_key(SDLK_x);
-                 show_error("a message");
+                 show_item_error("a message");
              }) + idle(40)},
         {"the bookmark list sliding out while it scrolls, and in again",
          in_long_bookmarks() + press({SDLK_f}) + idle(3) + press({SDLK_x}) + idle(60) + press({SDLK_c}) + idle(60)},
