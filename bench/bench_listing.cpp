@@ -37,6 +37,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,23 @@ void write_configuration(const std::string& folder, bool files_command = false) 
          << folder << "</path></bookmark></group></quillmate>\n";
 }
 
+// The view mode the bundled skin's Bookmark listing starts in: 0 its list of 20-pixel icons, 1
+// its cards of 64-pixel pictures. Written into the installation's skin, so that another build run
+// beside this one lists in the same mode.
+void set_bookmark_view(int behavior) {
+    const std::string path = installation + "/skin/dusk/skin_quillmate.xml";
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    // The Bookmark layer's menu is the skin's third.
+    const std::string tag = "<defaultbehavior>";
+    std::size_t at = 0;
+    for (int i = 0; i < 3 && at != std::string::npos; ++i) at = text.find(tag, i ? at + 1 : 0);
+    if (at == std::string::npos) return;
+    text[at + tag.size()] = static_cast<char>('0' + behavior);
+    std::ofstream(path) << text;
+}
+
 // ---- the child runs ----
 
 bool start_frontend() {
@@ -149,6 +167,8 @@ void arrive() {
 // The key press on the top menu's first item, up to the listing drawn; prints the time, the items
 // listed (in the Bookmark's listing, or in the file manager's first pane) and the time clearing
 // that listing then takes, its lines logged.
+// Then the passes until the window's pictures have all arrived (the contents change no more), and
+// prints the time to that too.
 int child_listing() {
     if (!start_frontend()) return 3;
     const Clock::time_point start = Clock::now();
@@ -158,13 +178,19 @@ int child_listing() {
     draw_frame();
     flip_screen(platform.screen);
     const double elapsed = ms_since(start);
+    for (int pass = 0; pass < 10000; ++pass) {
+        const unsigned changes = model.frame.contents_changes;
+        drawing_pass();
+        if (model.frame.contents_changes == changes) break;
+    }
+    const double pictures = ms_since(start);
     Menu* listing = menu_at(model.shell.current_layer == kFileManagerLayer ? kFileManagerLayer : kBookmarkLayer, 0);
     if (!listing) return 4;
     const std::size_t listed = listing->content.size();
     const Clock::time_point clearing = Clock::now();
     clear_menu(*listing);
     flush_log();
-    std::printf("%f %zu %f\n", elapsed, listed, ms_since(clearing));
+    std::printf("%f %zu %f %f\n", elapsed, listed, ms_since(clearing), pictures);
     return 0;
 }
 
@@ -316,7 +342,8 @@ std::string before_program() {
 
 // Arguments: kind (0 plain files, 1 files with a picture each beside them, 2 plain files opened in
 // the file manager, whose two panes list them with "." and "..", 3 plain files in 100 subfolders
-// of the Bookmark's folder), number of files.
+// of the Bookmark's folder), number of files, and the Bookmark listing's view mode (0: 20-pixel
+// icons, 1: 64-pixel cards). pictures_ms is the time until the window's pictures all arrived.
 void BM_KeyPressToListing(benchmark::State& state) {
     const std::string kind = state.range(0) == 1 ? "pictures" : state.range(0) == 3 ? "tree" : "plain";
     const bool panes = state.range(0) == 2;
@@ -327,8 +354,10 @@ void BM_KeyPressToListing(benchmark::State& state) {
         return;
     }
     write_configuration(folder, panes);
+    set_bookmark_view(state.range(2) == 1 ? 1 : 0);
     const std::string before = before_program();
-    std::vector<double> listing, bare, ratio, rss, clearing, before_listing, before_ratio, before_rss;
+    std::vector<double> listing, bare, ratio, rss, clearing, before_listing, before_ratio, before_rss, pictures,
+        pictures_ratio;
     double listed = 0;
     for (auto _ : state) {
         for (int pair = 0; pair < kPairs; ++pair) {
@@ -343,6 +372,10 @@ void BM_KeyPressToListing(benchmark::State& state) {
             ratio.push_back(a.figures[0] / b.figures[0]);
             rss.push_back(a.maxrss_mb);
             clearing.push_back(a.figures[2]);
+            if (a.figures.size() >= 4) {
+                pictures.push_back(a.figures[3]);
+                pictures_ratio.push_back(a.figures[3] / b.figures[0]);
+            }
             listed = a.figures[1];
             if (before.empty()) continue;
             const ChildResult c = run_child({"--listing"}, before);
@@ -367,26 +400,46 @@ void BM_KeyPressToListing(benchmark::State& state) {
     state.counters["maxrss_MB"] = *std::max_element(rss.begin(), rss.end());
     state.counters["clear_ms"] = median(clearing);
     state.counters["listed"] = listed;
+    if (!pictures.empty()) {
+        state.counters["pictures_ms"] = median(pictures);
+        state.counters["pictures_ratio"] = median(pictures_ratio);
+    }
+    set_bookmark_view(0);
 }
 BENCHMARK(BM_KeyPressToListing)
-    ->Args({0, 10000})
-    ->Args({0, 100000})
-    ->Args({1, 5000})
-    ->Args({2, 100000})
-    ->Args({3, 1000000})
+    ->Args({0, 10000, 0})
+    ->Args({0, 100000, 0})
+    ->Args({1, 5000, 0})
+    ->Args({1, 5000, 1})
+    ->Args({1, 20000, 0})
+    ->Args({1, 20000, 1})
+    ->Args({2, 100000, 0})
+    ->Args({3, 1000000, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// Arguments: number of files, kind and view mode as above (plain files in the list, or files with
+// pictures in 64-pixel cards). With another build named, its paging runs too (before_...).
 void BM_PagingToTheEnd(benchmark::State& state) {
     const int files = static_cast<int>(state.range(0));
-    const std::string folder = folder_of("plain", files);
-    if (!std::filesystem::exists(folder)) make_folder("plain", files);
+    const std::string kind = state.range(1) == 1 ? "pictures" : "plain";
+    const std::string folder = folder_of(kind, files);
+    if (!std::filesystem::exists(folder)) make_folder(kind, files);
     write_configuration(folder);
+    set_bookmark_view(state.range(2) == 1 ? 1 : 0);
     for (auto _ : state) {
         const ChildResult run = run_child({"--paging"});
         if (!run.ok || run.figures.size() < 5) {
             state.SkipWithError("the child run failed");
             return;
+        }
+        if (const std::string before = before_program(); !before.empty()) {
+            const ChildResult other = run_child({"--paging"}, before);
+            if (other.ok && other.figures.size() >= 5) {
+                state.counters["before_slowest_pass_ms"] = other.figures[0];
+                state.counters["before_mean_pass_ms"] = other.figures[1];
+                state.counters["before_maxrss_MB"] = other.maxrss_mb;
+            }
         }
         state.counters["slowest_pass_ms"] = run.figures[0];
         state.counters["mean_pass_ms"] = run.figures[1];
@@ -395,8 +448,13 @@ void BM_PagingToTheEnd(benchmark::State& state) {
         state.counters["passes_over_4ms"] = run.figures[4];
         state.counters["maxrss_MB"] = run.maxrss_mb;
     }
+    set_bookmark_view(0);
 }
-BENCHMARK(BM_PagingToTheEnd)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PagingToTheEnd)
+    ->Args({100000, 0, 0})
+    ->Args({20000, 1, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -33,7 +33,10 @@ DrawingCaches& sized_caches() {
         if (menus.size() < skin.layers[i].menu.size()) {
             menus.resize(skin.layers[i].menu.size());
             // The menus' drawing finds the pictures decoded once per file here.
-            for (MenuCache& menu : menus) menu.pictures = &model.pictures;
+            for (MenuCache& menu : menus) {
+                menu.pictures = &model.pictures;
+                menu.contents_changes = &model.frame.contents_changes;
+            }
         }
     }
     if (caches.floaters.size() < skin.floaters.size()) caches.floaters.resize(skin.floaters.size());

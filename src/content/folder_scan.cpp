@@ -25,7 +25,7 @@
 #include <new>
 #include <optional>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -64,10 +64,10 @@ bool only_slashes(const std::string& path) {
 }
 
 // One folder's entries, read once, in the order the folder yields them: the names side by side,
-// each ended by a NUL. The thumbnail search rules candidates out by name against it, so a file
-// without a picture costs no system call. Every candidate that may be missing is a name ending in
-// ".png" (a file that is its own picture is there: it is being listed), so only such names are
-// kept for the look-up.
+// each ended by a NUL. The thumbnail search rules candidates in and out by name against it, so a
+// file without a picture costs no system call, and one with a picture beside it none either. Every
+// candidate that may be missing is a name ending in ".png" (a file that is its own picture is
+// there: it is being listed), so only such names are kept for the look-up, with their types.
 struct Listing {
     struct Entry {
         std::uint32_t name = 0;  // where the name starts in names
@@ -75,14 +75,21 @@ struct Listing {
     };
     std::vector<char> names;  // moved, never copied, so the views below stay valid
     std::vector<Entry> entries;
-    std::unordered_set<std::string_view> pictures;  // views into names: the names ending in ".png"
+    std::unordered_map<std::string_view, unsigned char> pictures;  // views into names: the names ending in ".png"
     // Whether the names are all the folder holds. A folder that could not be read proves nothing:
     // every candidate in it is then tried by opening it.
     bool complete = false;
 
     std::string_view name_of(const Entry& entry) const { return names.data() + entry.name; }
-    bool may_hold(const std::string& png_name) const {
-        return !complete || (!pictures.empty() && pictures.count(png_name) != 0);
+    // Whether the folder holds a regular file of that name: known from the names alone, or only
+    // by opening it (a folder not read whole, a link, a file system that gives no types).
+    enum class Holds { No, Yes, Unknown };
+    Holds holds(const std::string& png_name) const {
+        if (!complete) return Holds::Unknown;
+        const auto found = pictures.find(png_name);
+        if (found == pictures.end()) return Holds::No;
+        if (found->second == DT_REG) return Holds::Yes;
+        return found->second == DT_UNKNOWN || found->second == DT_LNK ? Holds::Unknown : Holds::No;
     }
 };
 
@@ -101,7 +108,7 @@ void index_pictures(Listing& listing) {
     if (listing.complete) return;
     for (const Listing::Entry& entry : listing.entries) {
         const std::string_view name = listing.name_of(entry);
-        if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".png") == 0) listing.pictures.insert(name);
+        if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".png") == 0) listing.pictures.emplace(name, entry.type);
     }
     listing.complete = true;
 }
@@ -174,11 +181,13 @@ void walk_folder(DIR* folder, const Listing& listing, const std::string& path, V
 // named like a picture would hold the scan for good.
 bool picture_opens(const std::string& path) { return fits(path) && regular_file_opens(path); }
 
-// The picture of a listed file, and whether it is one that many files share (the Bookmark's or the
-// skin's default) rather than one of the file's own.
+// The picture of a listed file: one of the file's own, decoded when the item is first drawn (where
+// it lies, as the item's texts tell it), or one that many files share (the Bookmark's or the
+// skin's default), decoded and fitted once per scan.
 struct ThumbnailChoice {
     std::string path;
-    bool shared = false;
+    ItemPicture own = ItemPicture::None;  // None for a shared one
+    bool shared() const { return own == ItemPicture::None; }
 };
 
 // The Bookmark whose defaultthumbnail listed files fall back to: only while the top layer's selected
@@ -214,8 +223,10 @@ struct ThumbnailSearch {
         skin_default = expand_path_macros("$SKIN$/icons/default.png");
     }
 
-    // The image file that stands for a listed file of folder: the first candidate that exists and
-    // can be opened. Only a candidate whose name its folder holds is opened.
+    // The image file that stands for a listed file of folder: the first candidate that is there.
+    // A candidate is taken by its name in its folder's listing, as a regular file, without opening
+    // it (a picture that does not decode shows the default icon when drawn); only where the listing
+    // cannot tell is it opened.
     // own_size() is the file's size, asked for only where the choice depends on it: for a picture.
     template <typename Size>
     std::optional<ThumbnailChoice> find(const std::string& folder, const Listing& listing, const std::string& name,
@@ -228,19 +239,29 @@ struct ThumbnailSearch {
             extension && std::string(kPictureExtensions).find(*extension) != std::string::npos;
         const long long size = picture ? own_size() : 0;
         if (size < 0) return std::nullopt;
+        // The listed file is a regular file: it is its own candidate as it stands.
         if (picture && size < kOwnThumbnailLimit) {
-            if (picture_opens(folder + "/" + name)) return ThumbnailChoice{folder + "/" + name};
-        } else if (listing.may_hold(base_name + ".png") && picture_opens(folder + "/" + base_name + ".png")) {
-            return ThumbnailChoice{folder + "/" + base_name + ".png"};
+            if (fits(folder + "/" + name)) return ThumbnailChoice{folder + "/" + name, ItemPicture::Own};
+        } else if (there(listing, base_name + ".png", folder + "/" + base_name + ".png")) {
+            return ThumbnailChoice{folder + "/" + base_name + ".png", ItemPicture::Beside};
         }
 
         // The macro is expanded before the name is added, so that a name holding "$SKIN$" or
         // "$BASE$" is looked up as it is written.
         const std::string icon_name = base_name + ".png";
-        if (icon_names.may_hold(icon_name) && picture_opens(icons + icon_name)) return ThumbnailChoice{icons + icon_name};
+        if (there(icon_names, icon_name, icons + icon_name)) return ThumbnailChoice{icons + icon_name, ItemPicture::Icons};
 
-        if (bookmark_default) return ThumbnailChoice{*bookmark_default, true};
-        return ThumbnailChoice{skin_default, true};
+        if (bookmark_default) return ThumbnailChoice{*bookmark_default};
+        return ThumbnailChoice{skin_default};
+    }
+
+    static bool there(const Listing& listing, const std::string& name, const std::string& path) {
+        switch (listing.holds(name)) {
+        case Listing::Holds::Yes: return fits(path);
+        case Listing::Holds::No: return false;
+        case Listing::Holds::Unknown: break;
+        }
+        return picture_opens(path);
     }
 };
 
@@ -264,7 +285,7 @@ struct ThumbnailCache {
     std::map<std::string, SharedSurface> shared;
 
     SharedSurface file_thumbnail(const ThumbnailChoice& choice) {
-        if (!choice.shared) return load_file_thumbnail(choice.path, icon_size);
+        if (!choice.shared()) return load_file_thumbnail(choice.path, icon_size);
         auto [slot, loaded_now] = shared.try_emplace(choice.path);
         // The default thumbnails are decoded once for every scan; each scan fits them to its size.
         if (loaded_now) slot->second = fitted_thumbnail(shared_picture(&model.pictures, choice.path).get(), icon_size);
@@ -374,8 +395,9 @@ void scan_one_folder(Menu& menu, const std::string& path, bool all, const std::s
         ContentItem item;
         item.kind = FT_File;
         item.index = file_count;
-        item.texts = texts.with_shared_path(name_view);
-        item.thumbnail = cache.file_thumbnail(*picture);
+        // A picture of the file's own is decoded when the item is first drawn; its texts say where it lies.
+        item.texts = texts.with_shared_path(name_view, picture->own);
+        if (picture->shared()) item.thumbnail = cache.file_thumbnail(*picture);
         menu.content.push_back(std::move(item));
         ++file_count;
     });

@@ -6,8 +6,9 @@
 #include <ostream>
 
 // A block of texts: this header, then the texts. Each entry's record is a four-byte tag (where
-// the name lies from the block's start, shifted left by one, and in the lowest bit whether a path
-// of the entry's own follows the name), the name and its NUL, and that path and its NUL. The path
+// the name lies from the block's start, shifted left by three; in the next two bits where the
+// entry's own picture lies; in the lowest bit whether a path of the entry's own follows the name),
+// the name and its NUL, and that path and its NUL. The path
 // the block's entries share, if any, lies at shared_path.
 struct TextBlock {
     std::uint32_t holders;
@@ -28,7 +29,7 @@ constexpr std::size_t kTagBytes = sizeof(std::uint32_t);
 char* bytes_of(TextBlock* block) { return reinterpret_cast<char*>(block); }
 
 TextBlock* new_block(std::size_t capacity) {
-    if (capacity > UINT32_MAX / 2) throw std::bad_alloc();
+    if (capacity > UINT32_MAX / 8) throw std::bad_alloc();
     TextBlock* block = static_cast<TextBlock*>(::operator new(capacity));
     block->holders = 1;
     block->capacity = static_cast<std::uint32_t>(capacity);
@@ -54,9 +55,10 @@ std::size_t bytes_for(std::string_view name, const std::string_view* own_path) {
 }
 
 // Writes a record into a block that has room for it; the name it returns holds the block.
-const char* put_record(TextBlock* block, std::string_view name, const std::string_view* own_path) {
+const char* put_record(TextBlock* block, std::string_view name, const std::string_view* own_path,
+                       ItemPicture picture = ItemPicture::None) {
     const std::uint32_t at = block->used + static_cast<std::uint32_t>(kTagBytes);
-    const std::uint32_t tag = at << 1 | (own_path ? 1u : 0u);
+    const std::uint32_t tag = at << 3 | static_cast<std::uint32_t>(picture) << 1 | (own_path ? 1u : 0u);
     std::memcpy(bytes_of(block) + block->used, &tag, kTagBytes);
     block->used += static_cast<std::uint32_t>(kTagBytes);
     const char* stored = put_text(block, name);
@@ -72,7 +74,7 @@ std::uint32_t tag_of(const char* name) {
 }
 
 TextBlock* block_of(const char* name) {
-    return reinterpret_cast<TextBlock*>(const_cast<char*>(name) - (tag_of(name) >> 1));
+    return reinterpret_cast<TextBlock*>(const_cast<char*>(name) - (tag_of(name) >> 3));
 }
 
 void hold(const char* name) {
@@ -106,6 +108,10 @@ ItemTexts& ItemTexts::operator=(ItemTexts other) noexcept {
 
 ItemTexts::~ItemTexts() { let_go(name_); }
 
+ItemPicture ItemTexts::picture() const {
+    return name_ ? static_cast<ItemPicture>(tag_of(name_) >> 1 & 3u) : ItemPicture::None;
+}
+
 ItemText ItemTexts::path() const {
     if (!name_) return ItemText("");
     if (tag_of(name_) & 1u) return ItemText(name_ + std::strlen(name_) + 1);
@@ -120,13 +126,15 @@ SharedPathTexts::~SharedPathTexts() { release(block_); }
 
 std::size_t SharedPathTexts::record_bytes(std::string_view name) { return bytes_for(name, nullptr); }
 
-ItemTexts SharedPathTexts::with_shared_path(std::string_view name) { return append(name, nullptr); }
-
-ItemTexts SharedPathTexts::with_own_path(std::string_view name, std::string_view path) {
-    return append(name, &path);
+ItemTexts SharedPathTexts::with_shared_path(std::string_view name, ItemPicture picture) {
+    return append(name, nullptr, picture);
 }
 
-ItemTexts SharedPathTexts::append(std::string_view name, const std::string_view* own_path) {
+ItemTexts SharedPathTexts::with_own_path(std::string_view name, std::string_view path) {
+    return append(name, &path, ItemPicture::None);
+}
+
+ItemTexts SharedPathTexts::append(std::string_view name, const std::string_view* own_path, ItemPicture picture) {
     const std::size_t needed = bytes_for(name, own_path);
     if (!block_ || block_->capacity - block_->used < needed) {
         const std::size_t fixed = sizeof(TextBlock) + path_.size() + 1;
@@ -138,5 +146,5 @@ ItemTexts SharedPathTexts::append(std::string_view name, const std::string_view*
         put_text(block_, path_);
     }
     expected_ -= std::min(expected_, needed);
-    return ItemTexts(put_record(block_, name, own_path));
+    return ItemTexts(put_record(block_, name, own_path, picture));
 }

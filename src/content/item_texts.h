@@ -35,6 +35,11 @@ private:
     const char* text_;
 };
 
+// Where a listed file's own picture lies, as its texts tell it: the file itself (its path, "/" and
+// its name), the ".png" of its base name beside it, or that ".png" in the base directory's icons
+// folder. The picture is decoded when the entry is first drawn; None for every other entry.
+enum class ItemPicture : unsigned char { None = 0, Own = 1, Beside = 2, Icons = 3 };
+
 class ItemTexts {
 public:
     // An empty name and an empty path.
@@ -48,12 +53,14 @@ public:
 
     ItemText name() const { return ItemText(name_ ? name_ : ""); }
     ItemText path() const;
+    ItemPicture picture() const;
 
 private:
     friend class SharedPathTexts;
     explicit ItemTexts(const char* name) : name_(name) {}
     // Into a block: the name, ended by a NUL, and after it the path when the entry has one of its
-    // own. The four bytes before the name say where its block starts and which path it has.
+    // own. The four bytes before the name say where its block starts, which path it has and where
+    // its own picture lies.
     const char* name_;
 };
 
@@ -71,11 +78,11 @@ public:
     // What an entry of this name takes in a block, when its path is the shared one.
     static std::size_t record_bytes(std::string_view name);
 
-    ItemTexts with_shared_path(std::string_view name);
+    ItemTexts with_shared_path(std::string_view name, ItemPicture picture = ItemPicture::None);
     ItemTexts with_own_path(std::string_view name, std::string_view path);
 
 private:
-    ItemTexts append(std::string_view name, const std::string_view* own_path);
+    ItemTexts append(std::string_view name, const std::string_view* own_path, ItemPicture picture);
     std::string path_;
     std::size_t expected_ = 0;  // bytes of names still expected
     struct TextBlock* block_ = nullptr;  // the block being filled; held by this writer too

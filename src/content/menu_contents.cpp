@@ -83,7 +83,8 @@ void clear_menu(Menu& menu) {
         std::fprintf(stderr, "Freeing: thismenu.content[%d].fullpath = %s...", n, item.fullpath().c_str());
         item.texts = ItemTexts();
         std::fprintf(stderr, "..free\n");
-        if (item.thumbnail) {
+        // A file's own picture counts as its thumbnail also while it is not decoded.
+        if (item.thumbnail || item.texts.picture() != ItemPicture::None) {
             std::fprintf(stderr, "Freeing: thismenu.content[%d].thumbnail...", n);
             item.thumbnail.reset();
             std::fprintf(stderr, "..free\n");

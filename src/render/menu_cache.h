@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <map>
+#include <set>
+#include <vector>
 
 // A pixel format of the rendered contents: bits per pixel and the four channel masks.
 struct PixelFormat {
@@ -31,6 +33,9 @@ struct RenderedContents {
     int tile_height = 0;  // height of every tile but possibly the last row of them
     int tile_width = 0;   // width of every tile but possibly the last column
     std::size_t bytes = 0;  // of the pixels of the tiles held
+    // The tiles held that were drawn while a picture of an item reaching them had not arrived
+    // (the default icon stands in): drawn again when it comes.
+    std::set<long long> provisional;
 
     // What drawing a tile not held yet needs, as the rendering left it. Without lazy every tile
     // there is is held (the template of an empty list).
@@ -53,10 +58,28 @@ struct StretchedUnderlay {
     int width = 0;
 };
 
+// The listed files' own pictures of one rendering, decoded when their tiles are first drawn, at
+// the Behavior's icon size: which items hold theirs (dropped again far from the window once they
+// pass a budget), which did not decode, and the skin's default icon at the icon size, which stands
+// in for a picture that has not arrived or did not decode.
+struct HeldThumbnails {
+    std::vector<int> items;   // items holding their own decoded picture
+    std::set<int> failed;     // items whose picture did not decode and for which no default icon loaded
+    std::size_t bytes = 0;    // of the pixels of the pictures held
+    SharedSurface stand_in;   // the default icon at the icon size, made without a word in the log
+    bool stand_in_made = false;
+    SharedSurface default_icon;  // the same, made as an item without a picture reports it
+    bool default_tried = false;
+};
+
 struct MenuCache {
     RenderedContents rendered;           // replaced by every render_menu_contents
     StretchedUnderlay selected_underlay;  // made by draw_selected_item
     // The pictures decoded once per file (the skin's default icon for items without a picture),
     // set by the caches' owner; without it such a picture is decoded for this menu alone.
     PictureCache* pictures = nullptr;
+    HeldThumbnails thumbnails;  // renewed by every render_menu_contents
+    // The frame's count of content changes, set by the caches' owner: a picture that arrives, or
+    // one still to come, counts as a change, so that the frame is drawn again.
+    unsigned* contents_changes = nullptr;
 };

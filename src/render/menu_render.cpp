@@ -6,6 +6,7 @@
 #include "config/strings.h"
 #include "render/primitives.h"
 #include "render/text_fit.h"
+#include "render/thumbnails.h"
 
 #include <algorithm>
 #include <climits>
@@ -140,28 +141,14 @@ RenderedContents contents_of(Surface picture) {
 }
 
 // The pictures of one rendering that its items share: the default icon for items without one,
-// loaded and scaled once, and the scaled form of each shared picture, made once, keyed by the
-// picture it was scaled from (which the key's entry holds, so the key names that one picture).
+// loaded and scaled once (held with the rendering's thumbnails), and the scaled form of each
+// shared picture, made once, keyed by the picture it was scaled from (which the key's entry
+// holds, so the key names that one picture).
 struct RenderPictures {
     PictureCache* shared = nullptr;  // the pictures decoded once per file, the default icon among them
-    bool default_tried = false;
-    SharedSurface default_icon;
+    HeldThumbnails* held = nullptr;
     std::map<SDL_Surface*, std::pair<SharedSurface, SharedSurface>> scaled;
 };
-
-SharedSurface scaled_default_icon(RenderPictures& pictures, int icon_size) {
-    if (pictures.default_tried) return pictures.default_icon;
-    pictures.default_tried = true;
-    const std::string path = expand_path_macros(kDefaultIcon);
-    const SharedSurface loaded = shared_picture(pictures.shared, path);
-    if (!loaded) {
-        std::fprintf(stderr, "*** ERROR: %s failed to load\n", path.c_str());
-        return nullptr;
-    }
-    const Surface scaled = scale_icon(loaded.get(), icon_size);
-    pictures.default_icon.reset(SDL_DisplayFormatAlpha(scaled ? scaled.get() : loaded.get()));
-    return pictures.default_icon;
-}
 
 // An item's picture at the icon size. A picture of the item's own is replaced by its scaled form
 // (and freed); one that other items hold too is scaled once and its scaled form shared.
@@ -209,9 +196,24 @@ Box prepare_item(Menu& menu, const Behavior& b, int i, RenderPictures& pictures)
     std::fprintf(stderr, "*** %d\n%s\n", i, item.filename().c_str());
     Box box;
     if (b.icontype != 1) return box;
+    if (thumbnail_pending(item, i, *pictures.held)) {
+        // Decoded when first drawn: until then the default icon stands in, and the picture will
+        // take at most a square of the icon size (one that takes more widens the reach then).
+        long long x = 0, y = 0;
+        if (SDL_Surface* stand_in = stand_in_icon(*pictures.held, b.iconsize, pictures.shared)) {
+            place_image(b, stand_in, 0, 0, x, y);
+            extend(box, x, y, stand_in->w, stand_in->h);
+        }
+        if (b.iconsize > 0 && b.iconsize <= kMaxIconSize) {
+            x = b.iconoffset.x - (b.alignment == 1 ? b.iconsize / 2 + 1 : 0);
+            y = b.iconoffset.y - (b.alignment == 1 ? b.iconsize / 2 + 1 : 0);
+            extend(box, x, y, b.iconsize + 2, b.iconsize + 2);
+        }
+        return box;
+    }
     if (!item.thumbnail) {
         std::fprintf(stderr, "*** ERROR LOADING ICON: %s\n", item.filename().c_str());
-        item.thumbnail = scaled_default_icon(pictures, b.iconsize);
+        item.thumbnail = default_icon(*pictures.held, b.iconsize, pictures.shared);
     } else {
         item.thumbnail = scaled_picture(item.thumbnail, b.iconsize, pictures);
     }
@@ -224,14 +226,17 @@ Box prepare_item(Menu& menu, const Behavior& b, int i, RenderPictures& pictures)
 }
 
 // Works out where item i draws its image, underlay and label.
-ItemPlan plan_item(const Menu& menu, const Behavior& b, const Grid& grid, int i) {
+// An item whose own picture has not arrived shows the stand-in.
+ItemPlan plan_item(const Menu& menu, const Behavior& b, const Grid& grid, int i, const HeldThumbnails& held) {
     const ContentItem& item = menu.content[static_cast<std::size_t>(i)];
     ItemPlan plan;
     const GridCell cell = grid_cell(grid, i);
     plan.cx = b.offset.x + static_cast<long long>(cell.column) * b.spacing.x;
     plan.cy = b.offset.y + static_cast<long long>(cell.row) * b.spacing.y;
-    if (b.icontype == 1 && item.thumbnail) {
-        plan.image = item.thumbnail.get();
+    SDL_Surface* image = item.thumbnail.get();
+    if (!image && thumbnail_pending(item, i, held)) image = held.default_tried ? held.default_icon.get() : held.stand_in.get();
+    if (b.icontype == 1 && image) {
+        plan.image = image;
         place_image(b, plan.image, plan.cx, plan.cy, plan.ix, plan.iy);
     }
     const Underlay& underlay = menu.normal.underlay;
@@ -345,22 +350,67 @@ Surface for_display(const RenderedContents& r, Surface work) {
     return converted ? Surface(converted) : std::move(work);
 }
 
+// Decodes item i's own picture for the drawing. A picture wider than the reach the rendering
+// allowed for widens it, and every tile is drawn again: an item may now reach tiles it did not.
+void fetch_item(Menu& menu, MenuCache& cache, const Behavior& b, int i) {
+    ContentItem& item = menu.content[static_cast<std::size_t>(i)];
+    fetch_thumbnail(item, i, b.iconsize, cache.thumbnails, cache.pictures);
+    RenderedContents& r = cache.rendered;
+    if (!item.thumbnail) return;
+    long long x = 0, y = 0;
+    place_image(b, item.thumbnail.get(), 0, 0, x, y);
+    Box reach{r.reach.x0, r.reach.y0, r.reach.x1, r.reach.y1};
+    if (x >= reach.x0 && y >= reach.y0 && x + item.thumbnail->w <= reach.x1 && y + item.thumbnail->h <= reach.y1) return;
+    extend(reach, x, y, item.thumbnail->w, item.thumbnail->h);
+    r.reach = {reach.x0, reach.y0, reach.x1, reach.y1};
+    r.tiles.clear();
+    r.provisional.clear();
+    r.bytes = 0;
+    if (cache.contents_changes) ++*cache.contents_changes;
+}
+
+// Decodes the pictures still to come of the items, while the pass has time; whether any came,
+// and whether any is still to come.
+std::pair<bool, bool> fetch_items(Menu& menu, MenuCache& cache, const Behavior& b, const std::vector<int>& items) {
+    bool arrived = false, pending = false;
+    if (b.icontype != 1) return {false, false};
+    for (int i : items) {
+        if (!thumbnail_pending(menu.content[static_cast<std::size_t>(i)], i, cache.thumbnails)) continue;
+        if (!thumbnail_time_left()) {
+            pending = true;
+            continue;
+        }
+        fetch_item(menu, cache, b, i);
+        arrived = true;
+    }
+    return {arrived, pending};
+}
+
 // Draws tile (column, row) of the picture: the items that reach it, in list order, on a
-// transparent working surface of the rendering's format, then converted for the display. A tile
-// no item reaches is left absent where that draws the same as a transparent one.
-Surface draw_tile(const Menu& menu, const RenderedContents& r, long long column, long long row) {
+// transparent working surface of the rendering's format, then converted for the display. The
+// pictures of its items that have not arrived are decoded first, as far as the pass has time; a
+// tile drawn with one still to come is provisional. A tile no item reaches is left absent where
+// that draws the same as a transparent one.
+Surface draw_tile(Menu& menu, MenuCache& cache, long long column, long long row, bool& provisional) {
+    RenderedContents& r = cache.rendered;
     const Behavior& b = current_behavior(menu);
     const Grid grid = menu_grid(menu);
     const long long tx = column * r.tile_width;
     const long long ty = row * r.tile_height;
     const int w = static_cast<int>(std::min<long long>(r.tile_width, r.width - tx));
     const int h = static_cast<int>(std::min<long long>(r.tile_height, r.height - ty));
-    const std::vector<int> items = items_reaching(menu, r, b, grid, tx, ty, tx + w, ty + h);
+    std::vector<int> items = items_reaching(menu, r, b, grid, tx, ty, tx + w, ty + h);
+    const auto reach = r.reach;
+    provisional = fetch_items(menu, cache, b, items).second;
+    if (reach.x0 != r.reach.x0 || reach.y0 != r.reach.y0 || reach.x1 != r.reach.x1 || reach.y1 != r.reach.y1) {
+        items = items_reaching(menu, r, b, grid, tx, ty, tx + w, ty + h);
+        provisional = fetch_items(menu, cache, b, items).second;
+    }
     const PixelFormat& f = r.format;
     if (items.empty() && f.a != 0) return nullptr;
     Surface work(SDL_CreateRGBSurface(SDL_SRCALPHA | SDL_HWSURFACE, w, h, f.bits, f.r, f.g, f.b, f.a));
     if (!work) return nullptr;
-    for (int i : items) draw_item(work.get(), menu, b, plan_item(menu, b, grid, i), tx, ty);
+    for (int i : items) draw_item(work.get(), menu, b, plan_item(menu, b, grid, i, cache.thumbnails), tx, ty);
     return for_display(r, std::move(work));
 }
 
@@ -392,6 +442,7 @@ void drop_far_tiles(RenderedContents& r, long long c0, long long c1, long long r
         auto found = r.tiles.find(key);
         r.bytes -= bytes_of(found->second.get());
         r.tiles.erase(found);
+        r.provisional.erase(key);
     }
 }
 
@@ -430,9 +481,10 @@ GridCell grid_cell(const Grid& grid, int index) {
 
 namespace {
 
-void render_contents(Menu& menu, RenderedContents& rendered, PictureCache* shared) {
+void render_contents(Menu& menu, RenderedContents& rendered, HeldThumbnails& held, PictureCache* shared) {
     const Grid grid = menu_grid(menu);
     rendered = RenderedContents{};
+    held = HeldThumbnails{};
 
     Surface template_image = load_picture(macro_paths().template_path);
     PixelFormat format;  // 32-bit RGBA when there is no template
@@ -462,11 +514,13 @@ void render_contents(Menu& menu, RenderedContents& rendered, PictureCache* share
     // frame first shows its tile.
     RenderPictures pictures;
     pictures.shared = shared;
+    pictures.held = &held;
     Box images;
     for (int i = 0; i < static_cast<int>(menu.content.size()); ++i) {
         const Box box = prepare_item(menu, b, i, pictures);
         if (!box.empty()) extend(images, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
     }
+    count_held_thumbnails(menu.content, held);
 
     const long long across = std::max(1LL, (width + kTileWidth - 1) / kTileWidth);
     const long long down = std::max(1LL, (height + kTileHeight - 1) / kTileHeight);
@@ -494,10 +548,11 @@ void render_menu_contents(Menu& menu, MenuCache& cache, unsigned& contents_chang
     std::fprintf(stderr, "Rendering Contents...\n");
     ++contents_changes;
     try {
-        render_contents(menu, cache.rendered, cache.pictures);
+        render_contents(menu, cache.rendered, cache.thumbnails, cache.pictures);
     } catch (const std::bad_alloc&) {
         // What was drawn so far is let go; the menu shows nothing until it is rendered again.
         cache.rendered = RenderedContents{};
+        cache.thumbnails = HeldThumbnails{};
         std::fprintf(stderr, "*** ERROR: out of memory - the menu's contents are not drawn\n");
     }
     std::fprintf(stderr, "...Finished Rendering Contents\n");
@@ -512,7 +567,7 @@ Surface render_whole_picture(const Menu& menu, const MenuCache& cache) {
     const Behavior& b = current_behavior(menu);
     const Grid grid = menu_grid(menu);
     for (int i = 0; i < static_cast<int>(menu.content.size()); ++i)
-        draw_item(work.get(), menu, b, plan_item(menu, b, grid, i), 0, 0);
+        draw_item(work.get(), menu, b, plan_item(menu, b, grid, i, cache.thumbnails), 0, 0);
     return for_display(r, std::move(work));
 }
 
@@ -525,12 +580,47 @@ SDL_Surface* contents_tile(Menu& menu, MenuCache& cache, long long column, long 
     auto held = r.tiles.find(key);
     if (held == r.tiles.end()) {
         if (!still_rendered_list(menu, r)) return nullptr;
-        Surface tile = draw_tile(menu, r, column, row);
+        bool provisional = false;
+        Surface tile = draw_tile(menu, cache, column, row, provisional);
         r.bytes += bytes_of(tile.get());
+        if (provisional) r.provisional.insert(key);
         held = r.tiles.emplace(key, std::move(tile)).first;
     }
     return held->second.get();
 }
+
+namespace {
+
+// The provisional tiles within the given tiles whose pictures still to come arrive now, as far as
+// the pass has time: each of them is let go, to be drawn again with what came. Whether any came.
+bool fetch_provisional(Menu& menu, MenuCache& cache, long long c0, long long c1, long long r0, long long r1) {
+    RenderedContents& r = cache.rendered;
+    if (r.provisional.empty() || !still_rendered_list(menu, r)) return false;
+    const Behavior& b = current_behavior(menu);
+    const Grid grid = menu_grid(menu);
+    bool any = false;
+    std::vector<long long> keys(r.provisional.begin(), r.provisional.end());
+    for (long long key : keys) {
+        const long long across = tiles_across(r);
+        const long long row = key / across, column = key % across;
+        if (row < r0 || row > r1 || column < c0 || column > c1) continue;
+        const long long tx = column * r.tile_width, ty = row * r.tile_height;
+        const std::vector<int> items = items_reaching(menu, r, b, grid, tx, ty, tx + r.tile_width, ty + r.tile_height);
+        const auto [arrived, pending] = fetch_items(menu, cache, b, items);
+        // Another item's picture may have come by another tile, or widened the reach.
+        bool came = arrived || !pending;
+        if (!came) continue;
+        any = true;
+        if (auto found = r.tiles.find(key); found != r.tiles.end()) {
+            r.bytes -= bytes_of(found->second.get());
+            r.tiles.erase(found);
+        }
+        r.provisional.erase(key);
+    }
+    return any;
+}
+
+}  // namespace
 
 void draw_contents(SDL_Surface* destination, Menu& menu, MenuCache& cache, int x, int y) {
     RenderedContents& contents = cache.rendered;
@@ -554,6 +644,7 @@ void draw_contents(SDL_Surface* destination, Menu& menu, MenuCache& cache, int x
     const long long mc1 = (std::min<long long>(contents.width, px1 + kRenderMargin) - 1) / tile_w;
     const long long mr0 = std::max<long long>(0, py0 - kRenderMargin) / tile_h;
     const long long mr1 = (std::min<long long>(contents.height, py1 + kRenderMargin) - 1) / tile_h;
+    const bool arrived = fetch_provisional(menu, cache, mc0, mc1, mr0, mr1);
     for (long long row = mr0; row <= mr1; ++row)
         for (long long column = mc0; column <= mc1; ++column) {
             SDL_Surface* tile = contents_tile(menu, cache, column, row);
@@ -571,6 +662,25 @@ void draw_contents(SDL_Surface* destination, Menu& menu, MenuCache& cache, int x
             draw_surface(destination, tile, static_cast<int>(x0), static_cast<int>(y0), 255, &part);
         }
     drop_far_tiles(contents, mc0, mc1, mr0, mr1);
+    // A picture that came, or one still to come near the window, asks for the frame again.
+    bool to_come = false;
+    const long long across = tiles_across(contents);
+    for (long long key : contents.provisional) {
+        const long long row = key / across, column = key % across;
+        if (row >= mr0 && row <= mr1 && column >= mc0 && column <= mc1) to_come = true;
+    }
+    if ((arrived || to_come) && cache.contents_changes) ++*cache.contents_changes;
+    if (cache.thumbnails.bytes > kThumbnailBudget && still_rendered_list(menu, contents)) {
+        const std::vector<int> near =
+            items_reaching(menu, contents, current_behavior(menu), menu_grid(menu), mc0 * tile_w, mr0 * tile_h,
+                           (mc1 + 1) * tile_w, (mr1 + 1) * tile_h);
+        long long first = 0, last = -1;
+        if (!near.empty()) {
+            first = *std::min_element(near.begin(), near.end());
+            last = *std::max_element(near.begin(), near.end());
+        }
+        drop_far_thumbnails(menu.content, cache.thumbnails, first, last);
+    }
 }
 
 namespace {
@@ -658,7 +768,12 @@ void draw_selected_item(SDL_Surface* screen, Menu& menu, MenuCache& cache, int s
 
     // 2. The highlight behind the image, and the image.
     if (b.icontype == 1) {
-        if (!item.thumbnail) item.thumbnail = shared_picture(cache.pictures, expand_path_macros(kDefaultIcon));
+        // A picture still to come: the default icon stands in, as in the contents.
+        SDL_Surface* stand_in = nullptr;
+        if (thumbnail_pending(item, selected, cache.thumbnails))
+            stand_in = cache.thumbnails.default_tried ? cache.thumbnails.default_icon.get() : cache.thumbnails.stand_in.get();
+        else if (!item.thumbnail)
+            item.thumbnail = shared_picture(cache.pictures, expand_path_macros(kDefaultIcon));
         if (b.underlay.visible && b.underlay.image) {
             SDL_Surface* image = b.underlay.image.get();
             long long x = static_cast<long long>(cx) + b.underlay.offset.x;
@@ -669,8 +784,7 @@ void draw_selected_item(SDL_Surface* screen, Menu& menu, MenuCache& cache, int s
             }
             draw_surface(screen, image, within_reach(x), within_reach(y), 255, nullptr);
         }
-        if (item.thumbnail) {
-            SDL_Surface* image = item.thumbnail.get();
+        if (SDL_Surface* image = item.thumbnail ? item.thumbnail.get() : stand_in) {
             long long x = static_cast<long long>(cx) + b.iconoffset.x;
             long long y = static_cast<long long>(cy) + b.iconoffset.y;
             if (b.alignment == 1) {

@@ -219,7 +219,9 @@ void blend_surface(SDL_Surface* destination, SDL_Surface* source, int x, int y) 
     SDL_UnlockSurface(source);
 }
 
-Surface scale_icon(SDL_Surface* surface, int size) {
+namespace {
+
+Surface fit_icon(SDL_Surface* surface, int size, bool report) {
     if (!surface) return nullptr;
     if (surface->w <= 0 || surface->h <= 0 || too_large_to_scale(surface)) return nullptr;
     // A size below 0 names no size at all, as 0 does; zooming by a negative factor would mirror the icon.
@@ -228,8 +230,9 @@ Surface scale_icon(SDL_Surface* surface, int size) {
     const double h_ratio = static_cast<double>(size) / surface->h;
     const double factor =
         (size < surface->h || size < surface->w) ? std::min(w_ratio, h_ratio) : std::max(w_ratio, h_ratio);
-    std::fprintf(stderr, "*** x: %d y: %d - w ratio: %f h ratio: %f - Scaling Icon by: %f\n", surface->w,
-                 surface->h, w_ratio, h_ratio, factor);
+    if (report)
+        std::fprintf(stderr, "*** x: %d y: %d - w ratio: %f h ratio: %f - Scaling Icon by: %f\n", surface->w,
+                     surface->h, w_ratio, h_ratio, factor);
     // Growing a thin icon by the larger ratio makes its long side grow past the target: a 1x500
     // icon brought to 512 would be 256000 pixels tall. Such an icon stays as it is.
     if (!picture_size_allowed(std::llround(surface->w * factor), std::llround(surface->h * factor))) return nullptr;
@@ -239,6 +242,12 @@ Surface scale_icon(SDL_Surface* surface, int size) {
     SDL_FreeSurface(zoomed);
     return Surface(converted);
 }
+
+}  // namespace
+
+Surface scale_icon(SDL_Surface* surface, int size) { return fit_icon(surface, size, true); }
+
+Surface scale_icon_quietly(SDL_Surface* surface, int size) { return fit_icon(surface, size, false); }
 
 SDL_Surface* scale_surface(SDL_Surface* surface, int width, int height) {
     if (!surface || surface->w <= 0 || surface->h <= 0) return nullptr;

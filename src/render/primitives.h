@@ -28,6 +28,8 @@ void blend_surface(SDL_Surface* destination, SDL_Surface* source, int x, int y);
 // fits (or size is 0, negative, or above kMaxIconSize), or it could not be scaled. The icon stays
 // the caller's either way.
 Surface scale_icon(SDL_Surface* surface, int size);
+// The same without the line: for a stand-in drawn until an item's own picture arrives.
+Surface scale_icon_quietly(SDL_Surface* surface, int size);
 // An icon larger than this is wider than the screen once and a half; scaling to it costs up to a
 // second an icon, so such a size is no size at all.
 inline constexpr int kMaxIconSize = 512;

@@ -99,11 +99,13 @@ bool at_rest() {
 
 // Passes until nothing moves (and at least one, which takes the pending events); false when the
 // loop has ended.
+// A pass that changed the contents (a listed file's picture arriving) is no rest either.
 bool settle() {
     for (int pass = 0; pass < kMaxSettlePasses; ++pass) {
         recording().tick += kPassMs;
+        const unsigned changes = model.frame.contents_changes;
         if (!run_pass()) return false;
-        if (pass > 0 && at_rest() && model.shell.rate >= 30.0f) return true;
+        if (pass > 0 && at_rest() && model.shell.rate >= 30.0f && changes == model.frame.contents_changes) return true;
     }
     return true;
 }

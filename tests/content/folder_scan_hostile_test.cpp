@@ -61,29 +61,33 @@ TEST_F(HostileFolderTest, PicturesOverTheBoundAreLeftOutAndShowTheDefaultIcon) {
     MenuCache cache;
     menu.behavior[0].icontype = 1;
     menu.behavior[0].iconsize = 32;
+    menu.behavior[0].limits = {1, 0};
+    menu.behavior[0].spacing = {40, 40};
     CaptureStderr();
     model.folders.push_back(folder_entry(folder));
     scan_folders(menu, "png");
-    const std::string log = GetCapturedStderr();
+    std::string log = GetCapturedStderr();
+    EXPECT_EQ(log.find(" is a picture of "), std::string::npos) << "the scan decodes nothing";
+
+    // Drawn, each is left out with its line and shows the skin's default icon, as a picture that
+    // does not decode.
+    CaptureStderr();
+    render_menu_contents(menu, cache, model.frame.contents_changes);
+    const Surface screen(SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 32, 0xff0000, 0xff00, 0xff, 0));
+    draw_contents(screen.get(), menu, cache, 0, 0);
+    log = GetCapturedStderr();
     for (const char* name : {"tall.png", "wide.png", "huge.png"}) {
         SCOPED_TRACE(name);
         const ContentItem* item = find_item(menu, name);
         ASSERT_NE(item, nullptr);
-        EXPECT_FALSE(item->thumbnail);
         EXPECT_NE(log.find("*** ERROR: " + folder + "/" + name + " is a picture of "), std::string::npos);
+        EXPECT_NE(log.find(std::string("*** ERROR LOADING ICON: ") + name + "\n"), std::string::npos);
+        ASSERT_TRUE(item->thumbnail);
+        EXPECT_EQ(item->thumbnail->w, 32);  // the default icon, brought to the icon size
     }
     ASSERT_NE(find_item(menu, "fine.png"), nullptr);
+    ASSERT_TRUE(find_item(menu, "fine.png")->thumbnail);
     EXPECT_EQ(find_item(menu, "fine.png")->thumbnail->w, 32);
-
-    // The renderer draws the skin's default icon for them, as for a picture that does not decode.
-    CaptureStderr();
-    render_menu_contents(menu, cache, model.frame.contents_changes);
-    GetCapturedStderr();
-    for (const char* name : {"tall.png", "wide.png", "huge.png"}) {
-        const ContentItem* item = find_item(menu, name);
-        ASSERT_TRUE(item->thumbnail) << name;
-        EXPECT_EQ(item->thumbnail->w, 32) << name;  // the default icon, brought to the icon size
-    }
 }
 
 // Wherever the search looks (beside the file, under $BASE$/icons, the Bookmark's default), a
@@ -116,8 +120,9 @@ TEST_F(HostileFolderTest, FifosSocketsAndDevicesNamedAsCandidatesDoNotCount) {
             const Menu menu = scan_one(folder.path(), "gpe");
             const ContentItem* item = find_item(menu, "game.gpe");
             ASSERT_NE(item, nullptr);
-            ASSERT_TRUE(item->thumbnail);
-            EXPECT_EQ(item->thumbnail->w, icons ? kDefaultIconWidth : 7);
+            const SharedSurface picture = drawn_thumbnail(item);
+            ASSERT_TRUE(picture);
+            EXPECT_EQ(picture->w, icons ? kDefaultIconWidth : 7);
             fs::remove(base / "icons/game.png");
         }
     }

@@ -35,8 +35,8 @@ void save_padded_image(const std::string& path, int width, std::uintmax_t size =
 }
 
 int thumbnail_width(const ContentItem* item) {
-    if (!item || !item->thumbnail) return 0;
-    return item->thumbnail->w;
+    const SharedSurface picture = drawn_thumbnail(item);
+    return picture ? picture->w : 0;
 }
 
 TEST(FolderPathsTest, ParentPathDropsOneCharacterThenTheLastComponent) {
@@ -267,7 +267,7 @@ TEST_F(FolderScanTest, RelativeBookmarkPathsNameTheSameFolderScanAfterScan) {
 
 TEST_F(FolderScanTest, ThumbnailSearchTakesTheFirstCandidateThatOpens) {
     // Each candidate image has its own width: 5 the file itself, 6 the .png beside it, 7 the one
-    // under $BASE$/icons, 4 the skin's default icon. 0: no thumbnail.
+    // under $BASE$/icons, 4 the skin's default icon (also where the chosen one does not decode).
     const struct {
         const char* name;
         bool image;                // the file itself holds a picture (else a line of text)
@@ -282,12 +282,12 @@ TEST_F(FolderScanTest, ThumbnailSearchTakesTheFirstCandidateThatOpens) {
         {"huge.png", true, 600000, nullptr, "huge.png", 5},  // large, but named as its own .png
         {"a.b.c", false, 0, "a.b.png", "a.b.png", 6},
         {"d.e.z", false, 0, nullptr, "d.e.png", 7},
-        {"d.e.f", false, 0, nullptr, "d.e.png", 0},  // f is inside gif: it is its own thumbnail
+        {"d.e.f", false, 0, nullptr, "d.e.png", 4},  // f is inside gif: it is its own thumbnail
         {"noext", false, 0, "noext.png", nullptr, 6},
         {"plain.gpe", false, 0, nullptr, nullptr, 4},
-        {"fake.png", false, 0, nullptr, "fake.png", 0},  // opens, does not decode: no thumbnail
+        {"fake.png", false, 0, nullptr, "fake.png", 4},  // there, does not decode: the default icon
         {"$SKIN$odd.gpe", false, 0, nullptr, "$SKIN$odd.png", 7},  // the name is not expanded
-        {"g J.g J", false, 0, "g J.png", nullptr, 0},  // "g J" is inside the picture extensions
+        {"g J.g J", false, 0, "g J.png", nullptr, 4},  // "g J" is inside the picture extensions
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -431,11 +431,14 @@ TEST_F(FolderScanTest, FileThumbnailsTakeTheCurrentBehaviorsIconSizeFolderIconsS
 
     const ContentItem* pic = find_item(menu, "pic.jpg");
     ASSERT_NE(pic, nullptr);
-    ASSERT_TRUE(pic->thumbnail);
-    EXPECT_EQ(pic->thumbnail->w, 16);
-    EXPECT_EQ(pic->thumbnail->h, 16);
-    EXPECT_EQ(pic->thumbnail->format->BytesPerPixel, 4) << "converted with an alpha channel";
-    EXPECT_NE(pic->thumbnail->format->Amask, 0u);
+    EXPECT_FALSE(pic->thumbnail) << "a file's own picture is decoded when drawn, not by the scan";
+    EXPECT_EQ(pic->texts.picture(), ItemPicture::Own);
+    const SharedSurface picture = drawn_thumbnail(pic, 16);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->w, 16);
+    EXPECT_EQ(picture->h, 16);
+    EXPECT_EQ(picture->format->BytesPerPixel, 4) << "converted with an alpha channel";
+    EXPECT_NE(picture->format->Amask, 0u);
 
     const ContentItem* sub = find_item(menu, "sub");
     ASSERT_NE(sub, nullptr);
@@ -480,9 +483,11 @@ TEST_F(FolderScanTest, ItemsShowingTheSamePictureHoldOneSurface) {
     EXPECT_EQ(text->thumbnail->w, 8) << "the default icon scaled to the icon size";
     EXPECT_EQ(find_item(menu, "one")->thumbnail->w, kFolderIconWidth) << "folder icons stay unscaled";
     const ContentItem* own = find_item(menu, "own.png");
-    ASSERT_TRUE(own && own->thumbnail);
-    EXPECT_EQ(own->thumbnail.holders(), 1) << "a file's own picture is its own";
-    EXPECT_EQ(own->thumbnail->w, 8);
+    ASSERT_TRUE(own);
+    const SharedSurface own_picture = drawn_thumbnail(own, 8);
+    ASSERT_TRUE(own_picture);
+    EXPECT_EQ(own_picture.holders(), 1) << "a file's own picture is its own";
+    EXPECT_EQ(own_picture->w, 8);
 
     // The rendering scales the folder icon to the Behavior's size: once, and the scaled form shared.
     menu.behavior[0].icontype = 1;

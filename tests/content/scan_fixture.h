@@ -4,6 +4,7 @@
 // readdir yields entries in (directory order is not sorted, so expectations follow it).
 #include "content/folder_scan.h"
 #include "render/menu_render.h"
+#include "render/thumbnails.h"
 #include "support/test_support.h"
 
 #include <dirent.h>
@@ -18,6 +19,16 @@
 // Icon sizes that tell the thumbnail candidates apart: each candidate image has its own width.
 inline constexpr int kFolderIconWidth = 8;
 inline constexpr int kDefaultIconWidth = 4;
+
+// The picture an item shows once drawn: a picture of its own is decoded at the icon size as the
+// drawing decodes it (one that does not decode gives the default icon); others as the scan left them.
+inline SharedSurface drawn_thumbnail(const ContentItem* item, int icon_size = 0) {
+    if (!item) return nullptr;
+    ContentItem copy = *item;
+    HeldThumbnails held;
+    if (thumbnail_pending(copy, 0, held)) fetch_thumbnail(copy, 0, icon_size, held, nullptr);
+    return copy.thumbnail;
+}
 
 // The names a folder yields, in readdir's order.
 inline std::vector<std::string> readdir_order(const std::string& path) {

@@ -54,7 +54,8 @@ press "${keys[@]}" c
 wait_log "Scanning folders for applicable files:" 30
 # The group layer's rendering, then the bookmark layer's.
 wait_count "...Finished Rendering Contents" $((renderings + 2)) 60
-grep -qF "*** ERROR: $games/tall.png is a picture of 64x40000 pixels, larger than 4096x4096" "$LOG" ||
+# The picture is decoded when its item is first drawn, and left out then.
+wait_log "*** ERROR: $games/tall.png is a picture of 64x40000 pixels, larger than 4096x4096" 30 ||
     fail "the tall picture was not left out with its log line"
 for name in tall.gpe pipe.gpe sock.gpe zero.gpe; do
     grep -qxF "$name" "$LOG" || fail "$name is not listed"

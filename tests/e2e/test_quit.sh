@@ -85,8 +85,9 @@ QM_PID=""
 [ "$status" -eq 0 ] || fail "Escape ended the front-end with status $status, not 0"
 if grep -qF "Scanning folders for applicable files:" "$LOG"; then fail "Escape activated the selected group"; fi
 
-# SIGTERM during a long scan: a Games folder of 12,000 games, each with a large picture of its
-# own beside it, takes many seconds to list. The scan gives way, and only part of it is listed.
+# SIGTERM while a Games folder of 12,000 games, each with a large picture of its own beside it,
+# is listed and drawn: the scan reads no picture, so it may be over by then; the pictures are
+# decoded a few at a time as they are drawn. Either way the front-end ends at once, with status 0.
 python3 - "$BASE/games" <<'PY'
 import os, struct, sys, zlib
 folder = sys.argv[1]
@@ -106,16 +107,12 @@ for i in range(12000):
 PY
 start_fresh
 press Right Right c
-# The scan works inside the folder it lists.
-for _ in $(seq 1 600); do
-    [ "$(readlink "/proc/$QM_PID/cwd" 2>/dev/null)" = "$BASE/games" ] && break
-    sleep 0.05
-done
-[ "$(readlink "/proc/$QM_PID/cwd")" = "$BASE/games" ] || fail "the scan of the games did not start"
+wait_log "Scanning folders for applicable files:" 30 || fail "the scan of the games did not start"
 end_with TERM
-[ "$status" -eq 0 ] || fail "SIGTERM during a scan gave status $status, not 0"
+[ "$status" -eq 0 ] || fail "SIGTERM during a listing gave status $status, not 0"
 listed=$(grep -cE '^g[0-9]{5}\.gpe$' "$LOG" || true)
-echo "SIGTERM during the scan: ended after about ${took} s, $listed of 12000 games listed"
-[ "$listed" -lt 12000 ] || fail "the scan listed all 12000 games before it gave way"
+decoded=$(grep -cF '*** x: 500 y: 500' "$LOG" || true)
+echo "SIGTERM during the listing: ended after about ${took} s, $listed of 12000 games listed, $decoded pictures decoded"
+[ "$decoded" -lt 12000 ] || fail "every picture was decoded, not only those drawn"
 
 echo "quit: all checks passed"

@@ -3,9 +3,11 @@
 // scrolled to, and also after far tiles were dropped and drawn again.
 #include "render/menu_render.h"
 
+#include "config/picture_file.h"
 #include "content/menu_contents.h"
 #include "render/primitives.h"
 #include "render/render_fixtures.h"
+#include "render/thumbnails.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +186,114 @@ TEST_F(LazyContentsTest, AClearedListIsNotDrawnFrom) {
     EXPECT_NE(contents_tile(menu, cache, 0, 0), nullptr) << "a tile drawn before";
     EXPECT_EQ(contents_tile(menu, cache, 0, 20), nullptr) << "no tile drawn from the list that is gone";
     frame(menu, cache, nullptr, 0, -5000);
+}
+
+// Files whose own pictures lie beside them, as a scan leaves them: pictures of several sizes, one
+// that does not decode. Each item's picture is decoded when a tile it reaches is first drawn.
+class OwnPicturesTest : public LazyContentsTest {
+protected:
+    Menu listing(int n, int iconsize) {
+        Menu menu = grid_menu({2, 0}, {120, 72}, {40, 40});
+        menu.behavior[0].iconsize = iconsize;
+        menu.behavior[0].alignment = 1;
+        menu.normal = make_font(12, 1);
+        const std::string folder = base / "roms";
+        SharedPathTexts texts(folder, 0);
+        for (int i = 0; i < n; ++i) {
+            const std::string name = "g" + std::to_string(i) + ".png";
+            if (i % 5 == 3) write_file(folder + "/" + name, "no picture\n");
+            else write_png(folder + "/" + name, 30 + i % 40, 64 - i % 30, Rgba{(i * 37) % 256, 90, 200, 255});
+            ContentItem item;
+            item.index = i;
+            item.texts = texts.with_shared_path(name, ItemPicture::Own);
+            menu.content.push_back(std::move(item));
+        }
+        return menu;
+    }
+
+    // Draws the frame at the scroll until no picture arrives any more; how many frames that took.
+    int settle(Menu& menu, MenuCache& cache, int sx, int sy) {
+        for (int frames = 1; frames < 1000; ++frames) {
+            const unsigned changes = model.frame.contents_changes;
+            frame(menu, cache, nullptr, sx, sy);
+            if (changes == model.frame.contents_changes) return frames;
+        }
+        return -1;
+    }
+};
+
+TEST_F(OwnPicturesTest, PicturesDecodedWhenDrawnShowWhatDecodingThemAllAtOnceShows) {
+    Menu lazy = listing(40, 48);
+    MenuCache cache;
+    cache.contents_changes = &model.frame.contents_changes;
+    testing::internal::CaptureStderr();
+    render_menu_contents(lazy, cache, model.frame.contents_changes);
+    const std::string rendering = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rendering.find("ERROR"), std::string::npos) << "the rendering decodes no picture";
+    EXPECT_EQ(rendering.find("Scaling Icon"), std::string::npos);
+
+    // The same list with every picture decoded first, drawn whole.
+    Menu eager = lazy;
+    HeldThumbnails decoded;
+    testing::internal::CaptureStderr();
+    for (std::size_t i = 0; i < eager.content.size(); ++i) {
+        eager.content[i].texts = ItemTexts(eager.content[i].filename(), eager.content[i].fullpath());
+        ContentItem& item = eager.content[i];
+        const std::string path = lazy.content[i].fullpath() + "/" + lazy.content[i].filename();
+        if (Surface loaded = load_picture(path)) {
+            Surface scaled = scale_icon(loaded.get(), 48);
+            item.thumbnail = SharedSurface(scaled ? std::move(scaled) : Surface(SDL_DisplayFormatAlpha(loaded.get())));
+        }
+    }
+    MenuCache eager_cache;
+    render_menu_contents(eager, eager_cache, model.frame.contents_changes);
+    testing::internal::GetCapturedStderr();
+    Surface whole(render_whole_picture(eager, eager_cache));
+    ASSERT_TRUE(whole);
+
+    // The first frame shows the window's pictures, or the default icon where one has not come;
+    // the frames after it count as changes of the contents until all came.
+    testing::internal::CaptureStderr();
+    ASSERT_GE(settle(lazy, cache, 0, 0), 1) << "the pictures come";
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(frame(lazy, cache, nullptr, 0, 0) == frame(eager, eager_cache, whole.get(), 0, 0));
+    EXPECT_NE(log.find("*** ERROR LOADING ICON: g3.png\n"), std::string::npos) << "logged when first drawn";
+    EXPECT_EQ(log.find("*** ERROR LOADING ICON: g38.png\n"), std::string::npos) << "not before it is drawn";
+    EXPECT_TRUE(thumbnail_pending(lazy.content[39], 39, cache.thumbnails)) << "far from the window, not decoded";
+
+    for (int sy : {-400, -900, -1000, 0}) {
+        SCOPED_TRACE(sy);
+        testing::internal::CaptureStderr();
+        settle(lazy, cache, 0, sy);
+        log = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(frame(lazy, cache, nullptr, 0, sy) == frame(eager, eager_cache, whole.get(), 0, sy));
+        if (sy == 0) {
+            EXPECT_EQ(log.find("ERROR LOADING ICON: g3.png"), std::string::npos) << "logged once";
+        }
+    }
+    EXPECT_EQ(log.find("Scaling Icon"), std::string::npos) << "each picture is decoded once";
+}
+
+// Decoded pictures have a budget: those far from the window are let go while it moves on, and
+// decoded again, the same, when it comes back.
+TEST_F(OwnPicturesTest, PicturesFarFromTheWindowAreLetGoBeyondTheBudget) {
+    const int n = static_cast<int>(kThumbnailBudget / (64 * 64 * 4)) * 3 / 2;
+    Menu menu = listing(n, 64);
+    MenuCache cache;
+    cache.contents_changes = &model.frame.contents_changes;
+    testing::internal::CaptureStderr();
+    render_menu_contents(menu, cache, model.frame.contents_changes);
+    settle(menu, cache, 0, 0);
+    const std::vector<Uint8> top = frame(menu, cache, nullptr, 0, 0);
+    const int rows = (n + 1) / 2;
+    for (int sy = 0; sy < rows * 72; sy += 150) {
+        settle(menu, cache, 0, -sy);
+        EXPECT_LE(cache.thumbnails.bytes, kThumbnailBudget + 64 * 64 * 4 * 16) << sy;
+    }
+    EXPECT_TRUE(thumbnail_pending(menu.content[0], 0, cache.thumbnails)) << "the first picture was let go";
+    settle(menu, cache, 0, 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(frame(menu, cache, nullptr, 0, 0) == top) << "and decoded again the same";
 }
 
 }  // namespace

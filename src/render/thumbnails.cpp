@@ -1,0 +1,142 @@
+#include "render/thumbnails.h"
+
+#include "config/paths.h"
+#include "config/picture_cache.h"
+#include "config/picture_file.h"
+#include "config/strings.h"
+#include "hw/ticks.h"
+#include "render/primitives.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr const char* kDefaultIcon = "$SKIN$/icons/default.png";
+
+// The passes of the loop come at most this often: decoding that starts this long after the last
+// window began starts a new pass's share.
+constexpr Uint32 kPassWindowMs = 16;
+
+struct DecodeWindow {
+    bool begun = false;
+    Uint32 start = 0;
+    Uint32 spent = 0;
+};
+DecodeWindow decode_window;
+
+std::size_t bytes_of(const SDL_Surface* surface) {
+    return surface ? static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h) : 0;
+}
+
+// The picture's pixels at the icon size, converted once: scale_icon converts what it scales. A
+// picture scaled to a side other than the size (rounding) is scaled again, as a rendering would.
+SharedSurface fitted(Surface loaded, int icon_size) {
+    Surface scaled = scale_icon(loaded.get(), icon_size);
+    Surface picture = scaled ? std::move(scaled) : Surface(SDL_DisplayFormatAlpha(loaded.get()));
+    if (!picture) return nullptr;
+    if (Surface again = scale_icon(picture.get(), icon_size)) picture = std::move(again);
+    return SharedSurface(std::move(picture));
+}
+
+}  // namespace
+
+bool thumbnail_pending(const ContentItem& item, int i, const HeldThumbnails& held) {
+    return item.texts.picture() != ItemPicture::None && !item.thumbnail && held.failed.count(i) == 0;
+}
+
+std::string thumbnail_path(const ContentItem& item) {
+    const ItemPicture where = item.texts.picture();
+    if (where == ItemPicture::None) return {};
+    const std::string name = item.filename();
+    if (where == ItemPicture::Own) return item.fullpath() + "/" + name;
+    const std::optional<std::string> extension = file_extension(name);
+    const std::string base_name = extension ? name.substr(0, name.size() - extension->size() - 1) : name;
+    if (where == ItemPicture::Beside) return item.fullpath() + "/" + base_name + ".png";
+    return expand_path_macros("$BASE$/icons/") + base_name + ".png";
+}
+
+bool thumbnail_time_left() {
+    const Uint32 tick = now();
+    DecodeWindow& w = decode_window;
+    if (!w.begun || tick - w.start >= kPassWindowMs) {
+        w = {true, tick, 0};
+        return true;
+    }
+    return w.spent < kThumbnailPassMs;
+}
+
+void fetch_thumbnail(ContentItem& item, int i, int icon_size, HeldThumbnails& held, PictureCache* pictures) {
+    const Uint32 start = now();
+    Surface loaded = load_picture(thumbnail_path(item));
+    SharedSurface picture = loaded ? fitted(std::move(loaded), icon_size) : nullptr;
+    if (picture) {
+        held.bytes += bytes_of(picture.get());
+        held.items.push_back(i);
+        item.thumbnail = std::move(picture);
+    } else {
+        std::fprintf(stderr, "*** ERROR LOADING ICON: %s\n", item.filename().c_str());
+        item.thumbnail = default_icon(held, icon_size, pictures);
+        if (!item.thumbnail) held.failed.insert(i);
+    }
+    DecodeWindow& w = decode_window;
+    if (!w.begun) w = {true, start, 0};
+    w.spent += now() - start;
+}
+
+SharedSurface default_icon(HeldThumbnails& held, int icon_size, PictureCache* pictures) {
+    if (held.default_tried) return held.default_icon;
+    held.default_tried = true;
+    const std::string path = expand_path_macros(kDefaultIcon);
+    const SharedSurface loaded = shared_picture(pictures, path);
+    if (!loaded) {
+        std::fprintf(stderr, "*** ERROR: %s failed to load\n", path.c_str());
+        return nullptr;
+    }
+    const Surface scaled = scale_icon(loaded.get(), icon_size);
+    held.default_icon.reset(SDL_DisplayFormatAlpha(scaled ? scaled.get() : loaded.get()));
+    return held.default_icon;
+}
+
+SDL_Surface* stand_in_icon(HeldThumbnails& held, int icon_size, PictureCache* pictures) {
+    if (held.default_tried) return held.default_icon.get();
+    if (held.stand_in_made) return held.stand_in.get();
+    held.stand_in_made = true;
+    // Scaled without a line: a default icon that does not load is reported by the items that need it.
+    const SharedSurface loaded = shared_picture(pictures, expand_path_macros(kDefaultIcon));
+    if (!loaded) return nullptr;
+    const Surface scaled = scale_icon_quietly(loaded.get(), icon_size);
+    held.stand_in.reset(SDL_DisplayFormatAlpha(scaled ? scaled.get() : loaded.get()));
+    return held.stand_in.get();
+}
+
+void drop_far_thumbnails(std::vector<ContentItem>& content, HeldThumbnails& held, long long first, long long last) {
+    if (held.bytes <= kThumbnailBudget) return;
+    auto distance = [&](int i) { return i < first ? first - i : i > last ? i - last : 0LL; };
+    std::vector<int>& items = held.items;
+    // Nearest first: the farthest are let go from the end.
+    std::sort(items.begin(), items.end(), [&](int a, int b) { return distance(a) < distance(b); });
+    while (!items.empty() && held.bytes > kThumbnailBudget / 4 * 3 && distance(items.back()) > 0) {
+        const int i = items.back();
+        items.pop_back();
+        if (i < 0 || static_cast<std::size_t>(i) >= content.size()) continue;
+        ContentItem& item = content[static_cast<std::size_t>(i)];
+        held.bytes -= std::min(held.bytes, bytes_of(item.thumbnail.get()));
+        item.thumbnail.reset();
+    }
+}
+
+void count_held_thumbnails(const std::vector<ContentItem>& content, HeldThumbnails& held) {
+    held.items.clear();
+    held.bytes = 0;
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        const ContentItem& item = content[i];
+        // A picture of the item's own is held by it alone; a shared one (the default icon) is not counted.
+        if (item.texts.picture() == ItemPicture::None || !item.thumbnail || item.thumbnail.holders() != 1) continue;
+        held.items.push_back(static_cast<int>(i));
+        held.bytes += bytes_of(item.thumbnail.get());
+    }
+}
