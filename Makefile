@@ -12,7 +12,7 @@ ARCH       ?= $(HOST_ARCH)
 GP2X       ?= OFF
 VERSION    := $(shell sed -n 's/^project(quillmate VERSION \([0-9.]*\) .*)$$/\1/p' CMakeLists.txt)
 
-.PHONY: all deps build build-asan cross-build layout run test plain-test sanitizer-test compat-test cross-test dist dist-test arm-e2e-test bench fuzz-build fuzz fuzz-frontend fuzz-smoke clean
+.PHONY: all deps build build-asan cross-build layout run test arm-test plain-test sanitizer-test compat-test cross-test dist dist-test arm-e2e-test bench fuzz-build fuzz fuzz-frontend fuzz-smoke clean
 
 all: build
 
@@ -45,8 +45,13 @@ run: layout
 # other legs; the last lines say how each leg went and how long it took.
 test: deps
 	@JOBS=$(JOBS) MAKE="$(MAKE)" scripts/test-legs.sh plain=plain-test sanitizers=sanitizer-test sdl12-compat=compat-test \
-	  "ARM=cross-test ARCH=armhf" "ARMv5TE=cross-test ARCH=armel" "ARM e2e=arm-e2e-test" dist=dist-test \
-	  "fuzz smoke=fuzz-smoke"
+	  "ARM=cross-test ARCH=armhf" dist=dist-test "fuzz smoke=fuzz-smoke"
+
+# The legs that emulate ARM longest: the armel unit tests on an emulated ARM926 and the armhf
+# front-end end to end under qemu-arm. With them make test would pass 30 minutes on two cores, so
+# they are a target of their own, which CI runs after make test where the machine has the cores.
+arm-test: deps
+	@JOBS=$(JOBS) MAKE="$(MAKE)" scripts/test-legs.sh "ARMv5TE=cross-test ARCH=armel" "ARM e2e=arm-e2e-test"
 
 plain-test: build
 	SDL_AUDIODRIVER=dummy ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
