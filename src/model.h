@@ -12,6 +12,7 @@
 #include "hw/key_repeat.h"
 #include "hw/power_supply.h"
 #include "render/drawing_caches.h"
+#include "render/glyph_row.h"
 #include "render/menu_render.h"
 
 #include <SDL/SDL.h>
@@ -158,6 +159,7 @@ struct Frame {
     SDL_Rect region{0, 0, 320, 240};
     unsigned composed_in_part = 0;  // frames of which only the changed rectangles were composed
     SDL_Rect rate_rects[2]{};        // where the last two rate texts were drawn, the latest first
+    GlyphRow rate_glyphs;            // the rate text's characters, rendered once
     GaugeTexts gauges;
 };
 
