@@ -153,6 +153,7 @@ struct Frame {
     // layer all of it and its menus alone, per floater, and the selection's windows.
     std::vector<std::vector<SDL_Rect>> layer_areas, menu_areas, floater_areas;
     std::vector<SDL_Rect> selection_areas;
+    bool areas_kept = false;  // whether those are of the frame on the screen
     // What changed in the last frame, which the screen's other buffer still lacks.
     std::vector<SDL_Rect> pending;
     // The part of the screen the composing draws into: all of it, or one changed rectangle.

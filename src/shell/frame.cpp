@@ -947,7 +947,10 @@ void show_frame() {
     static Rects changed;
     changed.clear();
     const bool new_frame = key != frame.key;
-    const bool known = !new_frame || changed_areas(key, changed);
+    // A slide composes the whole frame each pass: where its parts drew is neither looked up nor
+    // kept until it ends, and the first frame after it is composed whole again.
+    const bool sliding = model.shell.moving;
+    const bool known = !new_frame || (!sliding && frame.areas_kept && changed_areas(key, changed));
     if (!frame.thrifty || !known || frame.presents != platform.presents || !covered ||
         (rate_font() && !frame.under_rate))
         frame.owed_paints = buffers;
@@ -995,7 +998,8 @@ void show_frame() {
     if (new_frame) {
         frame.key.swap(key);
         std::swap(frame.parts, frame.next_parts);
-        keep_areas();
+        frame.areas_kept = !sliding;
+        if (!sliding) keep_areas();
     }
     frame.rate_rects[1] = frame.rate_rects[0];
     frame.rate_rects[0] = rate;
