@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The share of one processor core that the front-end takes while it shows the top menu with
-# nothing pressed: the real binary in a laid-out installation on a private Xvfb, its user and
-# system time read from /proc before and after SECONDS (default 10; the slideshow changes its
-# picture every 15 s, so 30 s take in two changes). Given a second binary, both run side by side,
+# The share of one processor core that the front-end takes while it shows a screen with nothing
+# pressed: the real binary in a laid-out installation on a private Xvfb, its user and system time
+# read from /proc before and after SECONDS (default 10; the slideshow changes its picture every
+# 15 s, so 30 s take in two changes). The screens are the top menu, the bookmark list of the Games
+# group and the file manager, reached with the keys a user presses (SCREENS, names separated by
+# spaces, chooses among top, bookmarks and files). Given a second binary, both run side by side,
 # each on a display of its own, over the same seconds, so that the two figures share the
 # machine's load.
 # Usage: bench/cpu_share.sh QUILLMATE_BINARY [SECONDS [OTHER_BINARY]]
@@ -12,19 +14,42 @@ seconds=${2:-10}
 [ $# -ge 3 ] && binaries+=("$(realpath "$3")")
 source_dir=$(cd "$(dirname "$0")/.." && pwd -P)
 
+screens=${SCREENS:-"top bookmarks files"}
+
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/quillmate-cpu-XXXXXX")
 pids=()
-cleanup() {
+stop_all() {
     local pid
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+    pids=()
+}
+cleanup() {
+    stop_all
     rm -rf "$tmp"
 }
 trap cleanup EXIT
 
-# Lays out the installation of binary n, starts a display and the front-end on it, and waits
-# until it runs its main loop.
+# The keys that lead from the top menu to a screen, and the log line that says it is there.
+keys_of() {
+    case $1 in
+        top) echo "" ;;
+        bookmarks) echo "Right Right c" ;;
+        files) echo "c" ;;
+        *) echo "unknown screen $1 (top, bookmarks, files)" >&2; exit 2 ;;
+    esac
+}
+arrival_of() {
+    case $1 in
+        bookmarks) echo "Control returned to menu - current state: 2" ;;
+        files) echo "*** INIT - Filemanager - Scan File List" ;;
+    esac
+}
+
+# Lays out the installation of binary n, starts a display and the front-end on it, waits until it
+# runs its main loop, and presses the keys to the screen.
 start() {
-    local n=$1 binary=$2 dir="$tmp/$1" xvfb qm _
+    local n=$1 binary=$2 screen=$3 dir="$tmp/$1" xvfb qm _ w=""
+    rm -rf "$dir"
     mkdir -p "$dir"
     "$source_dir/scripts/layout.sh" "$binary" "$dir/base" >/dev/null
     Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$dir/display" >/dev/null 2>&1 &
@@ -39,19 +64,43 @@ start() {
     echo "$qm" >"$dir/pid"
     for _ in $(seq 1 200); do grep -qF "Entering Main Loop:" "$dir/stderr" 2>/dev/null && break; sleep 0.05; done
     grep -qF "Entering Main Loop:" "$dir/stderr" || { echo "$binary did not start" >&2; exit 1; }
+    local keys
+    keys=$(keys_of "$screen")
+    [ -n "$keys" ] || return 0
+    sleep 1  # past the start-up cross-fade
+    for _ in $(seq 1 100); do
+        w=$(DISPLAY=$display xdotool search --onlyvisible --name '^Quillmate$' 2>/dev/null | head -n 1) && [ -n "$w" ] && break
+        sleep 0.1
+    done
+    [ -n "$w" ] || { echo "$binary shows no window" >&2; exit 1; }
+    DISPLAY=$display xdotool windowfocus "$w" 2>/dev/null || true
+    # shellcheck disable=SC2086 # the keys are words
+    DISPLAY=$display xdotool key --delay 150 $keys
+    local arrival
+    arrival=$(arrival_of "$screen")
+    for _ in $(seq 1 200); do grep -qF "$arrival" "$dir/stderr" && break; sleep 0.05; done
+    grep -qF "$arrival" "$dir/stderr" || { echo "$binary did not reach $screen" >&2; exit 1; }
 }
 
-for n in "${!binaries[@]}"; do start "$n" "${binaries[$n]}"; done
-sleep 3  # past the start-up cross-fade
-
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-declare -a c0 c1
-for n in "${!binaries[@]}"; do c0[$n]=$(ticks "$(cat "$tmp/$n/pid")"); done
-t0=$(date +%s.%N)
-sleep "$seconds"
-for n in "${!binaries[@]}"; do c1[$n]=$(ticks "$(cat "$tmp/$n/pid")"); done
-t1=$(date +%s.%N)
-for n in "${!binaries[@]}"; do
-    awk -v c0="${c0[$n]}" -v c1="${c1[$n]}" -v t0="$t0" -v t1="$t1" -v hz="$(getconf CLK_TCK)" -v b="${binaries[$n]}" \
-        'BEGIN { printf "%s idle on the top menu: %.1f%% of one core over %.1f s\n", b, 100 * (c1 - c0) / hz / (t1 - t0), t1 - t0 }'
-done
+
+# Starts every binary on the screen and prints the share of a core each takes there.
+measure() {
+    local screen=$1 n t0 t1
+    local -a c0 c1
+    for n in "${!binaries[@]}"; do start "$n" "${binaries[$n]}" "$screen"; done
+    sleep 3  # past the start-up cross-fade and the slide to the screen
+    for n in "${!binaries[@]}"; do c0[$n]=$(ticks "$(cat "$tmp/$n/pid")"); done
+    t0=$(date +%s.%N)
+    sleep "$seconds"
+    for n in "${!binaries[@]}"; do c1[$n]=$(ticks "$(cat "$tmp/$n/pid")"); done
+    t1=$(date +%s.%N)
+    for n in "${!binaries[@]}"; do
+        awk -v c0="${c0[$n]}" -v c1="${c1[$n]}" -v t0="$t0" -v t1="$t1" -v hz="$(getconf CLK_TCK)" -v b="${binaries[$n]}" \
+            -v s="$screen" 'BEGIN { printf "%s idle on %s: %.1f%% of one core over %.1f s\n", b, s, 100 * (c1 - c0) / hz / (t1 - t0), t1 - t0 }'
+    done
+    stop_all
+}
+
+for screen in $screens; do keys_of "$screen" >/dev/null; done
+for screen in $screens; do measure "$screen"; done

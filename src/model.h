@@ -12,6 +12,7 @@
 #include "hw/key_repeat.h"
 #include "hw/power_supply.h"
 #include "render/drawing_caches.h"
+#include "render/glyph_row.h"
 #include "render/menu_render.h"
 
 #include <SDL/SDL.h>
@@ -152,12 +153,14 @@ struct Frame {
     // layer all of it and its menus alone, per floater, and the selection's windows.
     std::vector<std::vector<SDL_Rect>> layer_areas, menu_areas, floater_areas;
     std::vector<SDL_Rect> selection_areas;
+    bool areas_kept = false;  // whether those are of the frame on the screen
     // What changed in the last frame, which the screen's other buffer still lacks.
     std::vector<SDL_Rect> pending;
     // The part of the screen the composing draws into: all of it, or one changed rectangle.
     SDL_Rect region{0, 0, 320, 240};
     unsigned composed_in_part = 0;  // frames of which only the changed rectangles were composed
     SDL_Rect rate_rects[2]{};        // where the last two rate texts were drawn, the latest first
+    GlyphRow rate_glyphs;            // the rate text's characters, rendered once
     GaugeTexts gauges;
 };
 

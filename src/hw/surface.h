@@ -70,6 +70,8 @@ public:
     TTF_Font* get() const { return handle_.get(); }
     explicit operator bool() const { return handle_ != nullptr; }
     long holders() const { return handle_.use_count(); }
+    // A handle that holds nothing open: it tells a font closed since from one open at its address.
+    std::weak_ptr<TTF_Font> watch() const { return handle_; }
     friend bool operator==(const SharedFont& font, std::nullptr_t) { return !font; }
 
 private:

@@ -817,15 +817,27 @@ void draw_selected_item(SDL_Surface* screen, Menu& menu, MenuCache& cache, int s
 
     // 4. The label, under the marquee when it is too wide for its cell.
     if (item.filename() != "NOLABEL" && face) {
+        RenderedLabel& label = cache.selected_label;
+        const Font& font = menu.selected;
         const std::string text = label_text(item);
-        int label_w = 0;
-        TTF_SizeText(face, text.c_str(), &label_w, nullptr);
+        const auto same_colour = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+        if (label.text != text || label.face.expired() || label.face.lock().get() != face || label.mode != font.mode ||
+            !same_colour(label.foreground, font.foreground) || !same_colour(label.background, font.background)) {
+            label.width = 0;
+            TTF_SizeText(face, text.c_str(), &label.width, nullptr);
+            label.image.reset(render_text(face, text, font.foreground, font.background, font.mode));
+            label.text = text;
+            label.face = font.font.watch();
+            label.foreground = font.foreground;
+            label.background = font.background;
+            label.mode = font.mode;
+        }
+        const int label_w = label.width;
         const long long cell_w = sx;
         const int offset = marquee_step(marquee, cell_w, label_w);
         const SDL_Rect window = label_slides(cell_w, label_w)
                                     ? SDL_Rect{static_cast<Sint16>(offset), 0, static_cast<Uint16>(sx), static_cast<Uint16>(h)}
                                     : SDL_Rect{0, 0, static_cast<Uint16>(label_w), static_cast<Uint16>(h)};
-        draw_text(screen, face, menu.selected.foreground, menu.selected.background, cx, cy, text, &window,
-                  menu.selected.mode, b.alignment);
+        draw_rendered_text(screen, label.image.get(), cx, cy, &window, b.alignment);
     }
 }

@@ -17,12 +17,16 @@ Sint16 low16(int value) { return static_cast<Sint16>(value); }
 // larger than kPictureSideMax, and nothing larger is scaled, nor scaled to.
 bool too_large_to_scale(const SDL_Surface* surface) { return !picture_size_allowed(surface->w, surface->h); }
 
+}  // namespace
+
 SDL_Surface* render_text(TTF_Font* face, const std::string& text, SDL_Color foreground,
                          SDL_Color background, int mode) {
     if (mode == 0) return TTF_RenderText_Solid(face, text.c_str(), foreground);
     if (mode == 1) return TTF_RenderText_Shaded(face, text.c_str(), foreground, background);
     return TTF_RenderText_Blended(face, text.c_str(), foreground);
 }
+
+namespace {
 
 // SDL's own blit keeps the alpha of an alpha-carrying destination, so antialiased text blitted
 // onto the transparent pixels of a menu's rendered contents would stay invisible. Such text is
@@ -81,6 +85,14 @@ int draw_text(SDL_Surface* destination, TTF_Font* face, SDL_Color foreground, SD
     if (!destination || !face) return 0;
     SDL_Surface* rendered = render_text(face, text, foreground, background, mode);
     if (!rendered) return 0;
+    draw_rendered_text(destination, rendered, x, y, source_rect, alignment);
+    SDL_FreeSurface(rendered);
+    return 0;
+}
+
+void draw_rendered_text(SDL_Surface* destination, SDL_Surface* rendered, int x, int y, const SDL_Rect* source_rect,
+                        int alignment) {
+    if (!destination || !rendered) return;
     const int w = rendered->w;
     if (!source_rect) {
         if (alignment == 1) x -= w / 2;
@@ -101,8 +113,6 @@ int draw_text(SDL_Surface* destination, TTF_Font* face, SDL_Color foreground, SD
             SDL_BlitSurface(rendered, nullptr, destination, &target);
         }
     }
-    SDL_FreeSurface(rendered);
-    return 0;
 }
 
 void put_pixel(SDL_Surface* surface, Sint16 x, Sint16 y, Uint32 pixel) {

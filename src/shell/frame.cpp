@@ -520,16 +520,17 @@ const Font* rate_font() {
 void draw_rate_text(SDL_Surface* screen) {
     const Font* font = rate_font();
     if (!font) return;
-    draw_text(screen, font->font.get(), font->foreground, font->background, 0, 0, model.shell.rate_text, nullptr, 1, 0);
+    draw_glyph_row(screen, model.frame.rate_glyphs, font->font, font->foreground, font->background, 0, 0,
+                   model.shell.rate_text);
 }
 
 // The rectangle the rate text covers at the corner.
 SDL_Rect rate_text_rect() {
     const Font* font = rate_font();
-    const std::string& text = model.shell.rate_text;
-    int w = 0, h = 0;
-    if (!font || text.empty() || TTF_SizeText(font->font.get(), text.c_str(), &w, &h) != 0) return SDL_Rect{0, 0, 0, 0};
-    return SDL_Rect{0, 0, static_cast<Uint16>(std::clamp(w, 0, 320)), static_cast<Uint16>(std::clamp(h, 0, 240))};
+    if (!font) return SDL_Rect{0, 0, 0, 0};
+    const SDL_Rect size =
+        glyph_row_size(model.frame.rate_glyphs, font->font, font->foreground, font->background, model.shell.rate_text);
+    return SDL_Rect{0, 0, std::min<Uint16>(size.w, 320), std::min<Uint16>(size.h, 240)};
 }
 
 // Copies a rectangle of pixels between two surfaces of one format, as they are.
@@ -946,7 +947,10 @@ void show_frame() {
     static Rects changed;
     changed.clear();
     const bool new_frame = key != frame.key;
-    const bool known = !new_frame || changed_areas(key, changed);
+    // A slide composes the whole frame each pass: where its parts drew is neither looked up nor
+    // kept until it ends, and the first frame after it is composed whole again.
+    const bool sliding = model.shell.moving;
+    const bool known = !new_frame || (!sliding && frame.areas_kept && changed_areas(key, changed));
     if (!frame.thrifty || !known || frame.presents != platform.presents || !covered ||
         (rate_font() && !frame.under_rate))
         frame.owed_paints = buffers;
@@ -994,7 +998,8 @@ void show_frame() {
     if (new_frame) {
         frame.key.swap(key);
         std::swap(frame.parts, frame.next_parts);
-        keep_areas();
+        frame.areas_kept = !sliding;
+        if (!sliding) keep_areas();
     }
     frame.rate_rects[1] = frame.rate_rects[0];
     frame.rate_rects[0] = rate;
