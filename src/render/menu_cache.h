@@ -4,6 +4,7 @@
 // (render/drawing_caches.h); nothing of the skin or the listing is kept here.
 #include "config/picture_cache.h"
 #include "hw/surface.h"
+#include "render/picture_parts.h"
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
@@ -29,13 +30,25 @@ struct PixelFormat {
 // comes within a margin of it); tiles far from the window are dropped again once those held pass
 // a fixed budget (menu_render.h). Together the tiles hold exactly the pixels one surface of the
 // whole picture would.
+// A drawn tile of the contents, and its parts (render/picture_parts.h) once a frame has drawn it:
+// found once and dropped with it. Taking another picture lets go of the parts of the last.
+struct ContentsTile {
+    Surface image;
+    PictureParts parts;
+    ContentsTile() = default;
+    ContentsTile(Surface picture) : image(std::move(picture)) {}
+    SDL_Surface* get() const { return image.get(); }
+    SDL_Surface* operator->() const { return image.get(); }
+    explicit operator bool() const { return static_cast<bool>(image); }
+};
+
 struct RenderedContents {
-    std::map<long long, Surface> tiles;  // by row * tiles across + column; held absent where no item reaches
+    std::map<long long, ContentsTile> tiles;  // by row * tiles across + column; held absent where no item reaches
     int width = 0;
     int height = 0;
     int tile_height = 0;  // height of every tile but possibly the last row of them
     int tile_width = 0;   // width of every tile but possibly the last column
-    std::size_t bytes = 0;  // of the pixels of the tiles held
+    std::size_t bytes = 0;  // of the pixels of the tiles held, their opaque copies with them
     // The tiles held that were drawn while a picture of an item reaching them had not arrived
     // (the default icon stands in): drawn again when it comes.
     std::set<long long> provisional;

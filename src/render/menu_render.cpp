@@ -96,6 +96,9 @@ std::size_t bytes_of(const SDL_Surface* surface) {
     return surface ? static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h) : 0;
 }
 
+// A held tile's pixels with those of its opaque copy.
+std::size_t bytes_of(const ContentsTile& tile) { return bytes_of(tile.get()) + bytes_of(tile.parts.opaque.get()); }
+
 long long tiles_across(const RenderedContents& contents) {
     return (contents.width + static_cast<long long>(contents.tile_width) - 1) / contents.tile_width;
 }
@@ -440,7 +443,7 @@ void drop_far_tiles(RenderedContents& r, long long c0, long long c1, long long r
     for (const auto& [distance, key] : far) {
         if (r.bytes <= kRenderedBudget / 4 * 3 && r.tiles.size() <= kMostHeldTiles / 4 * 3) break;
         auto found = r.tiles.find(key);
-        r.bytes -= bytes_of(found->second.get());
+        r.bytes -= bytes_of(found->second);
         r.tiles.erase(found);
         r.provisional.erase(key);
     }
@@ -612,7 +615,7 @@ bool fetch_provisional(Menu& menu, MenuCache& cache, long long c0, long long c1,
         if (!came) continue;
         any = true;
         if (auto found = r.tiles.find(key); found != r.tiles.end()) {
-            r.bytes -= bytes_of(found->second.get());
+            r.bytes -= bytes_of(found->second);
             r.tiles.erase(found);
         }
         r.provisional.erase(key);
@@ -622,7 +625,7 @@ bool fetch_provisional(Menu& menu, MenuCache& cache, long long c0, long long c1,
 
 }  // namespace
 
-void draw_contents(SDL_Surface* destination, Menu& menu, MenuCache& cache, int x, int y) {
+void draw_contents(SDL_Surface* destination, Menu& menu, MenuCache& cache, int x, int y, bool in_parts) {
     RenderedContents& contents = cache.rendered;
     if (!destination || contents.empty() || contents.tile_width <= 0 || contents.tile_height <= 0) return;
     const int tile_w = contents.tile_width;
@@ -645,6 +648,7 @@ void draw_contents(SDL_Surface* destination, Menu& menu, MenuCache& cache, int x
     const long long mr0 = std::max<long long>(0, py0 - kRenderMargin) / tile_h;
     const long long mr1 = (std::min<long long>(contents.height, py1 + kRenderMargin) - 1) / tile_h;
     const bool arrived = fetch_provisional(menu, cache, mc0, mc1, mr0, mr1);
+    const long long across = tiles_across(contents);
     for (long long row = mr0; row <= mr1; ++row)
         for (long long column = mc0; column <= mc1; ++column) {
             SDL_Surface* tile = contents_tile(menu, cache, column, row);
@@ -659,12 +663,20 @@ void draw_contents(SDL_Surface* destination, Menu& menu, MenuCache& cache, int x
             if (x1 <= x0 || y1 <= y0) continue;
             const SDL_Rect part{static_cast<Sint16>(x0 - tx), static_cast<Sint16>(y0 - ty),
                                 static_cast<Uint16>(x1 - x0), static_cast<Uint16>(y1 - y0)};
-            draw_surface(destination, tile, static_cast<int>(x0), static_cast<int>(y0), 255, &part);
+            if (!in_parts) {
+                SDL_Rect whole = part;
+                draw_surface(destination, tile, static_cast<int>(x0), static_cast<int>(y0), 255, &whole);
+                continue;
+            }
+            // The parts are found when the tile is first drawn, and then held with it.
+            ContentsTile& held = contents.tiles.find(row * across + column)->second;
+            const std::size_t copy_bytes = bytes_of(held.parts.opaque.get());
+            draw_picture_parts(destination, tile, held.parts, static_cast<int>(x0), static_cast<int>(y0), part);
+            contents.bytes = contents.bytes - copy_bytes + bytes_of(held.parts.opaque.get());
         }
     drop_far_tiles(contents, mc0, mc1, mr0, mr1);
     // A picture that came, or one still to come near the window, asks for the frame again.
     bool to_come = false;
-    const long long across = tiles_across(contents);
     for (long long key : contents.provisional) {
         const long long row = key / across, column = key % across;
         if (row >= mr0 && row <= mr1 && column >= mc0 && column <= mc1) to_come = true;

@@ -59,7 +59,7 @@ void render_menu_contents(Menu& menu, MenuCache& cache, unsigned& contents_chang
 // opaque, within destination's clip rectangle, drawing the tiles it needs that are not held yet
 // and dropping far ones beyond the budget. Any x and y may be given: tiles out of the clip
 // rectangle are skipped and no coordinate handed to SDL leaves 16 bits.
-void draw_contents(SDL_Surface* destination, Menu& menu, MenuCache& cache, int x, int y);
+void draw_contents(SDL_Surface* destination, Menu& menu, MenuCache& cache, int x, int y, bool in_parts = true);
 // The tile (column, row) of the rendered contents, drawn now when it is not held yet; nothing
 // where no item reaches it, out of the picture, or once the list is not the rendered one.
 SDL_Surface* contents_tile(Menu& menu, MenuCache& cache, long long column, long long row);

@@ -1,5 +1,7 @@
 #include "render/picture_parts.h"
 
+#include "render/primitives.h"
+
 #include <algorithm>
 
 namespace {
@@ -108,4 +110,24 @@ bool solid_surface(SDL_Surface* surface) {
     bool solid = true;
     each_alpha(surface, [&](int, int, Uint8 a) { return solid = a == 255; });
     return solid;
+}
+
+void draw_picture_parts(SDL_Surface* screen, SDL_Surface* image, PictureParts& parts, int x, int y,
+                        const SDL_Rect& source) {
+    if (!image) return;
+    const PictureParts& found = picture_parts(parts, image);
+    auto draw_runs = [&](const std::vector<SDL_Rect>& runs, SDL_Surface* from) {
+        for (const SDL_Rect& run : runs) {
+            const int x0 = std::max<int>(source.x, run.x);
+            const int y0 = std::max<int>(source.y, run.y);
+            const int x1 = std::min<int>(source.x + source.w, run.x + run.w);
+            const int y1 = std::min<int>(source.y + source.h, run.y + run.h);
+            if (x1 <= x0 || y1 <= y0) continue;
+            SDL_Rect part{static_cast<Sint16>(x0), static_cast<Sint16>(y0), static_cast<Uint16>(x1 - x0),
+                          static_cast<Uint16>(y1 - y0)};
+            draw_surface(screen, from, x + x0 - source.x, y + y0 - source.y, 255, &part);
+        }
+    };
+    draw_runs(found.solid, found.opaque.get());
+    draw_runs(found.blended, image);
 }

@@ -24,3 +24,8 @@ struct PictureParts {
 const PictureParts& picture_parts(PictureParts& parts, SDL_Surface* image);
 // Whether every pixel of the surface is fully opaque.
 bool solid_surface(SDL_Surface* surface);
+// Draws the source rectangle of image at (x, y) part by part: its opaque runs from the copy in the
+// screen's format, its partly transparent ones through its alpha channel, and nothing where it is
+// fully transparent. The pixels come out as one blit of the whole rectangle gives them.
+void draw_picture_parts(SDL_Surface* screen, SDL_Surface* image, PictureParts& parts, int x, int y,
+                        const SDL_Rect& source);

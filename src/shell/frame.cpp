@@ -336,21 +336,7 @@ void draw_parts(SDL_Surface* screen, SDL_Surface* image, PictureParts& parts, in
         draw_surface(screen, image, x, y, 255, &whole);
         return;
     }
-    const PictureParts& found = picture_parts(parts, image);
-    auto draw_runs = [&](const std::vector<SDL_Rect>& runs, SDL_Surface* from) {
-        for (const SDL_Rect& run : runs) {
-            const int x0 = std::max<int>(source.x, run.x);
-            const int y0 = std::max<int>(source.y, run.y);
-            const int x1 = std::min<int>(source.x + source.w, run.x + run.w);
-            const int y1 = std::min<int>(source.y + source.h, run.y + run.h);
-            if (x1 <= x0 || y1 <= y0) continue;
-            SDL_Rect part{static_cast<Sint16>(x0), static_cast<Sint16>(y0), static_cast<Uint16>(x1 - x0),
-                          static_cast<Uint16>(y1 - y0)};
-            draw_surface(screen, from, x + x0 - source.x, y + y0 - source.y, 255, &part);
-        }
-    };
-    draw_runs(found.solid, found.opaque.get());
-    draw_runs(found.blended, image);
+    draw_picture_parts(screen, image, parts, x, y, source);
 }
 
 // A pass that composes only the changed rectangles: which layers' backing copies it brings up to
@@ -438,7 +424,7 @@ void draw_layer(SDL_Surface* screen, std::size_t i, const FrameKey& key, std::si
         if (x > 318 || y > 238 || x <= 1 - kept.rendered.width || y <= 1 - kept.rendered.height) continue;
         set_clip(screen, x, y, menu.clip.w, menu.clip.h);
         draw_contents(screen, menu, kept, clamp_to_int(static_cast<long long>(clip.x) + x + menu.scroll_x),
-                      clamp_to_int(static_cast<long long>(clip.y) + y + menu.scroll_y));
+                      clamp_to_int(static_cast<long long>(clip.y) + y + menu.scroll_y), model.frame.thrifty);
         reset_clip(screen);
     }
     if (static_cast<int>(i) == kFileManagerLayer) draw_pane_headers(screen, layer);

@@ -456,3 +456,79 @@ TEST_F(MenuRenderTest, DrawContentsStaysInTheClipRectangle) {
 }
 
 }  // namespace
+
+namespace {
+
+// A screen of many colours, different in every pixel's neighbourhood, for blends to show through.
+void paint_busy(SDL_Surface* s) {
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            const Uint32 pixel = SDL_MapRGB(s->format, static_cast<Uint8>(x * 7 + y * 3),
+                                            static_cast<Uint8>(x * y + 11), static_cast<Uint8>(y * 13 - x * 5));
+            Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+            if (s->format->BytesPerPixel == 2) *reinterpret_cast<Uint16*>(p) = static_cast<Uint16>(pixel);
+            else *reinterpret_cast<Uint32*>(p) = pixel;
+        }
+    SDL_UnlockSurface(s);
+}
+
+std::string screen_bytes(SDL_Surface* s) {
+    SDL_LockSurface(s);
+    std::string bytes(static_cast<const char*>(s->pixels), static_cast<std::size_t>(s->pitch) * s->h);
+    SDL_UnlockSurface(s);
+    return bytes;
+}
+
+}  // namespace
+
+// Tiles drawn in their opaque, see-through and transparent parts give the pixels a blit of each
+// whole tile gives, over a busy screen, at any offset and clip: the first time the parts are found
+// and every time after, when they are held with the tile.
+TEST_F(MenuRenderTest, ContentsDrawnInPartsAreTheTilesBlittedWhole) {
+    Menu menu = grid_menu({1, 0}, {150, 17});
+    menu.normal = make_font(12, 2);
+    MenuCache cache;
+    for (int i = 0; i < 300; ++i) {
+        const Rgba colour = i % 3 == 0 ? Rgba{200, 40, 90, 255} : i % 3 == 1 ? Rgba{30, 220, 60, 128} : kBlue;
+        if (i % 4 == 3) menu.content.push_back(text_item("label " + std::to_string(i)));
+        else menu.content.push_back(image_item("item " + std::to_string(i), 8 + i % 9, 6 + i % 11, colour));
+    }
+    testing::internal::CaptureStderr();
+    render_menu_contents(menu, cache, model.frame.contents_changes);
+    testing::internal::GetCapturedStderr();
+    ASSERT_LT(cache.rendered.tile_height, cache.rendered.height) << "the contents come in several tiles";
+    struct Case {
+        int x, y;
+        SDL_Rect clip;
+    };
+    const int edge = cache.rendered.tile_height;
+    const Case cases[] = {{0, 0, {0, 0, 320, 240}},
+                          {13, -3, {10, 20, 196, 172}},
+                          {-40, 100 - edge, {5, 7, 201, 177}},  // a tile edge across the clip
+                          {7, -17 * 150 - 5, {31, 33, 100, 101}}};
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "at " << c.x << "," << c.y << " round " << round);
+            std::string drawn[2];
+            for (int in_parts = 0; in_parts < 2; ++in_parts) {
+                paint_busy(screen());
+                SDL_Rect clip = c.clip;
+                SDL_SetClipRect(screen(), &clip);
+                draw_contents(screen(), menu, cache, c.x, c.y, in_parts == 1);
+                SDL_SetClipRect(screen(), nullptr);
+                drawn[in_parts] = screen_bytes(screen());
+            }
+            EXPECT_TRUE(drawn[0] == drawn[1]) << "the pixels differ";
+        }
+    std::size_t copies = 0, held = 0;
+    for (const auto& [key, tile] : cache.rendered.tiles) {
+        held += static_cast<std::size_t>(tile->pitch) * tile->h;
+        if (tile.parts.opaque) {
+            ++copies;
+            held += static_cast<std::size_t>(tile.parts.opaque->pitch) * tile.parts.opaque->h;
+        }
+    }
+    EXPECT_GT(copies, 0u) << "the tiles drawn hold their opaque copies";
+    EXPECT_EQ(cache.rendered.bytes, held) << "counted in the bytes held";
+}
