@@ -159,8 +159,8 @@ void drawing_pass() {
 
 // Every layer and floater at its target: the listing stands where the slide ends.
 void arrive() {
-    for (Layer& layer : model.skin.layers) layer.position = layer.target;
-    for (Floater& floater : model.skin.floaters) floater.position = floater.target;
+    for (LayerPlace& layer : model.shell.layers) layer.position = layer.target;
+    for (Place& floater : model.shell.floaters) floater.position = floater.target;
     model.shell.moving = false;
 }
 
@@ -184,7 +184,8 @@ int child_listing() {
         if (model.frame.contents_changes == changes) break;
     }
     const double pictures = ms_since(start);
-    Menu* listing = menu_at(model.shell.current_layer == kFileManagerLayer ? kFileManagerLayer : kBookmarkLayer, 0);
+    Listing* listing =
+        listing_at(model.shell.current_layer == kFileManagerLayer ? kFileManagerLayer : kBookmarkLayer, 0);
     if (!listing) return 4;
     const std::size_t listed = listing->content.size();
     const Clock::time_point clearing = Clock::now();
@@ -196,12 +197,13 @@ int child_listing() {
 
 // Where the scroll of a list stands once it has caught up with the selection (as the frame's
 // scroll step leaves it): the selected row at the top, or the end of the list in view.
-int settled_scroll(const Menu& menu) {
-    const Behavior& b = current_behavior(menu);
+int settled_scroll(const Menu& menu, const Listing& listing) {
+    const Behavior& b = current_behavior(menu, listing.view_mode);
     if (b.limits.x <= 0) return 0;
-    const long long desired = static_cast<long long>(menu.selected_index / b.limits.x) * b.spacing.y;
-    const long long maximum = static_cast<long long>(b.spacing.y) * static_cast<long long>(menu.content.size()) /
-                                  b.limits.x - (menu.clip.h + b.iconoffset.y);
+    const long long desired = static_cast<long long>(listing.selected_index / b.limits.x) * b.spacing.y;
+    const long long maximum =
+        static_cast<long long>(b.spacing.y) * static_cast<long long>(listing.content.size()) / b.limits.x -
+        (menu.clip.h + b.iconoffset.y);
     return static_cast<int>(-std::max(0LL, std::min(desired, maximum)));
 }
 
@@ -217,7 +219,8 @@ int child_paging() {
     press(SDLK_c);
     drawing_pass();
     arrive();
-    Menu* listing = menu_at(kBookmarkLayer, 0);
+    const Menu* menu = menu_at(kBookmarkLayer, 0);
+    Listing* listing = listing_at(kBookmarkLayer, 0);
     if (!listing || listing->content.empty()) return 4;
     const int last = static_cast<int>(listing->content.size()) - 1;
     constexpr int kStations = 11;
@@ -227,10 +230,10 @@ int child_paging() {
     long passes = 0;
     long slow = 0;  // passes over 4 ms: a quarter of a 60 Hz frame
     for (int station = 0; station < kStations; ++station) {
-        const int page = std::max(1, listing->clip.h / std::max(1, current_behavior(*listing).spacing.y));
+        const int page = std::max(1, menu->clip.h / std::max(1, current_behavior(*menu, listing->view_mode).spacing.y));
         const long long start = static_cast<long long>(last) * station / (kStations - 1) - (station ? kPages * page : 0);
         listing->selected_index = static_cast<int>(std::clamp<long long>(start, 0, last));
-        listing->scroll_y = settled_scroll(*listing);
+        listing->scroll_y = settled_scroll(*menu, *listing);
         model.shell.scrolling = false;
         drawing_pass();
         for (int k = 0; k < kPages && listing->selected_index + page <= last; ++k) {

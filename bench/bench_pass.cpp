@@ -116,12 +116,13 @@ void BM_ChangedPass(benchmark::State& state) {
         state.SkipWithError("the bundled installation does not start");
         return;
     }
-    Layer& group = model.skin.layers[kGroupLayer];
-    group.target = group.endposition;
+    const Layer& group = model.skin.layers[kGroupLayer];
+    LayerPlace& place = *layer_place(kGroupLayer);
+    place.target = group.endposition;
     const unsigned composed = model.frame.composed + model.frame.composed_in_part;
     for (auto _ : state) {
-        if (group.position.x == group.target.x && group.position.y == group.target.y)
-            group.target = group.target.x == group.endposition.x ? group.startposition : group.endposition;
+        if (place.position.x == place.target.x && place.position.y == place.target.y)
+            place.target = place.target.x == group.endposition.x ? group.startposition : group.endposition;
         model.shell.moving = true;
         model.shell.rate = 60.0f;
         measured_pass();
@@ -161,12 +162,12 @@ bool start_in_bookmarks(int extra = 0) {
         Layer layer;
         layer.image.reset(SDL_ConvertSurface(band, band->format, band->flags));
         layer.clip = Clip{0, 0, static_cast<Uint16>(band->w), 16};
-        layer.position = layer.target = layer.startposition = layer.endposition = Vector{0, 224};
+        layer.startposition = layer.endposition = Vector{0, 224};  // where its place stands still
         skin.layers.push_back(std::move(layer));
         Floater floater;
         floater.image.reset(SDL_ConvertSurface(band, band->format, band->flags));
         floater.clip = Clip{0, 0, static_cast<Uint16>(band->w), 16};
-        floater.position = floater.target = floater.startposition = floater.endposition = Vector{0, 224};
+        floater.startposition = floater.endposition = Vector{0, 224};
         skin.floaters.push_back(std::move(floater));
     }
     for (SDLKey key : {SDLK_RIGHT, SDLK_RIGHT, SDLK_c}) {
@@ -175,11 +176,12 @@ bool start_in_bookmarks(int extra = 0) {
     }
     // The listing made ten times as long, so that its window scrolls.
     Menu* menu = current_menu_of(model.shell.current_layer);
-    if (model.shell.current_layer != kBookmarkLayer || !menu || menu->content.empty()) return false;
-    const std::vector<ContentItem> items = menu->content;
-    for (int copy = 1; copy < 10; ++copy) menu->content.insert(menu->content.end(), items.begin(), items.end());
-    const Layer& layer = *layer_at(kBookmarkLayer);
-    render_menu_contents(*menu, *menu_cache(kBookmarkLayer, layer.current_menu), model.frame.contents_changes);
+    Listing* listing = current_listing_of(model.shell.current_layer);
+    if (model.shell.current_layer != kBookmarkLayer || !menu || listing->content.empty()) return false;
+    const std::vector<ContentItem> items = listing->content;
+    for (int copy = 1; copy < 10; ++copy) listing->content.insert(listing->content.end(), items.begin(), items.end());
+    render_menu_contents(*menu, *listing, *menu_cache(kBookmarkLayer, layer_place(kBookmarkLayer)->current_menu),
+                         model.frame.contents_changes);
     settle();
     return true;
 }

@@ -78,9 +78,9 @@ Menu list_menu() {
 }
 
 // Entries as a scan leaves them: icons loaded at their own size (32x32), not yet scaled.
-void fill(Menu& menu, int n) {
-    menu.content.clear();
-    menu.content.reserve(static_cast<std::size_t>(n));
+void fill(Listing& listing, int n) {
+    listing.content.clear();
+    listing.content.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         ContentItem item;
         item.set_filename("a fairly long file name number " + std::to_string(i) + ".zip");
@@ -88,21 +88,22 @@ void fill(Menu& menu, int n) {
         SDL_Surface* icon = make_surface(32, 32, static_cast<Uint8>(i * 7), 120, 200, 220);
         item.thumbnail.reset(SDL_DisplayFormatAlpha(icon));
         SDL_FreeSurface(icon);
-        menu.content.push_back(std::move(item));
+        listing.content.push_back(std::move(item));
     }
 }
 
 void BM_RenderMenuContents(benchmark::State& state) {
     setup();
     const int n = static_cast<int>(state.range(0));
-    Menu menu = list_menu();
+    const Menu menu = list_menu();
+    Listing listing = empty_listing(menu);
     MenuCache cache;
     for (auto _ : state) {
         state.PauseTiming();
-        fill(menu, n);
+        fill(listing, n);
         state.ResumeTiming();
         Quiet quiet;
-        render_menu_contents(menu, cache, model.frame.contents_changes);
+        render_menu_contents(menu, listing, cache, model.frame.contents_changes);
         benchmark::DoNotOptimize(cache.rendered.width);
     }
     state.counters["entries/s"] = benchmark::Counter(static_cast<double>(n) * state.iterations(), benchmark::Counter::kIsRate);
@@ -117,16 +118,17 @@ BENCHMARK(BM_RenderMenuContents)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmar
 // The same list rendered again: the icons already have their size, so nothing is scaled.
 void BM_RenderMenuContentsAgain(benchmark::State& state) {
     setup();
-    Menu menu = list_menu();
+    const Menu menu = list_menu();
+    Listing listing = empty_listing(menu);
     MenuCache cache;
-    fill(menu, static_cast<int>(state.range(0)));
+    fill(listing, static_cast<int>(state.range(0)));
     {
         Quiet quiet;
-        render_menu_contents(menu, cache, model.frame.contents_changes);
+        render_menu_contents(menu, listing, cache, model.frame.contents_changes);
     }
     for (auto _ : state) {
         Quiet quiet;
-        render_menu_contents(menu, cache, model.frame.contents_changes);
+        render_menu_contents(menu, listing, cache, model.frame.contents_changes);
     }
 }
 BENCHMARK(BM_RenderMenuContentsAgain)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -135,21 +137,23 @@ BENCHMARK(BM_RenderMenuContentsAgain)->Arg(1000)->Unit(benchmark::kMillisecond);
 // into a long list, and the selected item (erase, icon, marquee label) drawn over them.
 void BM_FrameOfMenu(benchmark::State& state) {
     setup();
-    Menu menu = list_menu();
+    const Menu menu = list_menu();
+    Listing listing = empty_listing(menu);
     MenuCache cache;
-    fill(menu, 10000);
+    fill(listing, 10000);
     {
         Quiet quiet;
-        render_menu_contents(menu, cache, model.frame.contents_changes);
+        render_menu_contents(menu, listing, cache, model.frame.contents_changes);
     }
     Surface backing(make_surface(320, 240, 30, 30, 30));
     const int selected = 7500;
-    menu.scroll_y = -(selected * 20) + 100;
+    listing.scroll_y = -(selected * 20) + 100;
     SDL_Surface* screen = platform.screen;
     for (auto _ : state) {
         SDL_SetClipRect(screen, &menu.clip);
-        draw_contents(screen, menu, cache, menu.clip.x, menu.clip.y + menu.scroll_y);
-        draw_selected_item(platform.screen, menu, cache, selected, 0, 0, Backing{backing.get(), 0, 0}, model.shell.marquee);
+        draw_contents(screen, menu, listing, cache, menu.clip.x, menu.clip.y + listing.scroll_y);
+        draw_selected_item(platform.screen, menu, listing, cache, selected, 0, 0, Backing{backing.get(), 0, 0},
+                           model.shell.marquee);
         SDL_SetClipRect(screen, nullptr);
         model.shell.marquee.offset += model.shell.marquee.direction;
     }
@@ -158,16 +162,18 @@ BENCHMARK(BM_FrameOfMenu)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawSelectedItem(benchmark::State& state) {
     setup();
-    Menu menu = list_menu();
+    const Menu menu = list_menu();
+    Listing listing = empty_listing(menu);
     MenuCache cache;
-    fill(menu, 100);
+    fill(listing, 100);
     {
         Quiet quiet;
-        render_menu_contents(menu, cache, model.frame.contents_changes);
+        render_menu_contents(menu, listing, cache, model.frame.contents_changes);
     }
     Surface backing(make_surface(320, 240, 30, 30, 30));
     for (auto _ : state) {
-        draw_selected_item(platform.screen, menu, cache, 5, 0, 0, Backing{backing.get(), 0, 0}, model.shell.marquee);
+        draw_selected_item(platform.screen, menu, listing, cache, 5, 0, 0, Backing{backing.get(), 0, 0},
+                           model.shell.marquee);
         model.shell.marquee.offset += model.shell.marquee.direction;
     }
 }

@@ -70,16 +70,17 @@ void BM_ScanFolders(benchmark::State& state) {
     const std::string filter = state.range(0) == 0 ? "gpe" : "png";
     Menu menu;
     menu.behavior.emplace_back();
+    Listing listing;
     std::size_t listed = 0;
     {
         Quiet quiet;
         for (auto _ : state) {
-            menu.content.clear();
+            listing.content.clear();
             model.folders.clear();
             model.folders.push_back(folder_entry(folder));
-            scan_folders(menu, filter);
-            listed = menu.content.size();
-            benchmark::DoNotOptimize(menu.content.data());
+            scan_folders(menu, listing, filter);
+            listed = listing.content.size();
+            benchmark::DoNotOptimize(listing.content.data());
         }
     }
     if (listed != static_cast<std::size_t>(state.range(1))) state.SkipWithError("the scan listed the wrong files");

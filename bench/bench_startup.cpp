@@ -107,7 +107,7 @@ void BM_StartupToMenus(benchmark::State& state) {
             games.kind = FT_Group;
             games.index = 0;
             activate_group(games);
-            if (Menu* listing = menu_at(kBookmarkLayer, 0)) listing->selected_index = 2;
+            if (Listing* listing = listing_at(kBookmarkLayer, 0)) listing->selected_index = 2;
         } else {
             open_file_manager(installation + "/games");
         }

@@ -222,6 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     reset_model();
     Menu menu;
+    Listing listing;
     MenuCache cache;
     Behavior behavior;
     behavior.icontype = 1;
@@ -232,16 +233,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     menu.clip = Clip{0, 0, 320, 240};
 
     add_folder_tree(card);
-    scan_folders(menu, filter);
-    render_menu_contents(menu, cache, model.frame.contents_changes);
+    scan_folders(menu, listing, filter);
+    render_menu_contents(menu, listing, cache, model.frame.contents_changes);
     // The tiles are drawn as a frame shows them, the selection over them: the first item's and
     // the last one's.
-    draw_contents(g.screen, menu, cache, 0, 0);
-    if (!menu.content.empty()) {
-        draw_selected_item(platform.screen, menu, cache, 0, 0, 0, Backing{}, model.shell.marquee);
-        draw_selected_item(platform.screen, menu, cache, static_cast<int>(menu.content.size()) - 1, 0, 0, Backing{}, model.shell.marquee);
+    draw_contents(g.screen, menu, listing, cache, 0, 0);
+    if (!listing.content.empty()) {
+        draw_selected_item(platform.screen, menu, listing, cache, 0, 0, 0, Backing{}, model.shell.marquee);
+        draw_selected_item(platform.screen, menu, listing, cache, static_cast<int>(listing.content.size()) - 1, 0, 0,
+                           Backing{}, model.shell.marquee);
     }
-    clear_menu(menu);
+    clear_menu(listing);
     model = Model{};
     return 0;
 }

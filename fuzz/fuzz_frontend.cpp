@@ -177,7 +177,8 @@ void install_fuzz_prompts() {
     };
     model.prompts.text = [](const std::string& initial) {
         answer_no();
-        return edit_text(platform.screen, initial, model.skin.dialog, model.keyboard, model.drawing.keyboard);
+        return edit_text(platform.screen, initial, model.skin.dialog, model.keyboard, model.listings.keyboard,
+                         model.drawing.keyboard);
     };
 }
 
@@ -218,8 +219,8 @@ const Command* command_of(const ContentItem& item) {
 // What an activation of the current selection may do here. Context commands name their own menu
 // as data, so none leads out; their file operations ask first and are answered no.
 bool safe_to_activate() {
-    const Menu* menu = current_menu_of(model.shell.current_layer);
-    const ContentItem* item = menu ? selected_item(*menu) : nullptr;
+    const Listing* listing = current_listing_of(model.shell.current_layer);
+    const ContentItem* item = listing ? selected_item(*listing) : nullptr;
     if (!item) return true;
     if (item->kind == FT_File) return false;
     if (item->kind == FT_Folder) return inside_base(item->fullpath());
@@ -311,7 +312,8 @@ void exercise_keyboard(std::string_view script) {
         }
     }
     push_quit();
-    edit_text(platform.screen, "fuzz", model.skin.dialog, model.keyboard, model.drawing.keyboard);
+    edit_text(platform.screen, "fuzz", model.skin.dialog, model.keyboard, model.listings.keyboard,
+              model.drawing.keyboard);
     drain_events();
     push_key(SDLK_x);
     show_dialog(platform.screen, "CONFIRM", "Two lines\n and a third\n B=YES X=NO", model.skin.dialog);

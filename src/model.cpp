@@ -60,18 +60,62 @@ MenuCache* menu_cache(int layer, int menu) {
     return &sized_caches().layers[static_cast<std::size_t>(layer)].menus[static_cast<std::size_t>(menu)];
 }
 
+namespace {
+
+// The places and listings grow to the skin once, as the caches do; a new one starts where the skin
+// puts it.
+void size_places() {
+    const Skin& skin = model.skin;
+    std::vector<LayerPlace>& layers = model.shell.layers;
+    for (std::size_t i = layers.size(); i < skin.layers.size(); ++i)
+        layers.push_back({skin.layers[i].startposition, skin.layers[i].endposition, 0});
+    std::vector<Place>& floaters = model.shell.floaters;
+    for (std::size_t i = floaters.size(); i < skin.floaters.size(); ++i)
+        floaters.push_back({skin.floaters[i].startposition, skin.floaters[i].endposition});
+}
+
+void size_listings() {
+    const Skin& skin = model.skin;
+    std::vector<std::vector<Listing>>& layers = model.listings.layers;
+    if (layers.size() < skin.layers.size()) layers.resize(skin.layers.size());
+    for (std::size_t i = 0; i < skin.layers.size(); ++i) grow_listings(layers[i], skin.layers[i].menu);
+}
+
+}  // namespace
+
+LayerPlace* layer_place(int layer) {
+    if (!layer_at(layer)) return nullptr;
+    size_places();
+    return &model.shell.layers[static_cast<std::size_t>(layer)];
+}
+
+Place* floater_place(int floater) {
+    if (floater < 0 || floater >= static_cast<int>(model.skin.floaters.size())) return nullptr;
+    size_places();
+    return &model.shell.floaters[static_cast<std::size_t>(floater)];
+}
+
+Listing* listing_at(int layer, int menu) {
+    if (!menu_at(layer, menu)) return nullptr;
+    size_listings();
+    return &model.listings.layers[static_cast<std::size_t>(layer)][static_cast<std::size_t>(menu)];
+}
+
+Listing& keyboard_listing(std::size_t layout) {
+    std::vector<Listing>& listings = model.listings.keyboard;
+    grow_listings(listings, model.keyboard);
+    if (listings.size() <= layout) listings.resize(layout + 1);
+    return listings[layout];
+}
+
 Menu* current_menu_of(int layer) {
-    const Layer* found = layer_at(layer);
-    return found ? menu_at(layer, found->current_menu) : nullptr;
+    const LayerPlace* place = layer_place(layer);
+    return place ? menu_at(layer, place->current_menu) : nullptr;
 }
 
-const ContentItem* selected_item(const Menu& menu) {
-    if (menu.selected_index < 0 || menu.selected_index >= static_cast<int>(menu.content.size())) return nullptr;
-    return &menu.content[static_cast<std::size_t>(menu.selected_index)];
-}
-
-ContentItem* selected_item(Menu& menu) {
-    return const_cast<ContentItem*>(selected_item(static_cast<const Menu&>(menu)));
+Listing* current_listing_of(int layer) {
+    const LayerPlace* place = layer_place(layer);
+    return place ? listing_at(layer, place->current_menu) : nullptr;
 }
 
 const Group* listed_group() {

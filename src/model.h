@@ -8,7 +8,8 @@
 #include "config/paths.h"
 #include "config/picture_cache.h"
 #include "config/skin_records.h"
-#include "content/content_item.h"
+#include "listing/content_item.h"
+#include "listing/listing.h"
 #include "hw/key_repeat.h"
 #include "hw/power_supply.h"
 #include "render/drawing_caches.h"
@@ -25,10 +26,26 @@
 #include <string>
 #include <vector>
 
+// Where a layer or a floater stands and where it is going: a place starts at the skin's
+// startposition, bound for its endposition.
+struct Place {
+    Vector position;
+    Vector target;
+};
+struct LayerPlace {
+    Vector position;
+    Vector target;
+    int current_menu = 0;  // the index of the Menu the layer shows
+};
+
 // The main loop's navigation and animation state. Initial values are those of the first pass.
 struct Shell {
     int current_layer = kTopLayer;
     int return_layer = kTopLayer;  // the current layer when the context menu was opened
+    // Per layer and per floater, by index: grown to the skin by the lookups below; moved by the
+    // shell and by content/'s openings, kept until the process ends.
+    std::vector<LayerPlace> layers;
+    std::vector<Place> floaters;
     bool quit = false;
     bool rebuild_context = true;
     bool moving = false;
@@ -115,6 +132,15 @@ struct GaugeTexts {
     unsigned changes = 0;
 };
 
+// What every Menu lists (listing/listing.h), content/'s: per layer by menu index, and per keyboard
+// layout. Grown to the skin by the lookups below, each Listing's view mode starting as its Menu's
+// defaultbehavior; each cleared by clear_menu, rebuilt by open_group, open_folder and refresh_menu
+// (a keyboard layout's by the keyboard the first time it is shown); kept until the process ends.
+struct Listings {
+    std::vector<std::vector<Listing>> layers;
+    std::vector<Listing> keyboard;
+};
+
 // Everything a composed frame is drawn from, in drawing order.
 using FrameKey = std::vector<long long>;
 
@@ -176,10 +202,9 @@ struct Model {
     // by content/'s listings and, through each menu's drawing cache, by render/; filled as files
     // name pictures, never emptied.
     PictureCache pictures;
-    // config/ (load_skin); filled once at start-up, never freed. The layers' and floaters'
-    // positions and targets are the shell's and content's to move, and each Menu's listing
-    // (content, selection, scrolls, view mode) is content's: cleared by clear_menu, rebuilt by
-    // open_group, open_folder and refresh_menu.
+    // config/ (load_skin); filled once at start-up, never changed, never freed. Where its layers
+    // and floaters stand is the shell's (shell.layers, shell.floaters), what its Menus list
+    // content's (listings).
     Skin skin;
     // config/ (load_keyboard): the on-screen keyboard's layouts, from osk_quillmate.xml; filled once
     // at start-up, their keys listed by the keyboard the first time each is shown.
@@ -188,6 +213,7 @@ struct Model {
     // scan of a Bookmark and by open_folder.
     std::vector<ContentItem> folders;
     Listed listed;  // content/: rebuilt by open_group, set by open_folder
+    Listings listings;  // content/: see Listings
     Shell shell;    // shell/ (the main loop and the frame); kept until the process ends
     Frame frame;    // shell/frame.cpp; kept from frame to frame until the process ends
     // render/'s caches of the skin's layers, floaters, background and keyboard layouts, handed to
@@ -209,11 +235,17 @@ Menu* menu_at(int layer, int menu);
 LayerCache* layer_cache(int layer);
 FloaterCache* floater_cache(int floater);
 MenuCache* menu_cache(int layer, int menu);
-// The Menu at the layer's current menu index.
+// Where a layer or a floater stands, all sized to the skin by the first lookup. Nothing when the
+// index names none.
+LayerPlace* layer_place(int layer);
+Place* floater_place(int floater);
+// What a Menu lists (by layer and menu index), all sized to the skin by the first lookup; nothing
+// when the index names none. A keyboard layout's, its list grown to hold the index.
+Listing* listing_at(int layer, int menu);
+Listing& keyboard_listing(std::size_t layout);
+// The Menu at the layer's current menu index, and its Listing.
 Menu* current_menu_of(int layer);
-// The item at the Menu's selected index.
-ContentItem* selected_item(Menu& menu);
-const ContentItem* selected_item(const Menu& menu);
+Listing* current_listing_of(int layer);
 // The Group and the Bookmark that the bookmark layer lists (model.listed); nothing before a Group
 // was opened.
 const Group* listed_group();

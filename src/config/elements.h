@@ -175,11 +175,12 @@ template <auto Field, auto Loader>
 void record_filled(void* record, xmlNode* node) {
     Loader(node->children, element_store::field<Field>(record));
 }
-// One element read twice by the loader, once for each field.
-template <auto First, auto Second, auto Loader>
-void record_twice(void* record, xmlNode* node) {
-    element_store::field<First>(record) = Loader(node->children);
-    element_store::field<Second>(record) = Loader(node->children);
+// An element read twice, its value kept once: the log shows both readings (the layers' and
+// floaters' positions, read once for where they stand and once for where they go).
+template <auto Field, auto Loader>
+void record_read_twice(void* record, xmlNode* node) {
+    Loader(node->children);
+    element_store::field<Field>(record) = Loader(node->children);
 }
 // A store of the part Part of the record.
 template <auto Part, auto Store>

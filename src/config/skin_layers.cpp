@@ -17,15 +17,14 @@ void load_floater_image(Floater& floater, xmlNode* node) {
 }  // namespace
 
 // Layers and floaters move alike: an image, two positions, a clip and a speed. Each position is
-// read twice, once for each field it sets.
+// read twice, as the log has always shown.
 template <typename Moving, void (*LoadImage)(Moving&, xmlNode*)>
 constexpr std::array<ElementRule, 6> moving_rules() {
     return {{
         {"image", ElementKind::Image, stored_by<Moving, LoadImage>},
-        {"startposition", ElementKind::Elements,
-         record_twice<&Moving::startposition, &Moving::position, init_vector>, &kVectorElements},
-        {"endposition", ElementKind::Elements, record_twice<&Moving::target, &Moving::endposition, init_vector>,
+        {"startposition", ElementKind::Elements, record_read_twice<&Moving::startposition, init_vector>,
          &kVectorElements},
+        {"endposition", ElementKind::Elements, record_read_twice<&Moving::endposition, init_vector>, &kVectorElements},
         clip_rule<&Moving::clip>("clip"),
         {"transition", ElementKind::Number, number_into<&Moving::transition>},
         // Read once the walk is done: a speed of 0 matters only to a layer that moves.

@@ -91,8 +91,6 @@ void open_font_file(FontReading& reading) {
 void report_menu_fonts(Menu& menu) {
     if (!menu.selected.font) std::printf("thismenu.selected.font TTF_OpenFont: %s\n", SDL_GetError());
     if (!menu.normal.font) std::printf("thismenu.normal.font TTF_OpenFont: %s\n", SDL_GetError());
-    menu.scroll_x = 0;
-    menu.scroll_y = 0;
 }
 
 }  // namespace

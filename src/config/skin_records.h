@@ -1,11 +1,10 @@
 #pragma once
-// Records of skin_quillmate.xml and osk_quillmate.xml. Filled once at start-up and kept until the
-// process ends; only positions, targets, current menus and each Menu's listing (content list,
-// selection, scrolls, view mode) change. What the drawing keeps is render/'s
-// (render/drawing_caches.h).
+// Records of skin_quillmate.xml and osk_quillmate.xml. Filled once at start-up and kept unchanged
+// until the process ends. What a Menu lists is content/'s (listing/listing.h), where the layers and
+// floaters stand and which menu a layer shows the shell's (model.h), what the drawing keeps
+// render/'s (render/drawing_caches.h).
 #include "config/config_records.h"
 #include "config/picture_cache.h"
-#include "content/content_item.h"
 #include "hw/surface.h"
 
 #include <SDL/SDL.h>
@@ -76,16 +75,11 @@ struct DialogImage {
 };
 
 struct Menu {
-    int defaultbehavior = 0;    // the view mode: index into behavior
+    int defaultbehavior = 0;  // the initial view mode: index into behavior
     Clip clip{0, 0, 0, 0};
-    int scroll_x = 0;  // 0 or negative
-    int scroll_y = 0;
     std::vector<Behavior> behavior;
     Font normal;
     Font selected;
-    std::vector<ContentItem> content;  // cleared by clear_menu
-    unsigned clears = 0;  // counts the clear_menu calls, so a rendering knows its list is gone
-    int selected_index = 0;
     std::vector<Command> command;  // the menu's own commands
     std::vector<Command> context;  // the commands of its context menu
     MenuPosition position;
@@ -94,21 +88,16 @@ struct Menu {
 struct Layer {
     SkinPicture image;
     Vector startposition;
-    Vector position;
-    Vector target;
     Vector endposition;
     Clip clip{0, 0, 0, 0};
     int transition = 0;
     int speed = 0;
     std::vector<Menu> menu;
-    int current_menu = 0;
 };
 
 struct Floater {
     SkinPicture image;
     Vector startposition;
-    Vector position;
-    Vector target;
     Vector endposition;
     Clip clip{0, 0, 0, 0};
     int transition = 0;
@@ -156,7 +145,7 @@ inline constexpr int kBookmarkLayer = 2;
 inline constexpr int kFileManagerLayer = 3;
 inline constexpr int kContextLayer = 4;
 
-// skin_quillmate.xml: filled once at start-up; positions, menus and renderings change as the user goes.
+// skin_quillmate.xml: filled once at start-up, never changed.
 struct Skin {
     int cpuspeed = 0;
     Background background;
@@ -167,6 +156,6 @@ struct Skin {
     BatteryGauge battery;
 };
 
-// The Behavior that lays a Menu out: the one its view mode names, or the first when the mode names
-// none, or a blank one for a Menu without Behaviors. Never reads past the list.
-const Behavior& current_behavior(const Menu& menu);
+// The Behavior that lays a Menu out in a view mode: the one the mode names, or the first when the
+// mode names none, or a blank one for a Menu without Behaviors. Never reads past the list.
+const Behavior& current_behavior(const Menu& menu, int view_mode);

@@ -1,6 +1,6 @@
 #include "config/state_file.h"
 
-#include "model.h"
+#include "config/paths.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,11 +44,11 @@ bool write_whole_text(int fd, const std::string& text) {
 
 std::string state_file_path(const std::string& relative) {
     if (!relative.empty() && relative.front() == '/') return relative;
-    return model.paths.base_dir + "/" + relative;
+    return macro_paths().base_dir + "/" + relative;
 }
 
 bool folder_inside_installation(const std::string& path) {
-    const std::string base = real_path(model.paths.base_dir);
+    const std::string base = real_path(macro_paths().base_dir);
     const std::string folder = real_path(path_folder(path));
     if (base.empty() || folder.empty()) return false;
     return folder == base || (folder.compare(0, base.size(), base) == 0 && folder[base.size()] == '/') ||

@@ -19,6 +19,7 @@ struct StateRead {
     std::string reason;  // Damaged: why it is passed over, for the log
 };
 
+// Relative paths are taken from the base directory of the Paths record handed to set_macro_paths.
 // Reads the file at path (relative: from the base directory) of at most max_bytes.
 StateRead read_state_file(const std::string& path, std::size_t max_bytes = kStateFileMax);
 

@@ -25,9 +25,10 @@ constexpr const char* kFilter = "ALL";
 // Names are typed on the on-screen keyboard; a skin without a keyboard file has none.
 constexpr const char* kNoKeyboard = "the skin has no on-screen keyboard.";
 
-// The Menu a command names; a command from a skin or configuration that names none is ignored.
-Menu* find_menu_logged(int layer, int menu) {
-    Menu* found = menu_at(layer, menu);
+// What the Menu a command names lists; a command from a skin or configuration that names none is
+// ignored.
+Listing* find_listing_logged(int layer, int menu) {
+    Listing* found = listing_at(layer, menu);
     if (!found) std::fprintf(stderr, "*** ERROR - no menu at layer[%d].menu[%d]\n", layer, menu);
     return found;
 }
@@ -95,12 +96,12 @@ struct Neighbour {
     std::string fullpath;
 };
 
-std::optional<Neighbour> neighbour_of(const Menu& menu) {
-    const int count = static_cast<int>(menu.content.size());
-    const int selected = menu.selected_index;
+std::optional<Neighbour> neighbour_of(const Listing& listing) {
+    const int count = static_cast<int>(listing.content.size());
+    const int selected = listing.selected_index;
     if (selected < 0 || selected >= count || count < 2) return std::nullopt;
     const int next = selected + 1 < count ? selected + 1 : selected - 1;
-    const ContentItem& item = menu.content[static_cast<std::size_t>(next)];
+    const ContentItem& item = listing.content[static_cast<std::size_t>(next)];
     return Neighbour{item.filename(), item.fullpath()};
 }
 
@@ -246,8 +247,8 @@ std::optional<std::string> move_entry(const std::string& source, const std::stri
 // The folder to make a new folder in, ending in "/": the "." item's path; in a listing without
 // one, the folder that a refresh lists (the folder list's only entry), else the folder of the
 // selected file.
-std::optional<std::string> new_folder_parent(const Menu& menu) {
-    for (const ContentItem& item : menu.content)
+std::optional<std::string> new_folder_parent(const Listing& listing) {
+    for (const ContentItem& item : listing.content)
         if (item.filename() == ".") return item.fullpath();
     if (model.folders.size() == 1) {
         const ContentItem& entry = model.folders.front();
@@ -255,7 +256,7 @@ std::optional<std::string> new_folder_parent(const Menu& menu) {
         if (folder.empty() || folder.back() != '/') folder += "/";
         return folder;
     }
-    const ContentItem* item = selected_item(menu);
+    const ContentItem* item = selected_item(listing);
     if (item && item->kind == FT_File) return destination_text(*item);
     return std::nullopt;
 }
@@ -265,8 +266,8 @@ enum class Transfer { Copy, Move };
 void transfer_item(Transfer kind, int layer, int menu, int dest_layer, int dest_menu) {
     const bool copying = kind == Transfer::Copy;
     const char* operation = copying ? "copy" : "move";
-    Menu* source_menu = find_menu_logged(layer, menu);
-    Menu* target_menu = find_menu_logged(dest_layer, dest_menu);
+    Listing* source_menu = find_listing_logged(layer, menu);
+    Listing* target_menu = find_listing_logged(dest_layer, dest_menu);
     if (!source_menu || !target_menu) return;
 
     const ContentItem* item = selected_item(*source_menu);
@@ -328,8 +329,8 @@ void transfer_item(Transfer kind, int layer, int menu, int dest_layer, int dest_
 }  // namespace
 
 void open_folder(int pane, const std::string& path, FolderReads* reads) {
-    Menu* listing = menu_at(kFileManagerLayer, pane);
-    if (!listing) {
+    const Menu* shown = menu_at(kFileManagerLayer, pane);
+    if (!shown) {
         std::fprintf(stderr, "*** ERROR - the skin has no file manager pane %d\n", pane);
         return;
     }
@@ -341,9 +342,10 @@ void open_folder(int pane, const std::string& path, FolderReads* reads) {
     if (pane_folders.size() <= static_cast<std::size_t>(pane)) pane_folders.resize(static_cast<std::size_t>(pane) + 1);
     pane_folders[static_cast<std::size_t>(pane)] = path;
     std::fprintf(stderr, "*** INIT - Filemanager - Scan File List\n");
-    clear_menu(*listing);
-    scan_folders(*listing, kFilter, reads);
-    render_menu_contents(*listing, *menu_cache(kFileManagerLayer, pane), model.frame.contents_changes);
+    Listing& listing = *listing_at(kFileManagerLayer, pane);
+    clear_menu(listing);
+    scan_folders(*shown, listing, kFilter, reads);
+    render_menu_contents(*shown, listing, *menu_cache(kFileManagerLayer, pane), model.frame.contents_changes);
     model.shell.current_layer = kFileManagerLayer;
 }
 
@@ -351,17 +353,15 @@ namespace {
 
 // The layers and floaters slide from wherever they are to the file manager.
 void slide_to_file_manager() {
-    auto to_end = [](auto& moving) { moving.target = moving.endposition; };
-    auto to_start = [](auto& moving) { moving.target = moving.startposition; };
-    std::vector<Floater>& floaters = model.skin.floaters;
+    const std::vector<Floater>& floaters = model.skin.floaters;
     for (int i : {kTopLayer, kFileManagerLayer})
-        if (Layer* layer = layer_at(i)) to_end(*layer);
+        if (const Layer* layer = layer_at(i)) layer_place(i)->target = layer->endposition;
     for (int i : {kGroupLayer, kBookmarkLayer, kContextLayer})
-        if (Layer* layer = layer_at(i)) to_start(*layer);
+        if (const Layer* layer = layer_at(i)) layer_place(i)->target = layer->startposition;
     for (std::size_t i : kFileManagerFloatersIn)
-        if (i < floaters.size()) to_end(floaters[i]);
+        if (i < floaters.size()) floater_place(static_cast<int>(i))->target = floaters[i].endposition;
     for (std::size_t i : kFileManagerFloatersOut)
-        if (i < floaters.size()) to_start(floaters[i]);
+        if (i < floaters.size()) floater_place(static_cast<int>(i))->target = floaters[i].startposition;
     model.shell.moving = true;
     model.shell.context_slides_alone = false;
     model.shell.rebuild_context = true;
@@ -369,7 +369,7 @@ void slide_to_file_manager() {
 
 // A pane freshly opened shows its first item.
 void show_from_top(int pane) {
-    if (Menu* listing = menu_at(kFileManagerLayer, pane)) {
+    if (Listing* listing = listing_at(kFileManagerLayer, pane)) {
         listing->selected_index = 0;
         listing->scroll_x = 0;
         listing->scroll_y = 0;
@@ -391,7 +391,7 @@ void activate_folder(const ContentItem& item) {
     // The item belongs to a listing that open_folder empties: keep its path first.
     const std::string path = item.fullpath();
     const bool from_elsewhere = model.shell.current_layer != kFileManagerLayer;
-    const Layer* current = layer_at(model.shell.current_layer);
+    const LayerPlace* current = layer_place(model.shell.current_layer);
     int pane = current ? current->current_menu : 0;
     if (!menu_at(kFileManagerLayer, pane)) pane = 0;
     open_folder(pane, path);
@@ -402,7 +402,7 @@ void activate_folder(const ContentItem& item) {
 }
 
 void rename_item(int layer, int menu) {
-    Menu* listing = find_menu_logged(layer, menu);
+    Listing* listing = find_listing_logged(layer, menu);
     if (!listing) return;
     const ContentItem* item = selected_item(*listing);
     if (!is_storage_item(item)) {
@@ -464,7 +464,7 @@ void move_item(int layer, int menu, int dest_layer, int dest_menu) {
 }
 
 void delete_item(int layer, int menu) {
-    Menu* listing = find_menu_logged(layer, menu);
+    Listing* listing = find_listing_logged(layer, menu);
     if (!listing) return;
     const ContentItem* item = selected_item(*listing);
     std::vector<std::string> changed;
@@ -498,7 +498,7 @@ void delete_item(int layer, int menu) {
 }
 
 void new_folder(int layer, int menu) {
-    Menu* listing = find_menu_logged(layer, menu);
+    Listing* listing = find_listing_logged(layer, menu);
     if (!listing) return;
     const std::optional<std::string> parent = new_folder_parent(*listing);
     if (!parent) {

@@ -1,6 +1,6 @@
 #pragma once
 // The two-pane file manager and the commands that change the storage.
-#include "content/content_item.h"
+#include "listing/content_item.h"
 #include "content/folder_scan.h"
 
 #include <array>

@@ -68,7 +68,7 @@ bool only_slashes(const std::string& path) {
 // file without a picture costs no system call, and one with a picture beside it none either. Every
 // candidate that may be missing is a name ending in ".png" (a file that is its own picture is
 // there: it is being listed), so only such names are kept for the look-up, with their types.
-struct Listing {
+struct FolderListing {
     struct Entry {
         std::uint32_t name = 0;  // where the name starts in names
         unsigned char type = DT_UNKNOWN;  // as readdir gives it; DT_UNKNOWN where the file system does not
@@ -93,7 +93,7 @@ struct Listing {
     }
 };
 
-void read_entries(DIR* folder, Listing& listing) {
+void read_entries(DIR* folder, FolderListing& listing) {
     while (const dirent* entry = readdir(folder)) {
         const std::size_t length = std::strlen(entry->d_name);
         if (listing.names.size() + length + 1 > UINT32_MAX) throw std::bad_alloc();
@@ -104,9 +104,9 @@ void read_entries(DIR* folder, Listing& listing) {
 
 // The names read kept for the thumbnail search's look-up; only a listing indexed so rules
 // candidates out. A walk that looks up no picture (the folder tree's) leaves its listing unindexed.
-void index_pictures(Listing& listing) {
+void index_pictures(FolderListing& listing) {
     if (listing.complete) return;
-    for (const Listing::Entry& entry : listing.entries) {
+    for (const FolderListing::Entry& entry : listing.entries) {
         const std::string_view name = listing.name_of(entry);
         if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".png") == 0) listing.pictures.emplace(name, entry.type);
     }
@@ -115,8 +115,8 @@ void index_pictures(Listing& listing) {
 
 // The listing of a folder the scan does not walk (the base directory's icons folder). A folder
 // that is not there holds nothing; one that is there but cannot be read is left open to trying.
-Listing read_listing(const std::string& path) {
-    Listing listing;
+FolderListing read_listing(const std::string& path) {
+    FolderListing listing;
     const OpenFolder folder(fits(path) ? opendir(path.c_str()) : nullptr);
     if (!folder) {
         listing.complete = errno == ENOENT || errno == ENOTDIR;
@@ -143,9 +143,9 @@ struct EntryKind {
 // then skipped, and the failure logged as any other); a file whose size is not asked for costs no
 // status read when readdir gives its type.
 template <typename Visit>
-void walk_folder(DIR* folder, const Listing& listing, const std::string& path, Visit visit) {
+void walk_folder(DIR* folder, const FolderListing& listing, const std::string& path, Visit visit) {
     bool inside = false;
-    for (const Listing::Entry& entry : listing.entries) {
+    for (const FolderListing::Entry& entry : listing.entries) {
         if (quit_requested()) return;  // the front-end is ending: what is listed is enough
         if (!inside) {
             inside = chdir(path.c_str()) == 0;
@@ -195,8 +195,8 @@ struct ThumbnailChoice {
 // A listing made with anything else selected (the file manager opened from the top menu or by a
 // Group's command) takes none, whatever Bookmark was opened before.
 const Bookmark* selected_bookmark() {
-    const Menu* top = menu_at(kTopLayer, 0);
-    const Menu* groups = menu_at(kGroupLayer, 0);
+    const Listing* top = listing_at(kTopLayer, 0);
+    const Listing* groups = listing_at(kGroupLayer, 0);
     const ContentItem* group = top ? selected_item(*top) : nullptr;
     const ContentItem* bookmark = groups ? selected_item(*groups) : nullptr;
     if (!group || group->kind != FT_Group || !bookmark || bookmark->kind != FT_Bookmark) return nullptr;
@@ -210,7 +210,7 @@ const Bookmark* selected_bookmark() {
 // defaults every file without a picture of its own falls back to.
 struct ThumbnailSearch {
     std::string icons;  // "$BASE$/icons/", expanded
-    Listing icon_names;
+    FolderListing icon_names;
     std::optional<std::string> bookmark_default;  // the Bookmark's defaultthumbnail, when it opens
     std::string skin_default;
 
@@ -229,8 +229,8 @@ struct ThumbnailSearch {
     // cannot tell is it opened.
     // own_size() is the file's size, asked for only where the choice depends on it: for a picture.
     template <typename Size>
-    std::optional<ThumbnailChoice> find(const std::string& folder, const Listing& listing, const std::string& name,
-                                        Size own_size) const {
+    std::optional<ThumbnailChoice> find(const std::string& folder, const FolderListing& listing,
+                                        const std::string& name, Size own_size) const {
         const std::optional<std::string> extension = file_extension(name);
         const std::string base_name =
             extension ? name.substr(0, name.size() - extension->size() - 1) : name;
@@ -255,11 +255,14 @@ struct ThumbnailSearch {
         return ThumbnailChoice{skin_default};
     }
 
-    static bool there(const Listing& listing, const std::string& name, const std::string& path) {
+    static bool there(const FolderListing& listing, const std::string& name, const std::string& path) {
         switch (listing.holds(name)) {
-        case Listing::Holds::Yes: return fits(path);
-        case Listing::Holds::No: return false;
-        case Listing::Holds::Unknown: break;
+            case FolderListing::Holds::Yes:
+                return fits(path);
+            case FolderListing::Holds::No:
+                return false;
+            case FolderListing::Holds::Unknown:
+                break;
         }
         return picture_opens(path);
     }
@@ -321,7 +324,7 @@ void make_room(std::vector<ContentItem>& content, std::size_t more) {
 // A folder read, and the names it held, kept for a second listing of it.
 struct FolderRead {
     OpenFolder folder;
-    Listing listing;
+    FolderListing listing;
 };
 
 }  // namespace
@@ -353,14 +356,14 @@ std::optional<FolderRead> read_folder(const std::string& path, FolderReads::Kept
 
 // Lists one folder of the folder list into the menu; file_count runs over the whole scan. The
 // items share the folder's path and keep their names in a few blocks.
-void scan_one_folder(Menu& menu, const std::string& path, bool all, const std::string& filter,
-                     const ThumbnailSearch& search, ThumbnailCache& cache, int& file_count,
-                     FolderReads::Kept* kept, bool keep_read) {
+void scan_one_folder(Listing& items, const std::string& path, bool all, const std::string& filter,
+                     const ThumbnailSearch& search, ThumbnailCache& cache, int& file_count, FolderReads::Kept* kept,
+                     bool keep_read) {
     std::optional<FolderRead> read = read_folder(path, kept);
     if (!read) return;
-    Listing& listing = read->listing;
+    FolderListing& listing = read->listing;
     index_pictures(listing);
-    make_room(menu.content, listing.entries.size());
+    make_room(items.content, listing.entries.size());
     // Every name, each with its record's tag: the names that pass the filter take no more.
     SharedPathTexts texts(path, listing.names.size() + listing.entries.size() * SharedPathTexts::record_bytes(""));
     walk_folder(read->folder.get(), listing, path, [&](std::string_view name_view, const EntryKind& kind, auto size) {
@@ -369,7 +372,8 @@ void scan_one_folder(Menu& menu, const std::string& path, bool all, const std::s
             if (name_view == "..") {
                 // The root has no parent to lead to.
                 if (only_slashes(path)) return;
-                menu.content.push_back(folder_item(texts.with_own_path(name_view, parent_path(path)), file_count, cache));
+                items.content.push_back(
+                    folder_item(texts.with_own_path(name_view, parent_path(path)), file_count, cache));
                 return;
             }
             const std::string target = path + "/" + std::string(name_view) + "/";
@@ -377,7 +381,7 @@ void scan_one_folder(Menu& menu, const std::string& path, bool all, const std::s
                 log_too_long(target);
                 return;
             }
-            menu.content.push_back(folder_item(texts.with_own_path(name_view, target), file_count, cache));
+            items.content.push_back(folder_item(texts.with_own_path(name_view, target), file_count, cache));
             return;
         }
         if (!kind.regular) return;
@@ -398,7 +402,7 @@ void scan_one_folder(Menu& menu, const std::string& path, bool all, const std::s
         // A picture of the file's own is decoded when the item is first drawn; its texts say where it lies.
         item.texts = texts.with_shared_path(name_view, picture->own);
         if (picture->shared()) item.thumbnail = cache.file_thumbnail(*picture);
-        menu.content.push_back(std::move(item));
+        items.content.push_back(std::move(item));
         ++file_count;
     });
     if (keep_read && kept) kept->reads.insert_or_assign(path, std::move(*read));
@@ -453,13 +457,13 @@ void add_folder_tree(const std::string& path, FolderReads* reads) {
     }
 }
 
-void scan_bookmark(Menu& menu, const Bookmark& bookmark) {
+void scan_bookmark(const Menu& menu, Listing& listing, const Bookmark& bookmark) {
     FolderReads reads(false);
     for (const std::string& path : bookmark.path) add_folder_tree(path, &reads);
-    if (!bookmark.path.empty()) scan_folders(menu, bookmark.extensions, &reads);
+    if (!bookmark.path.empty()) scan_folders(menu, listing, bookmark.extensions, &reads);
 }
 
-void scan_folders(Menu& menu, const std::string& filter, FolderReads* reads) {
+void scan_folders(const Menu& menu, Listing& items, const std::string& filter, FolderReads* reads) {
     std::fprintf(stderr, "Scanning folders for applicable files:\n");
     const bool all = filter == "ALL";
     // Where each folder's entries begin: a sorted listing is sorted folder by folder.
@@ -467,7 +471,7 @@ void scan_folders(Menu& menu, const std::string& filter, FolderReads* reads) {
     try {
         const ThumbnailSearch search;
         ThumbnailCache cache;
-        cache.icon_size = current_behavior(menu).iconsize;
+        cache.icon_size = current_behavior(menu, items.view_mode).iconsize;
         int file_count = 0;
         for (const ContentItem& entry : model.folders) {
             if (quit_requested()) break;
@@ -477,22 +481,22 @@ void scan_folders(Menu& menu, const std::string& filter, FolderReads* reads) {
                 log_too_long(path);
                 continue;
             }
-            runs.push_back(menu.content.size());
-            scan_one_folder(menu, path, all, filter, search, cache, file_count, reads ? reads->kept_.get() : nullptr,
+            runs.push_back(items.content.size());
+            scan_one_folder(items, path, all, filter, search, cache, file_count, reads ? reads->kept_.get() : nullptr,
                             reads && reads->keep_scanned_);
         }
     } catch (const std::bad_alloc&) {
         // Every item is appended whole or not at all: the menu keeps what was listed.
         log_cut_short("the listing");
     }
-    if (model.config.sort == ListingOrder::Name) sort_listing(menu.content, runs);
+    if (model.config.sort == ListingOrder::Name) sort_listing(items.content, runs);
 }
 
-void scan_files(Menu& menu, const std::vector<std::string>& paths) {
+void scan_files(const Menu& menu, Listing& items, const std::vector<std::string>& paths) {
     try {
         const ThumbnailSearch search;
         ThumbnailCache cache;
-        cache.icon_size = current_behavior(menu).iconsize;
+        cache.icon_size = current_behavior(menu, items.view_mode).iconsize;
         int file_count = 0;
         for (const std::string& path : paths) {
             const std::size_t slash = path.rfind('/');
@@ -501,7 +505,7 @@ void scan_files(Menu& menu, const std::vector<std::string>& paths) {
             const std::string name = path.substr(slash + 1);
             struct stat status {};
             if (name.empty() || stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
-            const Listing listing = read_listing(folder);
+            const FolderListing listing = read_listing(folder);
             ContentItem item;
             item.kind = FT_File;
             item.index = file_count++;
@@ -509,7 +513,7 @@ void scan_files(Menu& menu, const std::vector<std::string>& paths) {
             const long long size = status.st_size;
             const std::optional<ThumbnailChoice> picture = search.find(folder, listing, name, [size] { return size; });
             if (picture) item.thumbnail = cache.file_thumbnail(*picture);
-            menu.content.push_back(std::move(item));
+            items.content.push_back(std::move(item));
         }
     } catch (const std::bad_alloc&) {
         log_cut_short("the listing");

@@ -2,6 +2,7 @@
 // Turning the folders of the folder list (model.folders) into menu entries.
 #include "config/config_records.h"
 #include "config/skin_records.h"
+#include "listing/listing.h"
 
 #include <memory>
 #include <string>
@@ -24,7 +25,7 @@ public:
 
 private:
     friend void add_folder_tree(const std::string& path, FolderReads* reads);
-    friend void scan_folders(Menu& menu, const std::string& filter, FolderReads* reads);
+    friend void scan_folders(const Menu& menu, Listing& items, const std::string& filter, FolderReads* reads);
     bool keep_scanned_;
     std::unique_ptr<Kept> kept_;
 };
@@ -33,12 +34,12 @@ private:
 // the folder list.
 void add_folder_tree(const std::string& path, FolderReads* reads = nullptr);
 // add_folder_tree for each path of the bookmark, then scan_folders with its extensions.
-void scan_bookmark(Menu& menu, const Bookmark& bookmark);
+void scan_bookmark(const Menu& menu, Listing& listing, const Bookmark& bookmark);
 // Scans every folder of the folder list and appends the entries that pass the filter.
-void scan_folders(Menu& menu, const std::string& filter, FolderReads* reads = nullptr);
+void scan_folders(const Menu& menu, Listing& items, const std::string& filter, FolderReads* reads = nullptr);
 // Appends an FT_File item for each path that names a regular file, in the order given, with the
 // pictures a scan would find for them.
-void scan_files(Menu& menu, const std::vector<std::string>& paths);
+void scan_files(const Menu& menu, Listing& items, const std::vector<std::string>& paths);
 // The ".." rule: one final character dropped, then everything from the last '/' on cut; a folder
 // directly below the root leads to "/".
 std::string parent_path(const std::string& path);

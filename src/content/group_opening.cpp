@@ -12,16 +12,16 @@
 namespace {
 
 // The index of a menu's selected item, or -1 when the selection names no item.
-int selected_item_index(const Menu* menu) {
-    const ContentItem* item = menu ? selected_item(*menu) : nullptr;
+int selected_item_index(const Listing* listing) {
+    const ContentItem* item = listing ? selected_item(*listing) : nullptr;
     return item ? item->index : -1;
 }
 
-void reset_selection(Menu* menu) {
-    if (!menu) return;
-    menu->selected_index = 0;
-    menu->scroll_x = 0;
-    menu->scroll_y = 0;
+void reset_selection(Listing* listing) {
+    if (!listing) return;
+    listing->selected_index = 0;
+    listing->scroll_x = 0;
+    listing->scroll_y = 0;
 }
 
 int preferred_bookmark(const Group& group) {
@@ -55,17 +55,19 @@ void open_group(int g, int b) {
     if (!can_open_group(g, b)) return;
     Menu* group_menu = menu_at(kGroupLayer, 0);
     Menu* bookmark_menu = menu_at(kBookmarkLayer, 0);
+    Listing& group_list = *listing_at(kGroupLayer, 0);
+    Listing& bookmark_list = *listing_at(kBookmarkLayer, 0);
     const Group& group = model.config.groups[static_cast<std::size_t>(g)];
 
     model.folders.clear();
-    clear_menu(*bookmark_menu);
-    clear_menu(*group_menu);
+    clear_menu(bookmark_list);
+    clear_menu(group_list);
 
     const bool preferred = b == -1;
     if (preferred) {
         b = preferred_bookmark(group);
-        group_menu->selected_index = b + static_cast<int>(group.command.size()) +
-                                     static_cast<int>(group_menu->command.size());
+        group_list.selected_index =
+            b + static_cast<int>(group.command.size()) + static_cast<int>(group_menu->command.size());
     }
 
     // What the bookmark layer lists from now on: launches, refreshes and "VIEW" go by this, not by
@@ -73,28 +75,31 @@ void open_group(int g, int b) {
     model.listed.group = g;
     model.listed.bookmark = b < static_cast<int>(group.bookmark.size()) ? b : -1;
 
-    add_group_commands(*group_menu, group);
-    add_menu_commands(*group_menu);
-    add_group_bookmarks(*group_menu, group);
+    add_group_commands(group_list, group);
+    add_menu_commands(group_list, *group_menu);
+    add_group_bookmarks(group_list, group);
     // A Group without Bookmarks leaves the bookmark layer empty.
     if (b < static_cast<int>(group.bookmark.size())) {
         const Bookmark& bookmark = group.bookmark[static_cast<std::size_t>(b)];
-        add_bookmark_commands(*bookmark_menu, bookmark);
-        if (!list_played(*bookmark_menu, bookmark)) scan_bookmark(*bookmark_menu, bookmark);
+        add_bookmark_commands(bookmark_list, bookmark);
+        if (!list_played(*bookmark_menu, bookmark_list, bookmark))
+            scan_bookmark(*bookmark_menu, bookmark_list, bookmark);
     }
 
     // Without Bookmarks the preferred one's place lies beyond the list: the selection goes to its
     // last entry.
-    keep_selection_in_view(*group_menu);
-    keep_selection_in_view(*bookmark_menu);
+    keep_selection_in_view(*group_menu, group_list);
+    keep_selection_in_view(*bookmark_menu, bookmark_list);
 
     const int current = model.shell.current_layer;
     if (current == kGroupLayer || current == kBookmarkLayer) {
-        render_menu_contents(*group_menu, *menu_cache(kGroupLayer, 0), model.frame.contents_changes);
-        render_menu_contents(*bookmark_menu, *menu_cache(kBookmarkLayer, 0), model.frame.contents_changes);
+        render_menu_contents(*group_menu, group_list, *menu_cache(kGroupLayer, 0), model.frame.contents_changes);
+        render_menu_contents(*bookmark_menu, bookmark_list, *menu_cache(kBookmarkLayer, 0),
+                             model.frame.contents_changes);
     } else if (current == kTopLayer) {
         if (Menu* top_menu = menu_at(kTopLayer, 0))
-            render_menu_contents(*top_menu, *menu_cache(kTopLayer, 0), model.frame.contents_changes);
+            render_menu_contents(*top_menu, *listing_at(kTopLayer, 0), *menu_cache(kTopLayer, 0),
+                                 model.frame.contents_changes);
     }
 
     std::fprintf(stderr, "Control returned to menu - current state: %d\n", current);
@@ -102,15 +107,16 @@ void open_group(int g, int b) {
 
 void activate_group(const ContentItem& item) {
     if (!can_open_group(item.index, -1)) return;
-    auto& layers = model.skin.layers;
+    const auto& layers = model.skin.layers;
     for (std::size_t i = 0; i < layers.size(); ++i) {
         const bool away = static_cast<int>(i) == kFileManagerLayer || static_cast<int>(i) == kContextLayer;
-        layers[i].target = away ? layers[i].startposition : layers[i].endposition;
+        layer_place(static_cast<int>(i))->target = away ? layers[i].startposition : layers[i].endposition;
     }
-    for (Floater& floater : model.skin.floaters) floater.target = floater.endposition;
+    for (std::size_t i = 0; i < model.skin.floaters.size(); ++i)
+        floater_place(static_cast<int>(i))->target = model.skin.floaters[i].endposition;
 
-    reset_selection(menu_at(kGroupLayer, 0));
-    reset_selection(menu_at(kBookmarkLayer, 0));
+    reset_selection(listing_at(kGroupLayer, 0));
+    reset_selection(listing_at(kBookmarkLayer, 0));
 
     // The bookmark layer is made current first, so that open_group renders the two menus it fills.
     model.shell.moving = true;
@@ -123,8 +129,8 @@ void activate_group(const ContentItem& item) {
 void activate_bookmark(const ContentItem&) {
     // The selections, not the item, name the Group and the Bookmark: the item is the group
     // layer's selected one.
-    const int g = selected_item_index(menu_at(kTopLayer, 0));
-    const int b = selected_item_index(menu_at(kGroupLayer, 0));
+    const int g = selected_item_index(listing_at(kTopLayer, 0));
+    const int b = selected_item_index(listing_at(kGroupLayer, 0));
     if (g < 0 || b < 0) {
         std::fprintf(stderr, "*** ERROR: no group or bookmark is selected\n");
         return;
@@ -132,7 +138,7 @@ void activate_bookmark(const ContentItem&) {
     if (!can_open_group(g, b)) return;
     open_group(g, b);
 
-    reset_selection(menu_at(kBookmarkLayer, 0));
+    reset_selection(listing_at(kBookmarkLayer, 0));
     model.shell.current_layer = kBookmarkLayer;
     model.shell.moving = true;
     model.shell.context_slides_alone = false;

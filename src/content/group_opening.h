@@ -1,6 +1,6 @@
 #pragma once
 // Filling the group and bookmark layers for a Group, and the activations of groups and bookmarks.
-#include "content/content_item.h"
+#include "listing/content_item.h"
 
 // Fills menu 0 of the group layer and of the bookmark layer for Group g; b is the Bookmark's
 // position, or -1 for the Group's preferred Bookmark.

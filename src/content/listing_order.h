@@ -1,6 +1,6 @@
 #pragma once
 // The order of a listing's entries when the configuration asks for them sorted by name.
-#include "content/content_item.h"
+#include "listing/content_item.h"
 
 #include <string>
 #include <string_view>

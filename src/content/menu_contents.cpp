@@ -16,17 +16,17 @@ ContentItem make_item(int kind, const std::string& text, const std::string& thum
     return item;
 }
 
-void append(Menu& menu, ContentItem item, int kind, int index) {
+void append(Listing& listing, ContentItem item, int kind, int index) {
     item.kind = kind;
     item.index = index;
-    menu.content.push_back(std::move(item));
+    listing.content.push_back(std::move(item));
 }
 
 // One entry per Command, kind as given, index counting within the list.
-void add_commands(Menu& menu, const std::vector<Command>& commands, int kind, bool log) {
+void add_commands(Listing& listing, const std::vector<Command>& commands, int kind, bool log) {
     for (std::size_t i = 0; i < commands.size(); ++i) {
         if (log) std::fprintf(stderr, "*** ADDING COMMAND: %s\n", commands[i].label.c_str());
-        append(menu, make_command_item(commands[i]), kind, static_cast<int>(i));
+        append(listing, make_command_item(commands[i]), kind, static_cast<int>(i));
     }
 }
 
@@ -50,32 +50,32 @@ ContentItem make_bookmark_item(const Bookmark& bookmark) {
     return make_item(FT_Bookmark, bookmark.name, bookmark.thumbnail);
 }
 
-void add_group_commands(Menu& menu, const Group& group) {
-    add_commands(menu, group.command, FT_GroupCommand, false);
+void add_group_commands(Listing& listing, const Group& group) {
+    add_commands(listing, group.command, FT_GroupCommand, false);
 }
 
-void add_menu_commands(Menu& menu) {
-    add_commands(menu, menu.command, FT_MenuCommand, true);
+void add_menu_commands(Listing& listing, const Menu& menu) {
+    add_commands(listing, menu.command, FT_MenuCommand, true);
 }
 
-void add_group_bookmarks(Menu& menu, const Group& group) {
+void add_group_bookmarks(Listing& listing, const Group& group) {
     std::fprintf(stderr, "*** This group has %d bookmarks in it.\n", static_cast<int>(group.bookmark.size()));
     for (std::size_t i = 0; i < group.bookmark.size(); ++i)
-        append(menu, make_bookmark_item(group.bookmark[i]), FT_Bookmark, static_cast<int>(i));
+        append(listing, make_bookmark_item(group.bookmark[i]), FT_Bookmark, static_cast<int>(i));
 }
 
-void add_bookmark_commands(Menu& menu, const Bookmark& bookmark) {
-    add_commands(menu, bookmark.command, FT_ContentCommand, false);
+void add_bookmark_commands(Listing& listing, const Bookmark& bookmark) {
+    add_commands(listing, bookmark.command, FT_ContentCommand, false);
 }
 
-void add_context_commands(Menu& menu, const Menu& source) {
-    add_commands(menu, source.context, FT_ContextCommand, true);
+void add_context_commands(Listing& listing, const Menu& source) {
+    add_commands(listing, source.context, FT_ContextCommand, true);
 }
 
-void clear_menu(Menu& menu) {
+void clear_menu(Listing& listing) {
     std::fprintf(stderr, " *** CLEARING MENU CONTENTS...\n");
-    for (std::size_t i = 0; i < menu.content.size(); ++i) {
-        ContentItem& item = menu.content[i];
+    for (std::size_t i = 0; i < listing.content.size(); ++i) {
+        ContentItem& item = listing.content[i];
         const int n = static_cast<int>(i);
         // Every entry carries both texts, as its maker or its scan set them.
         std::fprintf(stderr, "Freeing: thismenu.content[%d].filename = %s...", n, item.filename().c_str());
@@ -90,7 +90,7 @@ void clear_menu(Menu& menu) {
             std::fprintf(stderr, "..free\n");
         }
     }
-    menu.content.clear();
-    ++menu.clears;
+    listing.content.clear();
+    ++listing.clears;
     std::fprintf(stderr, " *** ...SUCCESS\n");
 }

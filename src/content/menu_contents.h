@@ -1,8 +1,9 @@
 #pragma once
-// Filling and clearing a Menu's content list from the configuration's records.
+// Filling and clearing a Menu's listing from the configuration's records.
 #include "config/config_records.h"
 #include "config/skin_records.h"
-#include "content/content_item.h"
+#include "listing/content_item.h"
+#include "listing/listing.h"
 
 #include <string>
 
@@ -18,11 +19,11 @@ ContentItem make_bookmark_item(const Bookmark& bookmark);
 SharedSurface load_thumbnail(const std::string& text);
 
 // Adders: one entry per source record, in order, with the index running from 0.
-void add_group_commands(Menu& menu, const Group& group);
-void add_menu_commands(Menu& menu);
-void add_group_bookmarks(Menu& menu, const Group& group);
-void add_bookmark_commands(Menu& menu, const Bookmark& bookmark);
-void add_context_commands(Menu& menu, const Menu& source);
+void add_group_commands(Listing& listing, const Group& group);
+void add_menu_commands(Listing& listing, const Menu& menu);
+void add_group_bookmarks(Listing& listing, const Group& group);
+void add_bookmark_commands(Listing& listing, const Bookmark& bookmark);
+void add_context_commands(Listing& listing, const Menu& source);
 
 // Removes every entry and frees what it owns; selection, scroll offsets and rendering stay.
-void clear_menu(Menu& menu);
+void clear_menu(Listing& listing);

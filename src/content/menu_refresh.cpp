@@ -20,19 +20,19 @@ struct Kept {
     std::string fullpath;
 };
 
-std::optional<Kept> kept_selection(const Menu& menu) {
-    const ContentItem* item = selected_item(menu);
+std::optional<Kept> kept_selection(const Listing& listing) {
+    const ContentItem* item = selected_item(listing);
     if (!item) return std::nullopt;
     return Kept{item->filename(), item->fullpath()};
 }
 
 // The item of the same name in the same folder, else the first of the same name (a renamed folder
 // has another path), else the selection stays where it was.
-void select_again(Menu& menu, const std::optional<Kept>& kept) {
+void select_again(const Menu& menu, Listing& listing, const std::optional<Kept>& kept) {
     if (kept) {
         int same_name = -1;
-        for (std::size_t i = 0; i < menu.content.size(); ++i) {
-            const ContentItem& item = menu.content[i];
+        for (std::size_t i = 0; i < listing.content.size(); ++i) {
+            const ContentItem& item = listing.content[i];
             if (item.filename() != kept->filename) continue;
             if (item.fullpath() == kept->fullpath) {
                 same_name = static_cast<int>(i);
@@ -40,20 +40,20 @@ void select_again(Menu& menu, const std::optional<Kept>& kept) {
             }
             if (same_name < 0) same_name = static_cast<int>(i);
         }
-        if (same_name >= 0) menu.selected_index = same_name;
+        if (same_name >= 0) listing.selected_index = same_name;
     }
-    keep_selection_in_view(menu);
+    keep_selection_in_view(menu, listing);
 }
 
-void relist(Menu& menu, MenuCache& cache) {
-    clear_menu(menu);
-    scan_folders(menu, "ALL");
-    render_menu_contents(menu, cache, model.frame.contents_changes);
+void relist(const Menu& menu, Listing& listing, MenuCache& cache) {
+    clear_menu(listing);
+    scan_folders(menu, listing, "ALL");
+    render_menu_contents(menu, listing, cache, model.frame.contents_changes);
 }
 
 void render_if_present(int layer, int menu) {
     if (Menu* found = menu_at(layer, menu))
-        render_menu_contents(*found, *menu_cache(layer, menu), model.frame.contents_changes);
+        render_menu_contents(*found, *listing_at(layer, menu), *menu_cache(layer, menu), model.frame.contents_changes);
 }
 
 // The group and bookmark layers filled again for what they list; the named Menu is drawn anew too.
@@ -87,7 +87,7 @@ void refresh_keeping(int layer, int menu, const std::optional<Kept>& kept) {
         list_pane(menu);
     else
         refill_group_layers(layer, menu);
-    select_again(*found, kept);
+    select_again(*found, *listing_at(layer, menu), kept);
 }
 
 // Two paths name the same folder when they lead to the same one on the storage.
@@ -113,13 +113,13 @@ int axis_in_view(int offset, int line, int lines, long long pitch, long long win
 }  // namespace
 
 void refresh_menu(int layer, int menu) {
-    const Menu* found = menu_at(layer, menu);
+    const Listing* found = listing_at(layer, menu);
     if (!found) return;
     refresh_keeping(layer, menu, kept_selection(*found));
 }
 
 void refresh_menu_selecting(int layer, int menu, const std::string& name, const std::string& fullpath) {
-    const Menu* found = menu_at(layer, menu);
+    const Listing* found = listing_at(layer, menu);
     if (!found) return;
     std::optional<Kept> kept = kept_selection(*found);
     if (!kept) kept = Kept{};
@@ -141,12 +141,13 @@ void refresh_panes_listing(const std::string& folder, int except_layer, int exce
 }
 
 void list_pane(int pane) {
-    Menu* listing = menu_at(kFileManagerLayer, pane);
-    if (!listing) return;
+    const Menu* shown = menu_at(kFileManagerLayer, pane);
+    if (!shown) return;
+    Listing& listing = *listing_at(kFileManagerLayer, pane);
     const std::vector<std::string>& folders = model.listed.pane_folders;
     const std::size_t p = static_cast<std::size_t>(pane);
     if (p >= folders.size() || folders[p].empty()) {
-        relist(*listing, *menu_cache(kFileManagerLayer, pane));
+        relist(*shown, listing, *menu_cache(kFileManagerLayer, pane));
         return;
     }
     // The folder list is the file manager's current folder, which the other pane may have opened
@@ -154,27 +155,27 @@ void list_pane(int pane) {
     std::vector<ContentItem> current;
     current.swap(model.folders);
     model.folders.push_back(folder_entry(folders[p]));
-    relist(*listing, *menu_cache(kFileManagerLayer, pane));
+    relist(*shown, listing, *menu_cache(kFileManagerLayer, pane));
     model.folders.swap(current);
 }
 
-void keep_selection_in_view(Menu& menu) {
-    const int count = static_cast<int>(menu.content.size());
-    if (menu.selected_index >= count) menu.selected_index = count - 1;
-    if (menu.selected_index < 0) menu.selected_index = 0;
+void keep_selection_in_view(const Menu& menu, Listing& listing) {
+    const int count = static_cast<int>(listing.content.size());
+    if (listing.selected_index >= count) listing.selected_index = count - 1;
+    if (listing.selected_index < 0) listing.selected_index = 0;
     if (count == 0) {
-        menu.scroll_x = 0;
-        menu.scroll_y = 0;
+        listing.scroll_x = 0;
+        listing.scroll_y = 0;
         return;
     }
-    const Behavior& b = current_behavior(menu);
-    const Grid grid = menu_grid(menu);
-    const GridCell cell = grid_cell(grid, menu.selected_index);
+    const Behavior& b = current_behavior(menu, listing.view_mode);
+    const Grid grid = menu_grid(menu, listing);
+    const GridCell cell = grid_cell(grid, listing.selected_index);
     // The lines the items fill along each axis.
     const int columns = grid.by_column ? grid.columns : std::min(std::max(1, grid.columns), count);
     const long long per_row = std::max(1, grid.columns);
     const int rows = grid.by_column ? std::min(std::max(1, grid.rows), count)
                                     : static_cast<int>((count + per_row - 1) / per_row);
-    menu.scroll_x = axis_in_view(menu.scroll_x, cell.column, columns, b.spacing.x, menu.clip.w);
-    menu.scroll_y = axis_in_view(menu.scroll_y, cell.row, rows, b.spacing.y, menu.clip.h);
+    listing.scroll_x = axis_in_view(listing.scroll_x, cell.column, columns, b.spacing.x, menu.clip.w);
+    listing.scroll_y = axis_in_view(listing.scroll_y, cell.row, rows, b.spacing.y, menu.clip.h);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Listing a Menu again after a command changed its view mode or the files it lists.
 #include "config/skin_records.h"
+#include "listing/listing.h"
 
 #include <string>
 
@@ -19,4 +20,4 @@ void refresh_panes_listing(const std::string& folder, int except_layer, int exce
 void list_pane(int pane);
 // The selection inside the list, the scroll offsets inside the Menu's grid and the selected cell
 // inside the Menu's window; for a Menu just filled anew or laid out in another view mode.
-void keep_selection_in_view(Menu& menu);
+void keep_selection_in_view(const Menu& menu, Listing& listing);

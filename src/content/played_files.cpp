@@ -151,7 +151,7 @@ LaunchOrigin origin_of(const ContentItem& item, int layer) {
     return {};
 }
 
-bool list_played(Menu& menu, const Bookmark& bookmark) {
+bool list_played(const Menu& menu, Listing& listing, const Bookmark& bookmark) {
     if (!is_played_listing(bookmark)) return false;
     const bool recent = bookmark.recent > 0;
     std::vector<std::string> paths;
@@ -163,9 +163,9 @@ bool list_played(Menu& menu, const Bookmark& bookmark) {
         struct stat status {};
         if (stat(file.path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) paths.push_back(file.path);
     }
-    const std::size_t first = menu.content.size();
-    scan_files(menu, paths);
-    if (!recent) sort_listing(menu.content, {first});
+    const std::size_t first = listing.content.size();
+    scan_files(menu, listing, paths);
+    if (!recent) sort_listing(listing.content, {first});
     return true;
 }
 
@@ -178,7 +178,7 @@ void remember_launch(const std::string& path, const LaunchOrigin& origin) {
 }
 
 void toggle_favourite(int layer, int menu) {
-    const Menu* named = menu_at(layer, menu);
+    const Listing* named = listing_at(layer, menu);
     const ContentItem* item = named ? selected_item(*named) : nullptr;
     if (!item || item->kind != FT_File) {
         std::fprintf(stderr, "*** FAVOURITE: no file is selected at layer[%d].menu[%d]\n", layer, menu);

@@ -3,7 +3,8 @@
 // the installation, and the Bookmarks that list them in place of folders.
 #include "config/config_records.h"
 #include "config/skin_records.h"
-#include "content/content_item.h"
+#include "listing/listing.h"
+#include "listing/content_item.h"
 
 #include <optional>
 #include <string>
@@ -46,7 +47,7 @@ LaunchOrigin origin_of(const ContentItem& item, int layer);
 
 // Fills the menu with the files of a listing of played files (those still there, newest first for
 // the recent ones, by name for the favourites); false, touching nothing, for any other Bookmark.
-bool list_played(Menu& menu, const Bookmark& bookmark);
+bool list_played(const Menu& menu, Listing& listing, const Bookmark& bookmark);
 
 // A launch of the file at path: first in the recent list, once, which keeps kRecentMax entries.
 void remember_launch(const std::string& path, const LaunchOrigin& origin);

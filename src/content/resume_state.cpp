@@ -61,27 +61,27 @@ const MenuResume* saved_menu(const ResumeState& state, int layer, int menu) {
 
 // The selection goes to the saved item where the listing still holds it, else to the saved place.
 // False when a saved item is gone.
-bool select_saved(Menu& menu, const MenuResume* saved) {
+bool select_saved(const Menu& menu, Listing& listing, const MenuResume* saved) {
     bool found = !saved || saved->filename.empty();
     if (saved) {
-        menu.selected_index = saved->selected;
-        for (std::size_t i = 0; i < menu.content.size() && !saved->filename.empty(); ++i) {
-            const ContentItem& item = menu.content[i];
+        listing.selected_index = saved->selected;
+        for (std::size_t i = 0; i < listing.content.size() && !saved->filename.empty(); ++i) {
+            const ContentItem& item = listing.content[i];
             if (item.filename() == saved->filename && item.fullpath() == saved->fullpath) {
-                menu.selected_index = static_cast<int>(i);
+                listing.selected_index = static_cast<int>(i);
                 found = true;
                 break;
             }
         }
     }
-    keep_selection_in_view(menu);
+    keep_selection_in_view(menu, listing);
     return found;
 }
 
-template <typename Object>
-void place_without_slide(Object& object, bool at_end) {
-    object.target = at_end ? object.endposition : object.startposition;
-    object.position = object.target;
+template <typename Object, typename Where>
+void place_without_slide(const Object& object, Where& place, bool at_end) {
+    place.target = at_end ? object.endposition : object.startposition;
+    place.position = place.target;
 }
 
 int find_group(const ResumeState& state) {
@@ -114,15 +114,19 @@ std::string resume_group(const ResumeState& state, std::vector<std::string>& not
     int b = find_bookmark(group, state);
     if (b < 0 && !group.bookmark.empty()) notes.push_back("the bookmark " + quoted(state.bookmark_name) + " is gone");
 
-    auto& layers = model.skin.layers;
+    const auto& layers = model.skin.layers;
     for (std::size_t i = 0; i < layers.size(); ++i)
-        place_without_slide(layers[i], static_cast<int>(i) != kFileManagerLayer && static_cast<int>(i) != kContextLayer);
-    for (Floater& floater : model.skin.floaters) place_without_slide(floater, true);
+        place_without_slide(layers[i], *layer_place(static_cast<int>(i)),
+                            static_cast<int>(i) != kFileManagerLayer && static_cast<int>(i) != kContextLayer);
+    for (std::size_t i = 0; i < model.skin.floaters.size(); ++i)
+        place_without_slide(model.skin.floaters[i], *floater_place(static_cast<int>(i)), true);
 
     if (Menu* top = menu_at(kTopLayer, 0)) {
-        for (std::size_t i = 0; i < top->content.size(); ++i)
-            if (top->content[i].kind == FT_Group && top->content[i].index == g) top->selected_index = static_cast<int>(i);
-        keep_selection_in_view(*top);
+        Listing& list = *listing_at(kTopLayer, 0);
+        for (std::size_t i = 0; i < list.content.size(); ++i)
+            if (list.content[i].kind == FT_Group && list.content[i].index == g)
+                list.selected_index = static_cast<int>(i);
+        keep_selection_in_view(*top, list);
     }
     const int shown = b < 0 ? kBookmarkLayer : state.layer;
     model.shell.current_layer = shown;
@@ -133,12 +137,12 @@ std::string resume_group(const ResumeState& state, std::vector<std::string>& not
 
     Menu* group_menu = menu_at(kGroupLayer, 0);
     Menu* bookmark_menu = menu_at(kBookmarkLayer, 0);
-    if (group_menu) select_saved(*group_menu, saved_menu(state, kGroupLayer, 0));
+    if (group_menu) select_saved(*group_menu, *listing_at(kGroupLayer, 0), saved_menu(state, kGroupLayer, 0));
     const MenuResume* listing = saved_menu(state, kBookmarkLayer, 0);
     std::string what = "the group " + quoted(group.title) + ", bookmark " +
                        quoted(group.bookmark[static_cast<std::size_t>(b)].name);
     if (bookmark_menu) {
-        if (!select_saved(*bookmark_menu, listing))
+        if (!select_saved(*bookmark_menu, *listing_at(kBookmarkLayer, 0), listing))
             notes.push_back(quoted(listing->filename) + " is gone, the listing is shown");
         else if (listing && !listing->filename.empty())
             what += ", " + quoted(listing->filename);
@@ -148,7 +152,7 @@ std::string resume_group(const ResumeState& state, std::vector<std::string>& not
 }
 
 std::string resume_file_manager(const ResumeState& state, std::vector<std::string>& notes) {
-    Layer* panes = layer_at(kFileManagerLayer);
+    const Layer* panes = layer_at(kFileManagerLayer);
     if (!panes || panes->menu.empty()) {
         notes.push_back("the skin has no file manager");
         return "";
@@ -184,21 +188,22 @@ std::string resume_file_manager(const ResumeState& state, std::vector<std::strin
         unmute_log();
     }
     for (int p = 0; p < count; ++p) {
-        Menu& pane = panes->menu[static_cast<std::size_t>(p)];
+        const Menu& pane = panes->menu[static_cast<std::size_t>(p)];
         const MenuResume* saved = saved_menu(state, kFileManagerLayer, p);
-        const bool found = select_saved(pane, saved);
+        const bool found = select_saved(pane, *listing_at(kFileManagerLayer, p), saved);
         what += std::string(p == 0 ? " on " : " and ") + quoted(folders[static_cast<std::size_t>(p)]);
         if (!found) notes.push_back(quoted(saved->filename) + " is gone, the folder is shown");
         else if (saved && !saved->filename.empty() && p == current) what += " at " + quoted(saved->filename);
     }
-    panes->current_menu = current;
+    layer_place(kFileManagerLayer)->current_menu = current;
 
     for (int l : {kTopLayer, kFileManagerLayer})
-        if (Layer* layer = layer_at(l)) place_without_slide(*layer, true);
+        if (const Layer* layer = layer_at(l)) place_without_slide(*layer, *layer_place(l), true);
     for (int l : {kGroupLayer, kBookmarkLayer, kContextLayer})
-        if (Layer* layer = layer_at(l)) place_without_slide(*layer, false);
-    auto& floaters = model.skin.floaters;
-    for (std::size_t f = 0; f < floaters.size() && f < 4; ++f) place_without_slide(floaters[f], f < 2);
+        if (const Layer* layer = layer_at(l)) place_without_slide(*layer, *layer_place(l), false);
+    const auto& floaters = model.skin.floaters;
+    for (std::size_t f = 0; f < floaters.size() && f < 4; ++f)
+        place_without_slide(floaters[f], *floater_place(static_cast<int>(f)), f < 2);
     model.shell.current_layer = kFileManagerLayer;
     return what + ", pane " + std::to_string(current);
 }
@@ -216,15 +221,16 @@ ResumeState capture_resume_state() {
             state.bookmark_name = bookmark->name;
         }
     }
-    if (const Layer* panes = layer_at(kFileManagerLayer)) state.current_pane = panes->current_menu;
+    if (const LayerPlace* panes = layer_place(kFileManagerLayer)) state.current_pane = panes->current_menu;
     state.pane_folders = model.listed.pane_folders;
     for (int l = kTopLayer; l <= kFileManagerLayer; ++l) {
         const Layer* layer = layer_at(l);
         if (!layer) continue;
         for (std::size_t m = 0; m < layer->menu.size(); ++m) {
-            const Menu& menu = layer->menu[m];
-            MenuResume saved{l, static_cast<int>(m), menu.defaultbehavior, menu.selected_index, {}, {}};
-            if (const ContentItem* item = selected_item(menu); item && (item->kind == FT_File || item->kind == FT_Folder)) {
+            const Listing& listing = *listing_at(l, static_cast<int>(m));
+            MenuResume saved{l, static_cast<int>(m), listing.view_mode, listing.selected_index, {}, {}};
+            if (const ContentItem* item = selected_item(listing);
+                item && (item->kind == FT_File || item->kind == FT_Folder)) {
                 saved.fullpath = item->fullpath();
                 saved.filename = item->filename();
             }
@@ -294,17 +300,19 @@ std::string restore_resume_state(const ResumeState& state) {
     // View modes first: the listings below are laid out in them.
     for (const MenuResume& saved : state.menus) {
         Menu* menu = menu_at(saved.layer, saved.menu);
+        Listing* listing = listing_at(saved.layer, saved.menu);
         if (!menu || saved.layer > kFileManagerLayer || saved.mode < 0 ||
-            saved.mode >= static_cast<int>(menu->behavior.size()) || saved.mode == menu->defaultbehavior)
+            saved.mode >= static_cast<int>(menu->behavior.size()) || saved.mode == listing->view_mode)
             continue;
-        menu->defaultbehavior = saved.mode;
+        listing->view_mode = saved.mode;
         if (saved.layer == kTopLayer && saved.menu == 0) {
             mute_log();
-            render_menu_contents(*menu, *menu_cache(saved.layer, saved.menu), model.frame.contents_changes);
+            render_menu_contents(*menu, *listing, *menu_cache(saved.layer, saved.menu), model.frame.contents_changes);
             unmute_log();
         }
     }
-    if (Menu* top = menu_at(kTopLayer, 0)) select_saved(*top, saved_menu(state, kTopLayer, 0));
+    if (Menu* top = menu_at(kTopLayer, 0))
+        select_saved(*top, *listing_at(kTopLayer, 0), saved_menu(state, kTopLayer, 0));
 
     std::vector<std::string> notes;
     std::string what;

@@ -59,11 +59,11 @@ void view_command(Command& command) {
     int layer = 0;
     int menu_index = 0;
     if (!read_menu_indexes(command, 0, layer, menu_index)) return;
-    Menu& menu = *menu_at(layer, menu_index);
+    Listing& listing = *listing_at(layer, menu_index);
     // 0 and 1 alternate; from 2 the mode climbs. A mode without a Behavior is laid out by the first.
-    const int mode = menu.defaultbehavior;
-    menu.defaultbehavior = mode == 1 ? 0 : (mode < INT_MAX ? mode + 1 : mode);
-    const ViewMode named = view_mode(menu.defaultbehavior);
+    const int mode = listing.view_mode;
+    listing.view_mode = mode == 1 ? 0 : (mode < INT_MAX ? mode + 1 : mode);
+    const ViewMode named = view_mode(listing.view_mode);
     command.label = named.label;
     command.thumbnail = expand_path_macros(named.thumbnail);
     refresh_menu(layer, menu_index);
@@ -144,8 +144,8 @@ void activate_command(const ContentItem& item) {
 
 void close_context_menu() {
     Shell& shell = model.shell;
-    if (Layer* layer = layer_at(kContextLayer)) layer->target = layer->startposition;
-    if (Menu* menu = menu_at(kContextLayer, 0)) {
+    if (const Layer* layer = layer_at(kContextLayer)) layer_place(kContextLayer)->target = layer->startposition;
+    if (Listing* menu = listing_at(kContextLayer, 0)) {
         menu->scroll_x = 0;
         menu->scroll_y = 0;
         menu->selected_index = 0;
@@ -165,7 +165,7 @@ void activate_context_command(const ContentItem& item) {
     Menu* source = current_menu_of(layer);
     if (source && index >= 0 && index < static_cast<int>(source->context.size())) {
         Command& command = source->context[static_cast<std::size_t>(index)];
-        const int menu_index = model.skin.layers[static_cast<std::size_t>(layer)].current_menu;
+        const int menu_index = layer_place(layer)->current_menu;
         if (command.data.size() < 2) command.data.resize(2);
         command.data[0] = decimal_string(layer);
         std::fprintf(stderr, "*** CAUGHT - FT_ContextCommand - data[0] = %d\n", layer);

@@ -1,7 +1,7 @@
 #pragma once
 // Carrying out the commands of menus and context menus.
 #include "config/config_records.h"
-#include "content/content_item.h"
+#include "listing/content_item.h"
 
 // Logs the command, carries out the operation its id names and logs it again. The command is
 // changed in place (only "VIEW" changes its label and thumbnail).

@@ -1,7 +1,7 @@
 #pragma once
 // Starting the program that an Action names for a file, in place of the front-end's process.
 #include "config/config_records.h"
-#include "content/content_item.h"
+#include "listing/content_item.h"
 
 #include <optional>
 #include <string>

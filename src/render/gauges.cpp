@@ -33,19 +33,19 @@ void draw_bar_part(SDL_Surface* screen, SDL_Surface* picture, const Clip& bar, l
 
 }  // namespace
 
-std::string position_text(const Menu& menu) {
-    if (menu.content.empty()) return {};
+std::string position_text(const Listing& listing) {
+    if (listing.content.empty()) return {};
     char text[32];
-    std::snprintf(text, sizeof text, "%d/%zu", menu.selected_index + 1, menu.content.size());
+    std::snprintf(text, sizeof text, "%d/%zu", listing.selected_index + 1, listing.content.size());
     return text;
 }
 
-ThumbSpan thumb_span(const Menu& menu, int length) {
+ThumbSpan thumb_span(const Menu& menu, const Listing& listing, int length) {
     if (length <= 0) return {};
-    const Behavior& b = current_behavior(menu);
-    const Grid grid = menu_grid(menu);
+    const Behavior& b = current_behavior(menu, listing.view_mode);
+    const Grid grid = menu_grid(menu, listing);
     const bool vertical = vertical_bar(menu.position.bar);
-    const long long count = static_cast<long long>(menu.content.size());
+    const long long count = static_cast<long long>(listing.content.size());
     // The lines of the list across the bar's axis: rows for a bar that stands, columns for one that lies.
     long long lines = grid.columns;
     if (vertical) lines = grid.by_column ? grid.rows : (count + grid.columns - 1) / grid.columns;
@@ -56,21 +56,22 @@ ThumbSpan thumb_span(const Menu& menu, int length) {
     if (extent <= window || window <= 0) return {0, length};
     const long long thumb = std::clamp<long long>(length * window / extent, shortest, length);
     const long long range = extent - window;
-    const long long offset = std::clamp<long long>(-static_cast<long long>(vertical ? menu.scroll_y : menu.scroll_x), 0, range);
+    const long long offset =
+        std::clamp<long long>(-static_cast<long long>(vertical ? listing.scroll_y : listing.scroll_x), 0, range);
     return {static_cast<int>((length - thumb) * offset / range), static_cast<int>(thumb)};
 }
 
-void draw_menu_position(SDL_Surface* screen, const Menu& menu, long long x, long long y) {
+void draw_menu_position(SDL_Surface* screen, const Menu& menu, const Listing& listing, long long x, long long y) {
     const MenuPosition& position = menu.position;
     if (!position.shown) return;
     const Clip& bar = position.bar;
     if (bar.w > 0 && bar.h > 0) {
         const int length = vertical_bar(bar) ? bar.h : bar.w;
         draw_bar_part(screen, position.track.get(), bar, x, y, 0, length);
-        if (!menu.content.empty()) {
+        if (!listing.content.empty()) {
             // The thumb's picture is as long as the bar: its first half and its last half make a
             // thumb of any length.
-            const ThumbSpan span = thumb_span(menu, length);
+            const ThumbSpan span = thumb_span(menu, listing, length);
             const int head = (span.length + 1) / 2;
             const int tail = span.length - head;
             SDL_Surface* thumb = position.thumb.get();
@@ -84,7 +85,7 @@ void draw_menu_position(SDL_Surface* screen, const Menu& menu, long long x, long
             }
         }
     }
-    draw_gauge_text(screen, position.text, position_text(menu), x, y);
+    draw_gauge_text(screen, position.text, position_text(listing), x, y);
 }
 
 void draw_gauge_text(SDL_Surface* screen, const GaugeText& gauge, const std::string& text, long long x, long long y) {

@@ -194,8 +194,8 @@ void place_underlay(const Behavior& b, const Underlay& underlay, long long cx, l
 // The log lines of item i and its picture at the Behavior's icon size, as the rendering of the
 // whole list does them, item by item in list order; returns the box the item's image takes,
 // relative to its cell's corner.
-Box prepare_item(Menu& menu, const Behavior& b, int i, RenderPictures& pictures) {
-    ContentItem& item = menu.content[static_cast<std::size_t>(i)];
+Box prepare_item(Listing& listing, const Behavior& b, int i, RenderPictures& pictures) {
+    ContentItem& item = listing.content[static_cast<std::size_t>(i)];
     std::fprintf(stderr, "*** %d\n%s\n", i, item.filename().c_str());
     Box box;
     if (b.icontype != 1) return box;
@@ -230,8 +230,9 @@ Box prepare_item(Menu& menu, const Behavior& b, int i, RenderPictures& pictures)
 
 // Works out where item i draws its image, underlay and label.
 // An item whose own picture has not arrived shows the stand-in.
-ItemPlan plan_item(const Menu& menu, const Behavior& b, const Grid& grid, int i, const HeldThumbnails& held) {
-    const ContentItem& item = menu.content[static_cast<std::size_t>(i)];
+ItemPlan plan_item(const Menu& menu, const Listing& listing, const Behavior& b, const Grid& grid, int i,
+                   const HeldThumbnails& held) {
+    const ContentItem& item = listing.content[static_cast<std::size_t>(i)];
     ItemPlan plan;
     const GridCell cell = grid_cell(grid, i);
     plan.cx = b.offset.x + static_cast<long long>(cell.column) * b.spacing.x;
@@ -315,11 +316,11 @@ std::pair<long long, long long> steps_within(long long start, long long step, lo
 
 // The items whose drawing may reach the rectangle [x0, x1) x [y0, y1) of the picture, in list
 // order, as the cells of the grid place them.
-std::vector<int> items_reaching(const Menu& menu, const RenderedContents& r, const Behavior& b, const Grid& grid,
+std::vector<int> items_reaching(const Listing& listing, const RenderedContents& r, const Behavior& b, const Grid& grid,
                                 long long x0, long long y0, long long x1, long long y1) {
     std::vector<int> items;
     if (r.reach.x1 <= r.reach.x0 || r.reach.y1 <= r.reach.y0) return items;
-    const long long n = static_cast<long long>(menu.content.size());
+    const long long n = static_cast<long long>(listing.content.size());
     // A cell at cx reaches the rectangle when cx + reach.x1 > x0 and cx + reach.x0 < x1.
     const long long columns = grid.by_column ? grid.columns : std::max(1, grid.columns);
     const long long rows = grid.by_column ? std::max(1, grid.rows) : (n + columns - 1) / columns;
@@ -341,9 +342,8 @@ std::vector<int> items_reaching(const Menu& menu, const RenderedContents& r, con
 
 // Whether the content list is still the one the contents were rendered from: a list cleared, or
 // laid out by another view mode, since then is drawn from no more.
-bool still_rendered_list(const Menu& menu, const RenderedContents& r) {
-    return r.lazy && r.clears == menu.clears && r.items == menu.content.size() &&
-           r.behavior == menu.defaultbehavior;
+bool still_rendered_list(const Listing& listing, const RenderedContents& r) {
+    return r.lazy && r.clears == listing.clears && r.items == listing.content.size() && r.behavior == listing.view_mode;
 }
 
 // A drawn working surface in the display's format, where the rendering's format is not that already.
@@ -355,8 +355,8 @@ Surface for_display(const RenderedContents& r, Surface work) {
 
 // Decodes item i's own picture for the drawing. A picture wider than the reach the rendering
 // allowed for widens it, and every tile is drawn again: an item may now reach tiles it did not.
-void fetch_item(Menu& menu, MenuCache& cache, const Behavior& b, int i) {
-    ContentItem& item = menu.content[static_cast<std::size_t>(i)];
+void fetch_item(Listing& listing, MenuCache& cache, const Behavior& b, int i) {
+    ContentItem& item = listing.content[static_cast<std::size_t>(i)];
     fetch_thumbnail(item, i, b.iconsize, cache.thumbnails, cache.pictures);
     RenderedContents& r = cache.rendered;
     if (!item.thumbnail) return;
@@ -374,16 +374,17 @@ void fetch_item(Menu& menu, MenuCache& cache, const Behavior& b, int i) {
 
 // Decodes the pictures still to come of the items, while the pass has time; whether any came,
 // and whether any is still to come.
-std::pair<bool, bool> fetch_items(Menu& menu, MenuCache& cache, const Behavior& b, const std::vector<int>& items) {
+std::pair<bool, bool> fetch_items(Listing& listing, MenuCache& cache, const Behavior& b,
+                                  const std::vector<int>& items) {
     bool arrived = false, pending = false;
     if (b.icontype != 1) return {false, false};
     for (int i : items) {
-        if (!thumbnail_pending(menu.content[static_cast<std::size_t>(i)], i, cache.thumbnails)) continue;
+        if (!thumbnail_pending(listing.content[static_cast<std::size_t>(i)], i, cache.thumbnails)) continue;
         if (!thumbnail_time_left()) {
             pending = true;
             continue;
         }
-        fetch_item(menu, cache, b, i);
+        fetch_item(listing, cache, b, i);
         arrived = true;
     }
     return {arrived, pending};
@@ -394,26 +395,27 @@ std::pair<bool, bool> fetch_items(Menu& menu, MenuCache& cache, const Behavior& 
 // pictures of its items that have not arrived are decoded first, as far as the pass has time; a
 // tile drawn with one still to come is provisional. A tile no item reaches is left absent where
 // that draws the same as a transparent one.
-Surface draw_tile(Menu& menu, MenuCache& cache, long long column, long long row, bool& provisional) {
+Surface draw_tile(const Menu& menu, Listing& listing, MenuCache& cache, long long column, long long row,
+                  bool& provisional) {
     RenderedContents& r = cache.rendered;
-    const Behavior& b = current_behavior(menu);
-    const Grid grid = menu_grid(menu);
+    const Behavior& b = current_behavior(menu, listing.view_mode);
+    const Grid grid = menu_grid(menu, listing);
     const long long tx = column * r.tile_width;
     const long long ty = row * r.tile_height;
     const int w = static_cast<int>(std::min<long long>(r.tile_width, r.width - tx));
     const int h = static_cast<int>(std::min<long long>(r.tile_height, r.height - ty));
-    std::vector<int> items = items_reaching(menu, r, b, grid, tx, ty, tx + w, ty + h);
+    std::vector<int> items = items_reaching(listing, r, b, grid, tx, ty, tx + w, ty + h);
     const auto reach = r.reach;
-    provisional = fetch_items(menu, cache, b, items).second;
+    provisional = fetch_items(listing, cache, b, items).second;
     if (reach.x0 != r.reach.x0 || reach.y0 != r.reach.y0 || reach.x1 != r.reach.x1 || reach.y1 != r.reach.y1) {
-        items = items_reaching(menu, r, b, grid, tx, ty, tx + w, ty + h);
-        provisional = fetch_items(menu, cache, b, items).second;
+        items = items_reaching(listing, r, b, grid, tx, ty, tx + w, ty + h);
+        provisional = fetch_items(listing, cache, b, items).second;
     }
     const PixelFormat& f = r.format;
     if (items.empty() && f.a != 0) return nullptr;
     Surface work(SDL_CreateRGBSurface(SDL_SRCALPHA | SDL_HWSURFACE, w, h, f.bits, f.r, f.g, f.b, f.a));
     if (!work) return nullptr;
-    for (int i : items) draw_item(work.get(), menu, b, plan_item(menu, b, grid, i, cache.thumbnails), tx, ty);
+    for (int i : items) draw_item(work.get(), menu, b, plan_item(menu, listing, b, grid, i, cache.thumbnails), tx, ty);
     return for_display(r, std::move(work));
 }
 
@@ -457,9 +459,9 @@ int within_reach(long long coordinate) { return static_cast<int>(std::clamp(coor
 
 }  // namespace
 
-Grid menu_grid(const Menu& menu) {
-    const Behavior& b = current_behavior(menu);
-    const int n = static_cast<int>(menu.content.size());
+Grid menu_grid(const Menu& menu, const Listing& listing) {
+    const Behavior& b = current_behavior(menu, listing.view_mode);
+    const int n = static_cast<int>(listing.content.size());
     Grid grid;
     if (b.limits.x > 0) {
         grid.columns = b.limits.x;
@@ -484,8 +486,9 @@ GridCell grid_cell(const Grid& grid, int index) {
 
 namespace {
 
-void render_contents(Menu& menu, RenderedContents& rendered, HeldThumbnails& held, PictureCache* shared) {
-    const Grid grid = menu_grid(menu);
+void render_contents(const Menu& menu, Listing& listing, RenderedContents& rendered, HeldThumbnails& held,
+                     PictureCache* shared) {
+    const Grid grid = menu_grid(menu, listing);
     rendered = RenderedContents{};
     held = HeldThumbnails{};
 
@@ -498,7 +501,7 @@ void render_contents(Menu& menu, RenderedContents& rendered, HeldThumbnails& hel
                      macro_paths().template_path.c_str());
     }
 
-    if (menu.content.empty()) {
+    if (listing.content.empty()) {
         if (template_image) rendered = contents_of(Surface(SDL_DisplayFormatAlpha(template_image.get())));
         return;
     }
@@ -509,7 +512,7 @@ void render_contents(Menu& menu, RenderedContents& rendered, HeldThumbnails& hel
     const std::optional<PixelFormat> display_format = display_format_for(format);
     if (display_format && whole_bytes_with_alpha(format) && whole_bytes_with_alpha(*display_format))
         format = *display_format;
-    const Behavior& b = current_behavior(menu);
+    const Behavior& b = current_behavior(menu, listing.view_mode);
     const long long width = (static_cast<long long>(grid.columns) + 1) * b.spacing.x;
     const long long height = (static_cast<long long>(grid.rows) + 1) * b.spacing.y;
 
@@ -519,11 +522,11 @@ void render_contents(Menu& menu, RenderedContents& rendered, HeldThumbnails& hel
     pictures.shared = shared;
     pictures.held = &held;
     Box images;
-    for (int i = 0; i < static_cast<int>(menu.content.size()); ++i) {
-        const Box box = prepare_item(menu, b, i, pictures);
+    for (int i = 0; i < static_cast<int>(listing.content.size()); ++i) {
+        const Box box = prepare_item(listing, b, i, pictures);
         if (!box.empty()) extend(images, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
     }
-    count_held_thumbnails(menu.content, held);
+    count_held_thumbnails(listing.content, held);
 
     const long long across = std::max(1LL, (width + kTileWidth - 1) / kTileWidth);
     const long long down = std::max(1LL, (height + kTileHeight - 1) / kTileHeight);
@@ -535,9 +538,9 @@ void render_contents(Menu& menu, RenderedContents& rendered, HeldThumbnails& hel
         contents.tile_height = static_cast<int>(
             std::min<long long>({height, kTileHeight, std::max<long long>(kLeastTileHeight, kTileArea / contents.tile_width)}));
         contents.lazy = true;
-        contents.clears = menu.clears;
-        contents.items = menu.content.size();
-        contents.behavior = menu.defaultbehavior;
+        contents.clears = listing.clears;
+        contents.items = listing.content.size();
+        contents.behavior = listing.view_mode;
         contents.format = format;
         contents.convert = !(display_format && format == *display_format);
         const Box reach = item_reach(menu, b, images);
@@ -547,11 +550,11 @@ void render_contents(Menu& menu, RenderedContents& rendered, HeldThumbnails& hel
 
 }  // namespace
 
-void render_menu_contents(Menu& menu, MenuCache& cache, unsigned& contents_changes) {
+void render_menu_contents(const Menu& menu, Listing& listing, MenuCache& cache, unsigned& contents_changes) {
     std::fprintf(stderr, "Rendering Contents...\n");
     ++contents_changes;
     try {
-        render_contents(menu, cache.rendered, cache.thumbnails, cache.pictures);
+        render_contents(menu, listing, cache.rendered, cache.thumbnails, cache.pictures);
     } catch (const std::bad_alloc&) {
         // What was drawn so far is let go; the menu shows nothing until it is rendered again.
         cache.rendered = RenderedContents{};
@@ -561,20 +564,20 @@ void render_menu_contents(Menu& menu, MenuCache& cache, unsigned& contents_chang
     std::fprintf(stderr, "...Finished Rendering Contents\n");
 }
 
-Surface render_whole_picture(const Menu& menu, const MenuCache& cache) {
+Surface render_whole_picture(const Menu& menu, const Listing& listing, const MenuCache& cache) {
     const RenderedContents& r = cache.rendered;
     if (!r.lazy || r.width > kTileWidth || r.height > kTileHeight) return nullptr;
     const PixelFormat& f = r.format;
     Surface work(SDL_CreateRGBSurface(SDL_SRCALPHA | SDL_HWSURFACE, r.width, r.height, f.bits, f.r, f.g, f.b, f.a));
     if (!work) return nullptr;
-    const Behavior& b = current_behavior(menu);
-    const Grid grid = menu_grid(menu);
-    for (int i = 0; i < static_cast<int>(menu.content.size()); ++i)
-        draw_item(work.get(), menu, b, plan_item(menu, b, grid, i, cache.thumbnails), 0, 0);
+    const Behavior& b = current_behavior(menu, listing.view_mode);
+    const Grid grid = menu_grid(menu, listing);
+    for (int i = 0; i < static_cast<int>(listing.content.size()); ++i)
+        draw_item(work.get(), menu, b, plan_item(menu, listing, b, grid, i, cache.thumbnails), 0, 0);
     return for_display(r, std::move(work));
 }
 
-SDL_Surface* contents_tile(Menu& menu, MenuCache& cache, long long column, long long row) {
+SDL_Surface* contents_tile(const Menu& menu, Listing& listing, MenuCache& cache, long long column, long long row) {
     RenderedContents& r = cache.rendered;
     if (r.empty() || column < 0 || row < 0 || column >= tiles_across(r) ||
         row * r.tile_height >= r.height)
@@ -582,9 +585,9 @@ SDL_Surface* contents_tile(Menu& menu, MenuCache& cache, long long column, long 
     const long long key = row * tiles_across(r) + column;
     auto held = r.tiles.find(key);
     if (held == r.tiles.end()) {
-        if (!still_rendered_list(menu, r)) return nullptr;
+        if (!still_rendered_list(listing, r)) return nullptr;
         bool provisional = false;
-        Surface tile = draw_tile(menu, cache, column, row, provisional);
+        Surface tile = draw_tile(menu, listing, cache, column, row, provisional);
         r.bytes += bytes_of(tile.get());
         if (provisional) r.provisional.insert(key);
         held = r.tiles.emplace(key, std::move(tile)).first;
@@ -596,11 +599,12 @@ namespace {
 
 // The provisional tiles within the given tiles whose pictures still to come arrive now, as far as
 // the pass has time: each of them is let go, to be drawn again with what came. Whether any came.
-bool fetch_provisional(Menu& menu, MenuCache& cache, long long c0, long long c1, long long r0, long long r1) {
+bool fetch_provisional(const Menu& menu, Listing& listing, MenuCache& cache, long long c0, long long c1, long long r0,
+                       long long r1) {
     RenderedContents& r = cache.rendered;
-    if (r.provisional.empty() || !still_rendered_list(menu, r)) return false;
-    const Behavior& b = current_behavior(menu);
-    const Grid grid = menu_grid(menu);
+    if (r.provisional.empty() || !still_rendered_list(listing, r)) return false;
+    const Behavior& b = current_behavior(menu, listing.view_mode);
+    const Grid grid = menu_grid(menu, listing);
     bool any = false;
     std::vector<long long> keys(r.provisional.begin(), r.provisional.end());
     for (long long key : keys) {
@@ -608,8 +612,9 @@ bool fetch_provisional(Menu& menu, MenuCache& cache, long long c0, long long c1,
         const long long row = key / across, column = key % across;
         if (row < r0 || row > r1 || column < c0 || column > c1) continue;
         const long long tx = column * r.tile_width, ty = row * r.tile_height;
-        const std::vector<int> items = items_reaching(menu, r, b, grid, tx, ty, tx + r.tile_width, ty + r.tile_height);
-        const auto [arrived, pending] = fetch_items(menu, cache, b, items);
+        const std::vector<int> items =
+            items_reaching(listing, r, b, grid, tx, ty, tx + r.tile_width, ty + r.tile_height);
+        const auto [arrived, pending] = fetch_items(listing, cache, b, items);
         // Another item's picture may have come by another tile, or widened the reach.
         bool came = arrived || !pending;
         if (!came) continue;
@@ -625,7 +630,8 @@ bool fetch_provisional(Menu& menu, MenuCache& cache, long long c0, long long c1,
 
 }  // namespace
 
-void draw_contents(SDL_Surface* destination, Menu& menu, MenuCache& cache, int x, int y, bool in_parts) {
+void draw_contents(SDL_Surface* destination, const Menu& menu, Listing& listing, MenuCache& cache, int x, int y,
+                   bool in_parts) {
     RenderedContents& contents = cache.rendered;
     if (!destination || contents.empty() || contents.tile_width <= 0 || contents.tile_height <= 0) return;
     const int tile_w = contents.tile_width;
@@ -647,11 +653,11 @@ void draw_contents(SDL_Surface* destination, Menu& menu, MenuCache& cache, int x
     const long long mc1 = (std::min<long long>(contents.width, px1 + kRenderMargin) - 1) / tile_w;
     const long long mr0 = std::max<long long>(0, py0 - kRenderMargin) / tile_h;
     const long long mr1 = (std::min<long long>(contents.height, py1 + kRenderMargin) - 1) / tile_h;
-    const bool arrived = fetch_provisional(menu, cache, mc0, mc1, mr0, mr1);
+    const bool arrived = fetch_provisional(menu, listing, cache, mc0, mc1, mr0, mr1);
     const long long across = tiles_across(contents);
     for (long long row = mr0; row <= mr1; ++row)
         for (long long column = mc0; column <= mc1; ++column) {
-            SDL_Surface* tile = contents_tile(menu, cache, column, row);
+            SDL_Surface* tile = contents_tile(menu, listing, cache, column, row);
             if (!tile || row < r0 || row > r1 || column < c0 || column > c1) continue;
             const long long tx = x + column * tile_w;
             const long long ty = y + row * tile_h;
@@ -682,16 +688,16 @@ void draw_contents(SDL_Surface* destination, Menu& menu, MenuCache& cache, int x
         if (row >= mr0 && row <= mr1 && column >= mc0 && column <= mc1) to_come = true;
     }
     if ((arrived || to_come) && cache.contents_changes) ++*cache.contents_changes;
-    if (cache.thumbnails.bytes > kThumbnailBudget && still_rendered_list(menu, contents)) {
+    if (cache.thumbnails.bytes > kThumbnailBudget && still_rendered_list(listing, contents)) {
         const std::vector<int> near =
-            items_reaching(menu, contents, current_behavior(menu), menu_grid(menu), mc0 * tile_w, mr0 * tile_h,
-                           (mc1 + 1) * tile_w, (mr1 + 1) * tile_h);
+            items_reaching(listing, contents, current_behavior(menu, listing.view_mode), menu_grid(menu, listing),
+                           mc0 * tile_w, mr0 * tile_h, (mc1 + 1) * tile_w, (mr1 + 1) * tile_h);
         long long first = 0, last = -1;
         if (!near.empty()) {
             first = *std::min_element(near.begin(), near.end());
             last = *std::max_element(near.begin(), near.end());
         }
-        drop_far_thumbnails(menu.content, cache.thumbnails, first, last);
+        drop_far_thumbnails(listing.content, cache.thumbnails, first, last);
     }
 }
 
@@ -704,13 +710,13 @@ struct SelectedCell {
     int y = 0;
 };
 
-std::optional<SelectedCell> selected_cell(const SDL_Surface* screen, const Menu& menu, int selected, int origin_x,
-                                          int origin_y) {
-    if (!screen || selected < 0 || selected >= static_cast<int>(menu.content.size())) return {};
-    const Behavior& b = current_behavior(menu);
-    const GridCell cell = grid_cell(menu_grid(menu), selected);
-    const long long x0 = static_cast<long long>(origin_x) + menu.clip.x + b.offset.x + menu.scroll_x;
-    const long long y0 = static_cast<long long>(origin_y) + menu.clip.y + b.offset.y + menu.scroll_y;
+std::optional<SelectedCell> selected_cell(const SDL_Surface* screen, const Menu& menu, const Listing& listing,
+                                          int selected, int origin_x, int origin_y) {
+    if (!screen || selected < 0 || selected >= static_cast<int>(listing.content.size())) return {};
+    const Behavior& b = current_behavior(menu, listing.view_mode);
+    const GridCell cell = grid_cell(menu_grid(menu, listing), selected);
+    const long long x0 = static_cast<long long>(origin_x) + menu.clip.x + b.offset.x + listing.scroll_x;
+    const long long y0 = static_cast<long long>(origin_y) + menu.clip.y + b.offset.y + listing.scroll_y;
     const long long cell_x = x0 + static_cast<long long>(cell.column) * b.spacing.x;
     const long long cell_y = y0 + static_cast<long long>(cell.row) * b.spacing.y;
     if (cell_x < -kReach || cell_x > kReach || cell_y < -kReach || cell_y > kReach) return {};
@@ -741,22 +747,23 @@ int marquee_step(Marquee& marquee, long long cell_w, int label_w) {
 
 }  // namespace
 
-int settle_marquee(const SDL_Surface* screen, Menu& menu, int selected, int origin_x, int origin_y, Marquee& marquee) {
-    if (!selected_cell(screen, menu, selected, origin_x, origin_y)) return -1;
-    const ContentItem& item = menu.content[static_cast<std::size_t>(selected)];
+int settle_marquee(const SDL_Surface* screen, const Menu& menu, Listing& listing, int selected, int origin_x,
+                   int origin_y, Marquee& marquee) {
+    if (!selected_cell(screen, menu, listing, selected, origin_x, origin_y)) return -1;
+    const ContentItem& item = listing.content[static_cast<std::size_t>(selected)];
     TTF_Font* face = menu.selected.font.get();
     if (item.filename() == "NOLABEL" || !face) return -1;
     int label_w = 0;
     TTF_SizeText(face, label_text(item).c_str(), &label_w, nullptr);
-    return marquee_step(marquee, current_behavior(menu).spacing.x, label_w);
+    return marquee_step(marquee, current_behavior(menu, listing.view_mode).spacing.x, label_w);
 }
 
-void draw_selected_item(SDL_Surface* screen, Menu& menu, MenuCache& cache, int selected, int origin_x, int origin_y,
-                        const Backing& backing, Marquee& marquee) {
-    const std::optional<SelectedCell> cell = selected_cell(screen, menu, selected, origin_x, origin_y);
+void draw_selected_item(SDL_Surface* screen, const Menu& menu, Listing& listing, MenuCache& cache, int selected,
+                        int origin_x, int origin_y, const Backing& backing, Marquee& marquee) {
+    const std::optional<SelectedCell> cell = selected_cell(screen, menu, listing, selected, origin_x, origin_y);
     if (!cell) return;
-    ContentItem& item = menu.content[static_cast<std::size_t>(selected)];
-    const Behavior& b = current_behavior(menu);
+    ContentItem& item = listing.content[static_cast<std::size_t>(selected)];
+    const Behavior& b = current_behavior(menu, listing.view_mode);
     const int cx = cell->x;
     const int cy = cell->y;
     const int sx = b.spacing.x;

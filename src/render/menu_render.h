@@ -1,6 +1,7 @@
 #pragma once
 // A Menu's contents rendered into their cache, and its selected item drawn over them each frame.
 #include "config/skin_records.h"
+#include "listing/listing.h"
 #include "render/menu_cache.h"
 
 #include <SDL/SDL.h>
@@ -38,7 +39,7 @@ struct Grid {
     int rows = 0;
     bool by_column = false;  // items fill columns top to bottom (limits x 0 or less)
 };
-Grid menu_grid(const Menu& menu);
+Grid menu_grid(const Menu& menu, const Listing& listing);
 
 struct GridCell {
     int column = 0;
@@ -54,18 +55,19 @@ GridCell grid_cell(const Grid& grid, int index);
 // 32-bit RGBA (and an empty list has no rendered contents); an item without image for which the
 // default icon does not load either is drawn without image.
 // Counts contents_changes (the frame's) up by one.
-void render_menu_contents(Menu& menu, MenuCache& cache, unsigned& contents_changes);
+void render_menu_contents(const Menu& menu, Listing& listing, MenuCache& cache, unsigned& contents_changes);
 // Draws the menu's rendered contents onto destination with their top-left corner at (x, y),
 // opaque, within destination's clip rectangle, drawing the tiles it needs that are not held yet
 // and dropping far ones beyond the budget. Any x and y may be given: tiles out of the clip
 // rectangle are skipped and no coordinate handed to SDL leaves 16 bits.
-void draw_contents(SDL_Surface* destination, Menu& menu, MenuCache& cache, int x, int y, bool in_parts = true);
+void draw_contents(SDL_Surface* destination, const Menu& menu, Listing& listing, MenuCache& cache, int x, int y,
+                   bool in_parts = true);
 // The tile (column, row) of the rendered contents, drawn now when it is not held yet; nothing
 // where no item reaches it, out of the picture, or once the list is not the rendered one.
-SDL_Surface* contents_tile(Menu& menu, MenuCache& cache, long long column, long long row);
+SDL_Surface* contents_tile(const Menu& menu, Listing& listing, MenuCache& cache, long long column, long long row);
 // The whole picture of the rendered contents in one surface, every item drawn in list order: what
 // the tiles together must show. Only for pictures of at most one tile of kTileWidth x kTileHeight.
-Surface render_whole_picture(const Menu& menu, const MenuCache& cache);
+Surface render_whole_picture(const Menu& menu, const Listing& listing, const MenuCache& cache);
 // What the normal label under the selected item is erased with: a surface holding what lies on
 // the screen under the menu, and the screen point its top-left corner stands for. A layer's menu
 // erases with the layer's backing image, the keyboard with its own panel.
@@ -87,9 +89,10 @@ struct Marquee {
 // Reads and turns the marquee. The normal label under it is first erased with the matching piece
 // of backing.
 // The selected Font's underlay is stretched once for the cell's width, into the cache.
-void draw_selected_item(SDL_Surface* screen, Menu& menu, MenuCache& cache, int selected, int origin_x, int origin_y,
-                        const Backing& backing, Marquee& marquee);
+void draw_selected_item(SDL_Surface* screen, const Menu& menu, Listing& listing, MenuCache& cache, int selected,
+                        int origin_x, int origin_y, const Backing& backing, Marquee& marquee);
 // What the selected label shows of itself: turns and clamps the marquee as draw_selected_item
 // does (which calls it), and returns the left edge of the label's visible window: 0 for a label
 // that does not slide, -1 when no label is drawn (nor any without a screen).
-int settle_marquee(const SDL_Surface* screen, Menu& menu, int selected, int origin_x, int origin_y, Marquee& marquee);
+int settle_marquee(const SDL_Surface* screen, const Menu& menu, Listing& listing, int selected, int origin_x,
+                   int origin_y, Marquee& marquee);

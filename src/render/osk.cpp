@@ -41,15 +41,15 @@ void draw_text_line(SDL_Surface* screen, const Font& font, const std::string& li
 }
 
 void draw_keyboard(SDL_Surface* screen, SDL_Surface* panel, const std::string& line, std::size_t cursor,
-                   Menu& layout, MenuCache& cache, Marquee& marquee) {
+                   const Menu& layout, Listing& keys, MenuCache& cache, Marquee& marquee) {
     draw_surface(screen, panel, 0, 0, 255, nullptr);
     TTF_Font* face = layout.normal.font.get();
     const int height = face ? TTF_FontHeight(face) : 0;
     boxRGBA(screen, 0, 29, 320, static_cast<Sint16>(height + 31), 0, 0, 0, 128);
     draw_text_line(screen, layout.normal, line, cursor);
-    draw_contents(screen, layout, cache, layout.clip.x, layout.clip.y);
-    const int count = static_cast<int>(layout.content.size());
-    if (layout.selected_index >= 0 && layout.selected_index < count)
+    draw_contents(screen, layout, keys, cache, layout.clip.x, layout.clip.y);
+    const int count = static_cast<int>(keys.content.size());
+    if (keys.selected_index >= 0 && keys.selected_index < count)
         // The keys lie over the panel, so the normal label is erased with the panel's pixels.
-        draw_selected_item(screen, layout, cache, layout.selected_index, 0, 0, Backing{panel, 0, 0}, marquee);
+        draw_selected_item(screen, layout, keys, cache, keys.selected_index, 0, 0, Backing{panel, 0, 0}, marquee);
 }

@@ -26,4 +26,4 @@ void draw_text_line(SDL_Surface* screen, const Font& font, const std::string& li
 // darkened band, the text line in it, the layout's rendered keys and its selected key. The selected
 // key's label slides under the marquee.
 void draw_keyboard(SDL_Surface* screen, SDL_Surface* panel, const std::string& line, std::size_t cursor,
-                   Menu& layout, MenuCache& cache, Marquee& marquee);
+                   const Menu& layout, Listing& keys, MenuCache& cache, Marquee& marquee);

@@ -13,14 +13,14 @@ SDL_Rect pane_header_band(int x, int y, int w) {
                     static_cast<Uint16>(kHeaderHeight)};
 }
 
-SDL_Rect pane_header_band(int x, int y, const Menu& pane) {
+SDL_Rect pane_header_band(int x, int y, const Menu& pane, const Listing& listing) {
     SDL_Rect band = pane_header_band(x, y, pane.clip.w);
     const GaugeText& text = pane.position.text;
     TTF_Font* face = text.label.font.get();
-    if (!pane.position.shown || !face || pane.content.empty()) return band;
+    if (!pane.position.shown || !face || listing.content.empty()) return band;
     const long long top = static_cast<long long>(y) + text.offset.y;
     if (top >= band.y + band.h || top + TTF_FontHeight(face) <= band.y) return band;
-    const std::string count = std::to_string(pane.content.size());
+    const std::string count = std::to_string(listing.content.size());
     const long long width = text_width(face, count + "/" + count);
     long long left = static_cast<long long>(x) + text.offset.x;
     if (text.alignment == 2) left -= width;

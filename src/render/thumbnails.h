@@ -4,7 +4,7 @@
 // small share of a frame, so that paging through thousands of pictures never holds a frame up:
 // an item whose picture has not arrived shows the default icon until it comes. The pictures held
 // have a budget; those of items far from the window go first and are decoded again when shown.
-#include "content/content_item.h"
+#include "listing/content_item.h"
 #include "render/menu_cache.h"
 
 #include <SDL/SDL.h>

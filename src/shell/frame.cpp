@@ -42,15 +42,15 @@ int step_axis(int position, int target, int speed) {
     return clamp_to_int(next);
 }
 
-template <typename Object>
-void step_object(Object& object) {
-    object.position.x = step_axis(object.position.x, object.target.x, object.speed);
-    object.position.y = step_axis(object.position.y, object.target.y, object.speed);
+template <typename Where>
+void step_object(Where& place, int speed) {
+    place.position.x = step_axis(place.position.x, place.target.x, speed);
+    place.position.y = step_axis(place.position.y, place.target.y, speed);
 }
 
-template <typename Object>
-bool at_target(const Object& object) {
-    return object.position.x == object.target.x && object.position.y == object.target.y;
+template <typename Where>
+bool at_target(const Where& place) {
+    return place.position.x == place.target.x && place.position.y == place.target.y;
 }
 
 // The speed of a scroll step by its distance: fast far away, by a pixel near.
@@ -103,6 +103,7 @@ int scroll_axis(int& offset, Shell::ScrollPace& pace, const Menu& menu, long lon
 }
 
 Menu* current_menu() { return current_menu_of(model.shell.current_layer); }
+Listing* current_listing() { return current_listing_of(model.shell.current_layer); }
 
 // The image of the index as the skin gave it, with its alpha channel.
 SDL_Surface* background_image(int index) {
@@ -155,11 +156,9 @@ bool overlaps_screen(long long x, long long y, long long w, long long h) {
     return x < 320 && x + w > 0 && y < 240 && y + h > 0;
 }
 
-template <typename Object>
-bool on_screen(const Object& object) {
-    const Clip& clip = object.clip;
-    return overlaps_screen(static_cast<long long>(object.position.x) + clip.x,
-                           static_cast<long long>(object.position.y) + clip.y, clip.w, clip.h);
+bool on_screen(const Clip& clip, const Vector& position) {
+    return overlaps_screen(static_cast<long long>(position.x) + clip.x, static_cast<long long>(position.y) + clip.y,
+                           clip.w, clip.h);
 }
 
 // The rectangle (x, y, w, h) within the screen, and within the part of it being composed; empty
@@ -197,8 +196,9 @@ void background_place(int& x, int& y) {
     long long sum_x = background.offset.x;
     long long sum_y = background.offset.y;
     if (background.attached != 0 && !model.skin.layers.empty()) {
-        sum_x += model.skin.layers.front().position.x;
-        sum_y += model.skin.layers.front().position.y;
+        const Vector& position = layer_place(0)->position;
+        sum_x += position.x;
+        sum_y += position.y;
     }
     // Beyond 16 bits the image is off the screen; kept there, SDL's coordinates do not wrap it back.
     x = static_cast<int>(std::clamp<long long>(sum_x, INT16_MIN, INT16_MAX));
@@ -221,30 +221,31 @@ bool frame_covers_screen() {
     return x <= 0 && y <= 0 && x + w >= 320 && y + h >= 240;
 }
 
-// The menu whose selected item this frame draws, if any: the current one, while nothing moves,
-// when it has items, rendered contents and a selection among them.
-Menu* selection_menu() {
+// The listing whose selected item this frame draws, if any: the current menu's, while nothing
+// moves, when it has items, rendered contents and a selection among them.
+Listing* selection_listing() {
     if (model.shell.moving || !layer_at(model.shell.current_layer)) return nullptr;
-    Menu* menu = current_menu();
+    Listing* menu = current_listing();
     if (!menu) return nullptr;
     const int count = static_cast<int>(menu->content.size());
     // The selection is drawn over the rendered contents; without them there is nothing to draw over.
-    const MenuCache* cache = menu_cache(model.shell.current_layer, layer_at(model.shell.current_layer)->current_menu);
+    const MenuCache* cache =
+        menu_cache(model.shell.current_layer, layer_place(model.shell.current_layer)->current_menu);
     if (count == 0 || cache->rendered.empty() || menu->selected_index < 0 || menu->selected_index >= count)
         return nullptr;
     return menu;
 }
 
 // While the context menu (or a question from it) is open, the menu it acts on: the return layer's
-// current menu, whose selected item stays marked. Nothing otherwise.
-Menu* marked_menu() {
+// current menu, whose selected item stays marked; this is its listing. Nothing otherwise.
+Listing* marked_listing() {
     const Shell& shell = model.shell;
     if (shell.current_layer != kContextLayer || shell.return_layer == kContextLayer || !layer_at(shell.return_layer))
         return nullptr;
-    Menu* menu = current_menu_of(shell.return_layer);
+    Listing* menu = current_listing_of(shell.return_layer);
     if (!menu) return nullptr;
     const int count = static_cast<int>(menu->content.size());
-    const MenuCache* cache = menu_cache(shell.return_layer, layer_at(shell.return_layer)->current_menu);
+    const MenuCache* cache = menu_cache(shell.return_layer, layer_place(shell.return_layer)->current_menu);
     if (count == 0 || cache->rendered.empty() || menu->selected_index < 0 || menu->selected_index >= count)
         return nullptr;
     return menu;
@@ -265,8 +266,8 @@ void frame_key(FrameKey& key, std::vector<std::size_t>& under_menus) {
     key.insert(key.end(), {x, y, shell.current_image});
     if (fade_shows()) key.insert(key.end(), {shell.previous_image, shell.fade_alpha});
     parts.head = key.size();
-    auto& layers = model.skin.layers;
-    auto& floaters = model.skin.floaters;
+    const auto& layers = model.skin.layers;
+    const auto& floaters = model.skin.floaters;
     under_menus.assign(layers.size(), 0);
     const std::size_t count = std::max(layers.size(), floaters.size());
     parts.layer_begin.assign(count, 0);
@@ -276,32 +277,38 @@ void frame_key(FrameKey& key, std::vector<std::size_t>& under_menus) {
         parts.layer_begin[i] = key.size();
         if (i < layers.size()) {
             const Layer& layer = layers[i];
-            key.insert(key.end(), {layer.position.x, layer.position.y});
+            const Vector& position = layer_place(static_cast<int>(i))->position;
+            key.insert(key.end(), {position.x, position.y});
             under_menus[i] = key.size();
             // A list cleared, or laid out by another view mode, since its rendering is drawn from
             // no more.
-            for (const Menu& menu : layer.menu) {
-                key.insert(key.end(), {menu.scroll_x, menu.scroll_y, menu.clears,
-                                       static_cast<long long>(menu.content.size()), menu.defaultbehavior});
+            for (std::size_t m = 0; m < layer.menu.size(); ++m) {
+                const Listing& listing = *listing_at(static_cast<int>(i), static_cast<int>(m));
+                key.insert(key.end(), {listing.scroll_x, listing.scroll_y, listing.clears,
+                                       static_cast<long long>(listing.content.size()), listing.view_mode});
                 // Its position shows its selection, also while another menu has the focus.
-                if (menu.position.shown) key.push_back(menu.selected_index);
+                if (layer.menu[m].position.shown) key.push_back(listing.selected_index);
             }
             // The mark is drawn with its layer, so what lies under the layers above shows it.
             if (static_cast<int>(i) == shell.return_layer)
-                if (Menu* menu = marked_menu()) key.insert(key.end(), {shell.return_layer, menu->selected_index});
+                if (Listing* listing = marked_listing())
+                    key.insert(key.end(), {shell.return_layer, listing->selected_index});
         }
         parts.layer_end[i] = key.size();
-        if (i < floaters.size()) key.insert(key.end(), {floaters[i].position.x, floaters[i].position.y});
+        if (i < floaters.size()) {
+            const Vector& position = floater_place(static_cast<int>(i))->position;
+            key.insert(key.end(), {position.x, position.y});
+        }
         parts.floater_end[i] = key.size();
     }
     parts.under = under_menus;
     parts.objects = key.size();
-    if (Menu* menu = selection_menu()) {
-        const Layer& layer = *layer_at(shell.current_layer);
-        key.insert(key.end(), {shell.current_layer, layer.current_menu, static_cast<long long>(menu->content.size()),
-                               menu->selected_index,
-                               settle_marquee(platform.screen, *menu, menu->selected_index, layer.position.x,
-                                              layer.position.y, model.shell.marquee)});
+    if (Listing* listing = selection_listing()) {
+        const LayerPlace& place = *layer_place(shell.current_layer);
+        key.insert(key.end(), {shell.current_layer, place.current_menu, static_cast<long long>(listing->content.size()),
+                               listing->selected_index,
+                               settle_marquee(platform.screen, *current_menu(), *listing, listing->selected_index,
+                                              place.position.x, place.position.y, model.shell.marquee)});
     }
 }
 
@@ -353,8 +360,8 @@ InPart in_part;
 // or in every frame when that also depends on what earlier frames left on the screen.
 bool take_backing(std::size_t i, const FrameKey& key, std::size_t under, bool covered) {
     if (!model.frame.thrifty) return true;
-    const bool selects = static_cast<int>(i) == model.shell.current_layer && selection_menu();
-    const bool marks = static_cast<int>(i) == model.shell.return_layer && marked_menu();
+    const bool selects = static_cast<int>(i) == model.shell.current_layer && selection_listing();
+    const bool marks = static_cast<int>(i) == model.shell.return_layer && marked_listing();
     if (!selects && !marks) return false;
     // Decided once for all the rectangles of the pass, before the first.
     if (in_part.active) return i < in_part.refresh.size() && in_part.refresh[i];
@@ -368,13 +375,15 @@ bool take_backing(std::size_t i, const FrameKey& key, std::size_t under, bool co
 }
 
 // Above each file manager pane, the folder it lists.
-void draw_pane_headers(SDL_Surface* screen, const Layer& layer) {
+void draw_pane_headers(SDL_Surface* screen, const Layer& layer, const Vector& position) {
     const auto& folders = model.listed.pane_folders;
     for (std::size_t p = 0; p < layer.menu.size() && p < folders.size(); ++p) {
         const Menu& pane = layer.menu[p];
-        const long long x = static_cast<long long>(layer.position.x) + layer.clip.x + pane.clip.x;
-        const long long y = static_cast<long long>(layer.position.y) + layer.clip.y + pane.clip.y;
-        draw_pane_header(screen, pane.normal, folders[p], pane_header_band(clamp_to_int(x), clamp_to_int(y), pane));
+        const long long x = static_cast<long long>(position.x) + layer.clip.x + pane.clip.x;
+        const long long y = static_cast<long long>(position.y) + layer.clip.y + pane.clip.y;
+        draw_pane_header(screen, pane.normal, folders[p],
+                         pane_header_band(clamp_to_int(x), clamp_to_int(y), pane,
+                                          *listing_at(kFileManagerLayer, static_cast<int>(p))));
     }
 }
 
@@ -382,12 +391,13 @@ void draw_pane_headers(SDL_Surface* screen, const Layer& layer) {
 // menus, in place of its image (and everything under it).
 void draw_layer(SDL_Surface* screen, std::size_t i, const FrameKey& key, std::size_t under, bool covered,
                 bool from_backing) {
-    Layer& layer = model.skin.layers[i];
+    const Layer& layer = model.skin.layers[i];
     LayerCache& cache = *layer_cache(static_cast<int>(i));
-    const int px = layer.position.x;
-    const int py = layer.position.y;
+    const Vector& position = layer_place(static_cast<int>(i))->position;
+    const int px = position.x;
+    const int py = position.y;
     const Clip& clip = layer.clip;
-    if (!on_screen(layer)) return;
+    if (!on_screen(clip, position)) return;
     const long long corner_x = static_cast<long long>(px) + clip.x;
     const long long corner_y = static_cast<long long>(py) + clip.y;
 
@@ -416,35 +426,39 @@ void draw_layer(SDL_Surface* screen, std::size_t i, const FrameKey& key, std::si
             draw_surface(backing, screen, clamp_to_int(area.x - corner_x), clamp_to_int(area.y - corner_y), 255, &area);
     }
     for (std::size_t m = 0; m < layer.menu.size(); ++m) {
-        Menu& menu = layer.menu[m];
+        const Menu& menu = layer.menu[m];
+        Listing& listing = *listing_at(static_cast<int>(i), static_cast<int>(m));
         MenuCache& kept = cache.menus[m];
         if (kept.rendered.empty()) continue;
         const int x = px + menu.clip.x;
         const int y = py + menu.clip.y;
         if (x > 318 || y > 238 || x <= 1 - kept.rendered.width || y <= 1 - kept.rendered.height) continue;
         set_clip(screen, x, y, menu.clip.w, menu.clip.h);
-        draw_contents(screen, menu, kept, clamp_to_int(static_cast<long long>(clip.x) + x + menu.scroll_x),
-                      clamp_to_int(static_cast<long long>(clip.y) + y + menu.scroll_y), model.frame.thrifty);
+        draw_contents(screen, menu, listing, kept, clamp_to_int(static_cast<long long>(clip.x) + x + listing.scroll_x),
+                      clamp_to_int(static_cast<long long>(clip.y) + y + listing.scroll_y), model.frame.thrifty);
         reset_clip(screen);
     }
-    if (static_cast<int>(i) == kFileManagerLayer) draw_pane_headers(screen, layer);
+    if (static_cast<int>(i) == kFileManagerLayer) draw_pane_headers(screen, layer, position);
 }
 
-void draw_floater(SDL_Surface* screen, Floater& floater, FloaterCache& cache) {
-    if (!on_screen(floater)) return;
-    draw_parts(screen, floater.image.get(), cache.parts, floater.position.x, floater.position.y, floater.clip);
+void draw_floater(SDL_Surface* screen, const Floater& floater, const Vector& position, FloaterCache& cache) {
+    if (!on_screen(floater.clip, position)) return;
+    draw_parts(screen, floater.image.get(), cache.parts, position.x, position.y, floater.clip);
 }
 
 // Draws the selected item of a layer's current menu over its rendered contents.
-void draw_selected_in(SDL_Surface* screen, int current, Menu* menu, Marquee& marquee) {
-    Layer& layer = *layer_at(current);
-    const long long x = static_cast<long long>(layer.position.x) + layer.clip.x;
-    const long long y = static_cast<long long>(layer.position.y) + layer.clip.y;
+void draw_selected_in(SDL_Surface* screen, int current, Marquee& marquee) {
+    const Layer& layer = *layer_at(current);
+    const LayerPlace& place = *layer_place(current);
+    const Menu* menu = current_menu_of(current);
+    Listing& listing = *current_listing_of(current);
+    const long long x = static_cast<long long>(place.position.x) + layer.clip.x;
+    const long long y = static_cast<long long>(place.position.y) + layer.clip.y;
     set_clip(screen, x + menu->clip.x, y + menu->clip.y, menu->clip.w, menu->clip.h);
     // The backing image holds the screen from the layer's position plus its clip corner on.
     SDL_Surface* backing = layer_backing(*layer_cache(current), layer);
-    draw_selected_item(screen, *menu, *menu_cache(current, layer.current_menu), menu->selected_index, layer.position.x,
-                       layer.position.y, Backing{backing, clamp_to_int(x), clamp_to_int(y)}, marquee);
+    draw_selected_item(screen, *menu, listing, *menu_cache(current, place.current_menu), listing.selected_index,
+                       place.position.x, place.position.y, Backing{backing, clamp_to_int(x), clamp_to_int(y)}, marquee);
     reset_clip(screen);
 }
 
@@ -452,14 +466,13 @@ void draw_selected_in(SDL_Surface* screen, int current, Menu* menu, Marquee& mar
 // It shows the label's start and leaves the shared marquee to the context menu.
 void draw_mark(SDL_Surface* screen, std::size_t i) {
     Shell& shell = model.shell;
-    Menu* marked = static_cast<int>(i) == shell.return_layer ? marked_menu() : nullptr;
-    if (!marked) return;
+    if (static_cast<int>(i) != shell.return_layer || !marked_listing()) return;
     Marquee at_start;  // the mark's own: the shared one stays the context menu's
-    draw_selected_in(screen, shell.return_layer, marked, at_start);
+    draw_selected_in(screen, shell.return_layer, at_start);
 }
 
 void draw_selection(SDL_Surface* screen) {
-    if (Menu* menu = selection_menu()) draw_selected_in(screen, model.shell.current_layer, menu, model.shell.marquee);
+    if (selection_listing()) draw_selected_in(screen, model.shell.current_layer, model.shell.marquee);
 }
 
 // The letter jump's grid, over the current menu's window while the jump is open.
@@ -468,8 +481,9 @@ void draw_jump_grid(SDL_Surface* screen) {
     const Layer* layer = layer_at(model.shell.current_layer);
     const Menu* menu = current_menu();
     if (!jump.open || !layer || !menu) return;
-    const long long x = static_cast<long long>(layer->position.x) + layer->clip.x + menu->clip.x;
-    const long long y = static_cast<long long>(layer->position.y) + layer->clip.y + menu->clip.y;
+    const Vector& position = layer_place(model.shell.current_layer)->position;
+    const long long x = static_cast<long long>(position.x) + layer->clip.x + menu->clip.x;
+    const long long y = static_cast<long long>(position.y) + layer->clip.y + menu->clip.y;
     const SDL_Rect window{static_cast<Sint16>(std::clamp<long long>(x, INT16_MIN, INT16_MAX)),
                           static_cast<Sint16>(std::clamp<long long>(y, INT16_MIN, INT16_MAX)), menu->clip.w,
                           menu->clip.h};
@@ -481,11 +495,15 @@ void draw_jump_grid(SDL_Surface* screen) {
 void draw_positions(SDL_Surface* screen, std::size_t layers) {
     for (std::size_t i = 0; i < layers; ++i) {
         const Layer& layer = model.skin.layers[i];
-        if (!on_screen(layer)) continue;
-        for (const Menu& menu : layer.menu)
+        const Vector& position = layer_place(static_cast<int>(i))->position;
+        if (!on_screen(layer.clip, position)) continue;
+        for (std::size_t m = 0; m < layer.menu.size(); ++m) {
+            const Menu& menu = layer.menu[m];
             if (menu.position.shown)
-                draw_menu_position(screen, menu, static_cast<long long>(layer.position.x) + menu.clip.x,
-                                   static_cast<long long>(layer.position.y) + menu.clip.y);
+                draw_menu_position(screen, menu, *listing_at(static_cast<int>(i), static_cast<int>(m)),
+                                   static_cast<long long>(position.x) + menu.clip.x,
+                                   static_cast<long long>(position.y) + menu.clip.y);
+        }
     }
 }
 
@@ -578,22 +596,25 @@ void slideshow_step() {
 void movement_step() {
     Shell& shell = model.shell;
     if (!shell.moving) return;
-    auto& layers = model.skin.layers;
-    auto& floaters = model.skin.floaters;
+    const auto& layers = model.skin.layers;
+    const auto& floaters = model.skin.floaters;
     if (shell.context_slides_alone) {
-        Layer* context = layer_at(kContextLayer);
-        shell.moving = context && !at_target(*context);
-        if (shell.moving) step_object(*context);
+        const Layer* context = layer_at(kContextLayer);
+        LayerPlace* place = layer_place(kContextLayer);
+        shell.moving = context && !at_target(*place);
+        if (shell.moving)
+            step_object(*place, context->speed);
         else shell.context_slides_alone = false;
         return;
     }
-    shell.moving = !std::all_of(layers.begin(), layers.end(), at_target<Layer>) ||
-                   !std::all_of(floaters.begin(), floaters.end(), at_target<Floater>);
+    layer_place(0);  // the places grown to the skin
+    shell.moving = !std::all_of(shell.layers.begin(), shell.layers.end(), at_target<LayerPlace>) ||
+                   !std::all_of(shell.floaters.begin(), shell.floaters.end(), at_target<Place>);
     if (!shell.moving) return;
     const std::size_t count = std::max(layers.size(), floaters.size());
     for (std::size_t i = 0; i < count; ++i) {
-        if (i < layers.size()) step_object(layers[i]);
-        if (i < floaters.size()) step_object(floaters[i]);
+        if (i < layers.size()) step_object(shell.layers[i], layers[i].speed);
+        if (i < floaters.size()) step_object(shell.floaters[i], floaters[i].speed);
     }
 }
 
@@ -605,35 +626,36 @@ void scroll_step() {
         shell.scrolling = false;
         return;
     }
-    const Behavior& b = current_behavior(*menu);
-    const int selected = menu->selected_index;
-    const int count = static_cast<int>(menu->content.size());
+    Listing& listing = *current_listing();
+    const Behavior& b = current_behavior(*menu, listing.view_mode);
+    const int selected = listing.selected_index;
+    const int count = static_cast<int>(listing.content.size());
     const Clip& clip = menu->clip;
     int vertical = 0;
     int horizontal = 0;
-    const Grid grid = menu_grid(*menu);
+    const Grid grid = menu_grid(*menu, listing);
     const GridCell cell = grid_cell(grid, selected);
     const long long spacing_x = b.spacing.x;
     const long long spacing_y = b.spacing.y;
     Shell::ScrollPace& vertical_pace = shell.scroll_pace[0];
     Shell::ScrollPace& horizontal_pace = shell.scroll_pace[1];
     if (b.limits.x > 0) {
-        vertical = scroll_axis(menu->scroll_y, vertical_pace, *menu, selected / b.limits.x * spacing_y,
+        vertical = scroll_axis(listing.scroll_y, vertical_pace, *menu, selected / b.limits.x * spacing_y,
                                spacing_y * count / b.limits.x, spacing_y, clip.h, b.iconoffset.y);
         // A grid of a fixed number of rows as well: it is filled row by row, so the selected
         // item's column is the one the rendering and the selection drawing put it in.
         if (b.limits.y > 0)
-            horizontal = scroll_axis(menu->scroll_x, horizontal_pace, *menu, cell.column * spacing_x,
+            horizontal = scroll_axis(listing.scroll_x, horizontal_pace, *menu, cell.column * spacing_x,
                                      spacing_x * grid.columns, spacing_x, clip.w, b.iconoffset.x);
     } else if (grid.rows <= 1) {
         // One row: every item is a column of its own.
-        horizontal = scroll_axis(menu->scroll_x, horizontal_pace, *menu, selected * spacing_x, spacing_x * count,
+        horizontal = scroll_axis(listing.scroll_x, horizontal_pace, *menu, selected * spacing_x, spacing_x * count,
                                  spacing_x, clip.w, b.iconoffset.x);
     } else {
         // Columns of `limits` y items, filled top to bottom, as many as the count needs.
-        vertical = scroll_axis(menu->scroll_y, vertical_pace, *menu, cell.row * spacing_y, spacing_y * grid.rows,
+        vertical = scroll_axis(listing.scroll_y, vertical_pace, *menu, cell.row * spacing_y, spacing_y * grid.rows,
                                spacing_y, clip.h, b.iconoffset.y);
-        horizontal = scroll_axis(menu->scroll_x, horizontal_pace, *menu, cell.column * spacing_x,
+        horizontal = scroll_axis(listing.scroll_x, horizontal_pace, *menu, cell.column * spacing_x,
                                  spacing_x * grid.columns, spacing_x, clip.w, b.iconoffset.x);
     }
     if (vertical == 0 && horizontal == 0) shell.scrolling = false;
@@ -658,7 +680,9 @@ void compose(const FrameKey& key, const std::vector<std::size_t>& under_menus, b
                 draw_layer(screen, i, key, under_menus[i], covered, static_cast<int>(i) == resume);
                 draw_mark(screen, i);
             }
-            if (i < floaters.size()) draw_floater(screen, floaters[i], *floater_cache(static_cast<int>(i)));
+            if (i < floaters.size())
+                draw_floater(screen, floaters[i], floater_place(static_cast<int>(i))->position,
+                             *floater_cache(static_cast<int>(i)));
         }
     };
     // The menus' positions lie over the listings and their headers (the floaters of the same
@@ -693,12 +717,12 @@ void add_area(Rects& out, long long x, long long y, long long w, long long h) {
 }
 
 // Where a menu's position draws: its bar and its text (with a pixel or two to spare).
-void position_area(Rects& out, const Menu& menu, long long x, long long y) {
+void position_area(Rects& out, const Menu& menu, const Listing& listing, long long x, long long y) {
     const MenuPosition& position = menu.position;
     const Clip& bar = position.bar;
     if (bar.w > 0 && bar.h > 0) add_area(out, x + bar.x, y + bar.y, bar.w, bar.h);
     TTF_Font* face = position.text.label.font.get();
-    const std::string text = position_text(menu);
+    const std::string text = position_text(listing);
     int w = 0, h = 0;
     if (!face || text.empty() || TTF_SizeText(face, text.c_str(), &w, &h) != 0) return;
     h = std::max(h, TTF_FontHeight(face));
@@ -712,12 +736,16 @@ void position_area(Rects& out, const Menu& menu, long long x, long long y) {
 // positions and the file manager's pane headers.
 void menus_area(Rects& out, std::size_t i) {
     const Layer& layer = model.skin.layers[i];
-    if (!on_screen(layer)) return;
-    const long long px = layer.position.x, py = layer.position.y;
-    for (const Menu& menu : layer.menu) {
+    const Vector& position = layer_place(static_cast<int>(i))->position;
+    if (!on_screen(layer.clip, position)) return;
+    const long long px = position.x, py = position.y;
+    for (std::size_t m = 0; m < layer.menu.size(); ++m) {
+        const Menu& menu = layer.menu[m];
         add_area(out, px + menu.clip.x, py + menu.clip.y, menu.clip.w, menu.clip.h);
         add_area(out, px + layer.clip.x + menu.clip.x, py + layer.clip.y + menu.clip.y, menu.clip.w, menu.clip.h);
-        if (menu.position.shown) position_area(out, menu, px + menu.clip.x, py + menu.clip.y);
+        if (menu.position.shown)
+            position_area(out, menu, *listing_at(static_cast<int>(i), static_cast<int>(m)), px + menu.clip.x,
+                          py + menu.clip.y);
     }
     if (static_cast<int>(i) != kFileManagerLayer) return;
     const auto& folders = model.listed.pane_folders;
@@ -732,9 +760,10 @@ void menus_area(Rects& out, std::size_t i) {
 // Where layer i draws: its image (from its position or from its clip's corner) and its menus.
 void layer_area(Rects& out, std::size_t i) {
     const Layer& layer = model.skin.layers[i];
-    if (!on_screen(layer)) return;
+    const Vector& position = layer_place(static_cast<int>(i))->position;
+    if (!on_screen(layer.clip, position)) return;
     const Clip& clip = layer.clip;
-    const long long px = layer.position.x, py = layer.position.y;
+    const long long px = position.x, py = position.y;
     add_area(out, std::min(px, px + clip.x), std::min(py, py + clip.y), clip.w + std::llabs(clip.x),
              clip.h + std::llabs(clip.y));
     menus_area(out, i);
@@ -742,21 +771,23 @@ void layer_area(Rects& out, std::size_t i) {
 
 void floater_area(Rects& out, std::size_t i) {
     const Floater& floater = model.skin.floaters[i];
-    if (!on_screen(floater)) return;
+    const Vector& position = floater_place(static_cast<int>(i))->position;
+    if (!on_screen(floater.clip, position)) return;
     const Clip& clip = floater.clip;
-    add_area(out, floater.position.x, floater.position.y, clip.w, clip.h);
+    add_area(out, position.x, position.y, clip.w, clip.h);
 }
 
 // The windows of the selection and of the mark the context menu acts on.
 void selection_area(Rects& out) {
     auto window = [&](int index) {
         const Layer& layer = *layer_at(index);
+        const Vector& position = layer_place(index)->position;
         const Menu& menu = *current_menu_of(index);
-        add_area(out, static_cast<long long>(layer.position.x) + layer.clip.x + menu.clip.x,
-                 static_cast<long long>(layer.position.y) + layer.clip.y + menu.clip.y, menu.clip.w, menu.clip.h);
+        add_area(out, static_cast<long long>(position.x) + layer.clip.x + menu.clip.x,
+                 static_cast<long long>(position.y) + layer.clip.y + menu.clip.y, menu.clip.w, menu.clip.h);
     };
-    if (selection_menu()) window(model.shell.current_layer);
-    if (marked_menu()) window(model.shell.return_layer);
+    if (selection_listing()) window(model.shell.current_layer);
+    if (marked_listing()) window(model.shell.return_layer);
 }
 
 // Keeps where the frame now on the screen drew each of its parts.
@@ -861,8 +892,8 @@ bool compose_parts(const FrameKey& key, const std::vector<std::size_t>& under_me
     if (taken.size() < layers) taken.resize(layers);
     in_part.refresh.assign(layers, 0);
     in_part.resume = -1;
-    const int read[] = {selection_menu() ? model.shell.current_layer : -1,
-                        marked_menu() ? model.shell.return_layer : -1};
+    const int read[] = {selection_listing() ? model.shell.current_layer : -1,
+                        marked_listing() ? model.shell.return_layer : -1};
     for (int s : read) {
         if (s < 0 || static_cast<std::size_t>(s) >= layers) continue;
         const std::size_t i = static_cast<std::size_t>(s);
@@ -883,10 +914,12 @@ bool compose_parts(const FrameKey& key, const std::vector<std::size_t>& under_me
         int from = -1;
         if (resume >= 0) {
             const Layer& layer = *layer_at(resume);
+            const Vector& position = layer_place(resume)->position;
             SDL_Surface* backing = layer_cache(resume)->backing.get();
-            const SDL_Rect held = within(kWholeScreen, static_cast<long long>(layer.position.x) + layer.clip.x,
-                                         static_cast<long long>(layer.position.y) + layer.clip.y,
-                                         std::min<int>(layer.clip.w, backing->w), std::min<int>(layer.clip.h, backing->h));
+            const SDL_Rect held =
+                within(kWholeScreen, static_cast<long long>(position.x) + layer.clip.x,
+                       static_cast<long long>(position.y) + layer.clip.y, std::min<int>(layer.clip.w, backing->w),
+                       std::min<int>(layer.clip.h, backing->h));
             if (inside(r, held)) from = resume;
         }
         compose(key, under_menus, covered, from);

@@ -50,7 +50,7 @@ void cursor_right(Editing& editing) {
 
 // A layout number from a key's data; nothing when it names no keyboard menu, so such a key
 // switches nowhere instead of reading past the layouts.
-std::optional<std::size_t> layout_number(const std::string& text, const std::vector<Menu>& layouts) {
+std::optional<std::size_t> layout_number(const std::string& text, const Layouts& layouts) {
     const int number = atoi_value(text);
     if (number < 0 || static_cast<std::size_t>(number) >= layouts.size()) return std::nullopt;
     return static_cast<std::size_t>(number);
@@ -71,38 +71,38 @@ void end_for_quit(Editing& editing) {
 
 enum class Press { Done, EndPass };
 
-Press osk_done(Editing& editing, const Command&, std::vector<Menu>&) {
+Press osk_done(Editing& editing, const Command&, Layouts&) {
     std::fprintf(stderr, "*** OSK_DONE\n");
     editing.finished = true;
     return Press::Done;
 }
 
-Press osk_left(Editing& editing, const Command&, std::vector<Menu>&) {
+Press osk_left(Editing& editing, const Command&, Layouts&) {
     std::fprintf(stderr, "*** LEFT\n");
     cursor_left(editing);
     return Press::Done;
 }
 
-Press osk_right(Editing& editing, const Command&, std::vector<Menu>&) {
+Press osk_right(Editing& editing, const Command&, Layouts&) {
     std::fprintf(stderr, "*** RIGHT\n");
     cursor_right(editing);
     return Press::Done;
 }
 
-Press osk_backspace(Editing& editing, const Command&, std::vector<Menu>&) {
+Press osk_backspace(Editing& editing, const Command&, Layouts&) {
     std::fprintf(stderr, "*** BACKSPACE\n");
     delete_before_cursor(editing);
     return Press::Done;
 }
 
-Press osk_space(Editing& editing, const Command&, std::vector<Menu>&) {
+Press osk_space(Editing& editing, const Command&, Layouts&) {
     std::fprintf(stderr, "*** SPACE\n");
     insert_at_cursor(editing, " ");
     return Press::Done;
 }
 
 // Switching with "OSK_LAYOUT" ends the handling of events for this pass.
-Press osk_layout(Editing& editing, const Command& key, std::vector<Menu>& layouts) {
+Press osk_layout(Editing& editing, const Command& key, Layouts& layouts) {
     if (key.data.size() < 3) return Press::Done;
     const std::optional<std::size_t> target = layout_number(key.data[1], layouts);
     std::fprintf(stderr, "*** OSK_LAYOUT\n");
@@ -113,7 +113,7 @@ Press osk_layout(Editing& editing, const Command& key, std::vector<Menu>& layout
     return Press::EndPass;
 }
 
-Press osk_layout_toggle(Editing& editing, const Command& key, std::vector<Menu>& layouts) {
+Press osk_layout_toggle(Editing& editing, const Command& key, Layouts& layouts) {
     if (key.data.size() < 3) return Press::Done;
     const std::optional<std::size_t> first = layout_number(key.data[1], layouts);
     const std::optional<std::size_t> second = layout_number(key.data[2], layouts);
@@ -128,7 +128,7 @@ Press osk_layout_toggle(Editing& editing, const Command& key, std::vector<Menu>&
 // The "OSK_COMMAND" keys, by their first data value; any other value does nothing.
 struct KeyCommand {
     const char* name;
-    Press (*run)(Editing& editing, const Command& key, std::vector<Menu>& layouts);
+    Press (*run)(Editing& editing, const Command& key, Layouts& layouts);
 };
 
 constexpr KeyCommand kKeyCommands[] = {
@@ -142,9 +142,9 @@ constexpr KeyCommand kKeyCommands[] = {
 };
 
 // Presses the selected key of the current layout.
-Press press_selected_key(Editing& editing, std::vector<Menu>& layouts) {
-    const Menu& layout = layouts[editing.layout];
-    const int selected = layout.selected_index;
+Press press_selected_key(Editing& editing, Layouts& layouts) {
+    const Menu& layout = layouts.menus[editing.layout];
+    const int selected = layouts.keys[editing.layout].selected_index;
     if (selected < 0 || selected >= static_cast<int>(layout.command.size())) return Press::Done;
     const Command& key = layout.command[static_cast<std::size_t>(selected)];
     // A key without the data its kind needs does nothing.
@@ -167,72 +167,74 @@ Press press_selected_key(Editing& editing, std::vector<Menu>& layouts) {
 
 // The stick's moves over the keys; a move that leaves the keys wraps around as the keyboard
 // always has, and the index is kept among the keys whatever the layout's limits.
-void move_selection(Menu& layout, int step, bool wrap_low_to_end) {
+void move_selection(const Menu& layout, Listing& keys, int step, bool wrap_low_to_end) {
     const int count = static_cast<int>(layout.command.size());
     // A row as long as a skin may make it moves out of the keys; the sum is taken in 64 bits.
-    long long index = static_cast<long long>(layout.selected_index) + step;
+    long long index = static_cast<long long>(keys.selected_index) + step;
     if (wrap_low_to_end) {
         if (index < 0) index = count - 1;
     } else if (index >= count) {
         index = 0;
     }
     if (index < 0 || index >= count) index = 0;
-    layout.selected_index = static_cast<int>(index);
+    keys.selected_index = static_cast<int>(index);
 }
 
-Press press_key(Editing& editing, std::vector<Menu>& layouts) { return press_selected_key(editing, layouts); }
+Press press_key(Editing& editing, Layouts& layouts) { return press_selected_key(editing, layouts); }
 
-Press cancel_typing(Editing& editing, std::vector<Menu>&) {
+Press cancel_typing(Editing& editing, Layouts&) {
     cancel(editing);
     return Press::Done;
 }
 
 // Only layouts 0 and 1 swap; with a single layout there is nothing to swap to.
-Press swap_layouts(Editing& editing, std::vector<Menu>& layouts) {
+Press swap_layouts(Editing& editing, Layouts& layouts) {
     const std::size_t other = editing.layout == 0 ? 1 : 0;
     if (other < layouts.size()) editing.layout = other;
     return Press::Done;
 }
 
-Press erase(Editing& editing, std::vector<Menu>&) {
+Press erase(Editing& editing, Layouts&) {
     delete_before_cursor(editing);
     return Press::Done;
 }
 
-Press type_space(Editing& editing, std::vector<Menu>&) {
+Press type_space(Editing& editing, Layouts&) {
     insert_at_cursor(editing, " ");
     return Press::Done;
 }
 
 // The moves over the keys act on the layout current when they run; a row is the layout's limits x.
-Press select_right(Editing& editing, std::vector<Menu>& layouts) {
-    move_selection(layouts[editing.layout], 1, false);
+Press select_right(Editing& editing, Layouts& layouts) {
+    move_selection(layouts.menus[editing.layout], layouts.keys[editing.layout], 1, false);
     return Press::Done;
 }
 
-Press select_left(Editing& editing, std::vector<Menu>& layouts) {
-    move_selection(layouts[editing.layout], -1, true);
+Press select_left(Editing& editing, Layouts& layouts) {
+    move_selection(layouts.menus[editing.layout], layouts.keys[editing.layout], -1, true);
     return Press::Done;
 }
 
-Press select_up(Editing& editing, std::vector<Menu>& layouts) {
-    Menu& layout = layouts[editing.layout];
-    move_selection(layout, -current_behavior(layout).limits.x, true);
+Press select_up(Editing& editing, Layouts& layouts) {
+    const Menu& layout = layouts.menus[editing.layout];
+    Listing& keys = layouts.keys[editing.layout];
+    move_selection(layout, keys, -current_behavior(layout, keys.view_mode).limits.x, true);
     return Press::Done;
 }
 
-Press select_down(Editing& editing, std::vector<Menu>& layouts) {
-    Menu& layout = layouts[editing.layout];
-    move_selection(layout, current_behavior(layout).limits.x, false);
+Press select_down(Editing& editing, Layouts& layouts) {
+    const Menu& layout = layouts.menus[editing.layout];
+    Listing& keys = layouts.keys[editing.layout];
+    move_selection(layout, keys, current_behavior(layout, keys.view_mode).limits.x, false);
     return Press::Done;
 }
 
-Press text_cursor_right(Editing& editing, std::vector<Menu>&) {
+Press text_cursor_right(Editing& editing, Layouts&) {
     cursor_right(editing);
     return Press::Done;
 }
 
-Press text_cursor_left(Editing& editing, std::vector<Menu>&) {
+Press text_cursor_left(Editing& editing, Layouts&) {
     cursor_left(editing);
     return Press::Done;
 }
@@ -240,7 +242,7 @@ Press text_cursor_left(Editing& editing, std::vector<Menu>&) {
 // What each action of the bindings does in the keyboard; Quit and Switch do nothing here.
 struct KeyboardAction {
     InputAction action;
-    Press (*run)(Editing& editing, std::vector<Menu>& layouts);
+    Press (*run)(Editing& editing, Layouts& layouts);
 };
 
 constexpr KeyboardAction kKeyboardActions[] = {
@@ -259,7 +261,7 @@ constexpr KeyboardAction kKeyboardActions[] = {
 
 // Runs the keyboard's part of each action the event presses, in the bindings' order. EndPass:
 // the pressed key switched the layout with "OSK_LAYOUT", and no further action runs.
-Press run_press_tests(Editing& editing, std::vector<Menu>& layouts, const SDL_Event& event) {
+Press run_press_tests(Editing& editing, Layouts& layouts, const SDL_Event& event) {
     Press result = Press::Done;
     for_each_pressed(event, [&](InputAction action) {
         for (const KeyboardAction& keyboard_action : kKeyboardActions)
@@ -271,6 +273,11 @@ Press run_press_tests(Editing& editing, std::vector<Menu>& layouts, const SDL_Ev
 
 }  // namespace
 
+Layouts keyboard_layouts(const std::vector<Menu>& menus, std::vector<Listing>& keys) {
+    grow_listings(keys, menus);
+    return {menus, keys};
+}
+
 Editing start_editing(const std::string& initial) {
     Editing editing;
     editing.text = initial.substr(0, kTextMax - 1);
@@ -278,7 +285,7 @@ Editing start_editing(const std::string& initial) {
     return editing;
 }
 
-bool take_keyboard_event(Editing& editing, std::vector<Menu>& layouts, const SDL_Event& event, Uint32 now_tick) {
+bool take_keyboard_event(Editing& editing, Layouts& layouts, const SDL_Event& event, Uint32 now_tick) {
     if (editing.cancelled || layouts.empty()) return true;  // a cancelled text no longer changes
     if (event.type == SDL_KEYDOWN || event.type == SDL_JOYBUTTONDOWN) {
         if (run_press_tests(editing, layouts, event) == Press::EndPass) return false;
@@ -300,20 +307,22 @@ std::string text_line(const Editing& editing) {
            editing.text.substr(editing.cursor);
 }
 
-void show_layout_first_time(Menu& layout, MenuCache& cache) {
+void show_layout_first_time(const Menu& layout, Listing& keys, MenuCache& cache) {
     if (!cache.rendered.empty()) return;
     // Emptied without the clearing's log: the keys are added right after.
-    layout.content.clear();
-    layout.selected_index = 0;
+    keys.content.clear();
+    keys.selected_index = 0;
     std::fprintf(stderr, "*** ADDING Commands from OSK layout\n");
-    add_menu_commands(layout);
+    add_menu_commands(keys, layout);
     std::fprintf(stderr, "*** RENDERING OSK\n");
     cache.pictures = &model.pictures;
-    render_menu_contents(layout, cache, model.frame.contents_changes);
+    render_menu_contents(layout, keys, cache, model.frame.contents_changes);
 }
 
 std::optional<std::string> edit_text(SDL_Surface* screen, const std::string& initial, const Dialog& dialog,
-                                     std::vector<Menu>& layouts, std::vector<MenuCache>& caches) {
+                                     const std::vector<Menu>& menus, std::vector<Listing>& keys,
+                                     std::vector<MenuCache>& caches) {
+    Layouts layouts = keyboard_layouts(menus, keys);
     if (layouts.empty()) {
         // Without a layout there is no key to type with and none to finish with.
         std::fprintf(stderr, "*** OSK: no keyboard layouts\n");
@@ -340,12 +349,14 @@ std::optional<std::string> edit_text(SDL_Surface* screen, const std::string& ini
             editing.blink = editing.blink == 1 ? 0 : 1;
         }
         if (!editing.cancelled || editing.quit) {
-            Menu& layout = layouts[editing.layout];
+            const Menu& layout = layouts.menus[editing.layout];
+            Listing& listed = layouts.keys[editing.layout];
             MenuCache& cache = menu_cache_at(caches, editing.layout);
-            show_layout_first_time(layout, cache);
-            const int count = static_cast<int>(layout.content.size());
-            if (count > 0 && (layout.selected_index < 0 || layout.selected_index >= count)) layout.selected_index = 0;
-            draw_keyboard(screen, panel.get(), text_line(editing), editing.cursor, layout, cache, model.shell.marquee);
+            show_layout_first_time(layout, listed, cache);
+            const int count = static_cast<int>(listed.content.size());
+            if (count > 0 && (listed.selected_index < 0 || listed.selected_index >= count)) listed.selected_index = 0;
+            draw_keyboard(screen, panel.get(), text_line(editing), editing.cursor, layout, listed, cache,
+                          model.shell.marquee);
             flip_screen(screen);
         }
         if (editing.finished) break;

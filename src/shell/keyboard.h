@@ -3,6 +3,7 @@
 // and the loop that waits while the user types.
 #include "config/skin_records.h"
 #include "hw/key_repeat.h"
+#include "listing/listing.h"
 #include "render/menu_cache.h"
 
 #include <SDL/SDL.h>
@@ -27,6 +28,17 @@ struct Editing {
     Uint32 blink_time = 0;
 };
 
+// The keyboard's layouts as the keyboard file gives them, and what each lists (its keys and the
+// selected one), both by layout index.
+struct Layouts {
+    const std::vector<Menu>& menus;
+    std::vector<Listing>& keys;  // grown to the menus by keyboard_layouts
+    std::size_t size() const { return menus.size(); }
+    bool empty() const { return menus.empty(); }
+};
+// The layouts with a Listing for each, a new one empty in its layout's view mode.
+Layouts keyboard_layouts(const std::vector<Menu>& menus, std::vector<Listing>& keys);
+
 // The initial text (cut to what a text holds), the cursor at its end.
 Editing start_editing(const std::string& initial);
 
@@ -34,17 +46,18 @@ Editing start_editing(const std::string& initial);
 // the bindings give it (shell/bindings.h) and holds, a quit cancels (the front-end is to end; what
 // was typed is not used), anything else lets go. False when the pass takes no more events: a key
 // switched the layout with "OSK_LAYOUT". After a cancel no event changes anything.
-bool take_keyboard_event(Editing& editing, std::vector<Menu>& layouts, const SDL_Event& event, Uint32 now_tick);
+bool take_keyboard_event(Editing& editing, Layouts& layouts, const SDL_Event& event, Uint32 now_tick);
 
 // The text line as shown: the cursor mark (a blank, or "|" while the blink is 0) at the cursor.
 std::string text_line(const Editing& editing);
 
 // Builds a layout's keys and their picture (into its cache) the first time it is shown; both stay
 // afterwards.
-void show_layout_first_time(Menu& layout, MenuCache& cache);
+void show_layout_first_time(const Menu& layout, Listing& keys, MenuCache& cache);
 
 // Lets the user edit initial on the keyboard's layouts, drawn through their caches (by layout
 // index); nothing when cancelled, and nothing as soon as a quit is requested (hw/quit_request.h),
 // also one made before it was opened.
 std::optional<std::string> edit_text(SDL_Surface* screen, const std::string& initial, const Dialog& dialog,
-                                     std::vector<Menu>& layouts, std::vector<MenuCache>& caches);
+                                     const std::vector<Menu>& layouts, std::vector<Listing>& keys,
+                                     std::vector<MenuCache>& caches);

@@ -2,13 +2,13 @@
 
 #include "shell/bindings.h"
 
-#include "content/content_item.h"
+#include "listing/content_item.h"
 #include "hw/joystick.h"
 #include "model.h"
 
 namespace {
 
-Menu* jump_menu() { return current_menu_of(model.shell.current_layer); }
+Listing* jump_menu() { return current_listing_of(model.shell.current_layer); }
 
 int wrapped(int letter) { return ((letter % kJumpLetterCount) + kJumpLetterCount) % kJumpLetterCount; }
 
@@ -16,7 +16,7 @@ int wrapped(int letter) { return ((letter % kJumpLetterCount) + kJumpLetterCount
 void choose(int letter) {
     Shell::LetterJump& jump = model.shell.letter_jump;
     jump.letter = wrapped(letter);
-    Menu* menu = jump_menu();
+    Listing* menu = jump_menu();
     if (!menu) return;
     const int target = jump_target(menu->content, jump.letter);
     if (target >= 0 && target != menu->selected_index) {
@@ -28,7 +28,7 @@ void choose(int letter) {
 void close_jump(bool keep) {
     Shell::LetterJump& jump = model.shell.letter_jump;
     jump.open = false;
-    Menu* menu = jump_menu();
+    Listing* menu = jump_menu();
     if (!keep && menu && jump.return_index < static_cast<int>(menu->content.size()) &&
         menu->selected_index != jump.return_index) {
         menu->selected_index = jump.return_index;
@@ -66,12 +66,12 @@ bool letter_jump_available() {
     const int layer = model.shell.current_layer;
     if (model.config.sort != ListingOrder::Name) return false;
     if (layer != kBookmarkLayer && layer != kFileManagerLayer) return false;
-    const Menu* menu = jump_menu();
+    const Listing* menu = jump_menu();
     return menu && !menu->content.empty();
 }
 
 void open_letter_jump() {
-    Menu* menu = jump_menu();
+    Listing* menu = jump_menu();
     if (!menu) return;
     Shell::LetterJump& jump = model.shell.letter_jump;
     jump.open = true;

@@ -26,21 +26,24 @@ namespace {
 
 Menu* current_menu() { return current_menu_of(model.shell.current_layer); }
 
+Listing* current_listing() { return current_listing_of(model.shell.current_layer); }
+
 Menu* context_menu() { return menu_at(kContextLayer, 0); }
+Listing* context_listing() { return listing_at(kContextLayer, 0); }
 
 // The wrap rules of the moves leave an empty menu at -1 or 1; its index stays 0 instead, and an
 // index left behind by a shorter list comes back into the list.
-void settle_selection(Menu& menu) {
-    const int count = static_cast<int>(menu.content.size());
+void settle_selection(Listing& listing) {
+    const int count = static_cast<int>(listing.content.size());
     if (count == 0)
-        menu.selected_index = 0;
+        listing.selected_index = 0;
     else
-        menu.selected_index = std::clamp(menu.selected_index, 0, count - 1);
+        listing.selected_index = std::clamp(listing.selected_index, 0, count - 1);
 }
 
 // The steps come from the skin and may be as large as an int holds: the moves add in 64 bits.
 void move_forward(int step) {
-    Menu* menu = current_menu();
+    Listing* menu = current_listing();
     if (!menu) return;
     const int count = static_cast<int>(menu->content.size());
     const long long next = static_cast<long long>(menu->selected_index) + step;
@@ -50,7 +53,7 @@ void move_forward(int step) {
 }
 
 void move_back(int step) {
-    Menu* menu = current_menu();
+    Listing* menu = current_listing();
     if (!menu) return;
     const int count = static_cast<int>(menu->content.size());
     const long long next = static_cast<long long>(menu->selected_index) - step;
@@ -71,9 +74,10 @@ struct Steps {
 Steps move_steps() {
     Menu* menu = current_menu();
     if (!menu) return {};
-    const Behavior& b = current_behavior(*menu);
+    const Listing& listing = *current_listing();
+    const Behavior& b = current_behavior(*menu, listing.view_mode);
     if (b.limits.x > 0) return {1, b.limits.x};
-    const Grid grid = menu_grid(*menu);
+    const Grid grid = menu_grid(*menu, listing);
     if (grid.rows <= 1) return {1, 0};
     return {grid.rows, 1};
 }
@@ -84,7 +88,8 @@ Steps move_steps() {
 int page_step() {
     Menu* menu = current_menu();
     if (!menu) return 1;
-    const Behavior& b = current_behavior(*menu);
+    const Listing& listing = *current_listing();
+    const Behavior& b = current_behavior(*menu, listing.view_mode);
     auto times = [](int lines, int per_line) {
         return static_cast<int>(std::min<long long>(static_cast<long long>(lines) * per_line, INT_MAX));
     };
@@ -93,12 +98,12 @@ int page_step() {
         return times(std::max(rows, 1), b.limits.x);
     }
     const int columns = b.spacing.x > 0 ? menu->clip.w / b.spacing.x : 1;
-    return times(std::max(columns, 1), std::max(menu_grid(*menu).rows, 1));
+    return times(std::max(columns, 1), std::max(menu_grid(*menu, listing).rows, 1));
 }
 
-template <typename Object>
-void aim_at_start(Object& object) {
-    object.target = object.startposition;
+template <typename Object, typename Where>
+void aim_at_start(const Object& object, Where* place) {
+    place->target = object.startposition;
 }
 
 // The context layer slides in or out. When nothing else is under way it slides alone: the other
@@ -112,13 +117,14 @@ void slide_context_layer() {
 
 void go_back() {
     Shell& shell = model.shell;
-    auto& layers = model.skin.layers;
-    auto& floaters = model.skin.floaters;
+    const auto& layers = model.skin.layers;
+    const auto& floaters = model.skin.floaters;
     switch (shell.current_layer) {
         case kGroupLayer:
         case kBookmarkLayer:
-            for (Layer& layer : layers) aim_at_start(layer);
-            for (Floater& floater : floaters) aim_at_start(floater);
+            for (std::size_t l = 0; l < layers.size(); ++l) aim_at_start(layers[l], layer_place(static_cast<int>(l)));
+            for (std::size_t f = 0; f < floaters.size(); ++f)
+                aim_at_start(floaters[f], floater_place(static_cast<int>(f)));
             shell.scrolling = true;
             shell.moving = true;
             shell.context_slides_alone = false;
@@ -126,9 +132,9 @@ void go_back() {
             break;
         case kFileManagerLayer:
             for (int l : {kTopLayer, kFileManagerLayer})
-                if (Layer* layer = layer_at(l)) aim_at_start(*layer);
+                if (const Layer* layer = layer_at(l)) aim_at_start(*layer, layer_place(l));
             for (std::size_t f : kFloatersHomeFromFileManager)
-                if (f < floaters.size()) aim_at_start(floaters[f]);
+                if (f < floaters.size()) aim_at_start(floaters[f], floater_place(static_cast<int>(f)));
             shell.moving = true;
             shell.context_slides_alone = false;
             shell.scrolling = true;
@@ -146,11 +152,11 @@ void go_back() {
 void open_context_menu() {
     Shell& shell = model.shell;
     Menu* menu = current_menu();
-    Layer* layer = layer_at(kContextLayer);
+    const Layer* layer = layer_at(kContextLayer);
     if (!menu || menu->context.empty() || !layer) return;
     shell.return_layer = shell.current_layer;
-    layer->target = layer->endposition;
-    if (Menu* context = context_menu()) {
+    layer_place(kContextLayer)->target = layer->endposition;
+    if (Listing* context = context_listing()) {
         context->scroll_x = 0;
         context->scroll_y = 0;
         context->selected_index = 0;
@@ -169,8 +175,10 @@ void switch_menu() {
             shell.current_layer = kBookmarkLayer;
             break;
         case kFileManagerLayer:
-            if (Layer* layer = layer_at(kFileManagerLayer); layer && !layer->menu.empty())
-                layer->current_menu = (layer->current_menu + 1) % static_cast<int>(layer->menu.size());
+            if (const Layer* layer = layer_at(kFileManagerLayer); layer && !layer->menu.empty()) {
+                LayerPlace& place = *layer_place(kFileManagerLayer);
+                place.current_menu = (place.current_menu + 1) % static_cast<int>(layer->menu.size());
+            }
             break;
         default:
             break;
@@ -230,33 +238,35 @@ void run_loop_action(InputAction action) {
 void build_startup_menus() {
     detect_joystick_kind();
     Menu* top = menu_at(kTopLayer, 0);
+    Listing* top_list = listing_at(kTopLayer, 0);
     if (top) {
-        clear_menu(*top);
+        clear_menu(*top_list);
         const auto& commands = model.config.commands;
         for (std::size_t i = 0; i < commands.size(); ++i) {
             ContentItem item = make_command_item(commands[i]);
             item.kind = FT_Command;
             item.index = static_cast<int>(i);
-            top->content.push_back(std::move(item));
+            top_list->content.push_back(std::move(item));
         }
         const auto& groups = model.config.groups;
         for (std::size_t i = 0; i < groups.size(); ++i) {
             ContentItem item = make_group_item(groups[i]);
             item.kind = FT_Group;
             item.index = static_cast<int>(i);
-            top->content.push_back(std::move(item));
+            top_list->content.push_back(std::move(item));
         }
     }
     for (auto [l, m] : {std::pair{kTopLayer, 0}, {kGroupLayer, 0}, {kBookmarkLayer, 0}, {kContextLayer, 0},
                         {kFileManagerLayer, 0}, {kFileManagerLayer, 1}})
-        if (Menu* menu = menu_at(l, m)) menu->selected_index = 0;
-    if (top) render_menu_contents(*top, *menu_cache(kTopLayer, 0), model.frame.contents_changes);
+        if (Listing* listing = listing_at(l, m)) listing->selected_index = 0;
+    if (top) render_menu_contents(*top, *top_list, *menu_cache(kTopLayer, 0), model.frame.contents_changes);
 
     if (Menu* context = context_menu()) {
-        clear_menu(*context);
+        Listing& listing = *context_listing();
+        clear_menu(listing);
         context->context.clear();
-        if (Menu* source = current_menu(); source && source != context) add_context_commands(*context, *source);
-        render_menu_contents(*context, *menu_cache(kContextLayer, 0), model.frame.contents_changes);
+        if (Menu* source = current_menu(); source && source != context) add_context_commands(listing, *source);
+        render_menu_contents(*context, listing, *menu_cache(kContextLayer, 0), model.frame.contents_changes);
     }
 }
 
@@ -333,7 +343,7 @@ void handle_press(const SDL_Event& event) {
 }
 
 void activate_selected_item() {
-    Menu* menu = current_menu();
+    Listing* menu = current_listing();
     if (!menu) return;
     const int count = static_cast<int>(menu->content.size());
     if (menu->selected_index < 0 || menu->selected_index >= count) return;
@@ -361,17 +371,11 @@ void rebuild_context_menu() {
         return;
     }
     std::fprintf(stderr, "*** REBUILDING Context Menu\n");
-    if (source == context) {
-        // The context menu's own commands are read before it is cleared.
-        Menu own;
-        own.context = source->context;
-        clear_menu(*context);
-        add_context_commands(*context, own);
-    } else {
-        clear_menu(*context);
-        add_context_commands(*context, *source);
-    }
-    render_menu_contents(*context, *menu_cache(kContextLayer, 0), model.frame.contents_changes);
+    // The commands are the skin's and stay when the listing is cleared, also the context menu's own.
+    Listing& listing = *context_listing();
+    clear_menu(listing);
+    add_context_commands(listing, *source);
+    render_menu_contents(*context, listing, *menu_cache(kContextLayer, 0), model.frame.contents_changes);
 }
 
 void show_item_error(const char* message) { ask_yes_no("ERROR", message); }

@@ -10,6 +10,7 @@ void install_prompts() {
         return show_dialog(platform.screen, title, message, model.skin.dialog) == 1;
     };
     model.prompts.text = [](const std::string& initial) {
-        return edit_text(platform.screen, initial, model.skin.dialog, model.keyboard, model.drawing.keyboard);
+        return edit_text(platform.screen, initial, model.skin.dialog, model.keyboard, model.listings.keyboard,
+                         model.drawing.keyboard);
     };
 }

@@ -84,10 +84,13 @@ void install_screenshot_prompts(Script& script) {
     model.prompts.text = [&script](const std::string& initial) -> std::optional<std::string> {
         // The keys all wait in the queue before the keyboard is first drawn.
         for (std::size_t i = 0; i < model.keyboard.size(); ++i)
-            show_layout_first_time(model.keyboard[i], menu_cache_at(model.drawing.keyboard, i));
+            show_layout_first_time(model.keyboard[i], keyboard_listing(i), menu_cache_at(model.drawing.keyboard, i));
         run_prompt(
             script, [](SDLKey key) { return starts(key, InputAction::Cancel); }, queue_quit,
-            [&] { edit_text(platform.screen, initial, model.skin.dialog, model.keyboard, model.drawing.keyboard); });
+            [&] {
+                edit_text(platform.screen, initial, model.skin.dialog, model.keyboard, model.listings.keyboard,
+                          model.drawing.keyboard);
+            });
         return std::nullopt;
     };
 }
@@ -113,8 +116,8 @@ bool settle() {
 // B on a file would launch it; the picture is of the front-end, so the press is passed over.
 bool launches(SDLKey key) {
     if (!starts(key, InputAction::Accept)) return false;
-    const Menu* menu = current_menu_of(model.shell.current_layer);
-    const ContentItem* item = menu ? selected_item(*menu) : nullptr;
+    const Listing* listing = current_listing_of(model.shell.current_layer);
+    const ContentItem* item = listing ? selected_item(*listing) : nullptr;
     return item && item->kind == FT_File;
 }
 

@@ -130,19 +130,19 @@ TEST_F(BundledSkin, ListsShowWholeRowsOnly) {
             for (std::size_t b = 0; b < menu.behavior.size(); ++b) {
                 if (menu.behavior[b].alignment != 0) continue;  // the cards
                 SCOPED_TRACE(::testing::Message() << "layer " << l << ", behavior " << b);
-                menu.defaultbehavior = static_cast<int>(b);
-                menu.content.clear();
+                listing_of(menu).view_mode = static_cast<int>(b);
+                listing_of(menu).content.clear();
                 for (int i = 0; i < 30; ++i) {
                     ContentItem item;
                     item.kind = FT_File;
                     item.set_filename("Item " + std::to_string(i) + ".txt");
-                    menu.content.push_back(std::move(item));
+                    listing_of(menu).content.push_back(std::move(item));
                 }
                 testing::internal::CaptureStderr();
                 MenuCache cache;
-                render_menu_contents(menu, cache, model.frame.contents_changes);
+                render_menu_contents(menu, listing_of(menu), cache, model.frame.contents_changes);
                 testing::internal::GetCapturedStderr();
-                Surface picture(render_whole_picture(menu, cache));
+                Surface picture(render_whole_picture(menu, listing_of(menu), cache));
                 ASSERT_TRUE(picture);
                 const int pitch = menu.behavior[b].spacing.y;
                 for (int row = 0; row < 5; ++row) {

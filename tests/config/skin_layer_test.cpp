@@ -28,17 +28,19 @@ TEST_F(SkinLayers, LayerReadsEachPositionTwice) {
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(layer.startposition.x, -320);
     EXPECT_EQ(layer.startposition.y, 10);
-    EXPECT_EQ(layer.position.x, -320);  // it starts at its start position
-    EXPECT_EQ(layer.position.y, 10);
     EXPECT_EQ(layer.endposition.x, 0);
     EXPECT_EQ(layer.endposition.y, 12);
-    EXPECT_EQ(layer.target.x, 0);  // and moves toward its end position first
-    EXPECT_EQ(layer.target.y, 12);
+    model.skin.layers.push_back(layer);
+    const LayerPlace& place = *layer_place(0);
+    EXPECT_EQ(place.position.x, -320);  // it starts at its start position
+    EXPECT_EQ(place.position.y, 10);
+    EXPECT_EQ(place.target.x, 0);  // and moves toward its end position first
+    EXPECT_EQ(place.target.y, 12);
+    EXPECT_EQ(place.current_menu, 0);
     EXPECT_EQ(layer.clip.w, 320);
     EXPECT_EQ(layer.transition, 3);
     EXPECT_EQ(layer.speed, 16);
     EXPECT_EQ(layer.menu.size(), 1u);
-    EXPECT_EQ(layer.current_menu, 0);
 }
 
 // The image is decoded when it is first drawn; the backing, the drawing's working surface, is made
@@ -95,10 +97,13 @@ TEST_F(SkinLayers, FloaterMovesLikeALayer) {
     ASSERT_TRUE(floater.image);
     EXPECT_EQ(floater.image->w, 5);
     EXPECT_EQ(floater.image->format->BitsPerPixel, 32);
-    EXPECT_EQ(floater.position.x, -320);
+    EXPECT_EQ(floater.startposition.x, -320);
     EXPECT_EQ(floater.startposition.y, 10);
-    EXPECT_EQ(floater.target.y, 12);
     EXPECT_EQ(floater.endposition.x, 0);
+    EXPECT_EQ(floater.endposition.y, 12);
+    model.skin.floaters.push_back(floater);
+    EXPECT_EQ(floater_place(0)->position.x, -320);
+    EXPECT_EQ(floater_place(0)->target.y, 12);
     EXPECT_EQ(floater.clip.h, 7);
     EXPECT_EQ(floater.transition, 1);
     EXPECT_EQ(floater.speed, 2);

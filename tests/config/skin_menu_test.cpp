@@ -124,10 +124,13 @@ TEST_F(SkinMenus, MenuReadsItsLayoutAndStartsUnscrolled) {
     EXPECT_EQ(menu.behavior[1].icontype, 2);
     EXPECT_TRUE(menu.normal.font);
     EXPECT_TRUE(menu.selected.font);
-    EXPECT_EQ(menu.scroll_x, 0);
-    EXPECT_EQ(menu.scroll_y, 0);
-    EXPECT_TRUE(menu.content.empty());
-    EXPECT_EQ(menu.selected_index, 0);
+    // What it lists starts empty, unscrolled and in the skin's view mode.
+    const Listing listing = empty_listing(menu);
+    EXPECT_EQ(listing.scroll_x, 0);
+    EXPECT_EQ(listing.scroll_y, 0);
+    EXPECT_TRUE(listing.content.empty());
+    EXPECT_EQ(listing.selected_index, 0);
+    EXPECT_EQ(listing.view_mode, 1);
 }
 
 TEST_F(SkinMenus, MenuAppendsCommandsAndKeepsOnlyTheLaterContext) {

@@ -33,8 +33,8 @@ namespace {
 
 constexpr int kPanes = kFileManagerLayer;
 
-Menu pane() {
-    Menu menu;
+ListedMenu pane() {
+    ListedMenu menu;
     Behavior behavior;
     behavior.spacing = {100, 16};
     menu.behavior.push_back(std::move(behavior));
@@ -143,7 +143,7 @@ protected:
 
     std::vector<std::string> names(int p) {
         std::vector<std::string> listed;
-        for (const ContentItem& item : pane_menu(p).content) listed.push_back(item.filename());
+        for (const ContentItem& item : listing_of(pane_menu(p)).content) listed.push_back(item.filename());
         return listed;
     }
 
@@ -160,7 +160,7 @@ protected:
         const std::vector<std::string> listed = names(p);
         const auto found = std::find(listed.begin(), listed.end(), name);
         ASSERT_NE(found, listed.end()) << name << " is not listed";
-        pane_menu(p).selected_index = static_cast<int>(found - listed.begin());
+        listing_of(pane_menu(p)).selected_index = static_cast<int>(found - listed.begin());
     }
 
     std::string folder;
@@ -299,17 +299,17 @@ TEST_F(FileManagerTest, DeletingTheLastItemLeavesTheSelectionOnTheNewLast) {
     for (const char* name : {"a", "b", "c"}) write_file(folder + "/" + name, name);
     open(0, folder);
     Menu& listing = pane_menu(0);
-    const int last = static_cast<int>(listing.content.size()) - 1;
-    const std::string victim = listing.content[static_cast<std::size_t>(last)].filename();
+    const int last = static_cast<int>(listing_of(listing).content.size()) - 1;
+    const std::string victim = listing_of(listing).content[static_cast<std::size_t>(last)].filename();
     ASSERT_NE(victim, ".");
     ASSERT_NE(victim, "..");
-    listing.selected_index = last;
+    listing_of(listing).selected_index = last;
     ScriptedPrompts prompts;
     prompts.yes_no("CONFIRM DELETE", true);
     quiet([] { delete_item(kPanes, 0); });
     EXPECT_FALSE(exists(folder + "/" + victim));
-    EXPECT_EQ(static_cast<int>(listing.content.size()), last);
-    EXPECT_EQ(listing.selected_index, last - 1);
+    EXPECT_EQ(static_cast<int>(listing_of(listing).content.size()), last);
+    EXPECT_EQ(listing_of(listing).selected_index, last - 1);
 }
 
 TEST_F(FileManagerTest, AnsweringNoChangesNothingAndStillListsAgain) {
@@ -402,8 +402,8 @@ TEST_F(FileManagerTest, NewFolderInAListingWithoutADotItem) {
     model.folders.clear();
     model.folders.push_back(folder_entry(folder));
     Menu& listing = model.skin.layers[kBookmarkLayer].menu[0];
-    quiet([&] { scan_folders(listing, "gpe"); });
-    ASSERT_EQ(listing.content.size(), 1u);
+    quiet([&] { scan_folders(listing, listing_of(listing), "gpe"); });
+    ASSERT_EQ(listing_of(listing).content.size(), 1u);
     ScriptedPrompts prompts;
     prompts.text("name me", "saves").text("name me", "more");
     prompts.yes_no("ERROR", true, "Can not make a new folder:\n the listing names no folder.");
@@ -416,7 +416,7 @@ TEST_F(FileManagerTest, NewFolderInAListingWithoutADotItem) {
     EXPECT_TRUE(fs::is_directory(folder + "/more"));
 
     // Nothing names a folder: refused, without the keyboard.
-    clear_menu(listing);
+    clear_menu(listing_of(listing));
     model.folders.clear();
     const std::string log = quiet([] { new_folder(kBookmarkLayer, 0); });
     EXPECT_NE(log.find("*** ERROR - make a new folder refused"), std::string::npos) << log;
@@ -540,7 +540,7 @@ TEST_F(FileManagerTest, AfterEveryOperationEachPaneListsItsOwnFolder) {
         open(0, a);
         open(1, b);
         select(0, "a.txt");
-        keep_selection_in_view(pane_menu(0));
+        keep_selection_in_view(pane_menu(0), listing_of(pane_menu(0)));
         select(1, ".");
         {
             ScriptedPrompts prompts;
@@ -558,13 +558,13 @@ TEST_F(FileManagerTest, AfterEveryOperationEachPaneListsItsOwnFolder) {
         EXPECT_EQ(lists(1, "a.txt"), c.arrives_in_b);
         EXPECT_EQ(exists(b + "/a.txt"), c.arrives_in_b);
         if (c.selected) {
-            ASSERT_NE(selected_item(pane_menu(0)), nullptr);
-            EXPECT_EQ(selected_item(pane_menu(0))->filename(), c.selected);
+            ASSERT_NE(selected_item(listing_of(pane_menu(0))), nullptr);
+            EXPECT_EQ(selected_item(listing_of(pane_menu(0)))->filename(), c.selected);
         }
         EXPECT_TRUE(selection_in_view(pane_menu(0))) << "pane 0";
         EXPECT_TRUE(selection_in_view(pane_menu(1))) << "pane 1";
-        ASSERT_NE(selected_item(pane_menu(1)), nullptr);
-        EXPECT_EQ(selected_item(pane_menu(1))->filename(), ".");
+        ASSERT_NE(selected_item(listing_of(pane_menu(1))), nullptr);
+        EXPECT_EQ(selected_item(listing_of(pane_menu(1)))->filename(), ".");
     }
 }
 
@@ -576,7 +576,7 @@ TEST_F(FileManagerTest, AnOperationInABookmarkListingListsThatBookmarkAgain) {
     quiet([] { open_group(0, 1); });
     Menu& listing = model.skin.layers[kBookmarkLayer].menu[0];
     ASSERT_EQ(item_names(listing), std::vector<std::string>{"B.x"});
-    model.skin.layers[kGroupLayer].menu[0].selected_index = 0;  // on A, not opened
+    listing_of(model.skin.layers[kGroupLayer].menu[0]).selected_index = 0;  // on A, not opened
     ScriptedPrompts prompts;
     prompts.yes_no("CONFIRM DELETE", false);
     quiet([] { delete_item(kBookmarkLayer, 0); });
@@ -741,7 +741,7 @@ TEST_F(FileManagerTest, AnItemThatIsNoFileOrFolderIsRefused) {
     command.id = "VIEW";
     command.label = "View";
     listing.command = {command};
-    quiet([&] { add_menu_commands(listing); });
+    quiet([&] { add_menu_commands(listing_of(listing), listing); });
     write_file(folder + "/a.txt", "alpha");
     open(1, folder);
     select(1, "a.txt");
@@ -870,25 +870,25 @@ TEST_F(FileManagerTest, OpeningTheFileManagerShowsTheFolderInBothPanes) {
     write_file(folder + "/a.txt", "");
     write_file(folder + "/b.txt", "");
     for (int p : {0, 1}) {
-        pane_menu(p).selected_index = 2;
-        pane_menu(p).scroll_y = -40;
+        listing_of(pane_menu(p)).selected_index = 2;
+        listing_of(pane_menu(p)).scroll_y = -40;
     }
-    model.skin.layers[kPanes].current_menu = 1;
+    place_of(model.skin.layers[kPanes]).current_menu = 1;
     const std::string log = quiet([&] { open_file_manager(folder); });
     for (int p : {0, 1}) {
         SCOPED_TRACE(p);
         EXPECT_TRUE(lists(p, "a.txt") && lists(p, "b.txt") && lists(p, ".") && lists(p, ".."));
-        EXPECT_EQ(pane_menu(p).selected_index, 0);
-        EXPECT_EQ(pane_menu(p).scroll_y, 0);
+        EXPECT_EQ(listing_of(pane_menu(p)).selected_index, 0);
+        EXPECT_EQ(listing_of(pane_menu(p)).scroll_y, 0);
     }
     EXPECT_EQ(model.shell.current_layer, kFileManagerLayer);
-    EXPECT_EQ(model.skin.layers[kPanes].current_menu, 1) << "the current pane stays";
+    EXPECT_EQ(place_of(model.skin.layers[kPanes]).current_menu, 1) << "the current pane stays";
     EXPECT_TRUE(model.shell.moving);
     EXPECT_TRUE(model.shell.rebuild_context);
-    for (int i : {0, 3}) EXPECT_EQ(model.skin.layers[i].target.x, i);
-    for (int i : {1, 2, 4}) EXPECT_EQ(model.skin.layers[i].target.x, -320 - i);
-    EXPECT_EQ(model.skin.floaters[1].target.x, 101);
-    EXPECT_EQ(model.skin.floaters[2].target.x, -102);
+    for (int i : {0, 3}) EXPECT_EQ(place_of(model.skin.layers[i]).target.x, i);
+    for (int i : {1, 2, 4}) EXPECT_EQ(place_of(model.skin.layers[i]).target.x, -320 - i);
+    EXPECT_EQ(place_of(model.skin.floaters[1]).target.x, 101);
+    EXPECT_EQ(place_of(model.skin.floaters[2]).target.x, -102);
     EXPECT_NE(log.find("*** INIT - Filemanager\n*** INIT - Filemanager - patharray: " + folder +
                        "\n*** INIT - Filemanager - Scan File List\n"),
               std::string::npos)
@@ -900,28 +900,28 @@ TEST_F(FileManagerTest, ActivatingAFolderOpensItInThePaneOfTheCurrentMenu) {
     open(0, folder);
     open(1, folder);
     model.shell.current_layer = kFileManagerLayer;
-    model.skin.layers[kPanes].current_menu = 1;
+    place_of(model.skin.layers[kPanes]).current_menu = 1;
     select(1, "sub");
-    pane_menu(1).selected_index = 3;
+    listing_of(pane_menu(1)).selected_index = 3;
     ContentItem item;
     item.kind = FT_Folder;
     item.set_filename("sub");
     item.set_fullpath(folder + "/sub/");
     quiet([&] { activate_folder(item); });
     EXPECT_TRUE(lists(1, "inside"));
-    EXPECT_EQ(pane_menu(1).selected_index, 0);
+    EXPECT_EQ(listing_of(pane_menu(1)).selected_index, 0);
 
     EXPECT_FALSE(model.shell.moving) << "within the file manager nothing slides";
 
     // From a Bookmark listing: pane 0, and the file manager becomes the current layer and slides
     // into view as for "FMGR", so the focus is never on a layer off the screen.
     model.shell.current_layer = kBookmarkLayer;
-    quiet([&] { activate_folder(pane_menu(1).content.front()); });
+    quiet([&] { activate_folder(listing_of(pane_menu(1)).content.front()); });
     EXPECT_EQ(model.shell.current_layer, kFileManagerLayer);
-    EXPECT_FALSE(pane_menu(0).content.empty());
+    EXPECT_FALSE(listing_of(pane_menu(0)).content.empty());
     EXPECT_TRUE(model.shell.moving);
-    for (int i : {0, 3}) EXPECT_EQ(model.skin.layers[i].target.x, i);
-    for (int i : {1, 2, 4}) EXPECT_EQ(model.skin.layers[i].target.x, -320 - i);
+    for (int i : {0, 3}) EXPECT_EQ(place_of(model.skin.layers[i]).target.x, i);
+    for (int i : {1, 2, 4}) EXPECT_EQ(place_of(model.skin.layers[i]).target.x, -320 - i);
 }
 
 // Copy and move look again after the answer: what took the name while the question was shown is
@@ -1174,13 +1174,13 @@ TEST_F(FileManagerTest, RemovingTheSelectedItemSelectsItsNeighbour) {
         while (listed[static_cast<std::size_t>(chosen)][0] == '.') --chosen;
         ASSERT_TRUE(!c.last || chosen == count - 1) << "the last item is a file";
         const std::string expected = listed[static_cast<std::size_t>(c.last ? chosen - 1 : chosen + 1)];
-        listing.selected_index = chosen;
+        listing_of(listing).selected_index = chosen;
         ScriptedPrompts prompts;
         prompts.yes_no(c.title, true);
         quiet(c.run);
         EXPECT_FALSE(lists(0, listed[static_cast<std::size_t>(chosen)]));
-        ASSERT_NE(selected_item(listing), nullptr);
-        EXPECT_EQ(selected_item(listing)->filename(), expected);
+        ASSERT_NE(selected_item(listing_of(listing)), nullptr);
+        EXPECT_EQ(selected_item(listing_of(listing))->filename(), expected);
         EXPECT_TRUE(selection_in_view(listing));
     }
 }

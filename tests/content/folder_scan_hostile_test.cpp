@@ -57,7 +57,7 @@ TEST_F(HostileFolderTest, PicturesOverTheBoundAreLeftOutAndShowTheDefaultIcon) {
     write_zero_png(folder + "/huge.png", 16000, 60000, 1, 0);
     save_image(folder + "/fine.png", 6, 6);
 
-    Menu menu = plain_menu();
+    ListedMenu menu = plain_menu();
     MenuCache cache;
     menu.behavior[0].icontype = 1;
     menu.behavior[0].iconsize = 32;
@@ -65,16 +65,16 @@ TEST_F(HostileFolderTest, PicturesOverTheBoundAreLeftOutAndShowTheDefaultIcon) {
     menu.behavior[0].spacing = {40, 40};
     CaptureStderr();
     model.folders.push_back(folder_entry(folder));
-    scan_folders(menu, "png");
+    scan_folders(menu, listing_of(menu), "png");
     std::string log = GetCapturedStderr();
     EXPECT_EQ(log.find(" is a picture of "), std::string::npos) << "the scan decodes nothing";
 
     // Drawn, each is left out with its line and shows the skin's default icon, as a picture that
     // does not decode.
     CaptureStderr();
-    render_menu_contents(menu, cache, model.frame.contents_changes);
+    render_menu_contents(menu, listing_of(menu), cache, model.frame.contents_changes);
     const Surface screen(SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 32, 0xff0000, 0xff00, 0xff, 0));
-    draw_contents(screen.get(), menu, cache, 0, 0);
+    draw_contents(screen.get(), menu, listing_of(menu), cache, 0, 0);
     log = GetCapturedStderr();
     for (const char* name : {"tall.png", "wide.png", "huge.png"}) {
         SCOPED_TRACE(name);
@@ -117,7 +117,7 @@ TEST_F(HostileFolderTest, FifosSocketsAndDevicesNamedAsCandidatesDoNotCount) {
             }
             // Behind a blocked candidate, one that counts.
             if (!icons) save_image(base / "icons/game.png", 7, 7);
-            const Menu menu = scan_one(folder.path(), "gpe");
+            const ListedMenu menu = scan_one(folder.path(), "gpe");
             const ContentItem* item = find_item(menu, "game.gpe");
             ASSERT_NE(item, nullptr);
             const SharedSurface picture = drawn_thumbnail(item);
@@ -138,9 +138,9 @@ TEST_F(HostileFolderTest, FifosSocketsAndDevicesInAListedFolderAreNotListed) {
     fs::create_symlink("loop.png", folder + "/loop.png");  // a link to itself
     fs::create_symlink("..", folder + "/up");              // a link that loops back up
     write_file(folder + "/real.png", "not a picture");
-    const Menu menu = scan_one(folder, "ALL");
+    const ListedMenu menu = scan_one(folder, "ALL");
     std::set<std::string> names;
-    for (const ContentItem& item : menu.content) names.insert(item.filename());
+    for (const ContentItem& item : listing_of(menu).content) names.insert(item.filename());
     EXPECT_EQ(names, (std::set<std::string>{".", "..", "up", "real.png"}));
 }
 

@@ -48,33 +48,33 @@ protected:
 };
 
 TEST_F(ScanMemoryTest, AFailingAllocationCutsTheListingShortAndKeepsWhatWasListed) {
-    Menu whole = plain_menu();
+    ListedMenu whole = plain_menu();
     CaptureStderr();
     // A first scan makes what is made once per process; the second is counted.
     add_folder_tree(folder);
-    scan_folders(whole, "ALL");
+    scan_folders(whole, listing_of(whole), "ALL");
     whole = plain_menu();
     model.folders.clear();
     count_allocations();
     add_folder_tree(folder);
-    scan_folders(whole, "ALL");
+    scan_folders(whole, listing_of(whole), "ALL");
     const long long needed = allocations_counted();
     GetCapturedStderr();
     std::set<std::string> names;
-    for (const ContentItem& item : whole.content) names.insert(item.fullpath() + "|" + item.filename());
+    for (const ContentItem& item : listing_of(whole).content) names.insert(item.fullpath() + "|" + item.filename());
     ASSERT_GT(needed, 100);
     const std::size_t descriptors = open_descriptors();
 
     for (long long n : spread(needed)) {
         SCOPED_TRACE("allocations that succeed: " + std::to_string(n) + " of " + std::to_string(needed));
-        Menu menu = plain_menu();
+        ListedMenu menu = plain_menu();
         model.folders.clear();
         CaptureStderr();
         bool threw = false;
         fail_allocations_after(n);
         try {
             add_folder_tree(folder);
-            scan_folders(menu, "ALL");
+            scan_folders(menu, listing_of(menu), "ALL");
         } catch (...) {
             threw = true;
         }
@@ -84,24 +84,24 @@ TEST_F(ScanMemoryTest, AFailingAllocationCutsTheListingShortAndKeepsWhatWasListe
         EXPECT_TRUE(log.find("*** ERROR: out of memory - the folder list is cut short\n") != std::string::npos ||
                     log.find("*** ERROR: out of memory - the listing is cut short\n") != std::string::npos)
             << log;
-        EXPECT_LT(menu.content.size(), whole.content.size());
-        for (const ContentItem& item : menu.content)
+        EXPECT_LT(listing_of(menu).content.size(), listing_of(whole).content.size());
+        for (const ContentItem& item : listing_of(menu).content)
             EXPECT_EQ(names.count(item.fullpath() + "|" + item.filename()), 1u) << item.filename();
     }
     EXPECT_EQ(open_descriptors(), descriptors) << "every folder opened is closed again";
 
     // Once memory is there again, the same scan lists everything.
-    Menu again = plain_menu();
+    ListedMenu again = plain_menu();
     model.folders.clear();
     CaptureStderr();
     add_folder_tree(folder);
-    scan_folders(again, "ALL");
+    scan_folders(again, listing_of(again), "ALL");
     GetCapturedStderr();
-    EXPECT_EQ(again.content.size(), whole.content.size());
+    EXPECT_EQ(listing_of(again).content.size(), listing_of(whole).content.size());
 }
 
 TEST_F(ScanMemoryTest, AFailingAllocationLeavesTheContentsUndrawnNotTheFrontEndGone) {
-    Menu menu = plain_menu();
+    ListedMenu menu = plain_menu();
     MenuCache cache;
     menu.behavior[0].icontype = 1;
     menu.behavior[0].spacing = Vector{40, 40};
@@ -110,9 +110,9 @@ TEST_F(ScanMemoryTest, AFailingAllocationLeavesTheContentsUndrawnNotTheFrontEndG
     model.folders.clear();
     CaptureStderr();
     add_folder_tree(folder);
-    scan_folders(menu, "ALL");
+    scan_folders(menu, listing_of(menu), "ALL");
     count_allocations();
-    render_menu_contents(menu, cache, model.frame.contents_changes);
+    render_menu_contents(menu, listing_of(menu), cache, model.frame.contents_changes);
     const long long needed = allocations_counted();
     GetCapturedStderr();
     ASSERT_FALSE(cache.rendered.empty());
@@ -123,7 +123,7 @@ TEST_F(ScanMemoryTest, AFailingAllocationLeavesTheContentsUndrawnNotTheFrontEndG
         bool threw = false;
         fail_allocations_after(n);
         try {
-            render_menu_contents(menu, cache, model.frame.contents_changes);
+            render_menu_contents(menu, listing_of(menu), cache, model.frame.contents_changes);
         } catch (...) {
             threw = true;
         }
@@ -135,7 +135,7 @@ TEST_F(ScanMemoryTest, AFailingAllocationLeavesTheContentsUndrawnNotTheFrontEndG
         EXPECT_TRUE(cache.rendered.empty());
     }
     CaptureStderr();
-    render_menu_contents(menu, cache, model.frame.contents_changes);
+    render_menu_contents(menu, listing_of(menu), cache, model.frame.contents_changes);
     GetCapturedStderr();
     EXPECT_FALSE(cache.rendered.empty());
 }

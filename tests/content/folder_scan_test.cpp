@@ -101,7 +101,7 @@ TEST_F(FolderScanTest, FiltersListByExactAllOrByExtensionAsSubstring) {
         {"", {"dot."}},
     };
     for (const auto& c : cases) {
-        const Menu menu = scan_one(folder, c.filter);
+        const ListedMenu menu = scan_one(folder, c.filter);
         EXPECT_EQ(item_names(menu), readdir_order_of(folder, c.listed)) << "filter \"" << c.filter << "\"";
     }
 }
@@ -110,9 +110,9 @@ TEST_F(FolderScanTest, FiltersListByExactAllOrByExtensionAsSubstring) {
 TEST_F(FolderScanTest, AQuitRequestStopsTheScan) {
     const std::string folder = base / "many";
     for (int i = 0; i < 50; ++i) write_file(folder + "/g" + std::to_string(i) + ".gpe", "game");
-    EXPECT_EQ(scan_one(folder, "gpe").content.size(), 50u);
+    EXPECT_EQ(listing_of(scan_one(folder, "gpe")).content.size(), 50u);
     request_quit();
-    EXPECT_TRUE(scan_one(folder, "gpe").content.empty());
+    EXPECT_TRUE(listing_of(scan_one(folder, "gpe")).content.empty());
 }
 
 TEST_F(FolderScanTest, AllListingCarriesKindsPathsSizesAndGaplessIndexes) {
@@ -124,24 +124,24 @@ TEST_F(FolderScanTest, AllListingCarriesKindsPathsSizesAndGaplessIndexes) {
 
     model.folders.clear();
     model.folders.push_back(folder_entry(folder));
-    Menu menu = plain_menu();
+    ListedMenu menu = plain_menu();
     ContentItem earlier;
     earlier.kind = FT_ContentCommand;
     earlier.set_filename("earlier");
-    menu.content.push_back(std::move(earlier));
-    menu.selected_index = 7;
+    listing_of(menu).content.push_back(std::move(earlier));
+    listing_of(menu).selected_index = 7;
 
     testing::internal::CaptureStderr();
-    scan_folders(menu, "ALL");
+    scan_folders(menu, listing_of(menu), "ALL");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Scanning folders for applicable files:\n");
 
-    ASSERT_EQ(menu.content.size(), 1u + 6u);  // the earlier entry, ".", "..", sub and three files
-    EXPECT_EQ(menu.content[0].filename(), "earlier");
-    EXPECT_EQ(menu.selected_index, 7);
+    ASSERT_EQ(listing_of(menu).content.size(), 1u + 6u);  // the earlier entry, ".", "..", sub and three files
+    EXPECT_EQ(listing_of(menu).content[0].filename(), "earlier");
+    EXPECT_EQ(listing_of(menu).selected_index, 7);
 
     int files = 0;
-    for (std::size_t i = 1; i < menu.content.size(); ++i) {
-        const ContentItem& item = menu.content[i];
+    for (std::size_t i = 1; i < listing_of(menu).content.size(); ++i) {
+        const ContentItem& item = listing_of(menu).content[i];
         SCOPED_TRACE(item.filename());
         EXPECT_EQ(item.index, files) << "a folder carries the next file's index";
         if (item.kind == FT_Folder) {
@@ -166,12 +166,12 @@ TEST_F(FolderScanTest, TheDotListingShowsTheSameFolderAndItsDotDotLeadsBackToIt)
     write_file(folder + "/a.gpe", "a");
     make_folder(folder + "/sub");
 
-    const Menu first = scan_one(folder, "ALL");
+    const ListedMenu first = scan_one(folder, "ALL");
     const ContentItem* dot = find_item(first, ".");
     ASSERT_NE(dot, nullptr);
     EXPECT_EQ(dot->fullpath(), folder + "/./");
 
-    const Menu again = scan_one(dot->fullpath(), "ALL");
+    const ListedMenu again = scan_one(dot->fullpath(), "ALL");
     EXPECT_EQ(item_names(again), item_names(first));
     const ContentItem* up = find_item(again, "..");
     ASSERT_NE(up, nullptr);
@@ -183,7 +183,7 @@ TEST_F(FolderScanTest, TheDotListingShowsTheSameFolderAndItsDotDotLeadsBackToIt)
 
 TEST_F(FolderScanTest, TheRootHasNoDotDotItem) {
     // Reads the root's own entries only; nothing is written.
-    const Menu menu = scan_one("/", "ALL");
+    const ListedMenu menu = scan_one("/", "ALL");
     EXPECT_EQ(find_item(menu, ".."), nullptr);
     const ContentItem* dot = find_item(menu, ".");
     ASSERT_NE(dot, nullptr);
@@ -203,9 +203,9 @@ TEST_F(FolderScanTest, TwoPathsListEachFolderThenItsImmediateSubfoldersInDirecto
     Bookmark bookmark;
     bookmark.extensions = "x";
     bookmark.path = {one, two};
-    Menu menu = plain_menu();
+    ListedMenu menu = plain_menu();
     testing::internal::CaptureStderr();
-    scan_bookmark(menu, bookmark);
+    scan_bookmark(menu, listing_of(menu), bookmark);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Scanning folders for applicable files:\n");
 
     std::vector<std::string> folders = {"one"};
@@ -239,12 +239,12 @@ TEST_F(FolderScanTest, TwoPathsListEachFolderThenItsImmediateSubfoldersInDirecto
 TEST_F(FolderScanTest, ABookmarkWithoutPathsAddsAndListsNothing) {
     Bookmark bookmark;
     bookmark.extensions = "ALL";
-    Menu menu = plain_menu();
+    ListedMenu menu = plain_menu();
     testing::internal::CaptureStderr();
-    scan_bookmark(menu, bookmark);
+    scan_bookmark(menu, listing_of(menu), bookmark);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(model.folders.empty());
-    EXPECT_TRUE(menu.content.empty());
+    EXPECT_TRUE(listing_of(menu).content.empty());
 }
 
 TEST_F(FolderScanTest, RelativeBookmarkPathsNameTheSameFolderScanAfterScan) {
@@ -258,10 +258,10 @@ TEST_F(FolderScanTest, RelativeBookmarkPathsNameTheSameFolderScanAfterScan) {
     bookmark.path = {"roms"};
     for (int scan = 0; scan < 2; ++scan) {
         model.folders.clear();
-        Menu menu = plain_menu();
-        scan_bookmark(menu, bookmark);
+        ListedMenu menu = plain_menu();
+        scan_bookmark(menu, listing_of(menu), bookmark);
         ASSERT_EQ(item_names(menu), std::vector<std::string>{"r.x"}) << "scan " << scan;
-        EXPECT_EQ(menu.content[0].fullpath(), base / "roms");
+        EXPECT_EQ(listing_of(menu).content[0].fullpath(), base / "roms");
     }
 }
 
@@ -297,7 +297,7 @@ TEST_F(FolderScanTest, ThumbnailSearchTakesTheFirstCandidateThatOpens) {
         if (c.beside) save_padded_image(folder / c.beside, 6);
         if (c.icon) save_padded_image(base / (std::string("icons/") + c.icon), 7);
 
-        const Menu menu = scan_one(folder.path(), "ALL");
+        const ListedMenu menu = scan_one(folder.path(), "ALL");
         const ContentItem* item = find_item(menu, c.name);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(thumbnail_width(item), c.width);
@@ -346,7 +346,7 @@ TEST_F(FolderScanTest, ThumbnailCandidatesAreRuledOutByTheListingAlone) {
             case Link: fs::create_symlink(elsewhere + "/icon.png", icon); break;
             default: break;
         }
-        const Menu menu = scan_one(folder.path(), "gpe");
+        const ListedMenu menu = scan_one(folder.path(), "gpe");
         EXPECT_EQ(thumbnail_width(find_item(menu, "game.gpe")), c.width);
         fs::remove(icon);
     }
@@ -369,18 +369,19 @@ TEST_F(FolderScanTest, TheDefaultThumbnailIsTheSelectedBookmarksWhileAGroupIsSel
     model.config.groups.push_back(std::move(group));
     model.skin.layers.resize(2);
     const auto selecting = [](int layer, ItemKind kind, int index) {
-        Menu menu = plain_menu();
+        ListedMenu menu = plain_menu();
         ContentItem first;  // the selection stands on the second item
         first.kind = FT_Command;
-        menu.content.push_back(first);
+        listing_of(menu).content.push_back(first);
         ContentItem item;
         item.kind = kind;
         item.index = index;
-        menu.content.push_back(item);
-        menu.selected_index = 1;
+        listing_of(menu).content.push_back(item);
+        listing_of(menu).selected_index = 1;
         std::vector<Menu>& menus = model.skin.layers[static_cast<std::size_t>(layer)].menu;
         menus.clear();
-        menus.push_back(std::move(menu));
+        menus.push_back(menu);
+        listing_of(menus.back()) = menu;
     };
 
     const std::string folder = base / "roms";
@@ -405,11 +406,11 @@ TEST_F(FolderScanTest, TheDefaultThumbnailIsTheSelectedBookmarksWhileAGroupIsSel
         model.listed = {0, 1, {}};  // Bookmark 1 was the last one listed, in every case
         selecting(kTopLayer, c.top, c.group);
         selecting(kGroupLayer, c.group_layer, c.bookmark);
-        const Menu menu = scan_one(folder, "gpe");
+        const ListedMenu menu = scan_one(folder, "gpe");
         EXPECT_EQ(thumbnail_width(find_item(menu, "plain.gpe")), c.width) << c.what;
     }
     // Selections that name no item, and a skin without the two layers.
-    model.skin.layers[kGroupLayer].menu[0].selected_index = 2;
+    listing_of(model.skin.layers[kGroupLayer].menu[0]).selected_index = 2;
     EXPECT_EQ(thumbnail_width(find_item(scan_one(folder, "gpe"), "plain.gpe")), kDefaultIconWidth);
     model.skin.layers.clear();
     EXPECT_EQ(thumbnail_width(find_item(scan_one(folder, "gpe"), "plain.gpe")), kDefaultIconWidth);
@@ -422,12 +423,12 @@ TEST_F(FolderScanTest, FileThumbnailsTakeTheCurrentBehaviorsIconSizeFolderIconsS
 
     model.folders.clear();
     model.folders.push_back(folder_entry(folder));
-    Menu menu;
+    ListedMenu menu;
     menu.behavior.resize(2);
     menu.behavior[0].iconsize = 0;
     menu.behavior[1].iconsize = 16;
-    menu.defaultbehavior = 1;
-    scan_folders(menu, "ALL");
+    listing_of(menu).view_mode = 1;
+    scan_folders(menu, listing_of(menu), "ALL");
 
     const ContentItem* pic = find_item(menu, "pic.jpg");
     ASSERT_NE(pic, nullptr);
@@ -458,16 +459,16 @@ TEST_F(FolderScanTest, ItemsShowingTheSamePictureHoldOneSurface) {
     make_folder(folder + "/two");
     model.folders.clear();
     model.folders.push_back(folder_entry(folder));
-    Menu menu = plain_menu();
+    ListedMenu menu = plain_menu();
     MenuCache cache;
     menu.behavior[0].iconsize = 8;
-    scan_folders(menu, "ALL");
+    scan_folders(menu, listing_of(menu), "ALL");
 
     // How many items of a kind there are, and how many distinct surfaces they hold.
     auto distinct = [&](int kind) {
         std::set<const SDL_Surface*> surfaces;
         std::size_t items = 0;
-        for (const ContentItem& item : menu.content) {
+        for (const ContentItem& item : listing_of(menu).content) {
             if (item.kind != kind || item.filename() == "own.png") continue;
             surfaces.insert(item.thumbnail.get());
             ++items;
@@ -493,12 +494,12 @@ TEST_F(FolderScanTest, ItemsShowingTheSamePictureHoldOneSurface) {
     menu.behavior[0].icontype = 1;
     menu.behavior[0].limits = {1, 0};
     menu.behavior[0].spacing = {40, 10};
-    render_menu_contents(menu, cache, model.frame.contents_changes);
+    render_menu_contents(menu, listing_of(menu), cache, model.frame.contents_changes);
     EXPECT_EQ(distinct(FT_Folder), (Count{4, 1}));
     EXPECT_EQ(find_item(menu, "one")->thumbnail->w, 8);
     EXPECT_EQ(distinct(FT_File), (Count{10000, 1}));
-    clear_menu(menu);  // each picture freed once, by its last holder
-    EXPECT_TRUE(menu.content.empty());
+    clear_menu(listing_of(menu));  // each picture freed once, by its last holder
+    EXPECT_TRUE(listing_of(menu).content.empty());
 }
 
 TEST_F(FolderScanTest, FoldersThatVanishOrAreNoFoldersAreSkippedSilently) {
@@ -513,9 +514,9 @@ TEST_F(FolderScanTest, FoldersThatVanishOrAreNoFoldersAreSkippedSilently) {
     fs::remove_all(top + "/swapped");
     write_file(top + "/swapped", "now a file");
 
-    Menu menu = plain_menu();
+    ListedMenu menu = plain_menu();
     testing::internal::CaptureStderr();
-    scan_folders(menu, "x");
+    scan_folders(menu, listing_of(menu), "x");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Scanning folders for applicable files:\n");
     EXPECT_EQ(item_names(menu), std::vector<std::string>{"k.x"});
 }
@@ -551,13 +552,13 @@ TEST_F(FolderScanTest, FoldersThatCannotBeReadOrEnteredAreLoggedAndPassedOver) {
     // Readable but not searchable: the names can be read, the folder can't be entered.
     fs::permissions(top + "/blind", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
-    Menu menu = plain_menu();
+    ListedMenu menu = plain_menu();
     std::string log;
     {
         Unprivileged user;
         if (!user.ok()) GTEST_SKIP() << "can't drop privileges";
         testing::internal::CaptureStderr();
-        scan_folders(menu, "x");
+        scan_folders(menu, listing_of(menu), "x");
         log = testing::internal::GetCapturedStderr();
     }
     fs::permissions(top + "/closed", fs::perms::owner_all);
@@ -582,9 +583,9 @@ TEST_F(FolderScanTest, SymbolicLinksAreFollowedAndDanglingOnesSkippedAfterTheirL
     Bookmark bookmark;
     bookmark.extensions = "x";
     bookmark.path = {top};
-    Menu menu = plain_menu();
+    ListedMenu menu = plain_menu();
     testing::internal::CaptureStderr();
-    scan_bookmark(menu, bookmark);
+    scan_bookmark(menu, listing_of(menu), bookmark);
     const std::string log = testing::internal::GetCapturedStderr();
 
     std::vector<std::string> expected = readdir_order_of(top, {"own.x", "flink.x"});
@@ -601,9 +602,9 @@ TEST_F(FolderScanTest, SymbolicLinksAreFollowedAndDanglingOnesSkippedAfterTheirL
 }
 
 // The paths and names of a listing, for comparing two listings whole.
-std::vector<std::string> listed_entries(const Menu& menu) {
+std::vector<std::string> listed_entries(const auto& menu) {
     std::vector<std::string> entries;
-    for (const ContentItem& item : menu.content)
+    for (const ContentItem& item : listing_of(menu).content)
         entries.push_back(std::to_string(item.kind) + " " + std::to_string(item.index) + " " + item.fullpath() + " | " +
                           item.filename());
     return entries;
@@ -620,16 +621,16 @@ TEST_F(FolderScanTest, ABookmarksFolderIsReadOnceAndListsAndLogsAsIfReadAnew) {
     bookmark.extensions = "x";
     bookmark.path = {top};
 
-    Menu once = plain_menu();
+    ListedMenu once = plain_menu();
     testing::internal::CaptureStderr();
-    scan_bookmark(once, bookmark);
+    scan_bookmark(once, listing_of(once), bookmark);
     const std::string log_once = testing::internal::GetCapturedStderr();
 
     model.folders.clear();
-    Menu anew = plain_menu();
+    ListedMenu anew = plain_menu();
     testing::internal::CaptureStderr();
     add_folder_tree(top);
-    scan_folders(anew, "x");
+    scan_folders(anew, listing_of(anew), "x");
     const std::string log_anew = testing::internal::GetCapturedStderr();
     EXPECT_EQ(listed_entries(once), listed_entries(anew));
     EXPECT_EQ(log_once, log_anew);
@@ -641,12 +642,12 @@ TEST_F(FolderScanTest, ABookmarksFolderIsReadOnceAndListsAndLogsAsIfReadAnew) {
     FolderReads reads(false);
     add_folder_tree(top, &reads);
     write_file(top + "/late.x", "");
-    Menu taken = plain_menu();
-    scan_folders(taken, "x", &reads);
+    ListedMenu taken = plain_menu();
+    scan_folders(taken, listing_of(taken), "x", &reads);
     EXPECT_EQ(find_item(taken, "late.x"), nullptr);
     EXPECT_EQ(listed_entries(taken), listed_entries(once));
-    Menu again = plain_menu();
-    scan_folders(again, "x", &reads);
+    ListedMenu again = plain_menu();
+    scan_folders(again, listing_of(again), "x", &reads);
     EXPECT_NE(find_item(again, "late.x"), nullptr);
 }
 
@@ -658,19 +659,19 @@ TEST_F(FolderScanTest, ScansThatKeepTheirReadsListOneFolderTwiceFromOneRead) {
     model.folders.clear();
     model.folders.push_back(folder_entry(folder));
     FolderReads reads(true);
-    Menu first = plain_menu();
+    ListedMenu first = plain_menu();
     testing::internal::CaptureStderr();
-    scan_folders(first, "ALL", &reads);
+    scan_folders(first, listing_of(first), "ALL", &reads);
     const std::string first_log = testing::internal::GetCapturedStderr();
     write_file(folder + "/late.gpe", "");
-    Menu second = plain_menu();
+    ListedMenu second = plain_menu();
     testing::internal::CaptureStderr();
-    scan_folders(second, "ALL", &reads);
+    scan_folders(second, listing_of(second), "ALL", &reads);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), first_log);
     EXPECT_EQ(listed_entries(second), listed_entries(first));
     EXPECT_EQ(find_item(second, "late.gpe"), nullptr);
-    Menu fresh = plain_menu();
-    scan_folders(fresh, "ALL");
+    ListedMenu fresh = plain_menu();
+    scan_folders(fresh, listing_of(fresh), "ALL");
     EXPECT_NE(find_item(fresh, "late.gpe"), nullptr);
 }
 
@@ -678,13 +679,13 @@ TEST_F(FolderScanTest, ScansThatKeepTheirReadsListOneFolderTwiceFromOneRead) {
 TEST_F(FolderScanTest, AFilesSizeIsReadWhenAskedFor) {
     const std::string folder = base / "s";
     write_file(folder + "/a.x", "abc");
-    const Menu menu = scan_one(folder, "x");
-    ASSERT_EQ(menu.content.size(), 1u);
-    EXPECT_EQ(item_size(menu.content[0]), 3);
+    const ListedMenu menu = scan_one(folder, "x");
+    ASSERT_EQ(listing_of(menu).content.size(), 1u);
+    EXPECT_EQ(item_size(listing_of(menu).content[0]), 3);
     write_file(folder + "/a.x", "abcdefghij");
-    EXPECT_EQ(item_size(menu.content[0]), 10);
+    EXPECT_EQ(item_size(listing_of(menu).content[0]), 10);
     fs::remove(folder + "/a.x");
-    EXPECT_EQ(item_size(menu.content[0]), -1);
+    EXPECT_EQ(item_size(listing_of(menu).content[0]), -1);
 }
 
 TEST_F(FolderScanTest, NamesWithBlanksQuotesNewlinesAndHighBytesAreKeptByteForByte) {
@@ -694,8 +695,8 @@ TEST_F(FolderScanTest, NamesWithBlanksQuotesNewlinesAndHighBytesAreKeptByteForBy
         write_file(folder + "/" + name + ".x", "text");
         save_padded_image(folder + "/" + name + ".png", 6);
     }
-    const Menu menu = scan_one(folder, "x");
-    ASSERT_EQ(menu.content.size(), std::size(names));
+    const ListedMenu menu = scan_one(folder, "x");
+    ASSERT_EQ(listing_of(menu).content.size(), std::size(names));
     for (const std::string& name : names) {
         const ContentItem* item = find_item(menu, name + ".x");
         ASSERT_NE(item, nullptr) << name;
@@ -730,7 +731,7 @@ TEST_F(FolderScanTest, PathsBeyondTheBuffersAreSkippedWithALogLine) {
     make_folder(folder + "/" + sub_too_long);
 
     testing::internal::CaptureStderr();
-    const Menu menu = scan_one(folder, "ALL");
+    const ListedMenu menu = scan_one(folder, "ALL");
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(find_item(menu, fits), nullptr);
     EXPECT_NE(find_item(menu, sub_fits), nullptr);
@@ -757,9 +758,9 @@ TEST_F(FolderScanTest, SizesBeyondThirtyTwoBitsShowTheLargestSizeNotAMarker) {
     const std::string folder = base / "big";
     write_file(folder + "/huge.x", "");
     fs::resize_file(folder + "/huge.x", 3ull << 30);  // sparse
-    const Menu menu = scan_one(folder, "x");
-    ASSERT_EQ(menu.content.size(), 1u);
-    EXPECT_EQ(item_size(menu.content[0]), INT_MAX);
+    const ListedMenu menu = scan_one(folder, "x");
+    ASSERT_EQ(listing_of(menu).content.size(), 1u);
+    EXPECT_EQ(item_size(listing_of(menu).content[0]), INT_MAX);
 }
 
 }  // namespace

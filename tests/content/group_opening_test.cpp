@@ -39,11 +39,9 @@ protected:
             Layer layer;
             layer.startposition = {i * 10, -100};
             layer.endposition = {i * 10, 100 + i};
-            layer.position = layer.startposition;
-            layer.target = {-1, -1};
             const int menus = i == kFileManagerLayer ? 2 : 1;
             for (int m = 0; m < menus; ++m) {
-                Menu menu = plain_menu();
+                ListedMenu menu = plain_menu();
                 menu.normal = make_font();
                 menu.selected = make_font();
                 menu.behavior[0].spacing = {100, 16};
@@ -51,13 +49,14 @@ protected:
                 layer.menu.push_back(std::move(menu));
             }
             model.skin.layers.push_back(std::move(layer));
+            place_of(model.skin.layers.back()).target = {-1, -1};
         }
         for (int i = 0; i < 4; ++i) {
             Floater floater;
             floater.startposition = {i, -50};
             floater.endposition = {i, 50 + i};
-            floater.target = {-1, -1};
             model.skin.floaters.push_back(std::move(floater));
+            place_of(model.skin.floaters.back()).target = {-1, -1};
         }
         group_menu().command.push_back(command("own"));
     }
@@ -79,57 +78,57 @@ protected:
         group.bookmark[1].command = {command("b1")};
         model.config.groups.push_back(std::move(group));
 
-        top_menu().content.resize(2);
-        top_menu().content[0].kind = FT_Command;
-        top_menu().content[0].set_filename("quit");
-        top_menu().content[1].kind = FT_Group;
-        top_menu().content[1].index = 0;
-        top_menu().content[1].set_filename("Games");
-        top_menu().selected_index = 1;
+        listing_of(top_menu()).content.resize(2);
+        listing_of(top_menu()).content[0].kind = FT_Command;
+        listing_of(top_menu()).content[0].set_filename("quit");
+        listing_of(top_menu()).content[1].kind = FT_Group;
+        listing_of(top_menu()).content[1].index = 0;
+        listing_of(top_menu()).content[1].set_filename("Games");
+        listing_of(top_menu()).selected_index = 1;
     }
 
     // An entry that stands in for an earlier listing.
-    static void put_stale_entry(Menu& menu) {
+    static void put_stale_entry(auto& menu) {
         ContentItem stale;
         stale.set_filename("stale");
-        menu.content.push_back(std::move(stale));
+        listing_of(menu).content.push_back(std::move(stale));
     }
 };
 
-std::vector<int> kinds(const Menu& menu) {
+std::vector<int> kinds(const auto& menu) {
     std::vector<int> result;
-    for (const ContentItem& item : menu.content) result.push_back(item.kind);
+    for (const ContentItem& item : listing_of(menu).content) result.push_back(item.kind);
     return result;
 }
 
 TEST_F(GroupOpeningTest, OpeningAGroupSelectsThePreferredBookmarkAndListsItsFiles) {
     add_games_group("third");
-    group_menu().selected_index = 1;
-    group_menu().scroll_y = -40;
-    bookmark_menu().selected_index = 3;
-    bookmark_menu().scroll_x = -8;
-    bookmark_menu().scroll_y = -16;
+    listing_of(group_menu()).selected_index = 1;
+    listing_of(group_menu()).scroll_y = -40;
+    listing_of(bookmark_menu()).selected_index = 3;
+    listing_of(bookmark_menu()).scroll_x = -8;
+    listing_of(bookmark_menu()).scroll_y = -16;
     put_stale_entry(bookmark_menu());
     model.folders.push_back(folder_entry("/stale"));
     model.shell.moving = false;
     model.shell.rebuild_context = false;
 
     testing::internal::CaptureStderr();
-    activate_group(top_menu().content[1]);
+    activate_group(listing_of(top_menu()).content[1]);
     const std::string log = testing::internal::GetCapturedStderr();
 
     // 2 Group commands + 1 own command, then the Bookmarks; the third Bookmark stands at 2 + 1 + 2.
     EXPECT_EQ(item_names(group_menu()), (std::vector<std::string>{"c0", "c1", "own", "first", "second", "third"}));
     EXPECT_EQ(kinds(group_menu()), (std::vector<int>{FT_GroupCommand, FT_GroupCommand, FT_MenuCommand,
                                                      FT_Bookmark, FT_Bookmark, FT_Bookmark}));
-    EXPECT_EQ(group_menu().content[5].index, 2) << "Bookmark entries count within the Group's Bookmarks";
-    EXPECT_EQ(group_menu().selected_index, 5);
-    EXPECT_EQ(group_menu().scroll_y, 0);
+    EXPECT_EQ(listing_of(group_menu()).content[5].index, 2) << "Bookmark entries count within the Group's Bookmarks";
+    EXPECT_EQ(listing_of(group_menu()).selected_index, 5);
+    EXPECT_EQ(listing_of(group_menu()).scroll_y, 0);
 
     EXPECT_EQ(item_names(bookmark_menu()), std::vector<std::string>{"t.x"});
-    EXPECT_EQ(bookmark_menu().selected_index, 0);
-    EXPECT_EQ(bookmark_menu().scroll_x, 0);
-    EXPECT_EQ(bookmark_menu().scroll_y, 0);
+    EXPECT_EQ(listing_of(bookmark_menu()).selected_index, 0);
+    EXPECT_EQ(listing_of(bookmark_menu()).scroll_x, 0);
+    EXPECT_EQ(listing_of(bookmark_menu()).scroll_y, 0);
     ASSERT_FALSE(model.folders.empty());
     EXPECT_EQ(model.folders[0].filename(), "third") << "the folder list was emptied first";
 
@@ -154,42 +153,44 @@ TEST_F(GroupOpeningTest, TheOpenedBookmarksDefaultThumbnailServesWhileItsGroupIs
     constexpr int kOwnDefaultWidth = 6;
     save_image(base / "second.png", kOwnDefaultWidth, kOwnDefaultWidth);
     model.config.groups[0].bookmark[1].defaultthumbnail = base / "second.png";
-    const auto width_of = [](const Menu& menu, const char* name) {
+    const auto width_of = [](const auto& menu, const char* name) {
         const ContentItem* item = find_item(menu, name);
         return item && item->thumbnail ? item->thumbnail->w : 0;
     };
 
     testing::internal::CaptureStderr();
-    activate_group(top_menu().content[1]);
+    activate_group(listing_of(top_menu()).content[1]);
     EXPECT_EQ(width_of(bookmark_menu(), "s.x"), kOwnDefaultWidth) << "the preferred Bookmark, opened with its Group";
-    group_menu().selected_index -= 1;  // the first Bookmark, which has none of its own
-    activate_bookmark(group_menu().content[static_cast<std::size_t>(group_menu().selected_index)]);
+    listing_of(group_menu()).selected_index -= 1;  // the first Bookmark, which has none of its own
+    activate_bookmark(
+        listing_of(group_menu()).content[static_cast<std::size_t>(listing_of(group_menu()).selected_index)]);
     EXPECT_EQ(width_of(bookmark_menu(), "f.x"), kDefaultIconWidth);
-    group_menu().selected_index += 1;
-    activate_bookmark(group_menu().content[static_cast<std::size_t>(group_menu().selected_index)]);
+    listing_of(group_menu()).selected_index += 1;
+    activate_bookmark(
+        listing_of(group_menu()).content[static_cast<std::size_t>(listing_of(group_menu()).selected_index)]);
     EXPECT_EQ(width_of(bookmark_menu(), "s.x"), kOwnDefaultWidth) << "the second Bookmark, opened again";
 
-    top_menu().selected_index = 0;
-    const Menu listing = scan_one(base / "second", "ALL");
+    listing_of(top_menu()).selected_index = 0;
+    const ListedMenu listing = scan_one(base / "second", "ALL");
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(width_of(listing, "s.x"), kDefaultIconWidth) << "listed with a command selected in the top layer";
 }
 
 TEST_F(GroupOpeningTest, OpeningAGroupSendsLayersAndFloatersToTheirPlaces) {
     add_games_group("first");
-    activate_group(top_menu().content[1]);
+    activate_group(listing_of(top_menu()).content[1]);
     for (int i = 0; i < 5; ++i) {
         const Layer& layer = model.skin.layers[static_cast<std::size_t>(i)];
         const bool away = i == kFileManagerLayer || i == kContextLayer;
         const Vector expected = away ? layer.startposition : layer.endposition;
-        EXPECT_EQ(layer.target.x, expected.x) << "layer " << i;
-        EXPECT_EQ(layer.target.y, expected.y) << "layer " << i;
-        EXPECT_EQ(layer.position.y, layer.startposition.y) << "layer " << i << " moves only with the frames";
+        EXPECT_EQ(place_of(layer).target.x, expected.x) << "layer " << i;
+        EXPECT_EQ(place_of(layer).target.y, expected.y) << "layer " << i;
+        EXPECT_EQ(place_of(layer).position.y, layer.startposition.y) << "layer " << i << " moves only with the frames";
     }
     for (std::size_t i = 0; i < model.skin.floaters.size(); ++i) {
         const Floater& floater = model.skin.floaters[i];
-        EXPECT_EQ(floater.target.x, floater.endposition.x) << "floater " << i;
-        EXPECT_EQ(floater.target.y, floater.endposition.y) << "floater " << i;
+        EXPECT_EQ(place_of(floater).target.x, floater.endposition.x) << "floater " << i;
+        EXPECT_EQ(place_of(floater).target.y, floater.endposition.y) << "floater " << i;
     }
 }
 
@@ -224,36 +225,36 @@ TEST_F(GroupOpeningTest, ThePreferredNameSelectsTheFirstMatchOrTheFirstBookmark)
         }
         model.config.groups.push_back(std::move(group));
         open_group(0, -1);
-        EXPECT_EQ(group_menu().selected_index, c.selected);
+        EXPECT_EQ(listing_of(group_menu()).selected_index, c.selected);
         EXPECT_EQ(item_names(bookmark_menu()), std::vector<std::string>{c.listed});
     }
 }
 
 TEST_F(GroupOpeningTest, AGivenBookmarkLeavesTheGroupLayersSelectionAlone) {
     add_games_group("third");
-    group_menu().selected_index = 4;
+    listing_of(group_menu()).selected_index = 4;
     model.shell.current_layer = kGroupLayer;
     open_group(0, 1);
-    EXPECT_EQ(group_menu().selected_index, 4);
+    EXPECT_EQ(listing_of(group_menu()).selected_index, 4);
     EXPECT_EQ(item_names(bookmark_menu()), (std::vector<std::string>{"b1", "s.x"}));
     EXPECT_EQ(kinds(bookmark_menu()), (std::vector<int>{FT_ContentCommand, FT_File}));
 }
 
 TEST_F(GroupOpeningTest, ActivatingABookmarkListsTheOneSelectedInTheGroupLayer) {
     add_games_group("third");
-    activate_group(top_menu().content[1]);
-    group_menu().selected_index = 4;  // the entry of Bookmark 1, "second"
-    bookmark_menu().selected_index = 1;
-    bookmark_menu().scroll_y = -30;
+    activate_group(listing_of(top_menu()).content[1]);
+    listing_of(group_menu()).selected_index = 4;  // the entry of Bookmark 1, "second"
+    listing_of(bookmark_menu()).selected_index = 1;
+    listing_of(bookmark_menu()).scroll_y = -30;
     model.shell.current_layer = kGroupLayer;
     model.shell.moving = false;
     model.shell.rebuild_context = false;
 
-    activate_bookmark(group_menu().content[4]);
+    activate_bookmark(listing_of(group_menu()).content[4]);
     EXPECT_EQ(item_names(bookmark_menu()), (std::vector<std::string>{"b1", "s.x"}));
-    EXPECT_EQ(group_menu().selected_index, 4);
-    EXPECT_EQ(bookmark_menu().selected_index, 0);
-    EXPECT_EQ(bookmark_menu().scroll_y, 0);
+    EXPECT_EQ(listing_of(group_menu()).selected_index, 4);
+    EXPECT_EQ(listing_of(bookmark_menu()).selected_index, 0);
+    EXPECT_EQ(listing_of(bookmark_menu()).scroll_y, 0);
     EXPECT_EQ(model.shell.current_layer, kBookmarkLayer);
     EXPECT_TRUE(model.shell.moving);
     EXPECT_TRUE(model.shell.rebuild_context);
@@ -279,8 +280,8 @@ TEST_F(GroupOpeningTest, TheCurrentLayerDecidesWhichMenusAreRendered) {
         open_group(0, -1);
         const std::string log = testing::internal::GetCapturedStderr();
         SCOPED_TRACE("current layer " + std::to_string(c.layer));
-        EXPECT_FALSE(group_menu().content.empty()) << "filled whatever is rendered";
-        EXPECT_FALSE(bookmark_menu().content.empty());
+        EXPECT_FALSE(listing_of(group_menu()).content.empty()) << "filled whatever is rendered";
+        EXPECT_FALSE(listing_of(bookmark_menu()).content.empty());
         EXPECT_EQ(!cache_of(group_menu()).rendered.empty(), c.group_and_bookmark);
         EXPECT_EQ(!cache_of(bookmark_menu()).rendered.empty(), c.group_and_bookmark);
         EXPECT_EQ(!cache_of(top_menu()).rendered.empty(), c.top);
@@ -298,8 +299,8 @@ TEST_F(GroupOpeningTest, AGroupWithoutBookmarksListsItsCommandsAndSelectsWithinT
     open_group(0, -1);
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(item_names(group_menu()), (std::vector<std::string>{"c0", "c1", "own"}));
-    EXPECT_EQ(group_menu().selected_index, 2) << "the place of a Bookmark lies beyond the list";
-    EXPECT_TRUE(bookmark_menu().content.empty());
+    EXPECT_EQ(listing_of(group_menu()).selected_index, 2) << "the place of a Bookmark lies beyond the list";
+    EXPECT_TRUE(listing_of(bookmark_menu()).content.empty());
     EXPECT_EQ(log.find("Scanning folders"), std::string::npos) << "nothing is scanned";
 }
 
@@ -332,17 +333,17 @@ TEST_F(GroupOpeningTest, PositionsThatNameNothingAreLoggedAndChangeNothing) {
     nowhere.index = 9;
     testing::internal::CaptureStderr();
     activate_group(nowhere);
-    top_menu().selected_index = 5;
+    listing_of(top_menu()).selected_index = 5;
     activate_bookmark(nowhere);
-    top_menu().selected_index = 1;
-    group_menu().selected_index = 0;
-    group_menu().content[0].index = 8;  // the selection names Bookmark 8, which the Group lacks
-    activate_bookmark(group_menu().content[0]);
+    listing_of(top_menu()).selected_index = 1;
+    listing_of(group_menu()).selected_index = 0;
+    listing_of(group_menu()).content[0].index = 8;  // the selection names Bookmark 8, which the Group lacks
+    activate_bookmark(listing_of(group_menu()).content[0]);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(model.shell.current_layer, kGroupLayer);
     EXPECT_FALSE(model.shell.moving);
     EXPECT_EQ(item_names(group_menu()), std::vector<std::string>{"stale"});
-    EXPECT_EQ(model.skin.layers[kGroupLayer].target.x, -1) << "no layer was sent anywhere";
+    EXPECT_EQ(place_of(model.skin.layers[kGroupLayer]).target.x, -1) << "no layer was sent anywhere";
 }
 
 }  // namespace

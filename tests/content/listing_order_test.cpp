@@ -111,9 +111,9 @@ TEST_F(ListingOrderTest, ByNameEveryListingIsSortedWithoutNoneItIsTheFoldersOrde
         model.config.sort = order;
         model.folders.clear();
         model.folders.push_back(folder_entry(folder));
-        Menu menu = plain_menu();
+        ListedMenu menu = plain_menu();
         testing::internal::CaptureStderr();
-        scan_folders(menu, filter);
+        scan_folders(menu, listing_of(menu), filter);
         testing::internal::GetCapturedStderr();
         return item_names(menu);
     };
@@ -140,14 +140,14 @@ TEST_F(ListingOrderTest, ByNameEachFolderOfABookmarkIsSortedWithinItsOwnRun) {
     Bookmark bookmark;
     bookmark.extensions = "ALL";
     bookmark.path = {top};
-    Menu menu = plain_menu();
+    ListedMenu menu = plain_menu();
     ContentItem command;  // a Bookmark's command, before the listing
     command.kind = FT_ContentCommand;
     command.set_filename("zz command");
-    menu.content.push_back(command);
+    listing_of(menu).content.push_back(command);
     model.folders.clear();
     testing::internal::CaptureStderr();
-    scan_bookmark(menu, bookmark);
+    scan_bookmark(menu, listing_of(menu), bookmark);
     testing::internal::GetCapturedStderr();
 
     std::vector<std::string> names{"zz command", "..", ".", "s1", "s2", "z.txt"};
@@ -169,7 +169,7 @@ TEST_F(ListingOrderTest, ByNameEachFolderOfABookmarkIsSortedWithinItsOwnRun) {
     }
     std::vector<std::string> got_paths;
     std::vector<int> got_indexes;
-    for (const ContentItem& item : menu.content) {
+    for (const ContentItem& item : listing_of(menu).content) {
         got_paths.push_back(item.kind == FT_ContentCommand ? "none" : item.fullpath().str());
         got_indexes.push_back(item.index);
     }

@@ -71,45 +71,61 @@ TEST_F(MenuContentsTest, AddersAppendInOrderWithKindIndexAndLog) {
     music.name = "Music";
     music.command = {command("Shuffle")};
     group.bookmark = {roms, music};
-    Menu source;
+    ListedMenu source;
     source.context = {command("Copy"), command("Delete")};
 
     struct Case {
         const char* name;
-        std::function<void(Menu&)> add;
+        std::function<void(ListedMenu&)> add;
         std::vector<std::string> filenames;
         int kind;
         std::string log;
     };
     const std::string noicon = "*** ERROR: NOICON failed to load\n";
     const Case cases[] = {
-        {"group commands", [&](Menu& m) { add_group_commands(m, group); }, {"Setup", "Help"}, FT_GroupCommand,
+        {"group commands",
+         [&](ListedMenu& m) { add_group_commands(listing_of(m), group); },
+         {"Setup", "Help"},
+         FT_GroupCommand,
          noicon + noicon},
         {"menu commands",
-         [&](Menu& m) {
+         [&](ListedMenu& m) {
              m.command = {command("A"), command("B")};
-             add_menu_commands(m);
+             add_menu_commands(listing_of(m), m);
          },
-         {"A", "B"}, FT_MenuCommand,
+         {"A", "B"},
+         FT_MenuCommand,
          "*** ADDING COMMAND: A\n" + noicon + "*** ADDING COMMAND: B\n" + noicon},
-        {"group bookmarks", [&](Menu& m) { add_group_bookmarks(m, group); }, {"Roms", "Music"}, FT_Bookmark,
+        {"group bookmarks",
+         [&](ListedMenu& m) { add_group_bookmarks(listing_of(m), group); },
+         {"Roms", "Music"},
+         FT_Bookmark,
          "*** This group has 2 bookmarks in it.\n*** ERROR:  failed to load\n*** ERROR:  failed to load\n"},
-        {"no bookmarks", [&](Menu& m) { add_group_bookmarks(m, Group{}); }, {}, FT_Bookmark,
+        {"no bookmarks",
+         [&](ListedMenu& m) { add_group_bookmarks(listing_of(m), Group{}); },
+         {},
+         FT_Bookmark,
          "*** This group has 0 bookmarks in it.\n"},
-        {"bookmark commands", [&](Menu& m) { add_bookmark_commands(m, music); }, {"Shuffle"}, FT_ContentCommand,
+        {"bookmark commands",
+         [&](ListedMenu& m) { add_bookmark_commands(listing_of(m), music); },
+         {"Shuffle"},
+         FT_ContentCommand,
          noicon},
-        {"context commands", [&](Menu& m) { add_context_commands(m, source); }, {"Copy", "Delete"},
-         FT_ContextCommand, "*** ADDING COMMAND: Copy\n" + noicon + "*** ADDING COMMAND: Delete\n" + noicon},
+        {"context commands",
+         [&](ListedMenu& m) { add_context_commands(listing_of(m), source); },
+         {"Copy", "Delete"},
+         FT_ContextCommand,
+         "*** ADDING COMMAND: Copy\n" + noicon + "*** ADDING COMMAND: Delete\n" + noicon},
     };
     for (const Case& c : cases) {
-        Menu menu;
-        menu.content.push_back(ContentItem{});  // an entry already there stays first
+        ListedMenu menu;
+        listing_of(menu).content.push_back(ContentItem{});  // an entry already there stays first
         testing::internal::CaptureStderr();
         c.add(menu);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.log) << c.name;
-        ASSERT_EQ(menu.content.size(), c.filenames.size() + 1) << c.name;
+        ASSERT_EQ(listing_of(menu).content.size(), c.filenames.size() + 1) << c.name;
         for (std::size_t i = 0; i < c.filenames.size(); ++i) {
-            const ContentItem& item = menu.content[i + 1];
+            const ContentItem& item = listing_of(menu).content[i + 1];
             EXPECT_EQ(item.filename(), c.filenames[i]) << c.name;
             EXPECT_EQ(item.kind, c.kind) << c.name;
             EXPECT_EQ(item.index, static_cast<int>(i)) << c.name;
@@ -124,33 +140,33 @@ TEST_F(MenuContentsTest, IndexesCountWithinTheirOwnSourceList) {
     group.bookmark.resize(2);
     group.bookmark[0].name = "Roms";
     group.bookmark[1].name = "Music";
-    Menu menu;
+    ListedMenu menu;
     testing::internal::CaptureStderr();
-    add_group_commands(menu, group);
-    add_group_bookmarks(menu, group);
+    add_group_commands(listing_of(menu), group);
+    add_group_bookmarks(listing_of(menu), group);
     testing::internal::GetCapturedStderr();
-    ASSERT_EQ(menu.content.size(), 4u);
-    EXPECT_EQ(menu.content[2].kind, FT_Bookmark);
-    EXPECT_EQ(menu.content[2].index, 0) << "the first bookmark, though two commands stand before it";
-    EXPECT_EQ(menu.content[3].index, 1);
+    ASSERT_EQ(listing_of(menu).content.size(), 4u);
+    EXPECT_EQ(listing_of(menu).content[2].kind, FT_Bookmark);
+    EXPECT_EQ(listing_of(menu).content[2].index, 0) << "the first bookmark, though two commands stand before it";
+    EXPECT_EQ(listing_of(menu).content[3].index, 1);
 }
 
 TEST_F(MenuContentsTest, ClearMenuLogsEveryReleaseAndKeepsTheRest) {
     save_image(base / "icons/a.png", 4, 4);
-    Menu menu;
+    ListedMenu menu;
     menu.command = {command("Own")};
     menu.context = {command("Ctx")};
-    menu.selected_index = 2;
-    menu.scroll_x = -10;
-    menu.scroll_y = -48;
+    listing_of(menu).selected_index = 2;
+    listing_of(menu).scroll_x = -10;
+    listing_of(menu).scroll_y = -48;
     Group group;
     group.command = {command("One", "$BASE$/icons/a.png"), command("Two"), command("Three", "$BASE$/icons/a.png")};
     testing::internal::CaptureStderr();
-    add_group_commands(menu, group);
+    add_group_commands(listing_of(menu), group);
     testing::internal::GetCapturedStderr();
 
     testing::internal::CaptureStderr();
-    clear_menu(menu);
+    clear_menu(listing_of(menu));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               " *** CLEARING MENU CONTENTS...\n"
               "Freeing: thismenu.content[0].filename = One.....free\n"
@@ -162,15 +178,15 @@ TEST_F(MenuContentsTest, ClearMenuLogsEveryReleaseAndKeepsTheRest) {
               "Freeing: thismenu.content[2].fullpath = none.....free\n"
               "Freeing: thismenu.content[2].thumbnail.....free\n"
               " *** ...SUCCESS\n");
-    EXPECT_TRUE(menu.content.empty());
-    EXPECT_EQ(menu.selected_index, 2);
-    EXPECT_EQ(menu.scroll_x, -10);
-    EXPECT_EQ(menu.scroll_y, -48);
+    EXPECT_TRUE(listing_of(menu).content.empty());
+    EXPECT_EQ(listing_of(menu).selected_index, 2);
+    EXPECT_EQ(listing_of(menu).scroll_x, -10);
+    EXPECT_EQ(listing_of(menu).scroll_y, -48);
     EXPECT_EQ(menu.command.size(), 1u);
     EXPECT_EQ(menu.context.size(), 1u);
 
     testing::internal::CaptureStderr();
-    clear_menu(menu);
+    clear_menu(listing_of(menu));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), " *** CLEARING MENU CONTENTS...\n *** ...SUCCESS\n");
 }
 

@@ -19,8 +19,8 @@ constexpr int kPanes = kFileManagerLayer;
 
 // View mode 0 a list of one column, 16 pixels a row, four rows in the window; mode 1 a grid of
 // four columns of 40 by 40, two rows in the window.
-Menu two_mode_menu() {
-    Menu menu;
+ListedMenu two_mode_menu() {
+    ListedMenu menu;
     Behavior list;
     list.spacing = {100, 16};
     list.limits = {1, 0};
@@ -90,17 +90,17 @@ TEST_F(MenuRefreshTest, ARefilledMenuShowsItsSelectionInsideItsWindow) {
         fs::remove_all(base / "many");
         const std::string folder = folder_of_files("many", 20);
         Menu& pane = menu(kPanes);
-        pane.defaultbehavior = c.mode_before;
+        listing_of(pane).view_mode = c.mode_before;
         quiet([&] { open_folder(0, folder); });
-        ASSERT_EQ(pane.content.size(), 22u);
-        pane.selected_index = c.selected < 0 ? 21 : c.selected;
-        pane.scroll_y = c.scroll_y;
+        ASSERT_EQ(listing_of(pane).content.size(), 22u);
+        listing_of(pane).selected_index = c.selected < 0 ? 21 : c.selected;
+        listing_of(pane).scroll_y = c.scroll_y;
         ASSERT_TRUE(selection_in_view(pane)) << "the case starts from what the user saw";
 
         for (int i = c.files_after; i < 20; ++i) fs::remove(folder + "/f" + (i < 10 ? "0" : "") + std::to_string(i));
-        pane.defaultbehavior = c.mode_after;
+        listing_of(pane).view_mode = c.mode_after;
         quiet([] { refresh_menu(kPanes, 0); });
-        EXPECT_EQ(pane.content.size(), static_cast<std::size_t>(c.files_after + 2));
+        EXPECT_EQ(listing_of(pane).content.size(), static_cast<std::size_t>(c.files_after + 2));
         EXPECT_TRUE(selection_in_view(pane));
     }
 }
@@ -115,31 +115,31 @@ TEST_F(MenuRefreshTest, APaneIsListedOnItsOwnFolderWithItsSelectionOnTheSameName
     const std::vector<std::string> names_before = item_names(menu(kPanes, 0));
     const auto at = std::find(names_before.begin(), names_before.end(), "f01");
     ASSERT_NE(at, names_before.end());
-    menu(kPanes, 0).selected_index = static_cast<int>(at - names_before.begin());
+    listing_of(menu(kPanes, 0)).selected_index = static_cast<int>(at - names_before.begin());
 
     // A new file may come anywhere in directory order; the selection follows f01.
     for (const char* name : {"new0", "new1", "new2", "new3"}) write_file(a + "/" + name, "");
     quiet([] { refresh_menu(kPanes, 0); });
     const Menu& pane = menu(kPanes, 0);
     EXPECT_EQ(item_names(pane), readdir_order(a)) << "pane 0 lists its own folder, not pane 1's";
-    ASSERT_NE(selected_item(pane), nullptr);
-    EXPECT_EQ(selected_item(pane)->filename(), "f01");
+    ASSERT_NE(selected_item(listing_of(pane)), nullptr);
+    EXPECT_EQ(selected_item(listing_of(pane))->filename(), "f01");
     ASSERT_EQ(model.folders.size(), 1u);
     EXPECT_EQ(model.folders[0].filename(), "b") << "the folder list stays the one pane 1 opened";
 
     // The selected entry is gone: the selection stays at its place, inside the list.
-    menu(kPanes, 0).selected_index = static_cast<int>(pane.content.size()) - 1;
-    const std::string last = selected_item(pane)->filename();
+    listing_of(menu(kPanes, 0)).selected_index = static_cast<int>(listing_of(pane).content.size()) - 1;
+    const std::string last = selected_item(listing_of(pane))->filename();
     fs::remove(a + "/" + last);
     quiet([] { refresh_menu(kPanes, 0); });
-    EXPECT_EQ(pane.selected_index, static_cast<int>(pane.content.size()) - 1);
+    EXPECT_EQ(listing_of(pane).selected_index, static_cast<int>(listing_of(pane).content.size()) - 1);
 
     // Renamed: the selection goes with the new name.
     const std::string kept = fs::exists(a + "/f00") ? "f00" : "f01";
     fs::rename(a + "/" + kept, a + "/renamed");
     quiet([] { refresh_menu_selecting(kPanes, 0, "renamed"); });
-    ASSERT_NE(selected_item(pane), nullptr);
-    EXPECT_EQ(selected_item(pane)->filename(), "renamed");
+    ASSERT_NE(selected_item(listing_of(pane)), nullptr);
+    EXPECT_EQ(selected_item(listing_of(pane))->filename(), "renamed");
 }
 
 TEST_F(MenuRefreshTest, PanesThatListAChangedFolderAreListedAgain) {
@@ -183,10 +183,10 @@ TEST_F(MenuRefreshTest, ABookmarkListingIsListedAgainOnTheBookmarkItLists) {
     ASSERT_NE(find_item(menu(kBookmarkLayer), "B.x"), nullptr);
     for (int layer : {kBookmarkLayer, kGroupLayer, kTopLayer}) {
         SCOPED_TRACE(layer);
-        menu(kGroupLayer).selected_index = 0;  // on A
+        listing_of(menu(kGroupLayer)).selected_index = 0;  // on A
         quiet([&] { refresh_menu(layer, 0); });
         EXPECT_EQ(item_names(menu(kBookmarkLayer)), std::vector<std::string>{"B.x"});
-        EXPECT_EQ(menu(kGroupLayer).selected_index, 0) << "the group layer's selection stays";
+        EXPECT_EQ(listing_of(menu(kGroupLayer)).selected_index, 0) << "the group layer's selection stays";
         EXPECT_EQ(model.listed.bookmark, 1);
     }
 }

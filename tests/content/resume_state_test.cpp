@@ -79,19 +79,19 @@ protected:
     // As a front-end started anew finds the model, before it resumes.
     void fresh_start() {
         for (Layer& layer : model.skin.layers) {
-            layer.position = layer.startposition;
-            layer.target = layer.endposition;
-            layer.current_menu = 0;
+            place_of(layer).position = layer.startposition;
+            place_of(layer).target = layer.endposition;
+            place_of(layer).current_menu = 0;
             for (Menu& menu : layer.menu) {
-                clear_menu(menu);
-                menu.selected_index = 0;
-                menu.scroll_x = menu.scroll_y = 0;
-                menu.defaultbehavior = 0;
+                clear_menu(listing_of(menu));
+                listing_of(menu).selected_index = 0;
+                listing_of(menu).scroll_x = listing_of(menu).scroll_y = 0;
+                listing_of(menu).view_mode = 0;
             }
         }
         for (Floater& floater : model.skin.floaters) {
-            floater.position = floater.startposition;
-            floater.target = floater.endposition;
+            place_of(floater).position = floater.startposition;
+            place_of(floater).target = floater.endposition;
         }
         model.listed = Listed{};
         model.folders.clear();
@@ -107,14 +107,14 @@ protected:
         if (bookmark >= 0) open_group(0, bookmark);
     }
 
-    static void select_named(Menu& m, const std::string& name) {
-        for (std::size_t i = 0; i < m.content.size(); ++i)
-            if (m.content[i].filename() == name) m.selected_index = static_cast<int>(i);
-        ASSERT_EQ(selected_item(m)->filename(), name);
+    static void select_named(auto& m, const std::string& name) {
+        for (std::size_t i = 0; i < listing_of(m).content.size(); ++i)
+            if (listing_of(m).content[i].filename() == name) listing_of(m).selected_index = static_cast<int>(i);
+        ASSERT_EQ(selected_item(listing_of(m))->filename(), name);
     }
 
     static std::string selected_name(int layer, int index = 0) {
-        const ContentItem* item = selected_item(menu(layer, index));
+        const ContentItem* item = selected_item(listing_of(menu(layer, index)));
         return item ? item->filename().str() : "(none)";
     }
 
@@ -129,8 +129,8 @@ protected:
 
 TEST_F(ResumeTest, ABookmarkListingComesBackWithItsFileViewModesAndPlaces) {
     open_games();
-    menu(kBookmarkLayer).defaultbehavior = 1;
-    menu(kTopLayer).defaultbehavior = 1;
+    listing_of(menu(kBookmarkLayer)).view_mode = 1;
+    listing_of(menu(kTopLayer)).view_mode = 1;
     select_named(menu(kBookmarkLayer), "b.gpe");
 
     const std::string log = launch_and_come_back();
@@ -141,15 +141,15 @@ TEST_F(ResumeTest, ABookmarkListingComesBackWithItsFileViewModesAndPlaces) {
     EXPECT_EQ(model.listed.bookmark, 0);
     EXPECT_EQ(selected_name(kBookmarkLayer), "b.gpe");
     EXPECT_EQ(selected_name(kTopLayer), "Games");
-    EXPECT_EQ(menu(kBookmarkLayer).defaultbehavior, 1);
-    EXPECT_EQ(menu(kTopLayer).defaultbehavior, 1);
+    EXPECT_EQ(listing_of(menu(kBookmarkLayer)).view_mode, 1);
+    EXPECT_EQ(listing_of(menu(kTopLayer)).view_mode, 1);
     EXPECT_FALSE(model.shell.moving);
     for (int l = 0; l < 5; ++l) {
         const bool shown = l != kFileManagerLayer && l != kContextLayer;
-        EXPECT_EQ(layer(l).position.y, shown ? 240 : 0) << "layer " << l;
-        EXPECT_EQ(layer(l).target.y, layer(l).position.y) << "layer " << l;
+        EXPECT_EQ(place_of(layer(l)).position.y, shown ? 240 : 0) << "layer " << l;
+        EXPECT_EQ(place_of(layer(l)).target.y, place_of(layer(l)).position.y) << "layer " << l;
     }
-    EXPECT_EQ(model.skin.floaters[0].position.x, 5);
+    EXPECT_EQ(place_of(model.skin.floaters[0]).position.x, 5);
 }
 
 TEST_F(ResumeTest, BothPanesOfTheFileManagerComeBackWithTheirFoldersAndSelections) {
@@ -157,20 +157,20 @@ TEST_F(ResumeTest, BothPanesOfTheFileManagerComeBackWithTheirFoldersAndSelection
     select_named(menu(kFileManagerLayer, 0), "c.gpe");
     open_folder(1, base / "apps");
     select_named(menu(kFileManagerLayer, 1), "y.sh");
-    layer(kFileManagerLayer).current_menu = 1;
+    place_of(layer(kFileManagerLayer)).current_menu = 1;
 
     const std::string log = launch_and_come_back();
     EXPECT_EQ(log, "*** RESUMED: the file manager on \"" + base / "games" + "\" and \"" + base / "apps" +
                        "\" at \"y.sh\", pane 1\n");
     EXPECT_EQ(model.shell.current_layer, kFileManagerLayer);
-    EXPECT_EQ(layer(kFileManagerLayer).current_menu, 1);
+    EXPECT_EQ(place_of(layer(kFileManagerLayer)).current_menu, 1);
     EXPECT_EQ(selected_name(kFileManagerLayer, 0), "c.gpe");
     EXPECT_EQ(selected_name(kFileManagerLayer, 1), "y.sh");
     // The folder list is the current pane's, as after opening it.
     ASSERT_EQ(model.folders.size(), 1u);
     EXPECT_EQ(model.folders[0].filename(), "apps");
-    EXPECT_EQ(layer(kFileManagerLayer).position.y, 240);
-    EXPECT_EQ(layer(kGroupLayer).position.y, 0);
+    EXPECT_EQ(place_of(layer(kFileManagerLayer)).position.y, 240);
+    EXPECT_EQ(place_of(layer(kGroupLayer)).position.y, 0);
 }
 
 TEST_F(ResumeTest, AStateThatNoLongerFitsFallsBackToTheNearestThingThatExists) {
@@ -362,7 +362,7 @@ TEST_F(ResumeTest, TheRecentListKeepsTheLastTwentyNewestFirstWithoutRepeats) {
 
 TEST_F(ResumeTest, ARecentEntryLaunchesWithTheBookmarkItCameFromAndGoneFilesAreLeftOut) {
     open_games(1);
-    const LaunchOrigin origin = origin_of(*selected_item(menu(kBookmarkLayer)), kBookmarkLayer);
+    const LaunchOrigin origin = origin_of(*selected_item(listing_of(menu(kBookmarkLayer))), kBookmarkLayer);
     EXPECT_EQ(origin.bookmark_name, "Other");
     remember_launch(base / "games/a.gpe", origin);
     remember_launch(base / "games/b.gpe", origin);
@@ -374,18 +374,18 @@ TEST_F(ResumeTest, ARecentEntryLaunchesWithTheBookmarkItCameFromAndGoneFilesAreL
     recent.index = 1;
     activate_group(recent);
     Menu& listing = menu(kBookmarkLayer);
-    ASSERT_EQ(listing.content.size(), 2u);
-    EXPECT_EQ(listing.content[0].filename(), "x.sh");
-    EXPECT_EQ(listing.content[1].filename(), "a.gpe");
-    EXPECT_EQ(listing.content[1].fullpath(), base / "games");
+    ASSERT_EQ(listing_of(listing).content.size(), 2u);
+    EXPECT_EQ(listing_of(listing).content[0].filename(), "x.sh");
+    EXPECT_EQ(listing_of(listing).content[1].filename(), "a.gpe");
+    EXPECT_EQ(listing_of(listing).content[1].fullpath(), base / "games");
 
     // The game goes with the Action of the Bookmark it was launched from, the script with the global one.
-    const LaunchOrigin from = origin_of(listing.content[1], kBookmarkLayer);
+    const LaunchOrigin from = origin_of(listing_of(listing).content[1], kBookmarkLayer);
     EXPECT_EQ(from.bookmark_name, "Other");
     const Bookmark* bookmark = origin_bookmark(from);
     ASSERT_NE(bookmark, nullptr);
     EXPECT_EQ(choose_action(std::string("gpe"), bookmark), &bookmark->action[0]);
-    EXPECT_EQ(origin_bookmark(origin_of(listing.content[0], kBookmarkLayer)), nullptr);
+    EXPECT_EQ(origin_bookmark(origin_of(listing_of(listing).content[0], kBookmarkLayer)), nullptr);
     // A Bookmark that is gone gives none: only the global Actions apply.
     model.config.groups[0].bookmark[1].name = "Renamed";
     EXPECT_EQ(origin_bookmark(from), nullptr);
@@ -406,16 +406,16 @@ TEST_F(ResumeTest, TheFavouriteCommandAddsAndRemovesAndTheFavouritesAreListedByN
     favourites.kind = FT_Group;
     favourites.index = 2;
     activate_group(favourites);
-    ASSERT_EQ(menu(kBookmarkLayer).content.size(), 2u);
-    EXPECT_EQ(menu(kBookmarkLayer).content[0].filename(), "a.gpe");
-    EXPECT_EQ(menu(kBookmarkLayer).content[1].filename(), "c.gpe");
+    ASSERT_EQ(listing_of(menu(kBookmarkLayer)).content.size(), 2u);
+    EXPECT_EQ(listing_of(menu(kBookmarkLayer)).content[0].filename(), "a.gpe");
+    EXPECT_EQ(listing_of(menu(kBookmarkLayer)).content[1].filename(), "c.gpe");
 
     // Removed from the favourites listing itself, which shows the change at once.
     select_named(menu(kBookmarkLayer), "c.gpe");
     EXPECT_NE(capture_logs([] { toggle_favourite(kBookmarkLayer, 0); }).err.find("*** FAVOURITE REMOVED: "),
               std::string::npos);
-    ASSERT_EQ(menu(kBookmarkLayer).content.size(), 1u);
-    EXPECT_EQ(menu(kBookmarkLayer).content[0].filename(), "a.gpe");
+    ASSERT_EQ(listing_of(menu(kBookmarkLayer)).content.size(), 1u);
+    EXPECT_EQ(listing_of(menu(kBookmarkLayer)).content[0].filename(), "a.gpe");
     EXPECT_EQ(read_played(PlayedKind::Favourites).size(), 1u);
 }
 

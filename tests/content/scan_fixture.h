@@ -48,14 +48,14 @@ inline std::vector<std::string> readdir_order_of(const std::string& path, const 
     return names;
 }
 
-inline std::vector<std::string> item_names(const Menu& menu) {
+inline std::vector<std::string> item_names(const auto& menu) {
     std::vector<std::string> names;
-    for (const ContentItem& item : menu.content) names.push_back(item.filename());
+    for (const ContentItem& item : listing_of(menu).content) names.push_back(item.filename());
     return names;
 }
 
-inline const ContentItem* find_item(const Menu& menu, const std::string& name) {
-    for (const ContentItem& item : menu.content)
+inline const ContentItem* find_item(const auto& menu, const std::string& name) {
+    for (const ContentItem& item : listing_of(menu).content)
         if (item.filename() == name) return &item;
     return nullptr;
 }
@@ -86,44 +86,47 @@ inline void add_group_of_bookmarks(const std::string& base, const std::vector<st
 }
 
 // A Menu with one Behavior that leaves icons as they are.
-inline Menu plain_menu() {
-    Menu menu;
+inline ListedMenu plain_menu() {
+    ListedMenu menu;
     menu.behavior.emplace_back();
     return menu;
 }
 
 // Lists exactly one folder into a fresh plain Menu.
-inline Menu scan_one(const std::string& path, const std::string& filter) {
+inline ListedMenu scan_one(const std::string& path, const std::string& filter) {
     model.folders.clear();
     model.folders.push_back(folder_entry(path));
-    Menu menu = plain_menu();
-    scan_folders(menu, filter);
+    ListedMenu menu = plain_menu();
+    scan_folders(menu, listing_of(menu), filter);
     return menu;
 }
 
 // Whether the selected cell lies whole inside the window and the scroll offsets inside the grid.
-inline testing::AssertionResult selection_in_view(const Menu& menu) {
-    const int count = static_cast<int>(menu.content.size());
+inline testing::AssertionResult selection_in_view(const auto& menu) {
+    const int count = static_cast<int>(listing_of(menu).content.size());
     if (count == 0) {
-        if (menu.selected_index == 0 && menu.scroll_x == 0 && menu.scroll_y == 0) return testing::AssertionSuccess();
-        return testing::AssertionFailure() << "an empty menu keeps selection " << menu.selected_index << " scroll "
-                                           << menu.scroll_x << "," << menu.scroll_y;
+        if (listing_of(menu).selected_index == 0 && listing_of(menu).scroll_x == 0 && listing_of(menu).scroll_y == 0)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure()
+               << "an empty menu keeps selection " << listing_of(menu).selected_index << " scroll "
+               << listing_of(menu).scroll_x << "," << listing_of(menu).scroll_y;
     }
-    if (menu.selected_index < 0 || menu.selected_index >= count)
-        return testing::AssertionFailure() << "selection " << menu.selected_index << " of " << count << " items";
-    const Behavior& b = current_behavior(menu);
-    const Grid grid = menu_grid(menu);
-    const GridCell cell = grid_cell(grid, menu.selected_index);
-    const int x = cell.column * b.spacing.x + menu.scroll_x;
-    const int y = cell.row * b.spacing.y + menu.scroll_y;
+    if (listing_of(menu).selected_index < 0 || listing_of(menu).selected_index >= count)
+        return testing::AssertionFailure()
+               << "selection " << listing_of(menu).selected_index << " of " << count << " items";
+    const Behavior& b = current_behavior(menu, listing_of(menu).view_mode);
+    const Grid grid = menu_grid(menu, listing_of(menu));
+    const GridCell cell = grid_cell(grid, listing_of(menu).selected_index);
+    const int x = cell.column * b.spacing.x + listing_of(menu).scroll_x;
+    const int y = cell.row * b.spacing.y + listing_of(menu).scroll_y;
     const int rows = grid.by_column ? std::min(grid.rows, count) : (count + grid.columns - 1) / grid.columns;
     const int furthest = std::max(0, rows * b.spacing.y - menu.clip.h);
-    if (x < 0 || x + b.spacing.x > menu.clip.w || y < 0 || y + b.spacing.y > menu.clip.h || -menu.scroll_y > furthest ||
-        menu.scroll_y > 0)
-        return testing::AssertionFailure() << "item " << menu.selected_index << " in column " << cell.column
-                                           << " row " << cell.row << " stands at " << x << "," << y
-                                           << " in a window of " << menu.clip.w << "x" << menu.clip.h
-                                           << " scrolled " << menu.scroll_x << "," << menu.scroll_y
-                                           << " (at most " << -furthest << ")";
+    if (x < 0 || x + b.spacing.x > menu.clip.w || y < 0 || y + b.spacing.y > menu.clip.h ||
+        -listing_of(menu).scroll_y > furthest || listing_of(menu).scroll_y > 0)
+        return testing::AssertionFailure()
+               << "item " << listing_of(menu).selected_index << " in column " << cell.column << " row " << cell.row
+               << " stands at " << x << "," << y << " in a window of " << menu.clip.w << "x" << menu.clip.h
+               << " scrolled " << listing_of(menu).scroll_x << "," << listing_of(menu).scroll_y << " (at most "
+               << -furthest << ")";
     return testing::AssertionSuccess();
 }

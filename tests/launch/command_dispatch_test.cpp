@@ -81,7 +81,7 @@ protected:
     std::vector<int> all_modes() {
         std::vector<int> modes;
         for (Layer& layer : model.skin.layers)
-            for (Menu& m : layer.menu) modes.push_back(m.defaultbehavior);
+            for (Menu& m : layer.menu) modes.push_back(listing_of(m).view_mode);
         return modes;
     }
 
@@ -123,21 +123,21 @@ TEST_F(DispatchTest, ViewStepsTheModeAndRelabelsTheCommand) {
         {-1, {{0, "List", "viewlist.png"}}},
     };
     for (const Case& c : cases) {
-        menu(3, 1).defaultbehavior = c.start;
+        listing_of(menu(3, 1)).view_mode = c.start;
         Command view = command("VIEW", {"3", "1"}, "View");
         for (const Step& step : c.steps) {
             const Command before = view;
             testing::internal::CaptureStderr();
             dispatch_command(view);
             const std::string log = testing::internal::GetCapturedStderr();
-            EXPECT_EQ(menu(3, 1).defaultbehavior, step.mode) << "from " << c.start;
+            EXPECT_EQ(listing_of(menu(3, 1)).view_mode, step.mode) << "from " << c.start;
             EXPECT_EQ(view.label, step.label) << "from " << c.start;
             EXPECT_EQ(view.thumbnail, icon(step.icon)) << "from " << c.start;
             EXPECT_EQ(view.data, before.data);
             EXPECT_EQ(log.rfind(entry_log(before) + "View Command selected.\n", 0), 0u) << log;
             EXPECT_TRUE(ends_with(log, exit_log(view))) << log;
         }
-        EXPECT_EQ(menu(3, 0).defaultbehavior, 0) << "the other pane keeps its mode";
+        EXPECT_EQ(listing_of(menu(3, 0)).view_mode, 0) << "the other pane keeps its mode";
     }
 }
 
@@ -155,12 +155,12 @@ TEST_F(DispatchTest, ViewReadsIndexesLikeAtoi) {
     };
     for (const Case& c : cases) {
         for (Layer& layer : model.skin.layers)
-            for (Menu& m : layer.menu) m.defaultbehavior = 0;
+            for (Menu& m : layer.menu) listing_of(m).view_mode = 0;
         Command view = command("VIEW", c.data);
         testing::internal::CaptureStderr();
         dispatch_command(view);
         testing::internal::GetCapturedStderr();
-        EXPECT_EQ(menu(c.layer, c.menu).defaultbehavior, 1) << c.data[0] << "," << c.data[1];
+        EXPECT_EQ(listing_of(menu(c.layer, c.menu)).view_mode, 1) << c.data[0] << "," << c.data[1];
         EXPECT_EQ(view.label, "Icon");
     }
 }
@@ -174,7 +174,7 @@ TEST_F(DispatchTest, IdsAreComparedExactly) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(), dispatch_log(before, before)) << id;
         EXPECT_EQ(c.label, "Keep");
         EXPECT_EQ(c.thumbnail, "NOICON");
-        EXPECT_EQ(menu(3, 1).defaultbehavior, 0) << id;
+        EXPECT_EQ(listing_of(menu(3, 1)).view_mode, 0) << id;
         EXPECT_EQ(model.shell.current_layer, kTopLayer) << id;
     }
 }
@@ -216,13 +216,13 @@ TEST_F(DispatchTest, ViewOnAPaneListsTheCurrentFolderAgain) {
     const std::string folder = base / "shown";
     write_file(folder + "/listed.txt", "x");
     model.folders.push_back(folder_entry(folder));
-    menu(3, 1).content.push_back(entry(FT_File, 0, "stale.txt"));
+    listing_of(menu(3, 1)).content.push_back(entry(FT_File, 0, "stale.txt"));
     Command view = command("VIEW", {"3", "1"});
     testing::internal::CaptureStderr();
     dispatch_command(view);
     testing::internal::GetCapturedStderr();
     std::vector<std::string> names;
-    for (const ContentItem& item : menu(3, 1).content) names.push_back(item.filename());
+    for (const ContentItem& item : listing_of(menu(3, 1)).content) names.push_back(item.filename());
     EXPECT_NE(std::find(names.begin(), names.end(), "listed.txt"), names.end());
     EXPECT_EQ(std::find(names.begin(), names.end(), "stale.txt"), names.end());
     EXPECT_EQ(model.folders.size(), 1u) << "the folder list is not changed";
@@ -244,20 +244,21 @@ protected:
             bookmark.command.push_back(command("NOTHING", {}, names[i]));
         }
         model.config.groups.push_back(std::move(group));
-        menu(0, 0).content.push_back(entry(FT_Command, 0));
-        menu(0, 0).content.push_back(entry(FT_Group, 0));
-        menu(0, 0).selected_index = 1;
+        listing_of(menu(0, 0)).content.push_back(entry(FT_Command, 0));
+        listing_of(menu(0, 0)).content.push_back(entry(FT_Group, 0));
+        listing_of(menu(0, 0)).selected_index = 1;
         menu(1, 0).command.push_back(command("VIEW", {"1", "0"}));
         model.shell.current_layer = kBookmarkLayer;
         // The third Bookmark is open: after one group and one menu command.
-        menu(1, 0).selected_index = 4;
+        listing_of(menu(1, 0)).selected_index = 4;
         testing::internal::CaptureStderr();
         open_group(0, 2);
         testing::internal::GetCapturedStderr();
     }
 
     std::string listed_label() {
-        return menu(2, 0).content.empty() ? std::string("nothing") : menu(2, 0).content[0].filename();
+        return listing_of(menu(2, 0)).content.empty() ? std::string("nothing")
+                                                      : listing_of(menu(2, 0)).content[0].filename();
     }
 };
 
@@ -265,32 +266,33 @@ protected:
 // bookmark layer still lists the third, and a refresh or "VIEW" lists that one again.
 TEST_F(GroupDispatchTest, ViewOnTheGroupLayersListsTheOpenBookmarkAgain) {
     for (const char* layer : {"1", "2"}) {
-        menu(1, 0).selected_index = 2;  // the first Bookmark, not opened
+        listing_of(menu(1, 0)).selected_index = 2;  // the first Bookmark, not opened
         Command view = command("VIEW", {layer, "0"});
         testing::internal::CaptureStderr();
         dispatch_command(view);
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(listed_label(), "third") << "layer " << layer;
-        EXPECT_EQ(menu(1, 0).selected_index, 2) << "layer " << layer << ": the group layer's selection stays";
-        EXPECT_EQ(menu(1, 0).content.size(), 5u) << "layer " << layer;
+        EXPECT_EQ(listing_of(menu(1, 0)).selected_index, 2)
+            << "layer " << layer << ": the group layer's selection stays";
+        EXPECT_EQ(listing_of(menu(1, 0)).content.size(), 5u) << "layer " << layer;
         EXPECT_NE(log.find("Control returned to menu - current state: 2\n"), std::string::npos) << log;
     }
-    EXPECT_EQ(menu(1, 0).defaultbehavior, 1);
-    EXPECT_EQ(menu(2, 0).defaultbehavior, 1);
+    EXPECT_EQ(listing_of(menu(1, 0)).view_mode, 1);
+    EXPECT_EQ(listing_of(menu(2, 0)).view_mode, 1);
 }
 
 TEST_F(GroupDispatchTest, RefreshWithoutAnOpenGroupLeavesTheGroupLayersAlone) {
     model.listed = Listed{};  // no Group was opened
-    menu(1, 0).content.clear();
-    menu(1, 0).content.push_back(entry(FT_Bookmark, 0, "kept"));
+    listing_of(menu(1, 0)).content.clear();
+    listing_of(menu(1, 0)).content.push_back(entry(FT_Bookmark, 0, "kept"));
     model.shell.current_layer = kTopLayer;
     Command view = command("VIEW", {"0", "0"});
     testing::internal::CaptureStderr();
     dispatch_command(view);
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(menu(0, 0).defaultbehavior, 1);
-    ASSERT_EQ(menu(1, 0).content.size(), 1u);
-    EXPECT_EQ(menu(1, 0).content[0].filename(), "kept");
+    EXPECT_EQ(listing_of(menu(0, 0)).view_mode, 1);
+    ASSERT_EQ(listing_of(menu(1, 0)).content.size(), 1u);
+    EXPECT_EQ(listing_of(menu(1, 0)).content[0].filename(), "kept");
     EXPECT_EQ(log.find("Control returned to menu"), std::string::npos);
 }
 
@@ -338,7 +340,8 @@ TEST_F(DispatchTest, FmgrOpensBothPanesOnTheFolder) {
     EXPECT_NE(log.find("*** INIT - Filemanager - patharray: " + folder + "\n"), std::string::npos) << log;
     for (int pane : {0, 1}) {
         bool listed = false;
-        for (const ContentItem& item : menu(3, pane).content) listed = listed || item.filename() == "inside.txt";
+        for (const ContentItem& item : listing_of(menu(3, pane)).content)
+            listed = listed || item.filename() == "inside.txt";
         EXPECT_TRUE(listed) << "pane " << pane;
     }
 }
@@ -348,7 +351,7 @@ TEST_F(DispatchTest, FmgrOpensBothPanesOnTheFolder) {
 TEST_F(DispatchTest, ActivatedCommandIsStoredBackWhereItCameFrom) {
     model.config.commands = {command("NOTHING"), command("VIEW", {"3", "0"}, "View")};
     model.shell.current_layer = kFileManagerLayer;
-    model.skin.layers[kFileManagerLayer].current_menu = 1;
+    place_of(model.skin.layers[kFileManagerLayer]).current_menu = 1;
     menu(3, 1).command = {command("VIEW", {"3", "1"}, "Own view")};
     menu(3, 0).command = {command("VIEW", {"3", "0"}, "Other pane's")};
 
@@ -361,8 +364,8 @@ TEST_F(DispatchTest, ActivatedCommandIsStoredBackWhereItCameFrom) {
     EXPECT_EQ(model.config.commands[1].thumbnail, icon("viewicon.png"));
     EXPECT_EQ(menu(3, 1).command[0].label, "Icon") << "kind 7 is the current menu's own command";
     EXPECT_EQ(menu(3, 0).command[0].label, "Other pane's");
-    EXPECT_EQ(menu(3, 0).defaultbehavior, 1);
-    EXPECT_EQ(menu(3, 1).defaultbehavior, 1);
+    EXPECT_EQ(listing_of(menu(3, 0)).view_mode, 1);
+    EXPECT_EQ(listing_of(menu(3, 1)).view_mode, 1);
 }
 
 TEST_F(DispatchTest, ActivationOfACommandThatIsNotThereDoesNothing) {
@@ -375,7 +378,7 @@ TEST_F(DispatchTest, ActivationOfACommandThatIsNotThereDoesNothing) {
         activate_command(item);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << item.kind << " " << item.index;
     }
-    model.skin.layers[kTopLayer].current_menu = 3;  // no such menu
+    place_of(model.skin.layers[kTopLayer]).current_menu = 3;  // no such menu
     testing::internal::CaptureStderr();
     activate_command(entry(FT_MenuCommand, 0));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -385,7 +388,7 @@ TEST_F(DispatchTest, ActivationOfACommandThatIsNotThereDoesNothing) {
 TEST_F(DispatchTest, ContextCommandGetsTheReturnLayerAndItsMenu) {
     model.shell.current_layer = kContextLayer;
     model.shell.return_layer = kFileManagerLayer;
-    model.skin.layers[kFileManagerLayer].current_menu = 1;
+    place_of(model.skin.layers[kFileManagerLayer]).current_menu = 1;
     menu(3, 1).context = {command("NOTHING"), command("VIEW", {}, "View"), command("VIEW", {"0", "0", "kept"})};
     struct Case {
         int index;
@@ -405,7 +408,7 @@ TEST_F(DispatchTest, ContextCommandGetsTheReturnLayerAndItsMenu) {
         const std::string closing = "Command Processed...\n*** FINISHED - FT_ContextCommand\n";
         EXPECT_EQ(log.rfind(opening, 0), 0u) << log;
         EXPECT_TRUE(ends_with(log, closing)) << log;
-        menu(3, 1).defaultbehavior = 0;
+        listing_of(menu(3, 1)).view_mode = 0;
     }
     EXPECT_EQ(model.shell.current_layer, kContextLayer);
 }
@@ -465,11 +468,13 @@ TEST_F(DispatchTest, EachCommandIdRunsItsOwnOperation) {
         open_folder(0, left);
         testing::internal::GetCapturedStderr();
         Menu& pane = menu(kFileManagerLayer, 0);
-        while (pane.content[static_cast<std::size_t>(pane.selected_index)].filename() != "b") ++pane.selected_index;
+        while (listing_of(pane).content[static_cast<std::size_t>(listing_of(pane).selected_index)].filename() != "b")
+            ++listing_of(pane).selected_index;
         Menu& other = menu(kFileManagerLayer, 1);
-        while (other.content[static_cast<std::size_t>(other.selected_index)].filename() != "r") ++other.selected_index;
+        while (listing_of(other).content[static_cast<std::size_t>(listing_of(other).selected_index)].filename() != "r")
+            ++listing_of(other).selected_index;
         pane.context = {command(c.id, c.data, "Label")};
-        model.skin.layers[kFileManagerLayer].current_menu = 0;
+        place_of(model.skin.layers[kFileManagerLayer]).current_menu = 0;
         model.shell.return_layer = kFileManagerLayer;
         model.shell.current_layer = kContextLayer;
         {
@@ -498,17 +503,17 @@ TEST_F(DispatchTest, AFileOperationClosesTheContextMenu) {
         testing::internal::GetCapturedStderr();
         Menu& pane = menu(kFileManagerLayer, 0);
         int victim = 0;
-        while (pane.content[static_cast<std::size_t>(victim)].filename() != "b") ++victim;
-        pane.selected_index = victim;
-        const std::string after = victim + 1 < static_cast<int>(pane.content.size())
-                                      ? pane.content[static_cast<std::size_t>(victim + 1)].filename()
-                                      : pane.content[static_cast<std::size_t>(victim - 1)].filename();
+        while (listing_of(pane).content[static_cast<std::size_t>(victim)].filename() != "b") ++victim;
+        listing_of(pane).selected_index = victim;
+        const std::string after = victim + 1 < static_cast<int>(listing_of(pane).content.size())
+                                      ? listing_of(pane).content[static_cast<std::size_t>(victim + 1)].filename()
+                                      : listing_of(pane).content[static_cast<std::size_t>(victim - 1)].filename();
         pane.context = {command("FM_DELT", {}, "Delete")};
-        model.skin.layers[kFileManagerLayer].current_menu = 0;
+        place_of(model.skin.layers[kFileManagerLayer]).current_menu = 0;
         model.shell.return_layer = kFileManagerLayer;
         model.shell.current_layer = kContextLayer;
-        context.target = context.endposition;
-        menu(kContextLayer, 0).selected_index = 0;
+        place_of(context).target = context.endposition;
+        listing_of(menu(kContextLayer, 0)).selected_index = 0;
         {
             ScriptedPrompts prompts;
             prompts.yes_no("CONFIRM DELETE", answer, "Delete " + folder + "/b?");
@@ -517,11 +522,11 @@ TEST_F(DispatchTest, AFileOperationClosesTheContextMenu) {
             testing::internal::GetCapturedStderr();
         }
         EXPECT_EQ(model.shell.current_layer, kFileManagerLayer);
-        EXPECT_EQ(context.target.x, context.startposition.x);
+        EXPECT_EQ(place_of(context).target.x, context.startposition.x);
         EXPECT_TRUE(model.shell.moving);
         EXPECT_TRUE(model.shell.rebuild_context);
-        ASSERT_NE(selected_item(pane), nullptr);
-        EXPECT_EQ(selected_item(pane)->filename(), answer ? after : "b");
+        ASSERT_NE(selected_item(listing_of(pane)), nullptr);
+        EXPECT_EQ(selected_item(listing_of(pane))->filename(), answer ? after : "b");
     }
 }
 

@@ -144,14 +144,14 @@ protected:
         group.bookmark[1].action = std::move(bookmark_actions);
         model.config.groups.push_back(std::move(group));
         Menu& top = model.skin.layers[kTopLayer].menu[0];
-        top.content.push_back(entry(FT_Command, 0));
-        top.content.push_back(entry(FT_Group, 0));
-        top.selected_index = 1;
+        listing_of(top).content.push_back(entry(FT_Command, 0));
+        listing_of(top).content.push_back(entry(FT_Group, 0));
+        listing_of(top).selected_index = 1;
         Menu& groups = model.skin.layers[kGroupLayer].menu[0];
-        groups.content.push_back(entry(FT_GroupCommand, 0));
-        groups.content.push_back(entry(FT_Bookmark, 0));
-        groups.content.push_back(entry(FT_Bookmark, 1));
-        groups.selected_index = 2;
+        listing_of(groups).content.push_back(entry(FT_GroupCommand, 0));
+        listing_of(groups).content.push_back(entry(FT_Bookmark, 0));
+        listing_of(groups).content.push_back(entry(FT_Bookmark, 1));
+        listing_of(groups).selected_index = 2;
         model.shell.current_layer = kBookmarkLayer;
         model.listed.group = 0;
         model.listed.bookmark = 1;
@@ -247,7 +247,7 @@ TEST_F(LaunchTest, TheActionsAreThoseOfTheBookmarkTheLayerLists) {
     testing::internal::CaptureStderr();
     open_group(0, 0);
     testing::internal::GetCapturedStderr();
-    ASSERT_EQ(groups.content.size(), 2u);
+    ASSERT_EQ(listing_of(groups).content.size(), 2u);
 
     struct Case {
         const char* selection;
@@ -260,7 +260,7 @@ TEST_F(LaunchTest, TheActionsAreThoseOfTheBookmarkTheLayerLists) {
         {"beyond the list", 7, "A's program"},
     };
     for (const Case& c : cases) {
-        groups.selected_index = c.selected_index;
+        listing_of(groups).selected_index = c.selected_index;
         const Action* chosen = choose_action("gpe");
         ASSERT_NE(chosen, nullptr) << c.selection;
         EXPECT_EQ(chosen->executable, c.executable) << "group layer's selection " << c.selection;

@@ -37,9 +37,9 @@ protected:
         SDL_FillRect(screen(), nullptr, 0);
     }
 
-    static void render(Menu& menu, MenuCache& cache) {
+    static void render(auto& menu, MenuCache& cache) {
         testing::internal::CaptureStderr();
-        render_menu_contents(menu, cache, model.frame.contents_changes);
+        render_menu_contents(menu, listing_of(menu), cache, model.frame.contents_changes);
         testing::internal::GetCapturedStderr();
     }
 
@@ -80,9 +80,9 @@ TEST_F(BadSkinRender, GridsOfTheLargestLimitsHoldTheirItems) {
         {"negative limits: one row", {INT_MIN, INT_MIN}, 3, 3, 1},
     };
     for (const Case& c : cases) {
-        Menu menu = grid_menu(c.limits, {20, 20});
-        for (int i = 0; i < c.items; ++i) menu.content.push_back(text_item("x"));
-        const Grid grid = menu_grid(menu);
+        ListedMenu menu = grid_menu(c.limits, {20, 20});
+        for (int i = 0; i < c.items; ++i) listing_of(menu).content.push_back(text_item("x"));
+        const Grid grid = menu_grid(menu, listing_of(menu));
         EXPECT_EQ(grid.columns, c.columns) << c.name;
         EXPECT_EQ(grid.rows, c.rows) << c.name;
         if (c.items > 0) {
@@ -95,9 +95,9 @@ TEST_F(BadSkinRender, GridsOfTheLargestLimitsHoldTheirItems) {
 TEST_F(BadSkinRender, ContentsSpreadFarApartKeepOnlyTheTilesTheirItemsReach) {
     // Rows 100000 pixels apart: a picture of 200000 x 400000 pixels, of whose tiles the three
     // items reach three.
-    Menu menu = grid_menu({1, 0}, {100000, 100000});
+    ListedMenu menu = grid_menu({1, 0}, {100000, 100000});
     MenuCache cache;
-    for (int i = 0; i < 3; ++i) menu.content.push_back(image_item("NOLABEL", 8, 8, kRed));
+    for (int i = 0; i < 3; ++i) listing_of(menu).content.push_back(image_item("NOLABEL", 8, 8, kRed));
     render(menu, cache);
     const RenderedContents& r = cache.rendered;
     EXPECT_EQ(r.width, 200000);
@@ -113,19 +113,19 @@ TEST_F(BadSkinRender, ContentsSpreadFarApartKeepOnlyTheTilesTheirItemsReach) {
 
     // Drawn scrolled to the last item, an absent tile shows nothing.
     SDL_FillRect(screen(), nullptr, 0);
-    draw_contents(screen(), menu, cache, 10, 20 - 200000);
+    draw_contents(screen(), menu, listing_of(menu), cache, 10, 20 - 200000);
     EXPECT_EQ(screen_rgba(10, 20), on_screen(kRed));
     EXPECT_EQ(screen_rgba(10, 30), kBlack);
     SDL_FillRect(screen(), nullptr, 0);
-    draw_contents(screen(), menu, cache, -150000, -150000);
+    draw_contents(screen(), menu, listing_of(menu), cache, -150000, -150000);
     EXPECT_TRUE(screen_untouched());
 }
 
 TEST_F(BadSkinRender, ContentsOfMoreThanTheMostTilesAreNotRendered) {
     // 2000000 x 4000000 pixels: 489 x 977 tiles.
-    Menu menu = grid_menu({1, 0}, {1000000, 1000000});
+    ListedMenu menu = grid_menu({1, 0}, {1000000, 1000000});
     MenuCache cache;
-    for (int i = 0; i < 3; ++i) menu.content.push_back(image_item("NOLABEL", 8, 8, kRed));
+    for (int i = 0; i < 3; ++i) listing_of(menu).content.push_back(image_item("NOLABEL", 8, 8, kRed));
     render(menu, cache);
     EXPECT_TRUE(cache.rendered.empty());
     EXPECT_EQ(cache.rendered.width, 0);
@@ -155,7 +155,7 @@ TEST_F(BadSkinRender, TheSelectedItemWithOffsetsAtTheEndsOfAnIntDrawsNothingOffT
         {"icon and underlays INT_MIN away", {100, 20}, {INT_MIN, INT_MIN}, {INT_MIN, INT_MIN}},
     };
     for (const Case& c : cases) {
-        Menu menu = grid_menu({1, 0}, c.spacing, {10, 10});
+        ListedMenu menu = grid_menu({1, 0}, c.spacing, {10, 10});
         MenuCache cache;
         menu.behavior[0].iconoffset = c.iconoffset;
         menu.behavior[0].alignment = 1;
@@ -165,22 +165,22 @@ TEST_F(BadSkinRender, TheSelectedItemWithOffsetsAtTheEndsOfAnIntDrawsNothingOffT
         menu.selected.underlay.image.reset(make_surface(8, 8, 255, 0, 0));
         menu.selected.underlay.visible = true;
         menu.selected.underlay.offset = c.underlay_offset;
-        menu.content.push_back(image_item("NOLABEL", 8, 8, kRed));
+        listing_of(menu).content.push_back(image_item("NOLABEL", 8, 8, kRed));
         SDL_FillRect(screen(), nullptr, 0);
-        draw_selected_item(platform.screen, menu, cache, 0, 0, 0, Backing{}, model.shell.marquee);
+        draw_selected_item(platform.screen, menu, listing_of(menu), cache, 0, 0, 0, Backing{}, model.shell.marquee);
         EXPECT_TRUE(screen_untouched()) << c.name;
     }
 }
 
 TEST_F(BadSkinRender, TheMarqueeOfACellAsWideAsAnIntStaysStill) {
-    Menu menu = grid_menu({1, 0}, {INT_MAX, 20}, {10, 10});
+    ListedMenu menu = grid_menu({1, 0}, {INT_MAX, 20}, {10, 10});
     MenuCache cache;
     menu.behavior[0].icontype = 0;
     menu.selected = make_font(12, 2);
-    menu.content.push_back(text_item("a label"));
+    listing_of(menu).content.push_back(text_item("a label"));
     model.shell.marquee.offset = 5;
     testing::internal::CaptureStderr();
-    draw_selected_item(platform.screen, menu, cache, 0, 0, 0, Backing{}, model.shell.marquee);
+    draw_selected_item(platform.screen, menu, listing_of(menu), cache, 0, 0, 0, Backing{}, model.shell.marquee);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(model.shell.marquee.offset, 0) << "the label fits: nothing to run";
     EXPECT_FALSE(screen_untouched()) << "the label is drawn";

@@ -9,20 +9,20 @@ namespace {
 
 class Gauges : public SdlTest {};
 
-Menu list_of(int count, Vector limits, Vector spacing, Clip window, Clip bar) {
-    Menu menu = grid_menu(limits, spacing);
+ListedMenu list_of(int count, Vector limits, Vector spacing, Clip window, Clip bar) {
+    ListedMenu menu = grid_menu(limits, spacing);
     menu.clip = window;
-    for (int i = 0; i < count; ++i) menu.content.push_back(text_item("item " + std::to_string(i)));
+    for (int i = 0; i < count; ++i) listing_of(menu).content.push_back(text_item("item " + std::to_string(i)));
     menu.position.shown = true;
     menu.position.bar = bar;
     return menu;
 }
 
 TEST_F(Gauges, PositionTextCountsFromOne) {
-    Menu menu = list_of(5002, {1, 0}, {160, 24}, {0, 0, 196, 168}, {});
-    menu.selected_index = 2182;
+    ListedMenu menu = list_of(5002, {1, 0}, {160, 24}, {0, 0, 196, 168}, {});
+    listing_of(menu).selected_index = 2182;
     EXPECT_EQ(position_text(menu), "2183/5002");
-    menu.selected_index = 0;
+    listing_of(menu).selected_index = 0;
     EXPECT_EQ(position_text(menu), "1/5002");
     EXPECT_EQ(position_text(list_of(0, {1, 0}, {160, 24}, {0, 0, 196, 168}, {})), "") << "an empty list shows none";
 }
@@ -32,7 +32,7 @@ TEST_F(Gauges, PositionTextCountsFromOne) {
 TEST_F(Gauges, TheThumbShowsThePartOfTheListInTheWindow) {
     struct Case {
         const char* what;
-        Menu menu;
+        ListedMenu menu;
         int scroll;  // of the bar's axis
         int length;  // of the bar
         ThumbSpan expected;
@@ -54,9 +54,11 @@ TEST_F(Gauges, TheThumbShowsThePartOfTheListInTheWindow) {
         {"a single row across a lying bar", list_of(20, {0, 1}, {64, 64}, {0, 0, 320, 64}, lying), -960, 320, {240, 80}},
     };
     for (Case& c : cases) {
-        if (c.menu.position.bar.h >= c.menu.position.bar.w) c.menu.scroll_y = c.scroll;
-        else c.menu.scroll_x = c.scroll;
-        const ThumbSpan span = thumb_span(c.menu, c.length);
+        if (c.menu.position.bar.h >= c.menu.position.bar.w)
+            listing_of(c.menu).scroll_y = c.scroll;
+        else
+            listing_of(c.menu).scroll_x = c.scroll;
+        const ThumbSpan span = thumb_span(c.menu, listing_of(c.menu), c.length);
         EXPECT_EQ(span.start, c.expected.start) << c.what;
         EXPECT_EQ(span.length, c.expected.length) << c.what;
     }
@@ -65,7 +67,7 @@ TEST_F(Gauges, TheThumbShowsThePartOfTheListInTheWindow) {
 // The track runs the whole bar, the thumb over it from its start for its length, its two ends
 // cut from the two ends of a picture as long as the bar.
 TEST_F(Gauges, TheBarDrawsItsTrackAndItsThumbWhereTheyLie) {
-    Menu menu = list_of(12, {1, 0}, {118, 22}, {0, 0, 146, 172}, {146, 2, 2, 168});
+    ListedMenu menu = list_of(12, {1, 0}, {118, 22}, {0, 0, 146, 172}, {146, 2, 2, 168});
     menu.position.track.reset(make_surface(2, 168, 40, 60, 90));
     menu.position.thumb.reset(make_surface(2, 168, 255, 180, 70));
     SDL_Surface* thumb_picture = menu.position.thumb.get();
@@ -73,9 +75,9 @@ TEST_F(Gauges, TheBarDrawsItsTrackAndItsThumbWhereTheyLie) {
         SDL_Rect row{0, cap, 2, 1};
         SDL_FillRect(thumb_picture, &row, SDL_MapRGBA(thumb_picture->format, 255, 255, 255, 255));
     }
-    menu.scroll_y = -92;  // the end of the list: the thumb spans bar rows 59 to 167
+    listing_of(menu).scroll_y = -92;  // the end of the list: the thumb spans bar rows 59 to 167
     SDL_FillRect(screen(), nullptr, 0);
-    draw_menu_position(screen(), menu, 8, 44);
+    draw_menu_position(screen(), menu, listing_of(menu), 8, 44);
     const Rgba track = screen_rgba(155, 46);
     const Rgba thumb = screen_rgba(155, 46 + 100);
     EXPECT_GT(track.b, track.r) << "the track's colour above the thumb";
@@ -94,13 +96,13 @@ TEST_F(Gauges, TheBarDrawsItsTrackAndItsThumbWhereTheyLie) {
 
 // The text is drawn at its offset from the window, right-aligned there with alignment 2.
 TEST_F(Gauges, TheTextEndsAtItsOffsetWhenRightAligned) {
-    Menu menu = list_of(12, {1, 0}, {118, 22}, {0, 0, 146, 172}, {});
-    menu.selected_index = 4;
+    ListedMenu menu = list_of(12, {1, 0}, {118, 22}, {0, 0, 146, 172}, {});
+    listing_of(menu).selected_index = 4;
     menu.position.text.label = make_font(10, 1);
     menu.position.text.offset = {142, -17};
     menu.position.text.alignment = 2;
     SDL_FillRect(screen(), nullptr, 0);
-    draw_menu_position(screen(), menu, 8, 44);
+    draw_menu_position(screen(), menu, listing_of(menu), 8, 44);
     int w = 0, h = 0;
     TTF_SizeText(menu.position.text.label.font.get(), "5/12", &w, &h);
     int lit_from = 320, lit_to = -1;

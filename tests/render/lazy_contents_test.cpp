@@ -50,11 +50,12 @@ protected:
     }
 
     // The window of the menu and the screen after drawing the contents into it at the scroll.
-    std::vector<Uint8> frame(Menu& menu, MenuCache& cache, SDL_Surface* whole, int scroll_x, int scroll_y) {
+    std::vector<Uint8> frame(auto& menu, MenuCache& cache, SDL_Surface* whole, int scroll_x, int scroll_y) {
         paint_background();
         SDL_SetClipRect(screen(), &window);
         if (whole) draw_surface(screen(), whole, window.x + scroll_x, window.y + scroll_y, 255, nullptr);
-        else draw_contents(screen(), menu, cache, window.x + scroll_x, window.y + scroll_y);
+        else
+            draw_contents(screen(), menu, listing_of(menu), cache, window.x + scroll_x, window.y + scroll_y);
         SDL_SetClipRect(screen(), nullptr);
         return screen_pixels();
     }
@@ -71,7 +72,7 @@ struct Layout {
 
 // Items as scans leave them: labels of all lengths, pictures of their own of several sizes, and
 // items without picture that get the shared default icon.
-void fill(Menu& menu, int n) {
+void fill(auto& menu, int n) {
     for (int i = 0; i < n; ++i) {
         std::string name = "item " + std::to_string(i);
         if (i % 3 == 0) name += " with a label longer than any cell of these layouts.txt";
@@ -84,7 +85,7 @@ void fill(Menu& menu, int n) {
         } else {
             item = text_item(name);
         }
-        menu.content.push_back(std::move(item));
+        listing_of(menu).content.push_back(std::move(item));
     }
 }
 
@@ -97,7 +98,7 @@ TEST_F(LazyContentsTest, ScreensAreThoseOfTheWholePictureWhereverTheMenuIsScroll
     };
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.name);
-        Menu menu = grid_menu(layout.limits, layout.spacing, layout.offset);
+        ListedMenu menu = grid_menu(layout.limits, layout.spacing, layout.offset);
         MenuCache cache;
         Behavior& b = menu.behavior[0];
         b.iconoffset = layout.iconoffset;
@@ -112,9 +113,9 @@ TEST_F(LazyContentsTest, ScreensAreThoseOfTheWholePictureWhereverTheMenuIsScroll
         }
         fill(menu, layout.items);
         testing::internal::CaptureStderr();
-        render_menu_contents(menu, cache, model.frame.contents_changes);
+        render_menu_contents(menu, listing_of(menu), cache, model.frame.contents_changes);
         testing::internal::GetCapturedStderr();
-        Surface whole(render_whole_picture(menu, cache));
+        Surface whole(render_whole_picture(menu, listing_of(menu), cache));
         ASSERT_TRUE(whole);
         const RenderedContents& r = cache.rendered;
         ASSERT_EQ(whole->w, r.width);
@@ -146,22 +147,22 @@ TEST_F(LazyContentsTest, ScreensAreThoseOfTheWholePictureWhereverTheMenuIsScroll
 // A picture larger than the budget: tiles far behind are dropped while the window moves on, and
 // drawn again, the same, when it comes back.
 TEST_F(LazyContentsTest, DroppedTilesAreDrawnAgainTheSame) {
-    Menu menu = grid_menu({4, 0}, {250, 58}, {10, 10});
+    ListedMenu menu = grid_menu({4, 0}, {250, 58}, {10, 10});
     MenuCache cache;
     menu.behavior[0].iconsize = 40;
     menu.normal = make_font(12, 2);
     fill(menu, 260);
     testing::internal::CaptureStderr();
-    render_menu_contents(menu, cache, model.frame.contents_changes);
+    render_menu_contents(menu, listing_of(menu), cache, model.frame.contents_changes);
     testing::internal::GetCapturedStderr();
     const RenderedContents& r = cache.rendered;
     ASSERT_GT(static_cast<std::size_t>(r.width) * r.height * 4, 2 * kRenderedBudget) << "larger than the budget";
-    Surface whole(render_whole_picture(menu, cache));
+    Surface whole(render_whole_picture(menu, listing_of(menu), cache));
     ASSERT_TRUE(whole);
 
     const std::vector<Uint8> top = frame(menu, cache, whole.get(), 0, 0);
     ASSERT_TRUE(frame(menu, cache, nullptr, 0, 0) == top);
-    ASSERT_NE(contents_tile(menu, cache, 0, 0), nullptr);
+    ASSERT_NE(contents_tile(menu, listing_of(menu), cache, 0, 0), nullptr);
     // Through the whole picture, across and down, as a long scroll would.
     for (int y = 0; y <= r.height; y += 50)
         for (int x = 0; x <= r.width; x += 400) frame(menu, cache, nullptr, -x, -y);
@@ -175,16 +176,17 @@ TEST_F(LazyContentsTest, DroppedTilesAreDrawnAgainTheSame) {
 // A list cleared since it was rendered is drawn from no more: the tiles already drawn still
 // show, the others stay empty, and nothing reads the items that are gone.
 TEST_F(LazyContentsTest, AClearedListIsNotDrawnFrom) {
-    Menu menu = grid_menu({1, 0}, {150, 20});
+    ListedMenu menu = grid_menu({1, 0}, {150, 20});
     MenuCache cache;
     fill(menu, 500);
     testing::internal::CaptureStderr();
-    render_menu_contents(menu, cache, model.frame.contents_changes);
-    ASSERT_NE(contents_tile(menu, cache, 0, 0), nullptr);
-    clear_menu(menu);
+    render_menu_contents(menu, listing_of(menu), cache, model.frame.contents_changes);
+    ASSERT_NE(contents_tile(menu, listing_of(menu), cache, 0, 0), nullptr);
+    clear_menu(listing_of(menu));
     testing::internal::GetCapturedStderr();
-    EXPECT_NE(contents_tile(menu, cache, 0, 0), nullptr) << "a tile drawn before";
-    EXPECT_EQ(contents_tile(menu, cache, 0, 20), nullptr) << "no tile drawn from the list that is gone";
+    EXPECT_NE(contents_tile(menu, listing_of(menu), cache, 0, 0), nullptr) << "a tile drawn before";
+    EXPECT_EQ(contents_tile(menu, listing_of(menu), cache, 0, 20), nullptr)
+        << "no tile drawn from the list that is gone";
     frame(menu, cache, nullptr, 0, -5000);
 }
 
@@ -192,8 +194,8 @@ TEST_F(LazyContentsTest, AClearedListIsNotDrawnFrom) {
 // that does not decode. Each item's picture is decoded when a tile it reaches is first drawn.
 class OwnPicturesTest : public LazyContentsTest {
 protected:
-    Menu listing(int n, int iconsize) {
-        Menu menu = grid_menu({2, 0}, {120, 72}, {40, 40});
+    ListedMenu listing(int n, int iconsize) {
+        ListedMenu menu = grid_menu({2, 0}, {120, 72}, {40, 40});
         menu.behavior[0].iconsize = iconsize;
         menu.behavior[0].alignment = 1;
         menu.normal = make_font(12, 1);
@@ -206,13 +208,13 @@ protected:
             ContentItem item;
             item.index = i;
             item.texts = texts.with_shared_path(name, ItemPicture::Own);
-            menu.content.push_back(std::move(item));
+            listing_of(menu).content.push_back(std::move(item));
         }
         return menu;
     }
 
     // Draws the frame at the scroll until no picture arrives any more; how many frames that took.
-    int settle(Menu& menu, MenuCache& cache, int sx, int sy) {
+    int settle(auto& menu, MenuCache& cache, int sx, int sy) {
         for (int frames = 1; frames < 1000; ++frames) {
             const unsigned changes = model.frame.contents_changes;
             frame(menu, cache, nullptr, sx, sy);
@@ -223,32 +225,33 @@ protected:
 };
 
 TEST_F(OwnPicturesTest, PicturesDecodedWhenDrawnShowWhatDecodingThemAllAtOnceShows) {
-    Menu lazy = listing(40, 48);
+    ListedMenu lazy = listing(40, 48);
     MenuCache cache;
     cache.contents_changes = &model.frame.contents_changes;
     testing::internal::CaptureStderr();
-    render_menu_contents(lazy, cache, model.frame.contents_changes);
+    render_menu_contents(lazy, listing_of(lazy), cache, model.frame.contents_changes);
     const std::string rendering = testing::internal::GetCapturedStderr();
     EXPECT_EQ(rendering.find("ERROR"), std::string::npos) << "the rendering decodes no picture";
     EXPECT_EQ(rendering.find("Scaling Icon"), std::string::npos);
 
     // The same list with every picture decoded first, drawn whole.
-    Menu eager = lazy;
+    ListedMenu eager = lazy;
     HeldThumbnails decoded;
     testing::internal::CaptureStderr();
-    for (std::size_t i = 0; i < eager.content.size(); ++i) {
-        eager.content[i].texts = ItemTexts(eager.content[i].filename(), eager.content[i].fullpath());
-        ContentItem& item = eager.content[i];
-        const std::string path = lazy.content[i].fullpath() + "/" + lazy.content[i].filename();
+    for (std::size_t i = 0; i < listing_of(eager).content.size(); ++i) {
+        listing_of(eager).content[i].texts =
+            ItemTexts(listing_of(eager).content[i].filename(), listing_of(eager).content[i].fullpath());
+        ContentItem& item = listing_of(eager).content[i];
+        const std::string path = listing_of(lazy).content[i].fullpath() + "/" + listing_of(lazy).content[i].filename();
         if (Surface loaded = load_picture(path)) {
             Surface scaled = scale_icon(loaded.get(), 48);
             item.thumbnail = SharedSurface(scaled ? std::move(scaled) : Surface(SDL_DisplayFormatAlpha(loaded.get())));
         }
     }
     MenuCache eager_cache;
-    render_menu_contents(eager, eager_cache, model.frame.contents_changes);
+    render_menu_contents(eager, listing_of(eager), eager_cache, model.frame.contents_changes);
     testing::internal::GetCapturedStderr();
-    Surface whole(render_whole_picture(eager, eager_cache));
+    Surface whole(render_whole_picture(eager, listing_of(eager), eager_cache));
     ASSERT_TRUE(whole);
 
     // The first frame shows the window's pictures, or the default icon where one has not come;
@@ -259,7 +262,8 @@ TEST_F(OwnPicturesTest, PicturesDecodedWhenDrawnShowWhatDecodingThemAllAtOnceSho
     EXPECT_TRUE(frame(lazy, cache, nullptr, 0, 0) == frame(eager, eager_cache, whole.get(), 0, 0));
     EXPECT_NE(log.find("*** ERROR LOADING ICON: g3.png\n"), std::string::npos) << "logged when first drawn";
     EXPECT_EQ(log.find("*** ERROR LOADING ICON: g38.png\n"), std::string::npos) << "not before it is drawn";
-    EXPECT_TRUE(thumbnail_pending(lazy.content[39], 39, cache.thumbnails)) << "far from the window, not decoded";
+    EXPECT_TRUE(thumbnail_pending(listing_of(lazy).content[39], 39, cache.thumbnails))
+        << "far from the window, not decoded";
 
     for (int sy : {-400, -900, -1000, 0}) {
         SCOPED_TRACE(sy);
@@ -278,11 +282,11 @@ TEST_F(OwnPicturesTest, PicturesDecodedWhenDrawnShowWhatDecodingThemAllAtOnceSho
 // decoded again, the same, when it comes back.
 TEST_F(OwnPicturesTest, PicturesFarFromTheWindowAreLetGoBeyondTheBudget) {
     const int n = static_cast<int>(kThumbnailBudget / (64 * 64 * 4)) * 3 / 2;
-    Menu menu = listing(n, 64);
+    ListedMenu menu = listing(n, 64);
     MenuCache cache;
     cache.contents_changes = &model.frame.contents_changes;
     testing::internal::CaptureStderr();
-    render_menu_contents(menu, cache, model.frame.contents_changes);
+    render_menu_contents(menu, listing_of(menu), cache, model.frame.contents_changes);
     settle(menu, cache, 0, 0);
     const std::vector<Uint8> top = frame(menu, cache, nullptr, 0, 0);
     const int rows = (n + 1) / 2;
@@ -290,7 +294,7 @@ TEST_F(OwnPicturesTest, PicturesFarFromTheWindowAreLetGoBeyondTheBudget) {
         settle(menu, cache, 0, -sy);
         EXPECT_LE(cache.thumbnails.bytes, kThumbnailBudget + 64 * 64 * 4 * 16) << sy;
     }
-    EXPECT_TRUE(thumbnail_pending(menu.content[0], 0, cache.thumbnails)) << "the first picture was let go";
+    EXPECT_TRUE(thumbnail_pending(listing_of(menu).content[0], 0, cache.thumbnails)) << "the first picture was let go";
     settle(menu, cache, 0, 0);
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(frame(menu, cache, nullptr, 0, 0) == top) << "and decoded again the same";

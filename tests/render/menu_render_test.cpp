@@ -36,15 +36,16 @@ protected:
     }
 
     // Renders and returns what the rendering logged.
-    std::string render(Menu& menu, MenuCache& cache) {
+    std::string render(auto& menu, MenuCache& cache) {
         testing::internal::CaptureStderr();
-        render_menu_contents(menu, cache, model.frame.contents_changes);
+        render_menu_contents(menu, listing_of(menu), cache, model.frame.contents_changes);
         return testing::internal::GetCapturedStderr();
     }
 
     // Items with a 4x4 grey image and no label; item `probe` is red.
-    static void fill(Menu& menu, int n, int probe = -1) {
-        for (int i = 0; i < n; ++i) menu.content.push_back(image_item("NOLABEL", 4, 4, i == probe ? kRed : kGrey));
+    static void fill(auto& menu, int n, int probe = -1) {
+        for (int i = 0; i < n; ++i)
+            listing_of(menu).content.push_back(image_item("NOLABEL", 4, 4, i == probe ? kRed : kGrey));
     }
 };
 
@@ -72,10 +73,10 @@ TEST_F(MenuRenderTest, GridsOfTheExamples) {
         {"negative limits: one row", 3, {-1, -4}, {30, 30}, {0, 0}, 3, 1, 120, 60, 1, 30, 0, true},
     };
     for (const Case& c : cases) {
-        Menu menu = grid_menu(c.limits, c.spacing, c.offset);
+        ListedMenu menu = grid_menu(c.limits, c.spacing, c.offset);
         MenuCache cache;
         fill(menu, c.n, c.probe);
-        const Grid grid = menu_grid(menu);
+        const Grid grid = menu_grid(menu, listing_of(menu));
         EXPECT_EQ(grid.columns, c.columns) << c.name;
         EXPECT_EQ(grid.rows, c.rows) << c.name;
         render(menu, cache);
@@ -83,8 +84,8 @@ TEST_F(MenuRenderTest, GridsOfTheExamples) {
         EXPECT_EQ(cache.rendered.width, c.width) << c.name;
         EXPECT_EQ(cache.rendered.height, c.height) << c.name;
         EXPECT_TRUE(cache.rendered.tiles.empty()) << c.name << ": no tile is drawn before a frame needs it";
-        ASSERT_NE(contents_tile(menu, cache, 0, 0), nullptr) << c.name;
-        EXPECT_EQ(contents_tile(menu, cache, 0, 0)->format->Amask, 0xff000000u) << c.name;
+        ASSERT_NE(contents_tile(menu, listing_of(menu), cache, 0, 0), nullptr) << c.name;
+        EXPECT_EQ(contents_tile(menu, listing_of(menu), cache, 0, 0)->format->Amask, 0xff000000u) << c.name;
         if (c.shows) {
             EXPECT_EQ(contents_rgba(menu, cache, c.probe_x, c.probe_y), kRed) << c.name;
             EXPECT_EQ(contents_rgba(menu, cache, c.probe_x + 3, c.probe_y + 3), kRed) << c.name;
@@ -99,7 +100,7 @@ TEST_F(MenuRenderTest, GridsOfTheExamples) {
 }
 
 TEST_F(MenuRenderTest, AnEmptyListGetsTheTemplate) {
-    Menu menu = grid_menu({1, 0}, {40, 10});
+    ListedMenu menu = grid_menu({1, 0}, {40, 10});
     MenuCache cache;
     EXPECT_EQ(render(menu, cache), "Rendering Contents...\n...Finished Rendering Contents\n");
     ASSERT_EQ(cache.rendered.tiles.size(), 1u);
@@ -110,19 +111,19 @@ TEST_F(MenuRenderTest, AnEmptyListGetsTheTemplate) {
 }
 
 TEST_F(MenuRenderTest, EachItemIsLoggedAndTheOldRenderingReplaced) {
-    Menu menu = grid_menu({1, 0}, {40, 10});
+    ListedMenu menu = grid_menu({1, 0}, {40, 10});
     MenuCache cache;
     fill(menu, 2);
-    menu.content[1].set_filename("second.txt");
+    listing_of(menu).content[1].set_filename("second.txt");
     render(menu, cache);
-    menu.content.pop_back();
+    listing_of(menu).content.pop_back();
     EXPECT_EQ(render(menu, cache), "Rendering Contents...\n*** 0\nNOLABEL\n...Finished Rendering Contents\n");
     EXPECT_EQ(cache.rendered.height, 20) << "one item: one row and the spare one";
 }
 
 TEST_F(MenuRenderTest, WithoutTemplateTheContentsAreRenderedInRgba) {
     std::remove(model.paths.template_path.c_str());
-    Menu menu = grid_menu({1, 0}, {40, 10});
+    ListedMenu menu = grid_menu({1, 0}, {40, 10});
     MenuCache cache;
     fill(menu, 2, 1);
     const std::string log = render(menu, cache);
@@ -133,7 +134,7 @@ TEST_F(MenuRenderTest, WithoutTemplateTheContentsAreRenderedInRgba) {
     EXPECT_EQ(contents_rgba(menu, cache, 0, 0), kGrey);
     EXPECT_EQ(contents_rgba(menu, cache, 20, 5), kClear);
 
-    Menu empty = grid_menu({1, 0}, {40, 10});
+    ListedMenu empty = grid_menu({1, 0}, {40, 10});
     MenuCache empty_cache;
     EXPECT_EQ(render(empty, empty_cache), "Rendering Contents...\n" + line + "...Finished Rendering Contents\n");
     EXPECT_TRUE(empty_cache.rendered.empty()) << "nothing to draw";
@@ -141,31 +142,31 @@ TEST_F(MenuRenderTest, WithoutTemplateTheContentsAreRenderedInRgba) {
 
 TEST_F(MenuRenderTest, AnItemWithoutImageGetsTheScaledDefaultIcon) {
     write_png(model.paths.skin_dir + "/icons/default.png", 16, 16, kBlue);
-    Menu menu = grid_menu({1, 0}, {40, 20});
+    ListedMenu menu = grid_menu({1, 0}, {40, 20});
     MenuCache cache;
     menu.behavior[0].iconsize = 8;
-    menu.content.push_back(text_item("NOLABEL"));
+    listing_of(menu).content.push_back(text_item("NOLABEL"));
     EXPECT_EQ(render(menu, cache),
               "Rendering Contents...\n*** 0\nNOLABEL\n*** ERROR LOADING ICON: NOLABEL\n"
               "*** x: 16 y: 16 - w ratio: 0.500000 h ratio: 0.500000 - Scaling Icon by: 0.500000\n"
               "...Finished Rendering Contents\n");
-    ASSERT_TRUE(menu.content[0].thumbnail);
-    EXPECT_EQ(menu.content[0].thumbnail->w, 8);
+    ASSERT_TRUE(listing_of(menu).content[0].thumbnail);
+    EXPECT_EQ(listing_of(menu).content[0].thumbnail->w, 8);
     EXPECT_EQ(contents_rgba(menu, cache, 7, 7), kBlue);
     EXPECT_EQ(contents_rgba(menu, cache, 8, 7), kClear);
 }
 
 TEST_F(MenuRenderTest, WithoutDefaultIconTheItemHasNoImageButItsLabel) {
-    Menu menu = grid_menu({1, 0}, {60, 20});
+    ListedMenu menu = grid_menu({1, 0}, {60, 20});
     MenuCache cache;
     menu.normal = make_font(12, 2);
-    menu.content.push_back(text_item("first"));
-    menu.content.push_back(text_item("second"));
+    listing_of(menu).content.push_back(text_item("first"));
+    listing_of(menu).content.push_back(text_item("second"));
     const std::string missing = model.paths.skin_dir + "/icons/default.png";
     EXPECT_EQ(render(menu, cache),
               "Rendering Contents...\n*** 0\nfirst\n*** ERROR LOADING ICON: first\n*** ERROR: " + missing +
                   " failed to load\n*** 1\nsecond\n*** ERROR LOADING ICON: second\n...Finished Rendering Contents\n");
-    EXPECT_FALSE(menu.content[0].thumbnail);
+    EXPECT_FALSE(listing_of(menu).content[0].thumbnail);
     int ink = 0;
     for (int y = 0; y < 15; ++y)
         for (int x = 0; x < 60; ++x) ink += contents_rgba(menu, cache, x, y).a > 0;
@@ -173,13 +174,13 @@ TEST_F(MenuRenderTest, WithoutDefaultIconTheItemHasNoImageButItsLabel) {
 }
 
 TEST_F(MenuRenderTest, AnImageScaledToTheSizeIsNotScaledAgain) {
-    Menu menu = grid_menu({1, 0}, {80, 60});
+    ListedMenu menu = grid_menu({1, 0}, {80, 60});
     MenuCache cache;
     menu.behavior[0].iconsize = 32;
-    menu.content.push_back(image_item("NOLABEL", 64, 48, kGreen));
+    listing_of(menu).content.push_back(image_item("NOLABEL", 64, 48, kGreen));
     EXPECT_NE(render(menu, cache).find("Scaling Icon by: 0.500000"), std::string::npos);
-    EXPECT_EQ(menu.content[0].thumbnail->w, 32);
-    EXPECT_EQ(menu.content[0].thumbnail->h, 24);
+    EXPECT_EQ(listing_of(menu).content[0].thumbnail->w, 32);
+    EXPECT_EQ(listing_of(menu).content[0].thumbnail->h, 24);
     EXPECT_EQ(render(menu, cache).find("Scaling"), std::string::npos);
     EXPECT_EQ(contents_rgba(menu, cache, 31, 23), kGreen);
     EXPECT_EQ(contents_rgba(menu, cache, 32, 23), kClear);
@@ -205,11 +206,11 @@ TEST_F(MenuRenderTest, LabelTexts) {
         {"NOLABEL.txt", FT_File, "NOLABEL"},
     };
     for (const Case& c : cases) {
-        Menu menu = grid_menu({1, 0}, {200, 20});
+        ListedMenu menu = grid_menu({1, 0}, {200, 20});
         MenuCache cache;
         menu.behavior[0].icontype = 0;
         menu.normal = make_font(12, 2);
-        menu.content.push_back(text_item(c.filename, c.kind));
+        listing_of(menu).content.push_back(text_item(c.filename, c.kind));
         render(menu, cache);
         Surface expected(make_surface(400, 40, 0, 0, 0, 0));
         if (c.shown) {
@@ -237,11 +238,11 @@ TEST_F(MenuRenderTest, ALabelCutToItsCellEndsInAnEllipsis) {
     };
     for (const Case& c : {Case{"The Extraordinarily Long Adventure.gpe", 120}, Case{"Short.gpe", 120},
                           Case{"Wide but within.txt", 400}}) {
-        Menu menu = grid_menu({1, 0}, {c.cell, 20});
+        ListedMenu menu = grid_menu({1, 0}, {c.cell, 20});
         MenuCache cache;
         menu.behavior[0].icontype = 0;
         menu.normal = make_font(12, 2);
-        menu.content.push_back(text_item(c.filename));
+        listing_of(menu).content.push_back(text_item(c.filename));
         render(menu, cache);
         TTF_Font* face = menu.normal.font.get();
         const std::string label = std::string(c.filename).substr(0, std::string(c.filename).rfind('.'));
@@ -258,11 +259,11 @@ TEST_F(MenuRenderTest, ALabelCutToItsCellEndsInAnEllipsis) {
 }
 
 TEST_F(MenuRenderTest, NolabelShowsItsImageOnly) {
-    Menu menu = grid_menu({1, 0}, {100, 30});
+    ListedMenu menu = grid_menu({1, 0}, {100, 30});
     MenuCache cache;
     menu.normal = make_font(12, 0);
     menu.behavior[0].iconoffset = {60, 0};
-    menu.content.push_back(image_item("NOLABEL", 10, 10, kRed));
+    listing_of(menu).content.push_back(image_item("NOLABEL", 10, 10, kRed));
     render(menu, cache);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 200; ++x) {
@@ -273,12 +274,12 @@ TEST_F(MenuRenderTest, NolabelShowsItsImageOnly) {
 
 TEST_F(MenuRenderTest, LabelsAreCutAtTheCellWidth) {
     for (int alignment : {0, 1, 2}) {
-        Menu menu = grid_menu({4, 0}, {40, 20}, {100, 0});
+        ListedMenu menu = grid_menu({4, 0}, {40, 20}, {100, 0});
         MenuCache cache;
         menu.behavior[0].icontype = 0;
         menu.behavior[0].alignment = alignment;
         menu.normal = make_font(12, 0);
-        menu.content.push_back(text_item("nnnnnnnniiiiiiiiiiii"));  // 100 pixels
+        listing_of(menu).content.push_back(text_item("nnnnnnnniiiiiiiiiiii"));  // 100 pixels
         render(menu, cache);
         // Left: from the cell on; centred: 20 each side; right: the 40 before the cell's x.
         const int from = alignment == 0 ? 100 : alignment == 1 ? 80 : 60;
@@ -294,11 +295,11 @@ TEST_F(MenuRenderTest, LabelsAreCutAtTheCellWidth) {
 }
 
 TEST_F(MenuRenderTest, CentredImagesSitOnTheirOffset) {
-    Menu menu = grid_menu({1, 0}, {100, 60});
+    ListedMenu menu = grid_menu({1, 0}, {100, 60});
     MenuCache cache;
     menu.behavior[0].alignment = 1;
     menu.behavior[0].iconoffset = {50, 30};
-    menu.content.push_back(image_item("NOLABEL", 40, 40, kRed));
+    listing_of(menu).content.push_back(image_item("NOLABEL", 40, 40, kRed));
     render(menu, cache);
     EXPECT_EQ(contents_rgba(menu, cache, 30, 10), kRed);
     EXPECT_EQ(contents_rgba(menu, cache, 69, 49), kRed);
@@ -315,14 +316,14 @@ TEST_F(MenuRenderTest, LabelUnderlayShiftsByTheAlignment) {
     };
     const Case cases[] = {{0, 50}, {1, 100}, {2, 250}, {3, 250}, {-1, 250}};
     for (const Case& c : cases) {
-        Menu menu = grid_menu({2, 0}, {100, 40}, {150, 0});
+        ListedMenu menu = grid_menu({2, 0}, {100, 40}, {150, 0});
         MenuCache cache;
         menu.behavior[0].icontype = 0;
         menu.behavior[0].alignment = c.alignment;
         menu.normal.underlay.visible = true;
         menu.normal.underlay.offset = {0, 3};
         menu.normal.underlay.image.reset(make_surface(10, 5, 0, 255, 0));
-        menu.content.push_back(text_item("NOLABEL"));
+        listing_of(menu).content.push_back(text_item("NOLABEL"));
         render(menu, cache);
         EXPECT_EQ(contents_rgba(menu, cache, c.x, 3), kGreen) << "alignment " << c.alignment;
         EXPECT_EQ(contents_rgba(menu, cache, c.x + 9, 7), kGreen) << "alignment " << c.alignment;
@@ -332,7 +333,7 @@ TEST_F(MenuRenderTest, LabelUnderlayShiftsByTheAlignment) {
 }
 
 TEST_F(MenuRenderTest, ImagesOfOneBytePerPixelAreBlitted) {
-    Menu menu = grid_menu({1, 0}, {40, 20});
+    ListedMenu menu = grid_menu({1, 0}, {40, 20});
     MenuCache cache;
     ContentItem item = text_item("NOLABEL");
     SDL_Surface* indexed = SDL_CreateRGBSurface(SDL_SWSURFACE, 6, 6, 8, 0, 0, 0, 0);
@@ -340,14 +341,14 @@ TEST_F(MenuRenderTest, ImagesOfOneBytePerPixelAreBlitted) {
     SDL_SetColors(indexed, colours, 0, 2);
     SDL_FillRect(indexed, nullptr, 1);
     item.thumbnail.reset(indexed);
-    menu.content.push_back(std::move(item));
+    listing_of(menu).content.push_back(std::move(item));
     render(menu, cache);
     EXPECT_EQ(contents_rgba(menu, cache, 5, 5), kBlue) << "an 8-bit image is drawn opaque";
     EXPECT_EQ(contents_rgba(menu, cache, 6, 5), kClear);
 }
 
 TEST_F(MenuRenderTest, ZeroSpacingRendersNothingToDraw) {
-    Menu menu = grid_menu({1, 0}, {0, 20});
+    ListedMenu menu = grid_menu({1, 0}, {0, 20});
     MenuCache cache;
     fill(menu, 3);
     EXPECT_EQ(render(menu, cache), "Rendering Contents...\n*** 0\nNOLABEL\n*** 1\nNOLABEL\n*** 2\nNOLABEL\n...Finished Rendering Contents\n");
@@ -357,11 +358,11 @@ TEST_F(MenuRenderTest, ZeroSpacingRendersNothingToDraw) {
 
 // Far past 16-bit coordinates: every item lands where the grid puts it, in the tile that holds it.
 TEST_F(MenuRenderTest, LongListsAreTiled) {
-    Menu menu = grid_menu({1, 0}, {40, 24});
+    ListedMenu menu = grid_menu({1, 0}, {40, 24});
     MenuCache cache;
     testing::internal::CaptureStderr();
-    for (int i = 0; i < 5000; ++i) menu.content.push_back(image_item("NOLABEL", 8, 20, kGrey));
-    render_menu_contents(menu, cache, model.frame.contents_changes);
+    for (int i = 0; i < 5000; ++i) listing_of(menu).content.push_back(image_item("NOLABEL", 8, 20, kGrey));
+    render_menu_contents(menu, listing_of(menu), cache, model.frame.contents_changes);
     testing::internal::GetCapturedStderr();
     const RenderedContents& r = cache.rendered;
     EXPECT_EQ(r.width, 80);
@@ -375,7 +376,9 @@ TEST_F(MenuRenderTest, LongListsAreTiled) {
     const int edge = r.tile_height / 24;
     ASSERT_GT(edge * 24 + 20, r.tile_height);
     // Colours set before any tile is drawn: the tiles draw the list as it is.
-    auto paint = [&](int i, Rgba colour) { menu.content[static_cast<std::size_t>(i)] = image_item("NOLABEL", 8, 20, colour); };
+    auto paint = [&](int i, Rgba colour) {
+        listing_of(menu).content[static_cast<std::size_t>(i)] = image_item("NOLABEL", 8, 20, colour);
+    };
     paint(4999, kRed);
     paint(1400, kGreen);
     paint(edge, kBlue);
@@ -393,7 +396,7 @@ TEST_F(MenuRenderTest, LongListsAreTiled) {
 
     // Drawn with the scroll offset that brings item 4999 to screen row 100.
     SDL_FillRect(screen(), nullptr, 0);
-    draw_contents(screen(), menu, cache, 30, 100 - 4999 * 24);
+    draw_contents(screen(), menu, listing_of(menu), cache, 30, 100 - 4999 * 24);
     EXPECT_EQ(screen_rgba(30, 100), kRed);
     EXPECT_EQ(screen_rgba(37, 119), kRed);
     EXPECT_EQ(screen_rgba(30, 76), on_screen(kGrey)) << "item 4998 above it";
@@ -402,11 +405,12 @@ TEST_F(MenuRenderTest, LongListsAreTiled) {
 }
 
 TEST_F(MenuRenderTest, WideSingleRowsAreTiledAcross) {
-    Menu menu = grid_menu({0, 1}, {64, 20});
+    ListedMenu menu = grid_menu({0, 1}, {64, 20});
     MenuCache cache;
-    for (int i = 0; i < 300; ++i) menu.content.push_back(image_item("NOLABEL", 6, 6, i == 299 ? kRed : i == 16 ? kBlue : kGrey));
+    for (int i = 0; i < 300; ++i)
+        listing_of(menu).content.push_back(image_item("NOLABEL", 6, 6, i == 299 ? kRed : i == 16 ? kBlue : kGrey));
     testing::internal::CaptureStderr();
-    render_menu_contents(menu, cache, model.frame.contents_changes);
+    render_menu_contents(menu, listing_of(menu), cache, model.frame.contents_changes);
     testing::internal::GetCapturedStderr();
     const RenderedContents& r = cache.rendered;
     EXPECT_EQ(r.width, 301 * 64);
@@ -415,18 +419,19 @@ TEST_F(MenuRenderTest, WideSingleRowsAreTiledAcross) {
     EXPECT_EQ(contents_rgba(menu, cache, 299 * 64, 0), kRed);
     EXPECT_EQ(contents_rgba(menu, cache, 16 * 64 + 5, 5), kBlue) << "item 16 starts on the second tile";
     SDL_FillRect(screen(), nullptr, 0);
-    draw_contents(screen(), menu, cache, 200 - 299 * 64, 10);
+    draw_contents(screen(), menu, listing_of(menu), cache, 200 - 299 * 64, 10);
     EXPECT_EQ(screen_rgba(200, 10), kRed);
     EXPECT_EQ(screen_rgba(205, 15), kRed);
     EXPECT_EQ(screen_rgba(136, 10), on_screen(kGrey));
 }
 
 TEST_F(MenuRenderTest, DrawContentsStaysInTheClipRectangle) {
-    Menu menu = grid_menu({1, 0}, {40, 24});
+    ListedMenu menu = grid_menu({1, 0}, {40, 24});
     MenuCache cache;
-    for (int i = 0; i < 400; ++i) menu.content.push_back(image_item("NOLABEL", 40, 24, i % 2 ? kRed : kGreen));
+    for (int i = 0; i < 400; ++i)
+        listing_of(menu).content.push_back(image_item("NOLABEL", 40, 24, i % 2 ? kRed : kGreen));
     testing::internal::CaptureStderr();
-    render_menu_contents(menu, cache, model.frame.contents_changes);
+    render_menu_contents(menu, listing_of(menu), cache, model.frame.contents_changes);
     testing::internal::GetCapturedStderr();
     const int edge = cache.rendered.tile_height;
     ASSERT_LT(edge, 400 * 24);
@@ -440,7 +445,7 @@ TEST_F(MenuRenderTest, DrawContentsStaysInTheClipRectangle) {
         SDL_FillRect(screen(), nullptr, 0);
         SDL_Rect clip{10, 50, 100, 100};
         SDL_SetClipRect(screen(), &clip);
-        draw_contents(screen(), menu, cache, c.x, c.y);
+        draw_contents(screen(), menu, listing_of(menu), cache, c.x, c.y);
         SDL_SetClipRect(screen(), nullptr);
         for (int y = 0; y < 240; y += 3)
             for (int x = 0; x < 320; x += 3) {
@@ -486,16 +491,16 @@ std::string screen_bytes(SDL_Surface* s) {
 // whole tile gives, over a busy screen, at any offset and clip: the first time the parts are found
 // and every time after, when they are held with the tile.
 TEST_F(MenuRenderTest, ContentsDrawnInPartsAreTheTilesBlittedWhole) {
-    Menu menu = grid_menu({1, 0}, {150, 17});
+    ListedMenu menu = grid_menu({1, 0}, {150, 17});
     menu.normal = make_font(12, 2);
     MenuCache cache;
     for (int i = 0; i < 300; ++i) {
         const Rgba colour = i % 3 == 0 ? Rgba{200, 40, 90, 255} : i % 3 == 1 ? Rgba{30, 220, 60, 128} : kBlue;
-        if (i % 4 == 3) menu.content.push_back(text_item("label " + std::to_string(i)));
-        else menu.content.push_back(image_item("item " + std::to_string(i), 8 + i % 9, 6 + i % 11, colour));
+        if (i % 4 == 3) listing_of(menu).content.push_back(text_item("label " + std::to_string(i)));
+        else listing_of(menu).content.push_back(image_item("item " + std::to_string(i), 8 + i % 9, 6 + i % 11, colour));
     }
     testing::internal::CaptureStderr();
-    render_menu_contents(menu, cache, model.frame.contents_changes);
+    render_menu_contents(menu, listing_of(menu), cache, model.frame.contents_changes);
     testing::internal::GetCapturedStderr();
     ASSERT_LT(cache.rendered.tile_height, cache.rendered.height) << "the contents come in several tiles";
     struct Case {
@@ -515,7 +520,7 @@ TEST_F(MenuRenderTest, ContentsDrawnInPartsAreTheTilesBlittedWhole) {
                 paint_busy(screen());
                 SDL_Rect clip = c.clip;
                 SDL_SetClipRect(screen(), &clip);
-                draw_contents(screen(), menu, cache, c.x, c.y, in_parts == 1);
+                draw_contents(screen(), menu, listing_of(menu), cache, c.x, c.y, in_parts == 1);
                 SDL_SetClipRect(screen(), nullptr);
                 drawn[in_parts] = screen_bytes(screen());
             }

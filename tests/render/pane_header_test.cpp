@@ -16,9 +16,9 @@ class PaneHeaderTest : public SdlTest {};
 // widest position text the pane's count gives, wherever that text is aligned, and keeps its whole
 // width where there is no position text in the band.
 TEST_F(PaneHeaderTest, TheFolderEndsBeforeThePositionText) {
-    Menu pane;
+    ListedMenu pane;
     pane.clip = Clip{0, 0, 148, 150};
-    pane.content.resize(17);
+    listing_of(pane).content.resize(17);
     pane.position.text.label = make_font(9, 2);
     pane.position.text.offset = Vector{142, -17};
     TTF_Font* face = pane.position.text.label.font.get();
@@ -43,7 +43,7 @@ TEST_F(PaneHeaderTest, TheFolderEndsBeforeThePositionText) {
         pane.position.shown = c.shown;
         pane.position.text.alignment = c.alignment;
         pane.position.text.offset.y = c.y;
-        const SDL_Rect band = pane_header_band(10, 40, pane);
+        const SDL_Rect band = pane_header_band(10, 40, pane, pane);
         EXPECT_EQ(band.x, whole.x) << c.what;
         EXPECT_EQ(band.x + band.w, c.right) << c.what;
     }

@@ -22,9 +22,9 @@ inline Rgba rgba_at(SDL_Surface* surface, int x, int y) {
 
 // The pixel (x, y) of the whole picture the tiles make up, its tile drawn when it is not held
 // yet; a tile no item reaches reads as transparent.
-inline Rgba contents_rgba(Menu& menu, MenuCache& cache, int x, int y) {
+inline Rgba contents_rgba(auto& menu, MenuCache& cache, int x, int y) {
     const RenderedContents& contents = cache.rendered;
-    SDL_Surface* tile = contents_tile(menu, cache, x / contents.tile_width, y / contents.tile_height);
+    SDL_Surface* tile = contents_tile(menu, listing_of(menu), cache, x / contents.tile_width, y / contents.tile_height);
     if (!tile) return {0, 0, 0, 0};
     return rgba_at(tile, x % contents.tile_width, y % contents.tile_height);
 }
@@ -35,8 +35,8 @@ inline Rgba screen_rgba(int x, int y) {
 }
 
 // A Menu with one Behavior: icons drawn (icontype 1), left-aligned labels, no icon scaling.
-inline Menu grid_menu(Vector limits, Vector spacing, Vector offset = {}) {
-    Menu menu;
+inline ListedMenu grid_menu(Vector limits, Vector spacing, Vector offset = {}) {
+    ListedMenu menu;
     Behavior b;
     b.icontype = 1;
     b.limits = limits;

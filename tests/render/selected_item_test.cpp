@@ -32,15 +32,15 @@ protected:
     }
 
     // A list whose selected Font is shaded on blue, so the drawn label is a measurable box.
-    static Menu list_menu(int spacing_x, Vector offset = {10, 50}) {
-        Menu menu = grid_menu({1, 0}, {spacing_x, 20}, offset);
+    static ListedMenu list_menu(int spacing_x, Vector offset = {10, 50}) {
+        ListedMenu menu = grid_menu({1, 0}, {spacing_x, 20}, offset);
         menu.behavior[0].icontype = 0;
         menu.selected = make_font(12, 1);
         menu.selected.background = kBoxColour;
         return menu;
     }
 
-    static int width_of(const Menu& menu, const char* text) {
+    static int width_of(const auto& menu, const char* text) {
         int w = 0;
         TTF_SizeText(menu.selected.font.get(), text, &w, nullptr);
         return w;
@@ -85,10 +85,10 @@ Rgba checked_at(int x, int y) {
 }
 
 TEST_F(SelectedItemTest, AWideLabelSlidesToItsEndAndBack) {
-    Menu menu = list_menu(100);
+    ListedMenu menu = list_menu(100);
     MenuCache cache;
     ASSERT_EQ(width_of(menu, kText150), 150) << "the font is not the one these cases were measured with";
-    menu.content.push_back(text_item(kText150));
+    listing_of(menu).content.push_back(text_item(kText150));
 
     // The label as a whole, to compare the marquee's window with.
     draw_text(screen(), menu.selected.font.get(), menu.selected.foreground, kBoxColour, 10, 50, kText150, nullptr, 1, 0);
@@ -97,7 +97,8 @@ TEST_F(SelectedItemTest, AWideLabelSlidesToItsEndAndBack) {
     std::vector<int> offsets;
     for (int tick = 0; tick < 104; ++tick) {
         SDL_FillRect(screen(), nullptr, 0);
-        draw_selected_item(platform.screen, menu, cache, 0, 0, 0, kNothingToErase, model.shell.marquee);
+        draw_selected_item(platform.screen, menu, listing_of(menu), cache, 0, 0, 0, kNothingToErase,
+                           model.shell.marquee);
         offsets.push_back(model.shell.marquee.offset);
         ASSERT_EQ(box_span(57), std::make_pair(10, 110)) << "a cell-wide window, tick " << tick;
         const std::vector<Rgba> shown = screen_row(57, 10, 100);
@@ -116,14 +117,15 @@ TEST_F(SelectedItemTest, AWideLabelSlidesToItsEndAndBack) {
 }
 
 TEST_F(SelectedItemTest, ALabelUpToFivePixelsWiderDoesNotSlide) {
-    Menu menu = list_menu(100);
+    ListedMenu menu = list_menu(100);
     MenuCache cache;
     ASSERT_EQ(width_of(menu, kText104), 104);
-    menu.content.push_back(text_item(kText104));
+    listing_of(menu).content.push_back(text_item(kText104));
     std::vector<Rgba> first;
     for (int tick = 0; tick < 20; ++tick) {
         SDL_FillRect(screen(), nullptr, 0);
-        draw_selected_item(platform.screen, menu, cache, 0, 0, 0, kNothingToErase, model.shell.marquee);
+        draw_selected_item(platform.screen, menu, listing_of(menu), cache, 0, 0, 0, kNothingToErase,
+                           model.shell.marquee);
         ASSERT_EQ(box_span(57), std::make_pair(10, 114)) << "drawn whole, 4 pixels wider than the cell, tick " << tick;
         if (tick == 0) first = screen_row(57, 10, 104);
         ASSERT_EQ(screen_row(57, 10, 104), first) << "tick " << tick;
@@ -134,16 +136,16 @@ TEST_F(SelectedItemTest, ALabelUpToFivePixelsWiderDoesNotSlide) {
 }
 
 TEST_F(SelectedItemTest, AFittingLabelKeepsOffsetZeroAndAnOffsetCarriesOverClamped) {
-    Menu menu = list_menu(100);
+    ListedMenu menu = list_menu(100);
     MenuCache cache;
-    menu.content.push_back(text_item("Quillmate"));
-    menu.content.push_back(text_item(kText150));
+    listing_of(menu).content.push_back(text_item("Quillmate"));
+    listing_of(menu).content.push_back(text_item(kText150));
     model.shell.marquee.offset = 30;
-    draw_selected_item(platform.screen, menu, cache, 0, 0, 0, kNothingToErase, model.shell.marquee);
+    draw_selected_item(platform.screen, menu, listing_of(menu), cache, 0, 0, 0, kNothingToErase, model.shell.marquee);
     EXPECT_EQ(model.shell.marquee.offset, 0);
     EXPECT_EQ(model.shell.marquee.direction, 1) << "both turns in one call cancel";
     model.shell.marquee.offset = 80;  // carried over from a longer label
-    draw_selected_item(platform.screen, menu, cache, 1, 0, 0, kNothingToErase, model.shell.marquee);
+    draw_selected_item(platform.screen, menu, listing_of(menu), cache, 1, 0, 0, kNothingToErase, model.shell.marquee);
     EXPECT_EQ(model.shell.marquee.offset, 50);
     EXPECT_EQ(model.shell.marquee.direction, -1);
 }
@@ -161,19 +163,20 @@ TEST_F(SelectedItemTest, TheSelectedLabelShowsTheSameTextAsTheRenderedOne) {
         {"..", FT_Folder, ".."},
     };
     for (const Case& c : cases) {
-        Menu menu = list_menu(200);
+        ListedMenu menu = list_menu(200);
         MenuCache cache;
-        menu.content.push_back(text_item(c.filename, c.kind));
+        listing_of(menu).content.push_back(text_item(c.filename, c.kind));
         SDL_FillRect(screen(), nullptr, 0);
-        draw_selected_item(platform.screen, menu, cache, 0, 0, 0, kNothingToErase, model.shell.marquee);
+        draw_selected_item(platform.screen, menu, listing_of(menu), cache, 0, 0, 0, kNothingToErase,
+                           model.shell.marquee);
         EXPECT_EQ(box_span(57), std::make_pair(10, 10 + width_of(menu, c.shown))) << c.filename;
     }
-    Menu menu = list_menu(200);
+    ListedMenu menu = list_menu(200);
     MenuCache cache;
-    menu.content.push_back(text_item("NOLABEL"));
+    listing_of(menu).content.push_back(text_item("NOLABEL"));
     model.shell.marquee.offset = 7;
     SDL_FillRect(screen(), nullptr, 0);
-    draw_selected_item(platform.screen, menu, cache, 0, 0, 0, kNothingToErase, model.shell.marquee);
+    draw_selected_item(platform.screen, menu, listing_of(menu), cache, 0, 0, 0, kNothingToErase, model.shell.marquee);
     EXPECT_EQ(box_span(57).first, -1) << "no label";
     EXPECT_EQ(model.shell.marquee.offset, 7) << "and no marquee";
 }
@@ -193,15 +196,17 @@ TEST_F(SelectedItemTest, TheSelectionSitsInItsCellOfTheGrid) {
         {{0, 0}, 3, 1, 131, 46},    // no limits: one row
     };
     for (const Case& c : cases) {
-        Menu menu = grid_menu(c.limits, {100, 20}, {10, 50});
+        ListedMenu menu = grid_menu(c.limits, {100, 20}, {10, 50});
         MenuCache cache;
         menu.behavior[0].icontype = 1;
         menu.clip = SDL_Rect{5, 6, 300, 200};
-        menu.scroll_x = -4;
-        menu.scroll_y = -40;
-        for (int i = 0; i < c.n; ++i) menu.content.push_back(image_item("NOLABEL", 3, 3, i == c.selected ? kRed : kGreen));
+        listing_of(menu).scroll_x = -4;
+        listing_of(menu).scroll_y = -40;
+        for (int i = 0; i < c.n; ++i)
+            listing_of(menu).content.push_back(image_item("NOLABEL", 3, 3, i == c.selected ? kRed : kGreen));
         SDL_FillRect(screen(), nullptr, 0);
-        draw_selected_item(platform.screen, menu, cache, c.selected, 20, 30, kNothingToErase, model.shell.marquee);
+        draw_selected_item(platform.screen, menu, listing_of(menu), cache, c.selected, 20, 30, kNothingToErase,
+                           model.shell.marquee);
         if (c.x < 320) {
             EXPECT_EQ(screen_rgba(c.x, c.y), kRed) << c.limits.x << "," << c.limits.y << " item " << c.selected;
             EXPECT_EQ(screen_rgba(c.x + 2, c.y + 2), kRed);
@@ -211,7 +216,7 @@ TEST_F(SelectedItemTest, TheSelectionSitsInItsCellOfTheGrid) {
             for (int y = 0; y < 240; ++y) ASSERT_EQ(box_span(y).first, -1);
         }
         // The cell agrees with where rendering put the item.
-        const GridCell cell = grid_cell(menu_grid(menu), c.selected);
+        const GridCell cell = grid_cell(menu_grid(menu, listing_of(menu)), c.selected);
         EXPECT_EQ(20 + 5 + 10 - 4 + cell.column * 100, c.x);
         EXPECT_EQ(30 + 6 + 50 - 40 + cell.row * 20, c.y);
     }
@@ -234,13 +239,15 @@ TEST_F(SelectedItemTest, TheEraseTakesTheMatchingPieceOfTheBacking) {
     };
     for (const Case& c : cases) {
         Surface backing(checked_backing());
-        Menu menu = list_menu(60);
+        ListedMenu menu = list_menu(60);
         MenuCache cache;
         menu.behavior[0].limits = c.limits;
         menu.behavior[0].alignment = c.alignment;
-        for (int i = 0; i < c.n; ++i) menu.content.push_back(text_item(""));  // an empty label draws nothing
+        for (int i = 0; i < c.n; ++i)
+            listing_of(menu).content.push_back(text_item(""));  // an empty label draws nothing
         SDL_FillRect(screen(), nullptr, 0);
-        draw_selected_item(platform.screen, menu, cache, c.selected, 20, 12, Backing{backing.get(), 20 + 4, 12 + 3}, model.shell.marquee);
+        draw_selected_item(platform.screen, menu, listing_of(menu), cache, c.selected, 20, 12,
+                           Backing{backing.get(), 20 + 4, 12 + 3}, model.shell.marquee);
         for (int y = 0; y < 240; ++y)
             for (int x = 0; x < 320; ++x) {
                 // What lies left of or above the backing has nothing to erase with.
@@ -256,21 +263,23 @@ TEST_F(SelectedItemTest, TheEraseTakesTheMatchingPieceOfTheBacking) {
 TEST_F(SelectedItemTest, NoPixelOfTheNormalLabelIsLeftUnderTheSelection) {
     const Rgba kLabelBox{255, 0, 0, 255};
     for (int alignment : {0, 1, 2}) {
-        Menu menu = list_menu(100, {150, 40});
+        ListedMenu menu = list_menu(100, {150, 40});
         MenuCache cache;
         menu.behavior[0].alignment = alignment;
         menu.normal = make_font(12, 1);
         menu.normal.background = SDL_Color{255, 0, 0, 0};
         // Labels narrower than the cell, as on a real list.
-        for (const char* name : {"first item", "second item", "third item"}) menu.content.push_back(text_item(name));
-        render_menu_contents(menu, cache, model.frame.contents_changes);
+        for (const char* name : {"first item", "second item", "third item"})
+            listing_of(menu).content.push_back(text_item(name));
+        render_menu_contents(menu, listing_of(menu), cache, model.frame.contents_changes);
         ASSERT_FALSE(cache.rendered.empty());
         Surface black(make_surface(320, 240, 0, 0, 0));
         SDL_FillRect(screen(), nullptr, 0);
-        draw_contents(screen(), menu, cache, 0, 0);
+        draw_contents(screen(), menu, listing_of(menu), cache, 0, 0);
         // Blended, the selected label covers only its glyphs: whatever the erase misses shows.
         menu.selected = make_font(12, 2);
-        draw_selected_item(platform.screen, menu, cache, 1, 0, 0, Backing{black.get(), 0, 0}, model.shell.marquee);
+        draw_selected_item(platform.screen, menu, listing_of(menu), cache, 1, 0, 0, Backing{black.get(), 0, 0},
+                           model.shell.marquee);
         const int h = TTF_FontHeight(menu.normal.font.get());
         int left = 0;
         for (int y = 0; y < 240; ++y)
@@ -285,9 +294,9 @@ TEST_F(SelectedItemTest, NoPixelOfTheNormalLabelIsLeftUnderTheSelection) {
 }
 
 TEST_F(SelectedItemTest, WithoutBackingOrBesideItNothingIsErased) {
-    Menu menu = list_menu(60);
+    ListedMenu menu = list_menu(60);
     MenuCache cache;
-    menu.content.push_back(text_item(""));
+    listing_of(menu).content.push_back(text_item(""));
     Surface white(make_surface(320, 240, 255, 255, 255));
     struct Case {
         const char* name;
@@ -303,23 +312,24 @@ TEST_F(SelectedItemTest, WithoutBackingOrBesideItNothingIsErased) {
     };
     for (const Case& c : cases) {
         SDL_FillRect(screen(), nullptr, 0);
-        draw_selected_item(platform.screen, menu, cache, 0, 0, 0, c.backing, model.shell.marquee);
+        draw_selected_item(platform.screen, menu, listing_of(menu), cache, 0, 0, 0, c.backing, model.shell.marquee);
         for (int y = 0; y < 240; ++y) ASSERT_EQ(box_span(y).first, -1) << c.name << ", row " << y;
     }
 }
 
 TEST_F(SelectedItemTest, HighlightAndImage) {
     for (int alignment : {0, 1}) {
-        Menu menu = grid_menu({1, 0}, {100, 40}, {50, 50});
+        ListedMenu menu = grid_menu({1, 0}, {100, 40}, {50, 50});
         MenuCache cache;
         menu.behavior[0].alignment = alignment;
         menu.behavior[0].iconoffset = {4, 4};
         menu.behavior[0].underlay.visible = true;
         menu.behavior[0].underlay.offset = {2, 2};
         menu.behavior[0].underlay.image.reset(make_surface(12, 12, 0, 255, 0));
-        menu.content.push_back(image_item("NOLABEL", 6, 6, kRed));
+        listing_of(menu).content.push_back(image_item("NOLABEL", 6, 6, kRed));
         SDL_FillRect(screen(), nullptr, 0);
-        draw_selected_item(platform.screen, menu, cache, 0, 0, 0, kNothingToErase, model.shell.marquee);
+        draw_selected_item(platform.screen, menu, listing_of(menu), cache, 0, 0, 0, kNothingToErase,
+                           model.shell.marquee);
         const int shift_u = alignment == 1 ? 6 : 0, shift_i = alignment == 1 ? 3 : 0;
         EXPECT_EQ(screen_rgba(52 - shift_u, 52 - shift_u), kGreen) << "alignment " << alignment;
         EXPECT_EQ(screen_rgba(51 - shift_u, 52 - shift_u), kBlack) << "alignment " << alignment;
@@ -331,23 +341,23 @@ TEST_F(SelectedItemTest, HighlightAndImage) {
 
 TEST_F(SelectedItemTest, AnItemWithoutImageTakesTheDefaultIconUnscaled) {
     write_png(model.paths.skin_dir + "/icons/default.png", 16, 16, kBlue);
-    Menu menu = grid_menu({1, 0}, {100, 40}, {50, 50});
+    ListedMenu menu = grid_menu({1, 0}, {100, 40}, {50, 50});
     MenuCache cache;
     menu.behavior[0].iconsize = 8;
-    menu.content.push_back(text_item("NOLABEL"));
+    listing_of(menu).content.push_back(text_item("NOLABEL"));
     testing::internal::CaptureStderr();
-    draw_selected_item(platform.screen, menu, cache, 0, 0, 0, kNothingToErase, model.shell.marquee);
+    draw_selected_item(platform.screen, menu, listing_of(menu), cache, 0, 0, 0, kNothingToErase, model.shell.marquee);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "silently";
-    ASSERT_TRUE(menu.content[0].thumbnail);
-    EXPECT_EQ(menu.content[0].thumbnail->w, 16);
+    ASSERT_TRUE(listing_of(menu).content[0].thumbnail);
+    EXPECT_EQ(listing_of(menu).content[0].thumbnail->w, 16);
     EXPECT_EQ(screen_rgba(65, 65), kBlue);
 
     std::remove((model.paths.skin_dir + "/icons/default.png").c_str());
     model.pictures = PictureCache{};  // a new start, which finds the file gone
-    menu.content[0].thumbnail.reset();
+    listing_of(menu).content[0].thumbnail.reset();
     SDL_FillRect(screen(), nullptr, 0);
-    draw_selected_item(platform.screen, menu, cache, 0, 0, 0, kNothingToErase, model.shell.marquee);
-    EXPECT_FALSE(menu.content[0].thumbnail);
+    draw_selected_item(platform.screen, menu, listing_of(menu), cache, 0, 0, 0, kNothingToErase, model.shell.marquee);
+    EXPECT_FALSE(listing_of(menu).content[0].thumbnail);
     for (int y = 0; y < 240; ++y) ASSERT_EQ(box_span(y).first, -1);
 }
 
@@ -358,14 +368,15 @@ TEST_F(SelectedItemTest, TheLabelUnderlayIsStretchedToTheCell) {
     };
     const Case cases[] = {{0, 55, 52}, {1, 5, 49}};
     for (const Case& c : cases) {
-        Menu menu = list_menu(100, {50, 50});
+        ListedMenu menu = list_menu(100, {50, 50});
         MenuCache cache;
         menu.behavior[0].alignment = c.alignment;
         menu.selected.underlay.visible = true;
         menu.selected.underlay.offset = {5, 2};
         menu.selected.underlay.image.reset(make_surface(10, 6, 0, 255, 0));
-        menu.content.push_back(text_item("NOLABEL"));
-        draw_selected_item(platform.screen, menu, cache, 0, 0, 0, kNothingToErase, model.shell.marquee);
+        listing_of(menu).content.push_back(text_item("NOLABEL"));
+        draw_selected_item(platform.screen, menu, listing_of(menu), cache, 0, 0, 0, kNothingToErase,
+                           model.shell.marquee);
         EXPECT_EQ(box_span(c.y), std::make_pair(c.x, c.x + 100)) << "alignment " << c.alignment;
         EXPECT_EQ(box_span(c.y + 5), std::make_pair(c.x, c.x + 100)) << "alignment " << c.alignment;
         EXPECT_EQ(box_span(c.y + 6).first, -1) << "alignment " << c.alignment;
@@ -376,18 +387,18 @@ TEST_F(SelectedItemTest, TheLabelUnderlayIsStretchedToTheCell) {
 
 TEST_F(SelectedItemTest, ASelectionFarPastSixteenBitsIsNotWrappedIntoView) {
     // Item 2051 of a 32-pixel list lies at y 65632, which 16 bits would take for 96.
-    Menu menu = grid_menu({1, 0}, {100, 32});
+    ListedMenu menu = grid_menu({1, 0}, {100, 32});
     MenuCache cache;
     menu.behavior[0].iconoffset = {0, 16};
     menu.selected = make_font(12, 1);
     menu.selected.background = kBoxColour;
     Surface white(make_surface(320, 240, 255, 255, 255));
     const Backing backing{white.get(), 0, 0};
-    for (int i = 0; i < 2100; ++i) menu.content.push_back(image_item("label", 8, 8, kRed));
-    draw_selected_item(platform.screen, menu, cache, 2051, 0, 0, backing, model.shell.marquee);
+    for (int i = 0; i < 2100; ++i) listing_of(menu).content.push_back(image_item("label", 8, 8, kRed));
+    draw_selected_item(platform.screen, menu, listing_of(menu), cache, 2051, 0, 0, backing, model.shell.marquee);
     for (int y = 0; y < 240; ++y) ASSERT_EQ(box_span(y).first, -1) << "row " << y;
-    menu.scroll_y = -2051 * 32 + 96;
-    draw_selected_item(platform.screen, menu, cache, 2051, 0, 0, backing, model.shell.marquee);
+    listing_of(menu).scroll_y = -2051 * 32 + 96;
+    draw_selected_item(platform.screen, menu, listing_of(menu), cache, 2051, 0, 0, backing, model.shell.marquee);
     EXPECT_EQ(screen_rgba(0, 112), kRed) << "scrolled into view it shows";
     EXPECT_EQ(box_span(97).first, 0);
 }

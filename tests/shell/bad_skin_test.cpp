@@ -47,10 +47,11 @@ TEST_F(BadSkinTest, MovesByTheLargestStepsWrapAroundTheList) {
     for (const Case& c : cases) {
         Menu& m = menu(kTopLayer);
         m = make_menu(c.limits);
-        fill(m, 3);
-        m.selected_index = c.from;
+        listing_of(m) = Listing{};
+        fill(listing_of(m), 3);
+        listing_of(m).selected_index = c.from;
         handle_press(key_event(c.key));
-        EXPECT_EQ(m.selected_index, c.to) << c.name;
+        EXPECT_EQ(listing_of(m).selected_index, c.to) << c.name;
     }
 }
 
@@ -81,14 +82,15 @@ TEST_F(BadSkinTest, ScrollingOverSpacingsAndMarginsAtTheEndsOfAnInt) {
     for (const Case& c : cases) {
         Menu& m = menu(kTopLayer);
         m = make_menu(c.limits);
+        listing_of(m) = Listing{};
         m.behavior[0].spacing = c.spacing;
         m.behavior[0].iconoffset = c.iconoffset;
-        fill(m, 3);
-        m.selected_index = c.selected;
+        fill(listing_of(m), 3);
+        listing_of(m).selected_index = c.selected;
         model.shell.scrolling = true;
         scroll_step();
-        EXPECT_EQ(m.scroll_x, c.scroll_x) << c.name;
-        EXPECT_EQ(m.scroll_y, c.scroll_y) << c.name;
+        EXPECT_EQ(listing_of(m).scroll_x, c.scroll_x) << c.name;
+        EXPECT_EQ(listing_of(m).scroll_y, c.scroll_y) << c.name;
         EXPECT_EQ(model.shell.scrolling, c.scrolling) << c.name;
     }
 }
@@ -96,16 +98,17 @@ TEST_F(BadSkinTest, ScrollingOverSpacingsAndMarginsAtTheEndsOfAnInt) {
 TEST_F(BadSkinTest, AnOffsetAtTheEndOfAnIntStopsTheScroll) {
     Menu& m = menu(kTopLayer);
     m = make_menu({0, 1});
+    listing_of(m) = Listing{};
     m.behavior[0].spacing = {INT_MAX, 20};
-    fill(m, 3);
-    m.selected_index = 2;
-    m.scroll_x = INT_MIN + 3;  // within 10 of the end: the next step would leave an int
+    fill(listing_of(m), 3);
+    listing_of(m).selected_index = 2;
+    listing_of(m).scroll_x = INT_MIN + 3;  // within 10 of the end: the next step would leave an int
     model.shell.scrolling = true;
     scroll_step();
-    EXPECT_EQ(m.scroll_x, INT_MIN) << "kept within an int, and never positive";
+    EXPECT_EQ(listing_of(m).scroll_x, INT_MIN) << "kept within an int, and never positive";
     EXPECT_TRUE(model.shell.scrolling);
     scroll_step();
-    EXPECT_EQ(m.scroll_x, INT_MIN);
+    EXPECT_EQ(listing_of(m).scroll_x, INT_MIN);
     EXPECT_FALSE(model.shell.scrolling) << "a step that cannot move ends the scroll";
 }
 
@@ -142,7 +145,7 @@ TEST_F(BadSkinTest, ObjectsAtTheEndsOfAnIntAreNotDrawnAndBreakNothing) {
         model.shell.fading = false;
         model.shell.current_layer = kTopLayer;
         for (Layer& l : model.skin.layers) {
-            l.position = c.position;
+            place_of(l).position = c.position;
             l.clip = c.clip;
             l.image.reset(make_surface(50, 50, 200, 0, 0));
             cache_of(l).backing.reset(make_surface(50, 50, 0, 0, 0));
@@ -151,12 +154,12 @@ TEST_F(BadSkinTest, ObjectsAtTheEndsOfAnIntAreNotDrawnAndBreakNothing) {
             cache_of(m).rendered.tiles[0] = Surface(make_surface(50, 50, 200, 0, 200));
             cache_of(m).rendered.width = cache_of(m).rendered.height = cache_of(m).rendered.tile_width = cache_of(m).rendered.tile_height = 50;
             m.clip = c.clip;
-            m.scroll_x = INT_MIN;
-            m.scroll_y = INT_MIN;
+            listing_of(m).scroll_x = INT_MIN;
+            listing_of(m).scroll_y = INT_MIN;
         }
-        fill(menu(kTopLayer), 2);
+        fill(listed(kTopLayer), 2);
         for (Floater& f : model.skin.floaters) {
-            f.position = c.position;
+            place_of(f).position = c.position;
             f.clip = c.clip;
             f.image.reset(make_surface(50, 50, 200, 200, 0));
         }
@@ -164,7 +167,7 @@ TEST_F(BadSkinTest, ObjectsAtTheEndsOfAnIntAreNotDrawnAndBreakNothing) {
         draw_frame();
         for (auto [x, y] : {std::pair{0, 0}, {5, 5}, {160, 120}, {319, 239}})
             EXPECT_TRUE(near(screen_rgb(x, y), 0, 0, 200)) << c.name << " at " << x << ", " << y;
-        menu(kTopLayer).content.clear();
+        listed(kTopLayer).content.clear();
     }
 }
 

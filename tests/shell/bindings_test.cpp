@@ -83,7 +83,8 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         menu(kGroupLayer) = make_menu({2, 0});
-        fill(menu(kGroupLayer), 40, FT_GroupCommand);
+        listing_of(menu(kGroupLayer)) = Listing{};
+        fill(listed(kGroupLayer), 40, FT_GroupCommand);
         Command view;
         view.label = "View";
         menu(kGroupLayer).context = {view};
@@ -97,14 +98,14 @@ protected:
     LoopSeen pass_with(const SDL_Event& event) {
         model.shell.current_layer = kGroupLayer;
         model.shell.quit = false;
-        menu(kGroupLayer).selected_index = 20;
+        listed(kGroupLayer).selected_index = 20;
         questions_ = 0;
         SDL_Event copy = event;
         SDL_PushEvent(&copy);
         testing::internal::CaptureStderr();
         run_pass();
         testing::internal::GetCapturedStderr();
-        return {menu(kGroupLayer).selected_index, model.shell.current_layer, questions_, model.shell.quit};
+        return {listed(kGroupLayer).selected_index, model.shell.current_layer, questions_, model.shell.quit};
     }
 
     int questions_ = 0;
@@ -167,21 +168,22 @@ void keyboard_does(InputAction action, KeyboardSeen& seen) {
 }
 
 KeyboardSeen keyboard_with(const SDL_Event& event) {
-    std::vector<Menu> layouts(2);
-    for (Menu& layout : layouts) {
+    std::vector<Menu> menus(2);
+    for (Menu& layout : menus) {
         layout.behavior.emplace_back();
         layout.behavior.back().limits.x = 4;
         Command key;
         key.id = "OSK_KEY";
         key.data = {"x"};
         layout.command.assign(12, key);
-        layout.selected_index = 5;
     }
+    std::vector<Listing> keys;
+    Layouts layouts = keyboard_layouts(menus, keys);
+    for (Listing& listing : keys) listing.selected_index = 5;
     Editing editing = start_editing("hello");
     editing.cursor = 3;
     take_keyboard_event(editing, layouts, event, 0);
-    return {editing.text, editing.cursor, editing.layout, layouts[0].selected_index, editing.finished,
-            editing.cancelled};
+    return {editing.text, editing.cursor, editing.layout, keys[0].selected_index, editing.finished, editing.cancelled};
 }
 
 TEST_F(BindingsTest, TheKeyboardRunsTheActionOfEveryBoundKeyAndButtonAndNothingElse) {

@@ -68,47 +68,47 @@ TEST_F(FrameTest, MovementIsLinearAndSnapsOnArrival) {
     for (const Case& c : cases) {
         Layer& l = layer(1);
         l.speed = c.speed;
-        l.position = {c.from, c.from};
-        l.target = {c.to, c.to};
+        place_of(l).position = {c.from, c.from};
+        place_of(l).target = {c.to, c.to};
         for (int s : c.steps) {
             model.shell.moving = true;
             movement_step();
-            EXPECT_EQ(l.position.x, s) << c.name;
-            EXPECT_EQ(l.position.y, s) << c.name;
+            EXPECT_EQ(place_of(l).position.x, s) << c.name;
+            EXPECT_EQ(place_of(l).position.y, s) << c.name;
         }
-        l.position = l.target;
+        place_of(l).position = place_of(l).target;
     }
 }
 
 TEST_F(FrameTest, AnObjectAtItsTargetStaysWhileOthersMove) {
     Floater& still = model.skin.floaters[2];
-    still.position = still.target = {40, -7};
+    place_of(still).position = place_of(still).target = {40, -7};
     Layer& moving = layer(0);
-    moving.target = {100, 0};
+    place_of(moving).target = {100, 0};
     model.shell.moving = true;
     movement_step();
-    EXPECT_EQ(moving.position.x, 10);
-    EXPECT_EQ(still.position.x, 40);
-    EXPECT_EQ(still.position.y, -7);
+    EXPECT_EQ(place_of(moving).position.x, 10);
+    EXPECT_EQ(place_of(still).position.x, 40);
+    EXPECT_EQ(place_of(still).position.y, -7);
 }
 
 TEST_F(FrameTest, MovingFlagClearsAtTheFirstPassThatFindsAllAtTarget) {
-    layer(3).target = {25, 0};
+    place(3).target = {25, 0};
     model.shell.moving = true;
     movement_step();
     movement_step();
     EXPECT_TRUE(model.shell.moving) << "the step that arrives leaves the flag set";
-    EXPECT_EQ(layer(3).position.x, 25);
+    EXPECT_EQ(place(3).position.x, 25);
     movement_step();
     EXPECT_FALSE(model.shell.moving);
 
     // A speed of 0 off the target keeps it set for good.
     layer(3).speed = 0;
-    layer(3).target = {30, 0};
+    place(3).target = {30, 0};
     model.shell.moving = true;
     for (int i = 0; i < 5; ++i) movement_step();
     EXPECT_TRUE(model.shell.moving);
-    EXPECT_EQ(layer(3).position.x, 25);
+    EXPECT_EQ(place(3).position.x, 25);
 }
 
 // The pixels each scroll step moves until the scroll ends (at most limit steps).
@@ -116,9 +116,9 @@ std::vector<int> scroll_steps(Menu& m, std::size_t limit = 1000) {
     model.shell.scrolling = true;
     std::vector<int> steps;
     while (model.shell.scrolling && steps.size() < limit) {
-        const int before = -m.scroll_y;
+        const int before = -listing_of(m).scroll_y;
         scroll_step();
-        steps.push_back(-m.scroll_y - before);
+        steps.push_back(-listing_of(m).scroll_y - before);
     }
     return steps;
 }
@@ -128,23 +128,23 @@ int distance_speed(int distance) { return distance > 90 ? 10 : distance > 45 ? 5
 
 TEST_F(FrameTest, AMoveOfOneRowSlowsDownAPixelAPassAndLandsExactly) {
     Menu& m = menu(kTopLayer);
-    fill(m, 50);
-    m.selected_index = 1;  // one row of 20 pixels below
+    fill(listing_of(m), 50);
+    listing_of(m).selected_index = 1;  // one row of 20 pixels below
     std::vector<int> expected(18, 1);  // down to 2
     expected.push_back(2);             // and onto the row
     EXPECT_EQ(scroll_steps(m), expected);
-    EXPECT_EQ(m.scroll_y, -20);
-    EXPECT_EQ(m.scroll_x, 0);
+    EXPECT_EQ(listing_of(m).scroll_y, -20);
+    EXPECT_EQ(listing_of(m).scroll_x, 0);
 }
 
 TEST_F(FrameTest, LongerMovesKeepTheirSpeedsWhereThoseLandInTime) {
     Menu& m = menu(kTopLayer);
-    fill(m, 50);
+    fill(listing_of(m), 50);
     // Within the window of 100 pixels each step goes at least as fast as its distance asks, never
     // past its place, and the scroll lands exactly within its passes.
     for (int rows : {2, 3, 5}) {
-        m.scroll_y = 0;
-        m.selected_index = rows;
+        listing_of(m).scroll_y = 0;
+        listing_of(m).selected_index = rows;
         const std::vector<int> steps = scroll_steps(m);
         int left = rows * 20;
         for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -154,20 +154,20 @@ TEST_F(FrameTest, LongerMovesKeepTheirSpeedsWhereThoseLandInTime) {
             left -= steps[i];
             EXPECT_GE(left, 0) << rows << " rows, step " << i;
         }
-        EXPECT_EQ(m.scroll_y, -rows * 20) << rows << " rows";
+        EXPECT_EQ(listing_of(m).scroll_y, -rows * 20) << rows << " rows";
         EXPECT_LE(steps.size(), static_cast<std::size_t>(kScrollPasses + 1)) << rows << " rows";
     }
     // 100 pixels: 10, then 5 down to 45, then no slower than 100 / 24 rounded up.
-    m.scroll_y = 0;
-    m.selected_index = 5;
+    listing_of(m).scroll_y = 0;
+    listing_of(m).selected_index = 5;
     std::vector<int> expected = {10};
     expected.insert(expected.end(), 18, 5);
     expected.push_back(0);  // the step that finds it there
     EXPECT_EQ(scroll_steps(m), expected);
 
-    m.selected_index = 0;
+    listing_of(m).selected_index = 0;
     scroll_steps(m);
-    EXPECT_EQ(m.scroll_y, 0) << "back up to the first row";
+    EXPECT_EQ(listing_of(m).scroll_y, 0) << "back up to the first row";
 }
 
 TEST_F(FrameTest, AFarMoveComesAWindowNearAtOnceAndLandsWithinItsPasses) {
@@ -184,11 +184,11 @@ TEST_F(FrameTest, AFarMoveComesAWindowNearAtOnceAndLandsWithinItsPasses) {
         {"a jump", 2000, 300},
     };
     Menu& m = menu(kTopLayer);
-    fill(m, 5000);
+    fill(listing_of(m), 5000);
     for (const Case& c : cases) {
         const long long maximum = 5000LL * 20 - 100;
-        m.scroll_y = -static_cast<int>(std::min<long long>(c.from * 20LL, maximum));
-        m.selected_index = c.to;
+        listing_of(m).scroll_y = -static_cast<int>(std::min<long long>(c.from * 20LL, maximum));
+        listing_of(m).selected_index = c.to;
         const long long place = std::min<long long>(c.to * 20LL, maximum);
         const std::vector<int> steps = scroll_steps(m);
         ASSERT_FALSE(steps.empty()) << c.what;
@@ -196,32 +196,32 @@ TEST_F(FrameTest, AFarMoveComesAWindowNearAtOnceAndLandsWithinItsPasses) {
         const long long first = std::llabs(std::min<long long>(c.from * 20LL, maximum) + steps[0] - place);
         EXPECT_LE(first, 100) << c.what;
         EXPECT_LE(steps.size(), static_cast<std::size_t>(kScrollPasses + 1)) << c.what;
-        EXPECT_EQ(-m.scroll_y, place) << c.what;
+        EXPECT_EQ(-listing_of(m).scroll_y, place) << c.what;
     }
 }
 
 TEST_F(FrameTest, ContentsThatFitTheirWindowDoNotScroll) {
     Menu& m = menu(kTopLayer);
-    fill(m, 3);  // 60 pixels in a window of 100: the maximum is below 0
+    fill(listing_of(m), 3);  // 60 pixels in a window of 100: the maximum is below 0
     for (int selected : {0, 1, 2}) {
-        m.selected_index = selected;
+        listing_of(m).selected_index = selected;
         model.shell.scrolling = true;
         scroll_step();
-        EXPECT_EQ(m.scroll_y, 0) << "item " << selected;
+        EXPECT_EQ(listing_of(m).scroll_y, 0) << "item " << selected;
         EXPECT_FALSE(model.shell.scrolling) << "item " << selected;
     }
 }
 
 TEST_F(FrameTest, ScrollingStopsAtTheEndOfTheContents) {
     Menu& m = menu(kTopLayer);
-    fill(m, 10);  // 200 pixels in a window of 100
+    fill(listing_of(m), 10);  // 200 pixels in a window of 100
     m.behavior[0].iconoffset = {0, 10};
-    m.selected_index = 9;
+    listing_of(m).selected_index = 9;
     model.shell.scrolling = true;
     for (int i = 0; i < 100 && model.shell.scrolling; ++i) scroll_step();
     EXPECT_FALSE(model.shell.scrolling);
-    EXPECT_GE(-m.scroll_y, 90) << "the maximum is 200 - (100 + 10)";
-    EXPECT_LT(-m.scroll_y, 100);
+    EXPECT_GE(-listing_of(m).scroll_y, 90) << "the maximum is 200 - (100 + 10)";
+    EXPECT_LT(-listing_of(m).scroll_y, 100);
 }
 
 TEST_F(FrameTest, HorizontalScrollingFollowsTheColumnsOfTheGrid) {
@@ -245,14 +245,15 @@ TEST_F(FrameTest, HorizontalScrollingFollowsTheColumnsOfTheGrid) {
     for (const Case& c : cases) {
         Menu& m = menu(kTopLayer);
         m = make_menu(c.limits);
+        listing_of(m) = Listing{};
         m.behavior[0].spacing = {40, 20};
-        fill(m, c.items);
-        m.selected_index = c.selected;
-        if (c.selected <= 1) m.scroll_x = -160;
+        fill(listing_of(m), c.items);
+        listing_of(m).selected_index = c.selected;
+        if (c.selected <= 1) listing_of(m).scroll_x = -160;
         model.shell.scrolling = true;
         for (int i = 0; i < 200 && model.shell.scrolling; ++i) scroll_step();
         EXPECT_FALSE(model.shell.scrolling) << c.name;
-        EXPECT_EQ(m.scroll_x, c.scroll_x) << c.name;
+        EXPECT_EQ(listing_of(m).scroll_x, c.scroll_x) << c.name;
     }
 }
 
@@ -371,7 +372,7 @@ TEST_F(FrameTest, BackgroundsOfNoneOrOneImageAndAnAttachedOne) {
     bg.clip = Clip{0, 0, 20, 20};
     bg.offset = {10, 10};
     bg.attached = 1;
-    layer(0).position = {100, 50};
+    place(0).position = {100, 50};
     model.shell.fading = false;
     SDL_FillRect(screen(), nullptr, 0);
     draw_frame();
@@ -413,14 +414,14 @@ TEST_F(FrameTest, ALayerOffTheScreenIsSkippedWhole) {
         {{0, -39}, true, 5, 0},     {{0, -40}, false, 5, 0},
     };
     for (const Case& c : cases) {
-        for (Layer& l : model.skin.layers) l.position = {1000, 1000};
+        for (Layer& l : model.skin.layers) place_of(l).position = {1000, 1000};
         Layer& l = layer(2);
         set_layer_image(l, 40, 40, 200, 0, 0);
-        l.position = c.position;
+        place_of(l).position = c.position;
         cache_of(l.menu[0]).rendered = contents(40, 40, 0, 200, 0);
         l.menu[0].clip = Clip{0, 0, 20, 40};
         // The backing copy is taken for the selection of the current layer.
-        if (l.menu[0].content.empty()) fill(l.menu[0], 1);
+        if (listing_of(l.menu[0]).content.empty()) fill(listing_of(l.menu[0]), 1);
         model.shell.current_layer = 2;
         SDL_FillRect(screen(), nullptr, SDL_MapRGB(screen()->format, 0, 0, 200));
         SDL_FillRect(cache_of(l).backing.get(), nullptr, 0);
@@ -443,7 +444,7 @@ TEST_F(FrameTest, ALayerPartlyOffTheLeftShowsThePartOfItsImageThatIsOnTheScreen)
     set_layer_image(l, 100, 20, 200, 0, 0);
     SDL_Rect right{50, 0, 50, 20};
     SDL_FillRect(l.image.get(), &right, SDL_MapRGBA(l.image->format, 0, 200, 0, 255));
-    l.position = {-30, 0};
+    place_of(l).position = {-30, 0};
     draw_frame();
     EXPECT_TRUE(is_colour(screen_rgb(0, 5), 200, 0, 0)) << rgb(screen_rgb(0, 5));
     EXPECT_TRUE(is_colour(screen_rgb(19, 5), 200, 0, 0)) << rgb(screen_rgb(19, 5));
@@ -456,11 +457,11 @@ TEST_F(FrameTest, TheBackingImageReceivesTheScreenUnderTheLayer) {
     Layer& l = layer(1);
     // The backing copy is taken for the selection of the current layer.
     model.shell.current_layer = 1;
-    fill(l.menu[0], 1);
+    fill(listing_of(l.menu[0]), 1);
     cache_of(l.menu[0]).rendered = contents(10, 10, 0, 200, 0);
     cache_of(l).backing.reset(make_surface(30, 30, 0, 0, 0));
     l.clip = Clip{5, 5, 30, 30};
-    l.position = {50, 50};
+    place_of(l).position = {50, 50};
     model.skin.background.image.push_back(plain_surface(320, 240, 0, 0, 0));
     SDL_Surface* bg = model.skin.background.image[0].get();
     SDL_Rect mark{55, 55, 2, 2};
@@ -478,14 +479,14 @@ TEST_F(FrameTest, TheBackingImageReceivesTheScreenUnderTheLayer) {
 
 TEST_F(FrameTest, MenusAreDrawnInTheirWindowsAtTheirScrollOffset) {
     Layer& l = layer(0);
-    l.position = {20, 30};
+    place_of(l).position = {20, 30};
     l.clip = Clip{0, 0, 320, 240};
     Menu& m = l.menu[0];
     m.clip = Clip{10, 10, 50, 40};
     cache_of(m).rendered = contents(100, 100, 0, 200, 0);
     SDL_Rect second{0, 20, 100, 80};
     SDL_FillRect(cache_of(m).rendered.tiles[0].get(), &second, SDL_MapRGBA(cache_of(m).rendered.tiles[0]->format, 200, 0, 0, 255));
-    m.scroll_y = -20;
+    listing_of(m).scroll_y = -20;
     draw_frame();
     // The window is (30, 40) to (80, 80); scrolled by 20 rows it shows the red part.
     EXPECT_TRUE(is_colour(screen_rgb(30, 40), 200, 0, 0)) << rgb(screen_rgb(30, 40));
@@ -519,11 +520,11 @@ int yellow_pixels(int x0, int y0, int w, int h) {
 
 TEST_F(FrameTest, TheSelectionIsDrawnInItsMenusWindowOnlyWhileNothingMoves) {
     Layer& l = layer(kBookmarkLayer);
-    l.position = {40, 30};
+    place_of(l).position = {40, 30};
     Menu& m = l.menu[0];
     m.clip = Clip{10, 10, 100, 40};
-    fill(m, 3);
-    m.selected_index = 1;  // the row at y 20 of the window
+    fill(listing_of(m), 3);
+    listing_of(m).selected_index = 1;  // the row at y 20 of the window
     cache_of(m).rendered = contents(100, 60, 0, 0, 0);
     m.selected = make_font(12, 2);
     m.selected.foreground = SDL_Color{250, 250, 0, 0};
@@ -539,8 +540,8 @@ TEST_F(FrameTest, TheSelectionIsDrawnInItsMenusWindowOnlyWhileNothingMoves) {
     EXPECT_EQ(yellow_pixels(0, 0, 320, 60) + yellow_pixels(0, 80, 320, 160), 0) << "nothing outside its row";
 
     // A scrolled menu draws its selection where its scrolled contents put the item.
-    m.selected_index = 2;
-    m.scroll_y = -20;
+    listing_of(m).selected_index = 2;
+    listing_of(m).scroll_y = -20;
     SDL_FillRect(screen(), nullptr, 0);
     draw_frame();
     EXPECT_GT(yellow_pixels(50, 60, 100, 20), 0) << "scrolled with the contents";
@@ -550,7 +551,7 @@ TEST_F(FrameTest, TheSelectionIsDrawnInItsMenusWindowOnlyWhileNothingMoves) {
 // the screen there: the backing starts at the layer's position plus its clip corner.
 TEST_F(FrameTest, TheSelectionErasesItsRowWithTheLayersBacking) {
     Layer& l = layer(kBookmarkLayer);
-    l.position = {40, 30};
+    place_of(l).position = {40, 30};
     l.clip = Clip{4, 3, 200, 150};
     l.image.reset(make_surface(250, 200, 0, 0, 0));
     for (int y = 0; y < 200; y += 8)
@@ -562,9 +563,9 @@ TEST_F(FrameTest, TheSelectionErasesItsRowWithTheLayersBacking) {
     cache_of(l).backing.reset(make_surface(200, 150, 0, 0, 0));
     Menu& m = l.menu[0];
     m.clip = Clip{10, 10, 100, 40};
-    fill(m, 3);
-    m.content[1].set_filename("NOLABEL");  // nothing drawn over the erase
-    m.selected_index = 1;
+    fill(listing_of(m), 3);
+    listing_of(m).content[1].set_filename("NOLABEL");  // nothing drawn over the erase
+    listing_of(m).selected_index = 1;
     cache_of(m).rendered = contents(100, 60, 0, 0, 200);  // blue stands for the normal labels
     m.selected = make_font(12, 2);
     model.shell.current_layer = kBookmarkLayer;
@@ -624,11 +625,11 @@ TEST_F(FrameTest, TheRateIsPassesPerSecondOfTheLastSecondOrSo) {
 
     // Below 30 passes a second no frame is drawn; movement goes on all the same.
     set_layer_image(layer(0), 320, 240, 200, 0, 0);
-    layer(0).target = {30, 0};
+    place(0).target = {30, 0};
     s.moving = true;
     advance(50);
     per_pass_work();
-    EXPECT_EQ(layer(0).position.x, 10);
+    EXPECT_EQ(place(0).position.x, 10);
     EXPECT_TRUE(is_colour(screen_rgb(200, 200), 0, 0, 0));
 }
 
@@ -665,10 +666,10 @@ TEST_F(FrameTest, WhileTheContextMenuIsOpenThePanesItemStaysMarkedUnderTheLayers
     pane.selected = make_font(12, 2);
     pane.selected.underlay.image.reset(make_surface(100, 10, 255, 0, 0));
     pane.selected.underlay.visible = true;
-    fill(pane, 3);
-    pane.selected_index = 1;
+    fill(listing_of(pane), 3);
+    listing_of(pane).selected_index = 1;
     testing::internal::CaptureStderr();
-    render_menu_contents(pane, cache_of(pane), model.frame.contents_changes);
+    render_menu_contents(pane, listing_of(pane), cache_of(pane), model.frame.contents_changes);
     testing::internal::GetCapturedStderr();
     Shell& shell = model.shell;
     struct Case {

@@ -130,9 +130,10 @@ Scene settled() { return idle(200); }
 Scene in_long_bookmarks() {
     return settled() + press({SDLK_RIGHT}) + press({SDLK_RIGHT}) + press({SDLK_c}) + idle(60) + doing([] {
                Menu& menu = *current_menu_of(kBookmarkLayer);
-               const std::vector<ContentItem> items = menu.content;
-               for (int copy = 1; copy < 6; ++copy) menu.content.insert(menu.content.end(), items.begin(), items.end());
-               render_menu_contents(menu, cache_of(menu), model.frame.contents_changes);
+               const std::vector<ContentItem> items = listing_of(menu).content;
+               for (int copy = 1; copy < 6; ++copy)
+                   listing_of(menu).content.insert(listing_of(menu).content.end(), items.begin(), items.end());
+               render_menu_contents(menu, listing_of(menu), cache_of(menu), model.frame.contents_changes);
            }) + idle(10);
 }
 
@@ -324,13 +325,14 @@ TEST_F(FrameThriftTest, ALabelAFewPixelsWiderThanItsCellLeavesTheScreenStill) {
         SCOPED_TRACE(testing::Message() << "the label " << over << " pixels wider than its cell");
         const Scene narrowed = settled() + doing([over] {
             Menu& menu = *current_menu_of(kTopLayer);
-            const ContentItem& item = menu.content[static_cast<std::size_t>(menu.selected_index)];
+            const ContentItem& item =
+                listing_of(menu).content[static_cast<std::size_t>(listing_of(menu).selected_index)];
             ASSERT_EQ(item.filename().view().find('.'), std::string::npos) << "the label is the whole name";
             int label_w = 0;
             TTF_SizeText(menu.selected.font.get(), item.filename().c_str(), &label_w, nullptr);
             ASSERT_GT(label_w, over);
-            menu.behavior[static_cast<std::size_t>(menu.defaultbehavior)].spacing.x = label_w - over;
-            render_menu_contents(menu, cache_of(menu), model.frame.contents_changes);
+            menu.behavior[static_cast<std::size_t>(listing_of(menu).view_mode)].spacing.x = label_w - over;
+            render_menu_contents(menu, listing_of(menu), cache_of(menu), model.frame.contents_changes);
         }) + idle(10);
         const Scene still = idle(200);
         const std::vector<std::uint64_t> plain = run(false, narrowed + still);

@@ -28,8 +28,7 @@ Command key(const std::string& id, std::vector<std::string> data) {
 Command type_key(const std::string& text) { return key("OSK_KEY", {text}); }
 Command command_key(std::vector<std::string> data) { return key("OSK_COMMAND", std::move(data)); }
 
-// A layout whose keys are already in its content list, as after its first showing (keep_layout
-// renders them).
+// A layout whose keys keep_layout lists and renders, as after its first showing.
 Menu built_layout(std::vector<Command> keys, int per_row = 4) {
     Menu layout;
     Behavior behavior;
@@ -40,9 +39,6 @@ Menu built_layout(std::vector<Command> keys, int per_row = 4) {
     layout.selected = make_font();
     layout.clip = Clip{20, 80, 280, 140};
     layout.command = std::move(keys);
-    testing::internal::CaptureStderr();
-    add_menu_commands(layout);
-    testing::internal::GetCapturedStderr();
     return layout;
 }
 
@@ -50,8 +46,10 @@ Menu built_layout(std::vector<Command> keys, int per_row = 4) {
 // first showing.
 void keep_layout(Menu layout) {
     model.keyboard.push_back(std::move(layout));
+    const Menu& kept = model.keyboard.back();
     testing::internal::CaptureStderr();
-    render_menu_contents(model.keyboard.back(), cache_of(model.keyboard.back()), model.frame.contents_changes);
+    add_menu_commands(listing_of(kept), kept);
+    render_menu_contents(kept, listing_of(kept), cache_of(kept), model.frame.contents_changes);
     testing::internal::GetCapturedStderr();
 }
 
@@ -109,7 +107,7 @@ Menu switching_layout(int number) {
 class Driver {
 public:
     Driver() {
-        for (const Menu& layout : model.keyboard) selection_.push_back(layout.selected_index);
+        for (const Menu& layout : model.keyboard) selection_.push_back(listing_of(layout).selected_index);
     }
     // Walks right to key k of the current layout and presses B; then_layout is the layout the
     // press is expected to show.
@@ -144,7 +142,8 @@ protected:
         recording().tick = 1000;
     }
     std::optional<std::string> edit(const std::string& initial) {
-        return edit_text(screen(), initial, model.skin.dialog, model.keyboard, model.drawing.keyboard);
+        return edit_text(screen(), initial, model.skin.dialog, model.keyboard, model.listings.keyboard,
+                         model.drawing.keyboard);
     }
 };
 
@@ -365,13 +364,13 @@ TEST_F(KeyboardTest, TheStickMovesOverTheKeysAndWraps) {
     };
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "from " << c.from << " to " << c.to);
-        model.keyboard[0].selected_index = c.from;
+        listing_of(model.keyboard[0]).selected_index = c.from;
         c.push();
         push_quit();
         testing::internal::CaptureStderr();
         edit("");
         testing::internal::GetCapturedStderr();
-        EXPECT_EQ(model.keyboard[0].selected_index, c.to);
+        EXPECT_EQ(listing_of(model.keyboard[0]).selected_index, c.to);
     }
 }
 
@@ -390,10 +389,10 @@ TEST_F(KeyboardTest, LayoutsAreBuiltWhenFirstShownAndKept) {
     const std::string log = testing::internal::GetCapturedStderr();
 
     const Menu& layout = model.keyboard[0];
-    ASSERT_EQ(layout.content.size(), 3u);
-    EXPECT_EQ(layout.content[1].filename(), "y");
+    ASSERT_EQ(listing_of(layout).content.size(), 3u);
+    EXPECT_EQ(listing_of(layout).content[1].filename(), "y");
     EXPECT_FALSE(cache_of(layout).rendered.empty());
-    EXPECT_EQ(layout.selected_index, 2) << "the selection is kept from one call to the next";
+    EXPECT_EQ(listing_of(layout).selected_index, 2) << "the selection is kept from one call to the next";
     const std::size_t adding = log.find("*** ADDING Commands from OSK layout\n");
     ASSERT_NE(adding, std::string::npos) << log;
     EXPECT_EQ(log.find("*** ADDING Commands from OSK layout\n", adding + 1), std::string::npos) << "built once";
@@ -529,9 +528,11 @@ TEST_F(KeyboardTest, EachEventChangesTheTextAndTheCursor) {
     };
     for (const EventCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<Menu> layouts;
-        layouts.push_back(text_layout());
-        layouts[0].selected_index = c.selected;
+        std::vector<Menu> menus;
+        menus.push_back(text_layout());
+        std::vector<Listing> keys;
+        Layouts layouts = keyboard_layouts(menus, keys);
+        keys[0].selected_index = c.selected;
         Editing editing = start_editing(c.initial);
         testing::internal::CaptureStderr();
         for (const SDL_Event& event : c.events) EXPECT_TRUE(take_keyboard_event(editing, layouts, event, 1000));
@@ -544,8 +545,10 @@ TEST_F(KeyboardTest, EachEventChangesTheTextAndTheCursor) {
 }
 
 TEST_F(KeyboardTest, APressHoldsAndAnyOtherEventLetsGo) {
-    std::vector<Menu> layouts;
-    layouts.push_back(text_layout());
+    std::vector<Menu> menus;
+    menus.push_back(text_layout());
+    std::vector<Listing> keys;
+    Layouts layouts = keyboard_layouts(menus, keys);
     Editing editing = start_editing("");
     EXPECT_TRUE(take_keyboard_event(editing, layouts, button_event(kButtonB), 700));
     EXPECT_TRUE(editing.repeat.held);
@@ -556,9 +559,11 @@ TEST_F(KeyboardTest, APressHoldsAndAnyOtherEventLetsGo) {
 }
 
 TEST_F(KeyboardTest, AnOsKLayoutKeyEndsThePassesEventsAndAShiftRevertsAfterOneKey) {
-    std::vector<Menu> layouts;
-    for (int n = 0; n < 3; ++n) layouts.push_back(switching_layout(n));
-    layouts[0].selected_index = kShift;
+    std::vector<Menu> menus;
+    for (int n = 0; n < 3; ++n) menus.push_back(switching_layout(n));
+    std::vector<Listing> keys;
+    Layouts layouts = keyboard_layouts(menus, keys);
+    keys[0].selected_index = kShift;
     Editing editing = start_editing("");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(take_keyboard_event(editing, layouts, button_event(kButtonB), 0)) << "the pass takes no more";
@@ -610,13 +615,15 @@ TEST_F(KeyboardTest, TheFirstShowingOfALayoutAddsItsKeysAndRendersEvenNone) {
 }
 
 TEST_F(KeyboardTest, RowsAsLongAsAnIntKeepTheSelectionOnTheKeys) {
-    std::vector<Menu> layouts;
-    layouts.push_back(built_layout({type_key("a"), type_key("b"), type_key("c")}, INT_MAX));
+    std::vector<Menu> menus;
+    menus.push_back(built_layout({type_key("a"), type_key("b"), type_key("c")}, INT_MAX));
+    std::vector<Listing> keys;
+    Layouts layouts = keyboard_layouts(menus, keys);
     // Right to "b"; Down a row of INT_MAX keys leaves the keys and wraps to the first, Up one
     // wraps to the last. The key there is typed and the keyboard is left with its text.
     Editing editing = start_editing("");
     for (SDLKey key : {SDLK_RIGHT, SDLK_DOWN, SDLK_UP, SDLK_c}) take_keyboard_event(editing, layouts, key_event(key), 0);
-    EXPECT_EQ(layouts[0].selected_index, 2);
+    EXPECT_EQ(keys[0].selected_index, 2);
     EXPECT_EQ(editing.text, "c");
 }
 

@@ -85,24 +85,27 @@ TEST_F(LetterJumpTest, AnyInitialOfAHundredThousandEntriesIsReachedFromAnyInFour
     model.config.sort = ListingOrder::Name;
     model.shell.current_layer = kFileManagerLayer;
     Menu& m = menu(kFileManagerLayer);
-    m.content = hundred_thousand();
-    ASSERT_EQ(m.content.size(), 100000u);
+    listing_of(m).content = hundred_thousand();
+    ASSERT_EQ(listing_of(m).content.size(), 100000u);
     std::vector<int> first(kJumpLetterCount, -1);
-    for (int letter = 0; letter < kJumpLetterCount; ++letter) first[letter] = jump_target(m.content, letter);
+    for (int letter = 0; letter < kJumpLetterCount; ++letter)
+        first[letter] = jump_target(listing_of(m).content, letter);
     std::size_t most = 0;
     for (int from = 0; from < kJumpLetterCount; ++from) {
         for (int to = 0; to < kJumpLetterCount; ++to) {
-            m.selected_index = first[from] + 5;  // anywhere in the initial's run (of Y for X)
-            const int at = jump_letter_of(m.content[static_cast<std::size_t>(m.selected_index)].filename());
+            listing_of(m).selected_index = first[from] + 5;  // anywhere in the initial's run (of Y for X)
+            const int at = jump_letter_of(
+                listing_of(m).content[static_cast<std::size_t>(listing_of(m).selected_index)].filename());
             const std::vector<SDLKey> keys = presses_between(at, to);
             most = std::max(most, keys.size());
             for (SDLKey k : keys) handle_press(key_event(k));
             ASSERT_TRUE(model.shell.letter_jump.open);
             EXPECT_EQ(model.shell.letter_jump.letter, to) << "from " << kJumpLetters[at] << " to " << kJumpLetters[to];
-            EXPECT_EQ(m.selected_index, first[to]) << "from " << kJumpLetters[from] << " to " << kJumpLetters[to];
+            EXPECT_EQ(listing_of(m).selected_index, first[to])
+                << "from " << kJumpLetters[from] << " to " << kJumpLetters[to];
             handle_press(key_event(SDLK_c));  // B keeps it and closes
             ASSERT_FALSE(model.shell.letter_jump.open);
-            EXPECT_EQ(m.selected_index, first[to]);
+            EXPECT_EQ(listing_of(m).selected_index, first[to]);
         }
     }
     EXPECT_LE(most, 4u);
@@ -112,8 +115,8 @@ TEST_F(LetterJumpTest, XPutsTheSelectionBackAndTheJumpIsOnlyForListingsSortedByN
     model.config.sort = ListingOrder::Name;
     model.shell.current_layer = kBookmarkLayer;
     Menu& m = menu(kBookmarkLayer);
-    for (const char* name : {"alpha", "beta", "gamma", "kilo"}) m.content.push_back(entry(name));
-    m.selected_index = 1;
+    for (const char* name : {"alpha", "beta", "gamma", "kilo"}) listing_of(m).content.push_back(entry(name));
+    listing_of(m).selected_index = 1;
     SDL_Event start{};
     start.type = SDL_JOYBUTTONDOWN;
     start.jbutton.button = kButtonStart;
@@ -121,14 +124,14 @@ TEST_F(LetterJumpTest, XPutsTheSelectionBackAndTheJumpIsOnlyForListingsSortedByN
     ASSERT_TRUE(model.shell.letter_jump.open);
     EXPECT_EQ(model.shell.letter_jump.letter, 2) << "opens on the selected entry's initial, B";
     handle_press(key_event(SDLK_RIGHT));  // C: none, so G
-    EXPECT_EQ(m.selected_index, 2);
+    EXPECT_EQ(listing_of(m).selected_index, 2);
     handle_press(key_event(SDLK_DOWN));  // L: none after K, so the last
-    EXPECT_EQ(m.selected_index, 3);
+    EXPECT_EQ(listing_of(m).selected_index, 3);
     handle_press(key_event(SDLK_x));
     EXPECT_FALSE(model.shell.letter_jump.open);
-    EXPECT_EQ(m.selected_index, 1) << "the selection it opened on";
+    EXPECT_EQ(listing_of(m).selected_index, 1) << "the selection it opened on";
     handle_press(key_event(SDLK_RIGHT));
-    EXPECT_EQ(m.selected_index, 2) << "closed, the stick moves the selection again";
+    EXPECT_EQ(listing_of(m).selected_index, 2) << "closed, the stick moves the selection again";
 
     // Unsorted listings, and menus that are not listings, have no jump.
     struct Case {
@@ -141,7 +144,7 @@ TEST_F(LetterJumpTest, XPutsTheSelectionBackAndTheJumpIsOnlyForListingsSortedByN
                           Case{"the context menu", ListingOrder::Name, kContextLayer}}) {
         model.config.sort = c.sort;
         model.shell.current_layer = c.layer;
-        fill(menu(c.layer), 3);
+        fill(listed(c.layer), 3);
         handle_press(key_event(SDLK_RETURN));
         EXPECT_FALSE(model.shell.letter_jump.open) << c.what;
     }
@@ -152,7 +155,7 @@ TEST_F(LetterJumpTest, TheGridShowsInTheFrameWhileChoosing) {
     model.shell.current_layer = kBookmarkLayer;
     Menu& m = menu(kBookmarkLayer);
     m.selected.background = SDL_Color{255, 0, 0, 0};
-    for (const char* name : {"alpha", "beta"}) m.content.push_back(entry(name));
+    for (const char* name : {"alpha", "beta"}) listing_of(m).content.push_back(entry(name));
     SDL_Surface* screen = platform.screen;
     auto red_pixels = [&] {
         int red = 0;

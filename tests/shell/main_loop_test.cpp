@@ -36,13 +36,13 @@ TEST_F(MainLoopTest, StartupMenusListCommandsThenGroupsAndFillTheContextMenu) {
     model.config.groups = {g};
     menu(kTopLayer).context = {command("View"), command("About")};
     menu(kContextLayer).context = {command("left from the skin")};
-    fill(menu(kContextLayer), 3);
-    menu(kGroupLayer).selected_index = 4;
-    menu(kFileManagerLayer, 1).selected_index = 2;
+    fill(listed(kContextLayer), 3);
+    listed(kGroupLayer).selected_index = 4;
+    listed(kFileManagerLayer, 1).selected_index = 2;
 
     build_startup_menus();
 
-    const auto& top = menu(kTopLayer).content;
+    const auto& top = listed(kTopLayer).content;
     ASSERT_EQ(top.size(), 3u);
     const std::vector<std::pair<std::string, int>> expected = {{"Files", FT_Command}, {"Settings", FT_Command},
                                                                {"Games", FT_Group}};
@@ -52,14 +52,14 @@ TEST_F(MainLoopTest, StartupMenusListCommandsThenGroupsAndFillTheContextMenu) {
     }
     EXPECT_EQ(top[1].index, 1);
     EXPECT_EQ(top[2].index, 0) << "a Group's index is its place in the group list";
-    EXPECT_EQ(menu(kGroupLayer).selected_index, 0);
-    EXPECT_EQ(menu(kFileManagerLayer, 1).selected_index, 0);
+    EXPECT_EQ(listed(kGroupLayer).selected_index, 0);
+    EXPECT_EQ(listed(kFileManagerLayer, 1).selected_index, 0);
 
     const Menu& context = menu(kContextLayer);
     EXPECT_TRUE(context.context.empty()) << "the context menu has no context commands of its own";
-    ASSERT_EQ(context.content.size(), 2u);
-    EXPECT_EQ(context.content[0].filename(), "View");
-    EXPECT_EQ(context.content[1].kind, FT_ContextCommand);
+    ASSERT_EQ(listing_of(context).content.size(), 2u);
+    EXPECT_EQ(listing_of(context).content[0].filename(), "View");
+    EXPECT_EQ(listing_of(context).content[1].kind, FT_ContextCommand);
 }
 
 TEST_F(MainLoopTest, EnteringTheLoopClearsQuitAndLogsAndSdlQuitEndsIt) {
@@ -80,7 +80,7 @@ TEST_F(MainLoopTest, EnteringTheLoopClearsQuitAndLogsAndSdlQuitEndsIt) {
 // pending behind it is acted on. The default prompt table fails the test on any question, so an
 // activation shows itself.
 TEST_F(MainLoopTest, AQuitRequestMadeDuringStartUpEndsTheFirstPass) {
-    fill(menu(kTopLayer), 1, FT_GroupCommand);
+    fill(listed(kTopLayer), 1, FT_GroupCommand);
     request_quit();
     push_key(SDLK_c);
     testing::internal::CaptureStderr();
@@ -108,8 +108,8 @@ TEST_F(MainLoopTest, AQuitEndsTheLoopAndNothingQueuedBehindItIsActivated) {
         const bool in_question = c.questions > 0;
         platform.quit_requested = 0;
         model.shell.quit = false;
-        menu(kTopLayer).content.clear();
-        fill(menu(kTopLayer), 1, FT_GroupCommand);
+        listed(kTopLayer).content.clear();
+        fill(listed(kTopLayer), 1, FT_GroupCommand);
         int asked = 0;
         model.prompts.yes_no = [&](const std::string&, const std::string&) {
             ++asked;
@@ -139,7 +139,7 @@ TEST_F(MainLoopTest, FirstPassRebuildsTheContextMenuAndLaterPassesOnlyWhenAsked)
     std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(occurrences(log, "*** REBUILDING Context Menu\n"), 1) << log;
     EXPECT_FALSE(model.shell.rebuild_context);
-    ASSERT_EQ(menu(kContextLayer).content.size(), 1u);
+    ASSERT_EQ(listed(kContextLayer).content.size(), 1u);
 
     // A menu without context commands leaves the context menu as it was.
     model.shell.current_layer = kGroupLayer;
@@ -148,7 +148,7 @@ TEST_F(MainLoopTest, FirstPassRebuildsTheContextMenuAndLaterPassesOnlyWhenAsked)
     run_pass();
     log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("*** Context Menu has no commands - SKIPPING\n"), std::string::npos) << log;
-    EXPECT_EQ(menu(kContextLayer).content.size(), 1u);
+    EXPECT_EQ(listed(kContextLayer).content.size(), 1u);
 }
 
 struct Move {
@@ -162,7 +162,8 @@ TEST_F(MainLoopTest, SelectionMovesWrapAsWholeJumps) {
     // Three items a row, seven items: rows 0-2, 3-5 and 6. The window shows 5 rows of 20 pixels,
     // so a page is 15 items.
     menu(kTopLayer) = make_menu({3, 0});
-    fill(menu(kTopLayer), 7);
+    listing_of(menu(kTopLayer)) = Listing{};
+    fill(listed(kTopLayer), 7);
     const std::vector<Move> moves = {
         {"Right", key_event(SDLK_RIGHT), 2, 3},
         {"Right at the end", key_event(SDLK_RIGHT), 6, 0},
@@ -182,9 +183,9 @@ TEST_F(MainLoopTest, SelectionMovesWrapAsWholeJumps) {
         {"a button of no action", button_event(kButtonStart), 4, 4},
     };
     for (const Move& move : moves) {
-        menu(kTopLayer).selected_index = move.from;
+        listed(kTopLayer).selected_index = move.from;
         handle_press(move.event);
-        EXPECT_EQ(menu(kTopLayer).selected_index, move.to) << move.name;
+        EXPECT_EQ(listed(kTopLayer).selected_index, move.to) << move.name;
     }
 }
 
@@ -192,7 +193,8 @@ TEST_F(MainLoopTest, MenusFilledByColumnMoveAsTheyAreDrawn) {
     // limits (0, 2), 7 items:  0 2 4 6
     //                          1 3 5
     menu(kTopLayer) = make_menu({0, 2});
-    fill(menu(kTopLayer), 7);
+    listing_of(menu(kTopLayer)) = Listing{};
+    fill(listed(kTopLayer), 7);
     const std::vector<Move> columns = {
         {"Right goes to the next column", key_event(SDLK_RIGHT), 0, 2},
         {"Right from the last column", key_event(SDLK_RIGHT), 6, 0},
@@ -203,47 +205,48 @@ TEST_F(MainLoopTest, MenusFilledByColumnMoveAsTheyAreDrawn) {
         {"a page past the end", key_event(SDLK_f), 4, 0},
     };
     for (const Move& move : columns) {
-        menu(kTopLayer).selected_index = move.from;
+        listed(kTopLayer).selected_index = move.from;
         handle_press(move.event);
-        EXPECT_EQ(menu(kTopLayer).selected_index, move.to) << move.name;
+        EXPECT_EQ(listed(kTopLayer).selected_index, move.to) << move.name;
     }
     // One row: Up and Down have nowhere to go.
     for (Vector limits : {Vector{0, 1}, Vector{0, 0}}) {
         menu(kTopLayer).behavior[0].limits = limits;
-        menu(kTopLayer).selected_index = 3;
+        listed(kTopLayer).selected_index = 3;
         handle_press(key_event(SDLK_UP));
         handle_press(button_event(kButtonDown));
-        EXPECT_EQ(menu(kTopLayer).selected_index, 3) << "limits y " << limits.y;
+        EXPECT_EQ(listed(kTopLayer).selected_index, 3) << "limits y " << limits.y;
         handle_press(key_event(SDLK_RIGHT));
-        EXPECT_EQ(menu(kTopLayer).selected_index, 4) << "limits y " << limits.y;
+        EXPECT_EQ(listed(kTopLayer).selected_index, 4) << "limits y " << limits.y;
     }
 }
 
 TEST_F(MainLoopTest, PageStepFollowsTheWindowAndNeverDividesByZero) {
     Menu& m = menu(kTopLayer);
     m = make_menu({2, 0});
-    fill(m, 30);
+    listing_of(m) = Listing{};
+    fill(listing_of(m), 30);
     m.clip.h = 60;  // three rows of 20: a page of 6 items
     handle_press(key_event(SDLK_f));
-    EXPECT_EQ(m.selected_index, 6);
+    EXPECT_EQ(listing_of(m).selected_index, 6);
     handle_press(key_event(SDLK_a));
-    EXPECT_EQ(m.selected_index, 0);
+    EXPECT_EQ(listing_of(m).selected_index, 0);
 
     for (Vector spacing : {Vector{0, 0}, Vector{-5, -5}, Vector{100, 500}}) {
         m.behavior[0].spacing = spacing;
-        m.selected_index = 10;
+        listing_of(m).selected_index = 10;
         handle_press(key_event(SDLK_f));
-        EXPECT_EQ(m.selected_index, 12) << "a page is at least one row, spacing " << spacing.y;
+        EXPECT_EQ(listing_of(m).selected_index, 12) << "a page is at least one row, spacing " << spacing.y;
     }
     // A one-row menu pages by the items its window shows: 200 / 40.
     m.behavior[0].limits = {0, 1};
     m.behavior[0].spacing = {40, 20};
-    m.selected_index = 1;
+    listing_of(m).selected_index = 1;
     handle_press(key_event(SDLK_f));
-    EXPECT_EQ(m.selected_index, 6);
+    EXPECT_EQ(listing_of(m).selected_index, 6);
     m.behavior[0].spacing = {0, 0};
     handle_press(key_event(SDLK_f));
-    EXPECT_EQ(m.selected_index, 7);
+    EXPECT_EQ(listing_of(m).selected_index, 7);
 }
 
 TEST_F(MainLoopTest, AnEmptyMenuKeepsIndexZeroAndActivatesNothing) {
@@ -251,18 +254,18 @@ TEST_F(MainLoopTest, AnEmptyMenuKeepsIndexZeroAndActivatesNothing) {
         testing::internal::CaptureStderr();
         handle_press(key_event(key));
         const std::string log = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(menu(kTopLayer).selected_index, 0) << "key " << key;
+        EXPECT_EQ(listed(kTopLayer).selected_index, 0) << "key " << key;
         EXPECT_EQ(log, "") << "key " << key;
     }
     // An index left behind by a shorter list comes back into it.
-    fill(menu(kTopLayer), 3);
-    menu(kTopLayer).selected_index = 9;
+    fill(listed(kTopLayer), 3);
+    listed(kTopLayer).selected_index = 9;
     handle_press(key_event(SDLK_LEFT));
-    EXPECT_EQ(menu(kTopLayer).selected_index, 2);
+    EXPECT_EQ(listed(kTopLayer).selected_index, 2);
 }
 
 TEST_F(MainLoopTest, MovesSetTheScrollingFlag) {
-    fill(menu(kTopLayer), 4);
+    fill(listed(kTopLayer), 4);
     handle_press(key_event(SDLK_DOWN));
     EXPECT_TRUE(model.shell.scrolling);
 }
@@ -273,18 +276,18 @@ TEST_F(MainLoopTest, ContextMenuOpensClosesAndReturnsToItsLayer) {
         layer(l).endposition = {0, 0};
     }
     Layer& context = layer(kContextLayer);
-    context.target = context.startposition;
+    place_of(context).target = context.startposition;
     menu(kBookmarkLayer).context = {command("Copy"), command("Delete")};
     model.shell.current_layer = kBookmarkLayer;
-    menu(kContextLayer).selected_index = 1;
-    menu(kContextLayer).scroll_y = -20;
+    listed(kContextLayer).selected_index = 1;
+    listed(kContextLayer).scroll_y = -20;
 
     handle_press(key_event(SDLK_s));
     EXPECT_EQ(model.shell.current_layer, kContextLayer);
     EXPECT_EQ(model.shell.return_layer, kBookmarkLayer);
-    EXPECT_EQ(context.target.x, 0);
-    EXPECT_EQ(menu(kContextLayer).selected_index, 0);
-    EXPECT_EQ(menu(kContextLayer).scroll_y, 0);
+    EXPECT_EQ(place_of(context).target.x, 0);
+    EXPECT_EQ(listed(kContextLayer).selected_index, 0);
+    EXPECT_EQ(listed(kContextLayer).scroll_y, 0);
     EXPECT_TRUE(model.shell.moving);
 
     // In the context menu, which has no context commands, Y does nothing.
@@ -293,12 +296,12 @@ TEST_F(MainLoopTest, ContextMenuOpensClosesAndReturnsToItsLayer) {
     EXPECT_EQ(model.shell.return_layer, kBookmarkLayer);
     EXPECT_FALSE(model.shell.moving);
 
-    menu(kContextLayer).selected_index = 1;
+    listed(kContextLayer).selected_index = 1;
     model.shell.rebuild_context = false;
     handle_press(button_event(kButtonX));
     EXPECT_EQ(model.shell.current_layer, kBookmarkLayer);
-    EXPECT_EQ(context.target.x, -100);
-    EXPECT_EQ(menu(kContextLayer).selected_index, 0);
+    EXPECT_EQ(place_of(context).target.x, -100);
+    EXPECT_EQ(listed(kContextLayer).selected_index, 0);
     EXPECT_TRUE(model.shell.moving);
     EXPECT_TRUE(model.shell.scrolling);
     EXPECT_TRUE(model.shell.rebuild_context);
@@ -309,25 +312,25 @@ TEST_F(MainLoopTest, ContextMenuOpensClosesAndReturnsToItsLayer) {
 // targets, and the first slide of the whole screen then moves them as before.
 TEST_F(MainLoopTest, TheContextMenuSlidesAloneAndEverythingElseStaysPut) {
     for (int l = 0; l < 5; ++l) {
-        layer(l).startposition = layer(l).position = {l == kTopLayer ? 0 : 320, 0};
-        layer(l).endposition = layer(l).target = {l == kTopLayer ? 0 : 200, l == kTopLayer ? 240 : 0};
+        layer(l).startposition = place(l).position = {l == kTopLayer ? 0 : 320, 0};
+        layer(l).endposition = place(l).target = {l == kTopLayer ? 0 : 200, l == kTopLayer ? 240 : 0};
     }
     for (Floater& f : model.skin.floaters) {
-        f.startposition = f.position = {0, 230};
-        f.endposition = f.target = {0, 200};
+        f.startposition = place_of(f).position = {0, 230};
+        f.endposition = place_of(f).target = {0, 200};
     }
     menu(kTopLayer).context = {command("View")};
     auto others_unchanged = [](const char* when) {
         for (int l = 0; l < 5; ++l) {
             if (l == kContextLayer) continue;
-            EXPECT_EQ(layer(l).position.x, layer(l).startposition.x) << when << ", layer " << l;
-            EXPECT_EQ(layer(l).position.y, layer(l).startposition.y) << when << ", layer " << l;
-            EXPECT_EQ(layer(l).target.x, layer(l).endposition.x) << when << ", layer " << l;
-            EXPECT_EQ(layer(l).target.y, layer(l).endposition.y) << when << ", layer " << l;
+            EXPECT_EQ(place(l).position.x, layer(l).startposition.x) << when << ", layer " << l;
+            EXPECT_EQ(place(l).position.y, layer(l).startposition.y) << when << ", layer " << l;
+            EXPECT_EQ(place(l).target.x, layer(l).endposition.x) << when << ", layer " << l;
+            EXPECT_EQ(place(l).target.y, layer(l).endposition.y) << when << ", layer " << l;
         }
         for (const Floater& f : model.skin.floaters) {
-            EXPECT_EQ(f.position.y, f.startposition.y) << when;
-            EXPECT_EQ(f.target.y, f.endposition.y) << when;
+            EXPECT_EQ(place_of(f).position.y, f.startposition.y) << when;
+            EXPECT_EQ(place_of(f).target.y, f.endposition.y) << when;
         }
     };
     auto run_until_still = [] {
@@ -337,11 +340,11 @@ TEST_F(MainLoopTest, TheContextMenuSlidesAloneAndEverythingElseStaysPut) {
 
     handle_press(key_event(SDLK_s));
     run_until_still();
-    EXPECT_EQ(layer(kContextLayer).position.x, 200) << "the context menu is in";
+    EXPECT_EQ(place(kContextLayer).position.x, 200) << "the context menu is in";
     others_unchanged("open");
     handle_press(key_event(SDLK_x));
     run_until_still();
-    EXPECT_EQ(layer(kContextLayer).position.x, 320) << "the context menu is out";
+    EXPECT_EQ(place(kContextLayer).position.x, 320) << "the context menu is out";
     others_unchanged("closed");
 
     // Closed again before it arrived: still alone.
@@ -353,13 +356,13 @@ TEST_F(MainLoopTest, TheContextMenuSlidesAloneAndEverythingElseStaysPut) {
 
     // A slide of the whole screen, even one that starts while the context menu slides, moves
     // every object again.
-    layer(kGroupLayer).position = {200, 0};
+    place(kGroupLayer).position = {200, 0};
     handle_press(key_event(SDLK_s));
     model.shell.current_layer = kGroupLayer;
     handle_press(key_event(SDLK_x));
     run_until_still();
-    EXPECT_EQ(layer(kGroupLayer).position.x, 320);
-    EXPECT_EQ(layer(kContextLayer).position.x, 320);
+    EXPECT_EQ(place(kGroupLayer).position.x, 320);
+    EXPECT_EQ(place(kContextLayer).position.x, 320);
 }
 
 TEST_F(MainLoopTest, ContextMenuStaysShutForAMenuWithoutContextCommands) {
@@ -381,8 +384,8 @@ TEST_F(MainLoopTest, BackSendsTheLayersOfTheCurrentOneHome) {
         {kTopLayer, {}, {}},
     };
     for (const Case& c : cases) {
-        for (Layer& l : model.skin.layers) l.startposition = {5, 5}, l.target = {50, 50};
-        for (Floater& f : model.skin.floaters) f.startposition = {5, 5}, f.target = {50, 50};
+        for (Layer& l : model.skin.layers) l.startposition = {5, 5}, place_of(l).target = {50, 50};
+        for (Floater& f : model.skin.floaters) f.startposition = {5, 5}, place_of(f).target = {50, 50};
         model.shell.current_layer = c.from;
         model.shell.moving = model.shell.scrolling = model.shell.rebuild_context = false;
         handle_press(key_event(SDLK_x));
@@ -391,11 +394,11 @@ TEST_F(MainLoopTest, BackSendsTheLayersOfTheCurrentOneHome) {
         EXPECT_EQ(model.shell.moving, !c.layers_home.empty()) << "from " << c.from;
         for (int l = 0; l < 5; ++l) {
             const bool home = std::find(c.layers_home.begin(), c.layers_home.end(), l) != c.layers_home.end();
-            EXPECT_EQ(layer(l).target.x, home ? 5 : 50) << "from " << c.from << ", layer " << l;
+            EXPECT_EQ(place(l).target.x, home ? 5 : 50) << "from " << c.from << ", layer " << l;
         }
         for (int f = 0; f < 4; ++f) {
             const bool home = std::find(c.floaters_home.begin(), c.floaters_home.end(), f) != c.floaters_home.end();
-            EXPECT_EQ(model.skin.floaters[static_cast<std::size_t>(f)].target.x, home ? 5 : 50)
+            EXPECT_EQ(place_of(model.skin.floaters[static_cast<std::size_t>(f)]).target.x, home ? 5 : 50)
                 << "from " << c.from << ", floater " << f;
         }
     }
@@ -414,15 +417,15 @@ TEST_F(MainLoopTest, SwitchAlternatesGroupAndBookmarkLayersAndThePanes) {
     model.shell.current_layer = kFileManagerLayer;
     for (int expected : {1, 0, 1}) {
         handle_press(button_event(kButtonSelect));
-        EXPECT_EQ(layer(kFileManagerLayer).current_menu, expected);
+        EXPECT_EQ(place(kFileManagerLayer).current_menu, expected);
     }
 }
 
 TEST_F(MainLoopTest, KeyRepeatAfter500400300200100ThenEveryPass) {
-    fill(menu(kTopLayer), 100);
+    fill(listed(kTopLayer), 100);
     push_key(SDLK_RIGHT);
     run_pass();
-    ASSERT_EQ(menu(kTopLayer).selected_index, 1);
+    ASSERT_EQ(listed(kTopLayer).selected_index, 1);
 
     // Each delay is waited out to the millisecond, then one more passes and the copy is pushed;
     // the pass after that handles it.
@@ -431,22 +434,22 @@ TEST_F(MainLoopTest, KeyRepeatAfter500400300200100ThenEveryPass) {
         advance(delay);
         run_pass();
         run_pass();
-        EXPECT_EQ(menu(kTopLayer).selected_index, expected) << "repeated early, delay " << delay;
+        EXPECT_EQ(listed(kTopLayer).selected_index, expected) << "repeated early, delay " << delay;
         advance(1);
         run_pass();
         run_pass();
-        EXPECT_EQ(menu(kTopLayer).selected_index, ++expected) << "no repeat after " << delay;
+        EXPECT_EQ(listed(kTopLayer).selected_index, ++expected) << "no repeat after " << delay;
     }
     // From then on a copy follows whenever the clock has moved on since the last one was handled.
     for (int i = 0; i < 3; ++i) {
         advance(1);
         run_pass();
         run_pass();
-        EXPECT_EQ(menu(kTopLayer).selected_index, ++expected) << "no repeat once the delay is 0";
+        EXPECT_EQ(listed(kTopLayer).selected_index, ++expected) << "no repeat once the delay is 0";
     }
     run_pass();
     run_pass();
-    EXPECT_EQ(menu(kTopLayer).selected_index, expected) << "repeated within the same millisecond";
+    EXPECT_EQ(listed(kTopLayer).selected_index, expected) << "repeated within the same millisecond";
 
     // A release stops the repeat and the next hold waits the whole 500 ms again.
     push_key_up(SDLK_RIGHT);
@@ -454,26 +457,26 @@ TEST_F(MainLoopTest, KeyRepeatAfter500400300200100ThenEveryPass) {
     run_pass();
     run_pass();
     EXPECT_FALSE(model.shell.repeat.held);
-    const int released = menu(kTopLayer).selected_index;
+    const int released = listed(kTopLayer).selected_index;
     advance(1000);
     run_pass();
     run_pass();
-    EXPECT_EQ(menu(kTopLayer).selected_index, released);
+    EXPECT_EQ(listed(kTopLayer).selected_index, released);
 
     push_button(kButtonDown);
     run_pass();
     advance(500);
     run_pass();
     run_pass();
-    EXPECT_EQ(menu(kTopLayer).selected_index, released + 1);
+    EXPECT_EQ(listed(kTopLayer).selected_index, released + 1);
     advance(1);
     run_pass();
     run_pass();
-    EXPECT_EQ(menu(kTopLayer).selected_index, released + 2) << "the held button repeats like a key";
+    EXPECT_EQ(listed(kTopLayer).selected_index, released + 2) << "the held button repeats like a key";
 }
 
 TEST_F(MainLoopTest, CtrlCActivatesAndEndsTheLoopAtTheNextPass) {
-    fill(menu(kTopLayer), 1, FT_GroupCommand);
+    fill(listed(kTopLayer), 1, FT_GroupCommand);
     push_key(SDLK_c, KMOD_RCTRL);
     {
         ScriptedPrompts prompts;  // the error dialog shows that the activation ran all the same
@@ -487,7 +490,7 @@ TEST_F(MainLoopTest, CtrlCActivatesAndEndsTheLoopAtTheNextPass) {
 
     // Plain "c" does not quit; Ctrl with another key does not either.
     model.shell.quit = false;
-    menu(kTopLayer).content.clear();
+    listed(kTopLayer).content.clear();
     for (SDL_Event e : {key_event(SDLK_c), key_event(SDLK_x, KMOD_LCTRL), button_event(kButtonB)}) {
         handle_press(e);
         EXPECT_FALSE(model.shell.quit);
@@ -504,21 +507,21 @@ TEST_F(MainLoopTest, ItemKindsWithoutAHandlerGetTheirErrorDialog) {
                                                             {-1, "Unknown Menu Item Type"}};
     for (auto [kind, message] : kinds) {
         SCOPED_TRACE(kind);
-        menu(kTopLayer).content.clear();
-        fill(menu(kTopLayer), 2, kind);
-        menu(kTopLayer).selected_index = 1;
+        listed(kTopLayer).content.clear();
+        fill(listed(kTopLayer), 2, kind);
+        listed(kTopLayer).selected_index = 1;
         ScriptedPrompts prompts;
         prompts.yes_no("ERROR", true, message);
         activate_selected_item();
         ASSERT_EQ(prompts.asked().size(), 1u);
         EXPECT_EQ(prompts.asked()[0].text, message);
-        EXPECT_EQ(menu(kTopLayer).selected_index, 1);
+        EXPECT_EQ(listed(kTopLayer).selected_index, 1);
         EXPECT_EQ(model.shell.current_layer, kTopLayer);
     }
 }
 
 TEST_F(MainLoopTest, ADialogEndsTheHoldOfThePressThatOpenedIt) {
-    fill(menu(kTopLayer), 1, FT_GroupCommand);
+    fill(listed(kTopLayer), 1, FT_GroupCommand);
     push_button(kButtonB);
     ScriptedPrompts prompts;  // a second dialog, of a press repeated behind the first, fails
     prompts.yes_no("ERROR", false);
@@ -536,10 +539,10 @@ TEST_F(MainLoopTest, HandlersTakeTheSelectedItemOfTheirKind) {
     Group g;
     g.title = "Games";
     model.config.groups = {g};
-    fill(menu(kTopLayer), 2, FT_Group);
-    menu(kTopLayer).content[1].kind = FT_File;
-    menu(kTopLayer).content[1].set_filename("game.gpe");
-    menu(kTopLayer).selected_index = 1;
+    fill(listed(kTopLayer), 2, FT_Group);
+    listed(kTopLayer).content[1].kind = FT_File;
+    listed(kTopLayer).content[1].set_filename("game.gpe");
+    listed(kTopLayer).selected_index = 1;
     {
         // The reason shows on the screen too.
         ScriptedPrompts prompts;
@@ -552,7 +555,7 @@ TEST_F(MainLoopTest, HandlersTakeTheSelectedItemOfTheirKind) {
     }
     EXPECT_EQ(model.shell.current_layer, kTopLayer);
 
-    menu(kTopLayer).selected_index = 0;
+    listed(kTopLayer).selected_index = 0;
     testing::internal::CaptureStderr();
     activate_selected_item();
     const std::string log = testing::internal::GetCapturedStderr();
@@ -563,19 +566,19 @@ TEST_F(MainLoopTest, HandlersTakeTheSelectedItemOfTheirKind) {
 TEST_F(MainLoopTest, AnotherJoysticksEventsDriveTheActions) {
     recording().generic_joystick = true;
     detect_joystick_kind();
-    fill(menu(kTopLayer), 10);
+    fill(listed(kTopLayer), 10);
     SDL_Event hat{};
     hat.type = SDL_JOYHATMOTION;
     hat.jhat.value = SDL_HAT_DOWN;
     SDL_PushEvent(&hat);
     run_pass();
-    EXPECT_EQ(menu(kTopLayer).selected_index, 1);
+    EXPECT_EQ(listed(kTopLayer).selected_index, 1);
 
     // Held, the hat repeats as the console's stick does.
     advance(501);
     run_pass();
     run_pass();
-    EXPECT_EQ(menu(kTopLayer).selected_index, 2);
+    EXPECT_EQ(listed(kTopLayer).selected_index, 2);
 
     hat.jhat.value = SDL_HAT_CENTERED;
     SDL_PushEvent(&hat);
@@ -591,7 +594,7 @@ TEST_F(MainLoopTest, AnotherJoysticksEventsDriveTheActions) {
         SDL_PushEvent(&axis);
     }
     run_pass();
-    EXPECT_EQ(menu(kTopLayer).selected_index, 3);
+    EXPECT_EQ(listed(kTopLayer).selected_index, 3);
     EXPECT_TRUE(model.shell.repeat.held);
 }
 
@@ -602,7 +605,7 @@ TEST_F(MainLoopTest, AWrapInFiveThousandEntriesIsAtRestWithinItsPasses) {
     // later, and so does Down back to the first. Rows of 20 pixels in a window of 100.
     model.shell.current_layer = kBookmarkLayer;
     Menu& m = menu(kBookmarkLayer);
-    fill(m, 5000);
+    fill(listing_of(m), 5000);
     struct Case {
         SDLKey key;
         int selected;
@@ -617,8 +620,8 @@ TEST_F(MainLoopTest, AWrapInFiveThousandEntriesIsAtRestWithinItsPasses) {
             run_pass();
             ++passes;
         } while (model.shell.scrolling && passes < 1000);
-        EXPECT_EQ(m.selected_index, c.selected);
-        EXPECT_EQ(m.scroll_y, c.scroll_y);
+        EXPECT_EQ(listing_of(m).selected_index, c.selected);
+        EXPECT_EQ(listing_of(m).scroll_y, c.scroll_y);
         EXPECT_LE(passes, kScrollPasses + 2) << "the scroll comes to rest within a window's passes";
         EXPECT_FALSE(model.shell.moving) << "nothing hides the selection";
     }

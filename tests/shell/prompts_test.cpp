@@ -27,8 +27,8 @@ protected:
         Menu& items = menu(kTopLayer);
         items.normal = make_font();
         items.selected = make_font(12, 1);
-        fill(items, 3);
-        items.selected_index = 1;
+        fill(listing_of(items), 3);
+        listing_of(items).selected_index = 1;
         model.skin.dialog.message = make_font();
         model.skin.dialog.label = make_font();
         model.skin.dialog.topleft.image.reset(make_surface(8, 8, 250, 250, 0));
@@ -48,7 +48,7 @@ protected:
         keys.command = {key};
         model.keyboard.push_back(std::move(keys));
         testing::internal::CaptureStderr();
-        render_menu_contents(items, cache_of(items), model.frame.contents_changes);
+        render_menu_contents(items, listing_of(items), cache_of(items), model.frame.contents_changes);
         testing::internal::GetCapturedStderr();
         install_prompts();
     }

@@ -43,10 +43,12 @@ protected:
     static Menu& menu(int layer, int index = 0) {
         return model.skin.layers[static_cast<std::size_t>(layer)].menu[static_cast<std::size_t>(index)];
     }
+    static Listing& listed(int layer, int index = 0) { return *listing_at(layer, index); }
     static Layer& layer(int index) { return model.skin.layers[static_cast<std::size_t>(index)]; }
+    static LayerPlace& place(int layer) { return *layer_place(layer); }
 
     // Appends count items of a kind, named "item 0", "item 1"...
-    static void fill(Menu& m, int count, int kind = FT_Command) {
+    static void fill(Listing& m, int count, int kind = FT_Command) {
         for (int i = 0; i < count; ++i) {
             ContentItem item;
             item.kind = kind;

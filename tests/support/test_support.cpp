@@ -81,6 +81,36 @@ MenuCache& cache_of(const Menu& menu) {
     return stray = MenuCache{};
 }
 
+Listing& listing_of(const Menu& menu) {
+    auto& layers = model.skin.layers;
+    for (std::size_t l = 0; l < layers.size(); ++l)
+        for (std::size_t m = 0; m < layers[l].menu.size(); ++m)
+            if (&layers[l].menu[m] == &menu) return *listing_at(static_cast<int>(l), static_cast<int>(m));
+    for (std::size_t k = 0; k < model.keyboard.size(); ++k)
+        if (&model.keyboard[k] == &menu) return keyboard_listing(k);
+    ADD_FAILURE() << "listing_of: a Menu the model does not hold";
+    static Listing stray;
+    return stray = Listing{};
+}
+
+LayerPlace& place_of(const Layer& layer) {
+    auto& layers = model.skin.layers;
+    for (std::size_t l = 0; l < layers.size(); ++l)
+        if (&layers[l] == &layer) return *layer_place(static_cast<int>(l));
+    ADD_FAILURE() << "place_of: a Layer the model does not hold";
+    static LayerPlace stray;
+    return stray = LayerPlace{};
+}
+
+Place& place_of(const Floater& floater) {
+    auto& floaters = model.skin.floaters;
+    for (std::size_t f = 0; f < floaters.size(); ++f)
+        if (&floaters[f] == &floater) return *floater_place(static_cast<int>(f));
+    ADD_FAILURE() << "place_of: a Floater the model does not hold";
+    static Place stray;
+    return stray = Place{};
+}
+
 Logs capture_logs(const std::function<void()>& step) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();

@@ -50,6 +50,19 @@ private:
 // the model does not hold.
 LayerCache& cache_of(const Layer& layer);
 MenuCache& cache_of(const Menu& menu);
+// The same for what a Menu of the skin lists and where a Layer or a Floater of the skin stands.
+Listing& listing_of(const Menu& menu);
+LayerPlace& place_of(const Layer& layer);
+Place& place_of(const Floater& floater);
+
+// A Menu that is not the skin's, with its Listing beside it: handed to what takes a Menu and its
+// Listing as both.
+struct ListedMenu : Menu, Listing {
+    ListedMenu() = default;
+    ListedMenu(const Menu& menu) : Menu(menu), Listing(empty_listing(menu)) {}
+};
+inline Listing& listing_of(ListedMenu& menu) { return menu; }
+inline const Listing& listing_of(const ListedMenu& menu) { return menu; }
 
 // What a step wrote on stderr and on stdout.
 struct Logs {

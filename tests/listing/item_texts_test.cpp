@@ -1,6 +1,6 @@
-#include "content/item_texts.h"
+#include "listing/item_texts.h"
 
-#include "content/content_item.h"
+#include "listing/content_item.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,8 @@ TEST(ItemTextsTest, AnEntrysOwnTextsComeBackByteForByteAndCopiesOutliveTheOrigin
         std::string name;
         std::string path;
     } cases[] = {
-        {"", ""},
-        {"none", "none"},
-        {"a.gpe", ""},
-        {"", "/mnt/sd/"},
-        {high, high},
-        {std::string(255, 'n'), "/" + std::string(1022, 'p')},
+        {"", ""},         {"none", "none"}, {"a.gpe", ""},
+        {"", "/mnt/sd/"}, {high, high},     {std::string(255, 'n'), "/" + std::string(1022, 'p')},
     };
     for (const auto& c : cases) {
         std::vector<ItemTexts> copies;
@@ -54,7 +50,8 @@ TEST(ItemTextsTest, EntriesWrittenTogetherShareTheirPathAndKeepTheirNamesAcrossB
     {
         SharedPathTexts writer(folder, 100);  // far less than is written
         for (int i = 0; i < 20000; ++i) {
-            const std::string name = "game " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 40), 'x') + ".gpe";
+            const std::string name =
+                "game " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 40), 'x') + ".gpe";
             const bool own = i % 7 == 0;
             const std::string path = own ? folder + "/" + name + "/" : folder;
             entries.push_back(own ? writer.with_own_path(name, path) : writer.with_shared_path(name));

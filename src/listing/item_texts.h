@@ -84,6 +84,6 @@ public:
 private:
     ItemTexts append(std::string_view name, const std::string_view* own_path, ItemPicture picture);
     std::string path_;
-    std::size_t expected_ = 0;  // bytes of names still expected
+    std::size_t expected_ = 0;           // bytes of names still expected
     struct TextBlock* block_ = nullptr;  // the block being filled; held by this writer too
 };

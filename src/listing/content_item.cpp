@@ -1,4 +1,4 @@
-#include "content/content_item.h"
+#include "listing/content_item.h"
 
 #include <sys/stat.h>
 
@@ -13,9 +13,13 @@ int item_size(const ContentItem& item) {
             // A size beyond the 32-bit field is its largest value, never a negative marker.
             return status.st_size > INT_MAX ? INT_MAX : static_cast<int>(status.st_size);
         }
-        case FT_Folder: return kSizeFolder;
-        case FT_Bookmark: return kSizeBookmark;
-        case FT_Group: return kSizeGroup;
-        default: return kSizeCommand;
+        case FT_Folder:
+            return kSizeFolder;
+        case FT_Bookmark:
+            return kSizeBookmark;
+        case FT_Group:
+            return kSizeGroup;
+        default:
+            return kSizeCommand;
     }
 }

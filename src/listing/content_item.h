@@ -1,7 +1,7 @@
 #pragma once
 // One entry of a Menu's content list. Owned by its Menu from the adder or scan that appended it
 // until the next clear_menu of that Menu.
-#include "content/item_texts.h"
+#include "listing/item_texts.h"
 #include "hw/surface.h"
 
 #include <string>
@@ -31,7 +31,7 @@ inline constexpr int kSizeCommand = -4;
 // wanted (item_size), not held.
 struct ContentItem {
     int kind = FT_File;
-    int index = 0;  // position of the source record in its list; for files a running number of the scan
+    int index = 0;    // position of the source record in its list; for files a running number of the scan
     ItemTexts texts;  // filename and fullpath
     // Absent when the image did not load. Items that show the same picture (a default icon, the
     // folder icon, their scaled forms) hold one surface between them.

@@ -1,4 +1,4 @@
-#include "content/item_texts.h"
+#include "listing/item_texts.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,0 +1,27 @@
+#pragma once
+// What a Menu lists as the user goes: its items, the selection, the scrolls and the view mode.
+// content/ writes it (the adders, the scans, clear_menu); the shell moves its selection and its
+// scrolls; render/ draws from it. It sits below render/ because render/ draws its items; the
+// skin's Menu it belongs to stays as loaded.
+#include "config/skin_records.h"
+#include "listing/content_item.h"
+
+#include <vector>
+
+struct Listing {
+    std::vector<ContentItem> content;  // cleared by clear_menu; rebuilt by open_group, open_folder, refresh_menu
+    unsigned clears = 0;               // counts the clear_menu calls, so a rendering knows its list is gone
+    int selected_index = 0;
+    int scroll_x = 0;  // 0 or negative
+    int scroll_y = 0;
+    int view_mode = 0;  // index into the Menu's behavior; starts as the skin's defaultbehavior
+};
+
+// The item at the selected index; nothing when the selection names none.
+ContentItem* selected_item(Listing& listing);
+const ContentItem* selected_item(const Listing& listing);
+
+// A Menu's Listing before anything is listed: empty, in the skin's view mode.
+Listing empty_listing(const Menu& menu);
+// The list grown to one Listing per Menu, each new one empty_listing of its Menu.
+void grow_listings(std::vector<Listing>& listings, const std::vector<Menu>& menus);
