@@ -216,3 +216,11 @@ bool split_lines(const std::string& text, std::vector<std::string>& lines) {
     }
     return true;
 }
+
+std::optional<int> state_number(const std::string& text, std::size_t max_chars, long largest) {
+    if (text.empty() || text.size() > max_chars) return std::nullopt;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || value < -1 || value > largest) return std::nullopt;
+    return static_cast<int>(value);
+}

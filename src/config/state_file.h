@@ -5,6 +5,7 @@
 // temporary file beside it, flushed, then renamed into place, so that a write cut short (a battery
 // that dies) leaves the old file or the new one, never part of one.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,3 +45,6 @@ bool split_fields(const std::string& line, std::vector<std::string>& fields);
 // The text's lines, without their line feeds; false when the text has a NUL byte or does not end
 // in a line feed (a file cut short).
 bool split_lines(const std::string& text, std::vector<std::string>& lines);
+// A number field as the files write it: decimal, from -1 to largest, at most max_chars characters;
+// nothing for any other text.
+std::optional<int> state_number(const std::string& text, std::size_t max_chars, long largest);

@@ -44,12 +44,6 @@ void log_too_long(const std::string& path) {
 // A relative path is taken from the base directory: scans change the working directory, so a
 // path relative to it would name a different folder after every scan. "." is the base directory
 // itself, listed under its own name, so that an installation that may lie anywhere can name it.
-std::string from_base(const std::string& path) {
-    if (!path.empty() && path.front() == '/') return path;
-    if (path == ".") return model.paths.base_dir;
-    return model.paths.base_dir + "/" + path;
-}
-
 // An open folder is closed once, also when memory runs out while it is read.
 struct FolderClose {
     void operator()(DIR* folder) const { closedir(folder); }
@@ -410,6 +404,12 @@ void scan_one_folder(Listing& items, const std::string& path, bool all, const st
 
 }  // namespace
 
+std::string path_from_base(const std::string& path) {
+    if (!path.empty() && path.front() == '/') return path;
+    if (path == ".") return model.paths.base_dir;
+    return model.paths.base_dir + "/" + path;
+}
+
 std::string parent_path(const std::string& path) {
     if (path.empty()) return "/";
     const std::string shortened = path.substr(0, path.size() - 1);
@@ -420,7 +420,7 @@ std::string parent_path(const std::string& path) {
 }
 
 ContentItem folder_entry(const std::string& path) {
-    const std::string full = from_base(path);
+    const std::string full = path_from_base(path);
     const std::size_t slash = full.rfind('/');
     ContentItem entry;
     entry.kind = FT_Folder;
@@ -430,7 +430,7 @@ ContentItem folder_entry(const std::string& path) {
 
 void add_folder_tree(const std::string& path, FolderReads* reads) {
     try {
-        const std::string full = from_base(path);
+        const std::string full = path_from_base(path);
         if (!fits(full)) {
             log_too_long(full);
             return;

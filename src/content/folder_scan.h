@@ -40,6 +40,9 @@ void scan_folders(const Menu& menu, Listing& items, const std::string& filter, F
 // Appends an FT_File item for each path that names a regular file, in the order given, with the
 // pictures a scan would find for them.
 void scan_files(const Menu& menu, Listing& items, const std::vector<std::string>& paths);
+// A path of the configuration as the front-end opens it: an absolute one as it is, "." the base
+// directory itself, any other relative one taken from the base directory.
+std::string path_from_base(const std::string& path);
 // The ".." rule: one final character dropped, then everything from the last '/' on cut; a folder
 // directly below the root leads to "/".
 std::string parent_path(const std::string& path);

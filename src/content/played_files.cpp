@@ -24,13 +24,7 @@ std::size_t most(PlayedKind kind) {
 }
 
 // A position as the file writes it: -1 or a count below a million.
-std::optional<int> played_position(const std::string& text) {
-    if (text.empty() || text.size() > 7) return std::nullopt;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0' || value < -1 || value > 999999) return std::nullopt;
-    return static_cast<int>(value);
-}
+std::optional<int> played_position(const std::string& text) { return state_number(text, 7, 999999); }
 
 bool same_names(const Group& group, int b, const LaunchOrigin& origin) {
     return b >= 0 && b < static_cast<int>(group.bookmark.size()) &&

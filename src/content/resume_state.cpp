@@ -3,6 +3,7 @@
 #include "config/log.h"
 #include "config/state_file.h"
 #include "content/file_manager.h"
+#include "content/folder_scan.h"
 #include "content/group_opening.h"
 #include "content/menu_refresh.h"
 #include "model.h"
@@ -20,21 +21,14 @@ constexpr const char* kHeader = "quillmate resume 1";
 // A resume file holds some thirty short lines; anything near this is no file the front-end wrote.
 constexpr std::size_t kResumeMax = 16 * 1024;
 
-std::optional<int> resume_number(const std::string& text) {
-    if (text.empty() || text.size() > 10) return std::nullopt;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0' || value < -1 || value > 99999999) return std::nullopt;
-    return static_cast<int>(value);
-}
+// A number of the resume file: -1 or a count below a hundred million.
+std::optional<int> resume_number(const std::string& text) { return state_number(text, 10, 99999999); }
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // Relative folders (an installation that may be moved) are the base directory's.
-std::string from_base(const std::string& path) {
-    if (!path.empty() && path.front() == '/') return path;
-    return path == "." || path.empty() ? model.paths.base_dir : model.paths.base_dir + "/" + path;
-}
+// An empty path of the resume file stands for the base directory too.
+std::string from_base(const std::string& path) { return path.empty() ? model.paths.base_dir : path_from_base(path); }
 
 bool is_folder(const std::string& path) {
     struct stat status {};
