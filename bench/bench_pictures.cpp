@@ -155,15 +155,7 @@ ChildRun load_in_child(const std::string& path) {
 
 void BM_HostilePicture(benchmark::State& state, const std::string& name) {
     const std::string path = folder + "/" + name;
-    const ChildRun ground = load_in_child(folder + "/small.png");
-    ChildRun run;
-    for (auto _ : state) {
-        run = load_in_child(path);
-        state.SetIterationTime(run.ms / 1000);
-    }
-    state.counters["load_ms"] = run.ms;
-    state.counters["peak_growth_MiB"] = static_cast<double>(run.peak_kb - ground.peak_kb) / 1024;
-    state.counters["loaded"] = run.ok ? 1 : 0;
+    report_child_runs(state, load_in_child(folder + "/small.png"), [&] { return load_in_child(path); }, "load", "loaded");
 }
 
 }  // namespace

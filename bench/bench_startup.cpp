@@ -151,15 +151,7 @@ ChildRun start_in_child(const std::string& base) {
 }
 
 void BM_StartupPeak(benchmark::State& state, const std::string& base) {
-    const ChildRun ground = start_in_child("");
-    ChildRun run;
-    for (auto _ : state) {
-        run = start_in_child(base);
-        state.SetIterationTime(run.ms / 1000);
-    }
-    state.counters["start_ms"] = run.ms;
-    state.counters["peak_growth_MiB"] = static_cast<double>(run.peak_kb - ground.peak_kb) / 1024;
-    state.counters["started"] = run.ok ? 1 : 0;
+    report_child_runs(state, start_in_child(""), [&] { return start_in_child(base); }, "start", "started");
 }
 
 std::string read_text(const std::filesystem::path& path) {

@@ -92,6 +92,22 @@ ChildRun run_in_child(Work work) {
     return run;
 }
 
+// Times run() (a ChildRun from a child of its own) in every iteration, and reports the last run's
+// time as "<what>_ms", its peak memory beyond ground's as "peak_growth_MiB" and whether it
+// succeeded as done.
+template <typename Run>
+void report_child_runs(benchmark::State& state, const ChildRun& ground, Run run_once, const std::string& what,
+                       const char* done) {
+    ChildRun run;
+    for (auto _ : state) {
+        run = run_once();
+        state.SetIterationTime(run.ms / 1000);
+    }
+    state.counters[what + "_ms"] = run.ms;
+    state.counters["peak_growth_MiB"] = static_cast<double>(run.peak_kb - ground.peak_kb) / 1024;
+    state.counters[done] = run.ok ? 1 : 0;
+}
+
 // Lays out the bundled installation with scripts/layout.sh in a new temporary folder; returns its
 // base directory, or the empty text when that failed. Any program stands in for the binary: only
 // the installation's files are read by the benchmarks.
