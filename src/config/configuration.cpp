@@ -1,9 +1,10 @@
 #include "config/configuration.h"
 
+#include "config/limits.h"
+#include "config/paths.h"
 #include "config/skin_elements.h"
 #include "config/strings.h"
 #include "config/xml_reading.h"
-#include "config/limits.h"
 
 #include <libxml/parser.h>
 
@@ -13,7 +14,7 @@ namespace {
 
 // The icon of bookmarks and groups that name none, expanded with the skin directory known when
 // the record is read.
-std::string default_thumbnail() { return expand_path_macros("$SKIN$/icons/default.png"); }
+std::string default_thumbnail() { return expand_path_macros(kSkinDefaultIcon); }
 
 // "none" keeps the folder's order, "name" sorts; any other text is reported and changes nothing.
 void read_listing_order(Config& config, xmlNode* node) {

@@ -4,6 +4,9 @@
 // here before anything is loaded (the model's, which lives as long as the process).
 #include <string>
 
+// The skin's icon for entries without one of their own, as a path value.
+inline constexpr const char* kSkinDefaultIcon = "$SKIN$/icons/default.png";
+
 // Set once at start-up, never changed after (a test's set-up may set it anew).
 struct Paths {
     std::string base_dir;       // the working directory at start-up; the value of $BASE$

@@ -1,6 +1,7 @@
 #include "content/folder_scan.h"
 
 #include "config/limits.h"
+#include "config/paths.h"
 #include "config/picture_cache.h"
 #include "config/picture_file.h"
 #include "config/regular_file.h"
@@ -214,7 +215,7 @@ struct ThumbnailSearch {
         if (const Bookmark* bookmark = selected_bookmark()) {
             if (picture_opens(bookmark->defaultthumbnail)) bookmark_default = bookmark->defaultthumbnail;
         }
-        skin_default = expand_path_macros("$SKIN$/icons/default.png");
+        skin_default = expand_path_macros(kSkinDefaultIcon);
     }
 
     // The image file that stands for a listed file of folder: the first candidate that is there.

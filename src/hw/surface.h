@@ -77,3 +77,8 @@ public:
 private:
     std::shared_ptr<TTF_Font> handle_;
 };
+
+// The bytes of a surface's pixels (none for no surface), as the drawing's budgets count them.
+inline std::size_t surface_bytes(const SDL_Surface* surface) {
+    return surface ? static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h) : 0;
+}

@@ -1,5 +1,6 @@
 #include "launch/command_dispatch.h"
 
+#include "config/paths.h"
 #include "config/strings.h"
 #include "content/file_manager.h"
 #include "content/menu_refresh.h"
@@ -47,7 +48,7 @@ constexpr ViewMode kViewModes[] = {
     {"Big Icon", "$SKIN$/icons/viewbig.png"},
     {"Details", "$SKIN$/icons/viewdetails.png"},
 };
-constexpr ViewMode kUnknownViewMode = {"Unknown", "$SKIN$/icons/default.png"};
+constexpr ViewMode kUnknownViewMode = {"Unknown", kSkinDefaultIcon};
 
 ViewMode view_mode(int mode) {
     if (mode < 0 || mode >= static_cast<int>(std::size(kViewModes))) return kUnknownViewMode;

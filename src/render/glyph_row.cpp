@@ -104,11 +104,12 @@ SDL_Rect draw_glyph_row(SDL_Surface* destination, GlyphRow& row, const SharedFon
     TTF_Font* face = start_over(row, font, foreground, background);
     int width = 0;
     if (!lays_out(row, face, text, width)) {
+        // Laid out whole, it is measured whole: the glyphs were found not to serve already.
         draw_text(destination, face, foreground, background, x, y, text, nullptr, 1, 0);
-        SDL_Rect size = glyph_row_size(row, font, foreground, background, text);
-        size.x = static_cast<Sint16>(x);
-        size.y = static_cast<Sint16>(y);
-        return size;
+        int w = 0, h = 0;
+        if (TTF_SizeText(face, text.c_str(), &w, &h) != 0) w = h = 0;
+        return SDL_Rect{static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(std::max(w, 0)),
+                        static_cast<Uint16>(std::max(h, 0))};
     }
     int left = x;
     for (char ch : text) {

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr const char* kDefaultIcon = "$SKIN$/icons/default.png";
 // What a label cut to its cell keeps clear on each side, so its "..." does not touch a border.
 constexpr int kLabelMargin = 4;
 
@@ -92,12 +91,8 @@ std::optional<PixelFormat> display_format_for(const PixelFormat& f) {
     return format_of(display->format);
 }
 
-std::size_t bytes_of(const SDL_Surface* surface) {
-    return surface ? static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h) : 0;
-}
-
 // A held tile's pixels with those of its opaque copy.
-std::size_t bytes_of(const ContentsTile& tile) { return bytes_of(tile.get()) + bytes_of(tile.parts.opaque.get()); }
+std::size_t bytes_of(const ContentsTile& tile) { return surface_bytes(tile.get()) + surface_bytes(tile.parts.opaque.get()); }
 
 long long tiles_across(const RenderedContents& contents) {
     return (contents.width + static_cast<long long>(contents.tile_width) - 1) / contents.tile_width;
@@ -112,7 +107,7 @@ RenderedContents contents_of(Surface picture) {
     if (picture->w <= kTileWidth && picture->h <= kTileHeight) {
         contents.tile_width = picture->w;
         contents.tile_height = picture->h;
-        contents.bytes = bytes_of(picture.get());
+        contents.bytes = surface_bytes(picture.get());
         contents.tiles[0] = std::move(picture);
         return contents;
     }
@@ -135,7 +130,7 @@ RenderedContents contents_of(Surface picture) {
                                 tx * f->BytesPerPixel,
                             static_cast<std::size_t>(w) * f->BytesPerPixel);
             SDL_UnlockSurface(tile.get());
-            contents.bytes += bytes_of(tile.get());
+            contents.bytes += surface_bytes(tile.get());
             contents.tiles[(ty / contents.tile_height) * across + tx / contents.tile_width] = std::move(tile);
         }
     }
@@ -588,7 +583,7 @@ SDL_Surface* contents_tile(const Menu& menu, Listing& listing, MenuCache& cache,
         if (!still_rendered_list(listing, r)) return nullptr;
         bool provisional = false;
         Surface tile = draw_tile(menu, listing, cache, column, row, provisional);
-        r.bytes += bytes_of(tile.get());
+        r.bytes += surface_bytes(tile.get());
         if (provisional) r.provisional.insert(key);
         held = r.tiles.emplace(key, std::move(tile)).first;
     }
@@ -676,9 +671,9 @@ void draw_contents(SDL_Surface* destination, const Menu& menu, Listing& listing,
             }
             // The parts are found when the tile is first drawn, and then held with it.
             ContentsTile& held = contents.tiles.find(row * across + column)->second;
-            const std::size_t copy_bytes = bytes_of(held.parts.opaque.get());
+            const std::size_t copy_bytes = surface_bytes(held.parts.opaque.get());
             draw_picture_parts(destination, tile, held.parts, static_cast<int>(x0), static_cast<int>(y0), part);
-            contents.bytes = contents.bytes - copy_bytes + bytes_of(held.parts.opaque.get());
+            contents.bytes = contents.bytes - copy_bytes + surface_bytes(held.parts.opaque.get());
         }
     drop_far_tiles(contents, mc0, mc1, mr0, mr1);
     // A picture that came, or one still to come near the window, asks for the frame again.
@@ -792,7 +787,7 @@ void draw_selected_item(SDL_Surface* screen, const Menu& menu, Listing& listing,
         if (thumbnail_pending(item, selected, cache.thumbnails))
             stand_in = cache.thumbnails.default_tried ? cache.thumbnails.default_icon.get() : cache.thumbnails.stand_in.get();
         else if (!item.thumbnail)
-            item.thumbnail = shared_picture(cache.pictures, expand_path_macros(kDefaultIcon));
+            item.thumbnail = shared_picture(cache.pictures, expand_path_macros(kSkinDefaultIcon));
         if (b.underlay.visible && b.underlay.image) {
             SDL_Surface* image = b.underlay.image.get();
             long long x = static_cast<long long>(cx) + b.underlay.offset.x;

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr const char* kDefaultIcon = "$SKIN$/icons/default.png";
 
 // The passes of the loop come at most this often: decoding that starts this long after the last
 // window began starts a new pass's share.
@@ -27,10 +26,6 @@ struct DecodeWindow {
     Uint32 spent = 0;
 };
 DecodeWindow decode_window;
-
-std::size_t bytes_of(const SDL_Surface* surface) {
-    return surface ? static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h) : 0;
-}
 
 // The picture's pixels at the icon size, converted once: scale_icon converts what it scales. A
 // picture scaled to a side other than the size (rounding) is scaled again, as a rendering would.
@@ -74,7 +69,7 @@ void fetch_thumbnail(ContentItem& item, int i, int icon_size, HeldThumbnails& he
     Surface loaded = load_picture(thumbnail_path(item));
     SharedSurface picture = loaded ? fitted(std::move(loaded), icon_size) : nullptr;
     if (picture) {
-        held.bytes += bytes_of(picture.get());
+        held.bytes += surface_bytes(picture.get());
         held.items.push_back(i);
         item.thumbnail = std::move(picture);
     } else {
@@ -90,7 +85,7 @@ void fetch_thumbnail(ContentItem& item, int i, int icon_size, HeldThumbnails& he
 SharedSurface default_icon(HeldThumbnails& held, int icon_size, PictureCache* pictures) {
     if (held.default_tried) return held.default_icon;
     held.default_tried = true;
-    const std::string path = expand_path_macros(kDefaultIcon);
+    const std::string path = expand_path_macros(kSkinDefaultIcon);
     const SharedSurface loaded = shared_picture(pictures, path);
     if (!loaded) {
         std::fprintf(stderr, "*** ERROR: %s failed to load\n", path.c_str());
@@ -106,7 +101,7 @@ SDL_Surface* stand_in_icon(HeldThumbnails& held, int icon_size, PictureCache* pi
     if (held.stand_in_made) return held.stand_in.get();
     held.stand_in_made = true;
     // Scaled without a line: a default icon that does not load is reported by the items that need it.
-    const SharedSurface loaded = shared_picture(pictures, expand_path_macros(kDefaultIcon));
+    const SharedSurface loaded = shared_picture(pictures, expand_path_macros(kSkinDefaultIcon));
     if (!loaded) return nullptr;
     const Surface scaled = scale_icon_quietly(loaded.get(), icon_size);
     held.stand_in.reset(SDL_DisplayFormatAlpha(scaled ? scaled.get() : loaded.get()));
@@ -124,7 +119,7 @@ void drop_far_thumbnails(std::vector<ContentItem>& content, HeldThumbnails& held
         items.pop_back();
         if (i < 0 || static_cast<std::size_t>(i) >= content.size()) continue;
         ContentItem& item = content[static_cast<std::size_t>(i)];
-        held.bytes -= std::min(held.bytes, bytes_of(item.thumbnail.get()));
+        held.bytes -= std::min(held.bytes, surface_bytes(item.thumbnail.get()));
         item.thumbnail.reset();
     }
 }
@@ -137,6 +132,6 @@ void count_held_thumbnails(const std::vector<ContentItem>& content, HeldThumbnai
         // A picture of the item's own is held by it alone; a shared one (the default icon) is not counted.
         if (item.texts.picture() == ItemPicture::None || !item.thumbnail || item.thumbnail.holders() != 1) continue;
         held.items.push_back(static_cast<int>(i));
-        held.bytes += bytes_of(item.thumbnail.get());
+        held.bytes += surface_bytes(item.thumbnail.get());
     }
 }
