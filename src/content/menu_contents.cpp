@@ -81,10 +81,12 @@ void clear_menu(Listing& listing) {
         std::fprintf(stderr, "Freeing: thismenu.content[%d].filename = %s...", n, item.filename().c_str());
         std::fprintf(stderr, "..free\n");
         std::fprintf(stderr, "Freeing: thismenu.content[%d].fullpath = %s...", n, item.fullpath().c_str());
+        // A file's own picture counts as its thumbnail also while it is not decoded; where it lies
+        // is kept in the texts, so it is asked before they go.
+        const bool has_thumbnail = item.thumbnail || item.texts.picture() != ItemPicture::None;
         item.texts = ItemTexts();
         std::fprintf(stderr, "..free\n");
-        // A file's own picture counts as its thumbnail also while it is not decoded.
-        if (item.thumbnail || item.texts.picture() != ItemPicture::None) {
+        if (has_thumbnail) {
             std::fprintf(stderr, "Freeing: thismenu.content[%d].thumbnail...", n);
             item.thumbnail.reset();
             std::fprintf(stderr, "..free\n");

@@ -196,8 +196,10 @@ std::string resume_file_manager(const ResumeState& state, std::vector<std::strin
     for (int l : {kGroupLayer, kBookmarkLayer, kContextLayer})
         if (const Layer* layer = layer_at(l)) place_without_slide(*layer, *layer_place(l), false);
     const auto& floaters = model.skin.floaters;
-    for (std::size_t f = 0; f < floaters.size() && f < 4; ++f)
-        place_without_slide(floaters[f], *floater_place(static_cast<int>(f)), f < 2);
+    for (std::size_t f : kFileManagerFloatersIn)
+        if (f < floaters.size()) place_without_slide(floaters[f], *floater_place(static_cast<int>(f)), true);
+    for (std::size_t f : kFileManagerFloatersOut)
+        if (f < floaters.size()) place_without_slide(floaters[f], *floater_place(static_cast<int>(f)), false);
     model.shell.current_layer = kFileManagerLayer;
     return what + ", pane " + std::to_string(current);
 }

@@ -190,4 +190,23 @@ TEST_F(MenuContentsTest, ClearMenuLogsEveryReleaseAndKeepsTheRest) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), " *** CLEARING MENU CONTENTS...\n *** ...SUCCESS\n");
 }
 
+// A listed file whose own picture was found but not yet drawn (so not decoded) still has its
+// thumbnail released, as one that was decoded has.
+TEST_F(MenuContentsTest, ClearMenuReleasesAPictureNotYetDecoded) {
+    ListedMenu menu;
+    ContentItem item;
+    item.kind = FT_File;
+    SharedPathTexts texts("/games", SharedPathTexts::record_bytes("a.gpe"));
+    item.texts = texts.with_shared_path("a.gpe", ItemPicture::Beside);
+    listing_of(menu).content.push_back(std::move(item));
+    testing::internal::CaptureStderr();
+    clear_menu(listing_of(menu));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              " *** CLEARING MENU CONTENTS...\n"
+              "Freeing: thismenu.content[0].filename = a.gpe.....free\n"
+              "Freeing: thismenu.content[0].fullpath = /games.....free\n"
+              "Freeing: thismenu.content[0].thumbnail.....free\n"
+              " *** ...SUCCESS\n");
+}
+
 }  // namespace
