@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kUtilities[] = {"cp", "mv", "rm", "mkdir"};
+constexpr const char* kUtilities[] = {"cp", "rm", "mkdir"};  // a move is a rename or a copy
 
 // Where each utility was found, and the folders that were searched, for the message of one that
 // was not.

@@ -329,7 +329,8 @@ void handle_press(const SDL_Event& event) {
     // the hold, so the press that asked it does not repeat behind it.
     repeat_press(shell.repeat, now());
 
-    // While the letter jump is open it takes every press.
+    // While the letter jump is open it takes every press; a quit still quits.
+    if (presses(event, InputAction::Quit)) quit_at_next_pass();
     if (letter_jump_press(event)) {
         if (shell.repeat.held) shell.repeat.press_time = now();
         return;

@@ -187,4 +187,22 @@ TEST_F(LetterJumpTest, TheGridShowsInTheFrameWhileChoosing) {
     EXPECT_EQ(red_pixels(), 0) << "closed, the grid is gone";
 }
 
+// Ctrl+"c" quits in every mode of the main loop: with the letter jump open too, where it also
+// closes the jump as B would.
+TEST_F(LetterJumpTest, CtrlCQuitsWhileTheJumpIsOpen) {
+    model.config.sort = ListingOrder::Name;
+    model.shell.current_layer = kBookmarkLayer;
+    for (const char* name : {"alpha", "beta"}) listing_of(menu(kBookmarkLayer)).content.push_back(entry(name));
+    run_pass();
+    push_key(SDLK_RETURN);
+    push_key_up(SDLK_RETURN);
+    run_pass();
+    ASSERT_TRUE(model.shell.letter_jump.open);
+    push_key(SDLK_c, KMOD_LCTRL);
+    push_key_up(SDLK_c);
+    run_pass();
+    EXPECT_TRUE(model.shell.quit);
+    EXPECT_FALSE(model.shell.letter_jump.open);
+}
+
 }  // namespace
