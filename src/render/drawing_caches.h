@@ -1,12 +1,14 @@
 #pragma once
 // Everything the drawing keeps from frame to frame and could make again from the skin: per layer
 // its picture's parts, its backing copy and each menu's cache (by menu index), per floater its
-// picture's parts, the background's opaque copies, the keyboard layouts' caches. The skin itself
-// is never written by drawing. The caches' owner hands each drawing the ones it works on.
+// picture's parts, the background's opaque copies, the keyboard layouts' caches, the renderings of
+// the time and the battery. The skin itself is never written by drawing. The caches' owner hands
+// each drawing the ones it works on.
 #include "config/skin_records.h"
 #include "hw/surface.h"
 #include "render/menu_cache.h"
 #include "render/picture_parts.h"
+#include "render/rendered_text.h"
 
 #include <vector>
 
@@ -39,6 +41,7 @@ struct DrawingCaches {
     std::vector<LayerCache> layers;      // by layer index
     std::vector<FloaterCache> floaters;  // by floater index
     std::vector<MenuCache> keyboard;     // by layout index
+    RenderedText clock_text, battery_text;
 };
 
 // The background's copies, those of image i made when it has none yet (nothing for an index the

@@ -61,7 +61,8 @@ ThumbSpan thumb_span(const Menu& menu, const Listing& listing, int length) {
     return {static_cast<int>((length - thumb) * offset / range), static_cast<int>(thumb)};
 }
 
-void draw_menu_position(SDL_Surface* screen, const Menu& menu, const Listing& listing, long long x, long long y) {
+void draw_menu_position(SDL_Surface* screen, const Menu& menu, const Listing& listing, long long x, long long y,
+                        RenderedText& text) {
     const MenuPosition& position = menu.position;
     if (!position.shown) return;
     const Clip& bar = position.bar;
@@ -85,12 +86,13 @@ void draw_menu_position(SDL_Surface* screen, const Menu& menu, const Listing& li
             }
         }
     }
-    draw_gauge_text(screen, position.text, position_text(listing), x, y);
+    draw_gauge_text(screen, position.text, position_text(listing), x, y, text);
 }
 
-void draw_gauge_text(SDL_Surface* screen, const GaugeText& gauge, const std::string& text, long long x, long long y) {
+void draw_gauge_text(SDL_Surface* screen, const GaugeText& gauge, const std::string& text, long long x, long long y,
+                     RenderedText& kept) {
     const Font& font = gauge.label;
-    if (!font.font || text.empty()) return;
-    draw_text(screen, font.font.get(), font.foreground, font.background, on_16_bits(x + gauge.offset.x),
-              on_16_bits(y + gauge.offset.y), text, nullptr, font.mode, gauge.alignment);
+    if (!screen || !font.font || text.empty()) return;
+    draw_rendered_text(screen, kept_rendering(kept, font, text), on_16_bits(x + gauge.offset.x),
+                       on_16_bits(y + gauge.offset.y), nullptr, gauge.alignment);
 }

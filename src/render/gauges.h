@@ -3,6 +3,7 @@
 // time and the battery (their records: config/skin_records.h).
 #include "config/skin_records.h"
 #include "listing/listing.h"
+#include "render/rendered_text.h"
 
 #include <SDL/SDL.h>
 
@@ -19,8 +20,12 @@ struct ThumbSpan {
 };
 ThumbSpan thumb_span(const Menu& menu, const Listing& listing, int length);
 
-// Draws the menu's position, its text and its bar, for its window's top-left corner at (x, y).
-void draw_menu_position(SDL_Surface* screen, const Menu& menu, const Listing& listing, long long x, long long y);
+// Draws the menu's position, its text and its bar, for its window's top-left corner at (x, y); the
+// text's rendering is kept in text.
+void draw_menu_position(SDL_Surface* screen, const Menu& menu, const Listing& listing, long long x, long long y,
+                        RenderedText& text);
 
-// Draws the text at the gauge's offset from (x, y), in its label Font and alignment.
-void draw_gauge_text(SDL_Surface* screen, const GaugeText& gauge, const std::string& text, long long x, long long y);
+// Draws the text at the gauge's offset from (x, y), in its label Font and alignment, from its
+// rendering kept in kept.
+void draw_gauge_text(SDL_Surface* screen, const GaugeText& gauge, const std::string& text, long long x, long long y,
+                     RenderedText& kept);

@@ -5,6 +5,7 @@
 #include "config/picture_cache.h"
 #include "hw/surface.h"
 #include "render/picture_parts.h"
+#include "render/rendered_text.h"
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
@@ -88,21 +89,11 @@ struct HeldThumbnails {
     bool default_tried = false;
 };
 
-// The selected item's label as the selected Font renders it, kept while its text, face, colours
-// and mode stay the same: the marquee only moves the window it is shown through.
-struct RenderedLabel {
-    Surface image;
-    std::string text;
-    std::weak_ptr<TTF_Font> face;  // tells a face closed since from one opened at its address
-    SDL_Color foreground{}, background{};
-    int mode = 0;
-    int width = 0;  // as TTF_SizeText gives it
-};
-
 struct MenuCache {
     RenderedContents rendered;           // replaced by every render_menu_contents
     StretchedUnderlay selected_underlay;  // made by draw_selected_item
-    RenderedLabel selected_label;         // made by draw_selected_item
+    RenderedText selected_label;          // made by draw_selected_item and settle_marquee
+    RenderedText position_label;          // made by draw_menu_position
     // The pictures decoded once per file (the skin's default icon for items without a picture),
     // set by the caches' owner; without it such a picture is decoded for this menu alone.
     PictureCache* pictures = nullptr;

@@ -742,15 +742,13 @@ int marquee_step(Marquee& marquee, long long cell_w, int label_w) {
 
 }  // namespace
 
-int settle_marquee(const SDL_Surface* screen, const Menu& menu, Listing& listing, int selected, int origin_x,
-                   int origin_y, Marquee& marquee) {
+int settle_marquee(const SDL_Surface* screen, const Menu& menu, Listing& listing, MenuCache& cache, int selected,
+                   int origin_x, int origin_y, Marquee& marquee) {
     if (!selected_cell(screen, menu, listing, selected, origin_x, origin_y)) return -1;
     const ContentItem& item = listing.content[static_cast<std::size_t>(selected)];
-    TTF_Font* face = menu.selected.font.get();
-    if (item.filename() == "NOLABEL" || !face) return -1;
-    int label_w = 0;
-    TTF_SizeText(face, label_text(item).c_str(), &label_w, nullptr);
-    return marquee_step(marquee, current_behavior(menu, listing.view_mode).spacing.x, label_w);
+    if (item.filename() == "NOLABEL" || !menu.selected.font) return -1;
+    kept_rendering(cache.selected_label, menu.selected, label_text(item));
+    return marquee_step(marquee, current_behavior(menu, listing.view_mode).spacing.x, cache.selected_label.width);
 }
 
 void draw_selected_item(SDL_Surface* screen, const Menu& menu, Listing& listing, MenuCache& cache, int selected,
@@ -831,27 +829,14 @@ void draw_selected_item(SDL_Surface* screen, const Menu& menu, Listing& listing,
 
     // 4. The label, under the marquee when it is too wide for its cell.
     if (item.filename() != "NOLABEL" && face) {
-        RenderedLabel& label = cache.selected_label;
-        const Font& font = menu.selected;
-        const std::string text = label_text(item);
-        const auto same_colour = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
-        if (label.text != text || label.face.expired() || label.face.lock().get() != face || label.mode != font.mode ||
-            !same_colour(label.foreground, font.foreground) || !same_colour(label.background, font.background)) {
-            label.width = 0;
-            TTF_SizeText(face, text.c_str(), &label.width, nullptr);
-            label.image.reset(render_text(face, text, font.foreground, font.background, font.mode));
-            label.text = text;
-            label.face = font.font.watch();
-            label.foreground = font.foreground;
-            label.background = font.background;
-            label.mode = font.mode;
-        }
+        RenderedText& label = cache.selected_label;
+        SDL_Surface* rendered = kept_rendering(label, menu.selected, label_text(item));
         const int label_w = label.width;
         const long long cell_w = sx;
         const int offset = marquee_step(marquee, cell_w, label_w);
         const SDL_Rect window = label_slides(cell_w, label_w)
                                     ? SDL_Rect{static_cast<Sint16>(offset), 0, static_cast<Uint16>(sx), static_cast<Uint16>(h)}
                                     : SDL_Rect{0, 0, static_cast<Uint16>(label_w), static_cast<Uint16>(h)};
-        draw_rendered_text(screen, label.image.get(), cx, cy, &window, b.alignment);
+        draw_rendered_text(screen, rendered, cx, cy, &window, b.alignment);
     }
 }

@@ -93,6 +93,7 @@ void draw_selected_item(SDL_Surface* screen, const Menu& menu, Listing& listing,
                         int origin_x, int origin_y, const Backing& backing, Marquee& marquee);
 // What the selected label shows of itself: turns and clamps the marquee as draw_selected_item
 // does (which calls it), and returns the left edge of the label's visible window: 0 for a label
-// that does not slide, -1 when no label is drawn (nor any without a screen).
-int settle_marquee(const SDL_Surface* screen, const Menu& menu, Listing& listing, int selected, int origin_x,
-                   int origin_y, Marquee& marquee);
+// that does not slide, -1 when no label is drawn (nor any without a screen). The label is measured
+// from its rendering kept in the cache, which the drawing then shows.
+int settle_marquee(const SDL_Surface* screen, const Menu& menu, Listing& listing, MenuCache& cache, int selected,
+                   int origin_x, int origin_y, Marquee& marquee);

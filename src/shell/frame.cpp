@@ -307,7 +307,8 @@ void frame_key(FrameKey& key, std::vector<std::size_t>& under_menus) {
         const LayerPlace& place = *layer_place(shell.current_layer);
         key.insert(key.end(), {shell.current_layer, place.current_menu, static_cast<long long>(listing->content.size()),
                                listing->selected_index,
-                               settle_marquee(platform.screen, *current_menu(), *listing, listing->selected_index,
+                               settle_marquee(platform.screen, *current_menu(), *listing,
+                                              *menu_cache(shell.current_layer, place.current_menu), listing->selected_index,
                                               place.position.x, place.position.y, model.shell.marquee)});
     }
 }
@@ -502,7 +503,8 @@ void draw_positions(SDL_Surface* screen, std::size_t layers) {
             if (menu.position.shown)
                 draw_menu_position(screen, menu, *listing_at(static_cast<int>(i), static_cast<int>(m)),
                                    static_cast<long long>(position.x) + menu.clip.x,
-                                   static_cast<long long>(position.y) + menu.clip.y);
+                                   static_cast<long long>(position.y) + menu.clip.y,
+                                   menu_cache(static_cast<int>(i), static_cast<int>(m))->position_label);
         }
     }
 }
@@ -511,8 +513,9 @@ void draw_positions(SDL_Surface* screen, std::size_t layers) {
 void draw_status(SDL_Surface* screen) {
     const Skin& skin = model.skin;
     const GaugeTexts& texts = model.frame.gauges;
-    if (skin.clock.shown) draw_gauge_text(screen, skin.clock.text, texts.clock, 0, 0);
-    if (skin.battery.shown) draw_gauge_text(screen, skin.battery.text, texts.battery_text, 0, 0);
+    DrawingCaches& kept = model.drawing;
+    if (skin.clock.shown) draw_gauge_text(screen, skin.clock.text, texts.clock, 0, 0, kept.clock_text);
+    if (skin.battery.shown) draw_gauge_text(screen, skin.battery.text, texts.battery_text, 0, 0, kept.battery_text);
 }
 
 const Font* rate_font() {
@@ -717,15 +720,17 @@ void add_area(Rects& out, long long x, long long y, long long w, long long h) {
 }
 
 // Where a menu's position draws: its bar and its text (with a pixel or two to spare).
-void position_area(Rects& out, const Menu& menu, const Listing& listing, long long x, long long y) {
+void position_area(Rects& out, const Menu& menu, const Listing& listing, long long x, long long y,
+                   RenderedText& kept) {
     const MenuPosition& position = menu.position;
     const Clip& bar = position.bar;
     if (bar.w > 0 && bar.h > 0) add_area(out, x + bar.x, y + bar.y, bar.w, bar.h);
     TTF_Font* face = position.text.label.font.get();
     const std::string text = position_text(listing);
-    int w = 0, h = 0;
-    if (!face || text.empty() || TTF_SizeText(face, text.c_str(), &w, &h) != 0) return;
-    h = std::max(h, TTF_FontHeight(face));
+    if (!face || text.empty()) return;
+    kept_rendering(kept, position.text.label, text);
+    const int w = kept.width;
+    const int h = TTF_FontHeight(face);
     long long left = x + position.text.offset.x;
     if (position.text.alignment == 1) left -= w / 2;
     else if (position.text.alignment == 2) left -= w;
@@ -745,7 +750,7 @@ void menus_area(Rects& out, std::size_t i) {
         add_area(out, px + layer.clip.x + menu.clip.x, py + layer.clip.y + menu.clip.y, menu.clip.w, menu.clip.h);
         if (menu.position.shown)
             position_area(out, menu, *listing_at(static_cast<int>(i), static_cast<int>(m)), px + menu.clip.x,
-                          py + menu.clip.y);
+                          py + menu.clip.y, menu_cache(static_cast<int>(i), static_cast<int>(m))->position_label);
     }
     if (static_cast<int>(i) != kFileManagerLayer) return;
     const auto& folders = model.listed.pane_folders;

@@ -77,7 +77,8 @@ TEST_F(Gauges, TheBarDrawsItsTrackAndItsThumbWhereTheyLie) {
     }
     listing_of(menu).scroll_y = -92;  // the end of the list: the thumb spans bar rows 59 to 167
     SDL_FillRect(screen(), nullptr, 0);
-    draw_menu_position(screen(), menu, listing_of(menu), 8, 44);
+    RenderedText text;
+    draw_menu_position(screen(), menu, listing_of(menu), 8, 44, text);
     const Rgba track = screen_rgba(155, 46);
     const Rgba thumb = screen_rgba(155, 46 + 100);
     EXPECT_GT(track.b, track.r) << "the track's colour above the thumb";
@@ -102,7 +103,8 @@ TEST_F(Gauges, TheTextEndsAtItsOffsetWhenRightAligned) {
     menu.position.text.offset = {142, -17};
     menu.position.text.alignment = 2;
     SDL_FillRect(screen(), nullptr, 0);
-    draw_menu_position(screen(), menu, listing_of(menu), 8, 44);
+    RenderedText text;
+    draw_menu_position(screen(), menu, listing_of(menu), 8, 44, text);
     int w = 0, h = 0;
     TTF_SizeText(menu.position.text.label.font.get(), "5/12", &w, &h);
     int lit_from = 320, lit_to = -1;
