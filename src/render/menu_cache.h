@@ -49,7 +49,7 @@ struct RenderedContents {
     int height = 0;
     int tile_height = 0;  // height of every tile but possibly the last row of them
     int tile_width = 0;   // width of every tile but possibly the last column
-    std::size_t bytes = 0;  // of the pixels of the tiles held, their opaque copies with them
+    std::size_t bytes = 0;  // of the pixels of the tiles held, their coded copies with them
     // The tiles held that were drawn while a picture of an item reaching them had not arrived
     // (the default icon stands in): drawn again when it comes.
     std::set<long long> provisional;

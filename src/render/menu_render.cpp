@@ -91,8 +91,8 @@ std::optional<PixelFormat> display_format_for(const PixelFormat& f) {
     return format_of(display->format);
 }
 
-// A held tile's pixels with those of its opaque copy.
-std::size_t bytes_of(const ContentsTile& tile) { return surface_bytes(tile.get()) + surface_bytes(tile.parts.opaque.get()); }
+// A held tile's pixels with those of its coded copy.
+std::size_t bytes_of(const ContentsTile& tile) { return surface_bytes(tile.get()) + tile.parts.bytes; }
 
 long long tiles_across(const RenderedContents& contents) {
     return (contents.width + static_cast<long long>(contents.tile_width) - 1) / contents.tile_width;
@@ -671,9 +671,9 @@ void draw_contents(SDL_Surface* destination, const Menu& menu, Listing& listing,
             }
             // The parts are found when the tile is first drawn, and then held with it.
             ContentsTile& held = contents.tiles.find(row * across + column)->second;
-            const std::size_t copy_bytes = surface_bytes(held.parts.opaque.get());
+            const std::size_t copy_bytes = held.parts.bytes;
             draw_picture_parts(destination, tile, held.parts, static_cast<int>(x0), static_cast<int>(y0), part);
-            contents.bytes = contents.bytes - copy_bytes + surface_bytes(held.parts.opaque.get());
+            contents.bytes = contents.bytes - copy_bytes + held.parts.bytes;
         }
     drop_far_tiles(contents, mc0, mc1, mr0, mr1);
     // A picture that came, or one still to come near the window, asks for the frame again.

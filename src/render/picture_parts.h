@@ -1,31 +1,35 @@
 #pragma once
-// How the frame draws a skin picture with an alpha channel quickly, found once per picture and kept
+// How the frame draws a skin picture with an alpha channel quickly, made once per picture and kept
 // with the other drawing caches (render/drawing_caches.h).
 #include "hw/surface.h"
 
 #include <SDL/SDL.h>
 
-#include <vector>
+#include <cstddef>
 
-// An image with an alpha channel drawn without laying each of its pixels over the screen: its rows
-// in bands of kPartRows, each band cut into runs of columns that are opaque (drawn from a copy in
-// the screen's format), partly transparent (laid over through the alpha channel) or fully
-// transparent (left out: a blit leaves the screen as it was under them). Found once for the image
-// it names.
-inline constexpr int kPartRows = 8;
+// A picture with an alpha channel drawn without laying each of its pixels over the screen: a copy
+// of it that SDL codes in runs for the screen it is drawn on (SDL_RLEACCEL), so that its opaque
+// pixels are copied in the screen's format, its partly transparent ones laid over and its fully
+// transparent ones skipped. On a 16-bit screen a plain blit copies alphas from 248 up as opaque,
+// so the copy holds those as opaque: the pixels come out as one plain blit of the picture gives
+// them. The copy is never locked, nor drawn anywhere else: SDL would decode it again, keeping
+// only what the coding kept. Made again for another picture or another screen.
 struct PictureParts {
     const SDL_Surface* of = nullptr;
-    Surface opaque;                // the image in the screen's format, without alpha channel
-    std::vector<SDL_Rect> solid;   // drawn from opaque
-    std::vector<SDL_Rect> blended; // drawn from the image itself
+    const SDL_Surface* onto = nullptr;  // the screen the copy is coded for, in this format version
+    unsigned onto_version = 0;
+    bool made = false;
+    Surface coded;          // nothing where the picture is drawn as it is
+    std::size_t bytes = 0;  // what the coded copy holds, about: two bytes a pixel
 };
-// The parts of image, found anew only when parts were found for another image (or none). An image
-// without alpha channel, or whose alpha a blit does not heed, is one blended part.
-const PictureParts& picture_parts(PictureParts& parts, SDL_Surface* image);
+// The parts of image for drawing onto destination, made anew only when they were made for another
+// image or destination (or none). A picture without alpha channel, or whose alpha a blit does not
+// heed, a picture not in the 32-bit format of SDL_DisplayFormatAlpha, and any destination other
+// than a 16-bit screen get no copy: they are drawn as they are.
+const PictureParts& picture_parts(PictureParts& parts, SDL_Surface* image, const SDL_Surface* destination);
 // Whether every pixel of the surface is fully opaque.
 bool solid_surface(SDL_Surface* surface);
-// Draws the source rectangle of image at (x, y) part by part: its opaque runs from the copy in the
-// screen's format, its partly transparent ones through its alpha channel, and nothing where it is
-// fully transparent. The pixels come out as one blit of the whole rectangle gives them.
+// Draws the source rectangle of image at (x, y) through its parts. The pixels come out as one
+// plain blit of the rectangle gives them.
 void draw_picture_parts(SDL_Surface* screen, SDL_Surface* image, PictureParts& parts, int x, int y,
                         const SDL_Rect& source);

@@ -529,11 +529,11 @@ TEST_F(MenuRenderTest, ContentsDrawnInPartsAreTheTilesBlittedWhole) {
     std::size_t copies = 0, held = 0;
     for (const auto& [key, tile] : cache.rendered.tiles) {
         held += static_cast<std::size_t>(tile->pitch) * tile->h;
-        if (tile.parts.opaque) {
+        if (tile.parts.coded) {
             ++copies;
-            held += static_cast<std::size_t>(tile.parts.opaque->pitch) * tile.parts.opaque->h;
+            held += static_cast<std::size_t>(tile->w) * tile->h * 2;
         }
     }
-    EXPECT_GT(copies, 0u) << "the tiles drawn hold their opaque copies";
+    EXPECT_GT(copies, 0u) << "the tiles drawn hold their coded copies";
     EXPECT_EQ(cache.rendered.bytes, held) << "counted in the bytes held";
 }
