@@ -9,6 +9,7 @@
 #include "model.h"
 #include "render/menu_render.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,13 +118,32 @@ void list_changes(int layer, int menu, const std::vector<std::string>& folders,
     for (const std::string& folder : folders) refresh_panes_listing(folder, layer, menu);
 }
 
-// Whether a different entry already has the path (the item itself may be named again unchanged).
-bool taken_by_another(const std::string& old_path, const std::string& new_path) {
+// Whether the folder lists an entry by exactly this name. Where the file system ignores case, a
+// name that differs only in case finds an entry without being listed.
+bool listed_by_name(const std::string& folder, const std::string& name) {
+    DIR* entries = opendir(folder.c_str());
+    if (!entries) return false;
+    bool listed = false;
+    while (const dirent* entry = readdir(entries))
+        if (name == entry->d_name) listed = true;
+    closedir(entries);
+    return listed;
+}
+
+// Whether the new path finds the entry at the old path itself, so that the name it has is no other
+// entry's: the item named again as it is, or in another case where the file system ignores case. A
+// second link of the same file is another entry, listed under that very name.
+bool names_the_item_itself(const std::string& old_path, const std::string& new_path) {
     struct stat wanted {};
     if (lstat(new_path.c_str(), &wanted) != 0) return false;
     struct stat current {};
-    if (lstat(without_final_slash(old_path).c_str(), &current) != 0) return false;  // the rename reports it
-    return wanted.st_dev != current.st_dev || wanted.st_ino != current.st_ino;
+    if (lstat(without_final_slash(old_path).c_str(), &current) != 0) return false;
+    if (wanted.st_dev != current.st_dev || wanted.st_ino != current.st_ino) return false;
+    if (S_ISDIR(current.st_mode) || current.st_nlink < 2) return true;
+    const std::size_t slash = new_path.rfind('/');
+    const std::string new_name = new_path.substr(slash + 1);
+    return new_name == old_path.substr(old_path.rfind('/') + 1) ||
+           !listed_by_name(slash == std::string::npos ? "." : new_path.substr(0, slash + 1), new_name);
 }
 
 std::string join_folder(const std::string& folder, const std::string& name) {
@@ -438,13 +458,17 @@ void rename_item(int layer, int menu) {
         refuse_operation("rename", "the path is too long.");
         return;
     }
-    // rename(2) would silently replace whatever has the new name.
-    if (taken_by_another(old_path, new_path)) {
+    // The name is given only while nothing has it, in one step: an entry that takes it meanwhile
+    // (another program, a copy running) is never replaced, as rename(2) would replace it.
+    int error = place_entry(old_path, new_path);
+    // The name that is taken may be the item's own, where rename(2) replaces nothing.
+    if (error == EEXIST && names_the_item_itself(old_path, new_path))
+        error = std::rename(old_path.c_str(), new_path.c_str()) == 0 ? 0 : errno;
+    if (error == EEXIST) {
         refuse_operation("rename", new_path + "\n already exists.");
         return;
     }
-    const int renamed = std::rename(old_path.c_str(), new_path.c_str());
-    const int error = errno;
+    const int renamed = error == 0 ? 0 : -1;
     std::fprintf(stderr, "**** ORIGINAL: %s EDITED: %s\n", old_path.c_str(), new_path.c_str());
     if (renamed != 0) {
         std::fprintf(stderr, "**** RENAME FAILED: %s to %s: %s\n", old_path.c_str(), new_path.c_str(),

@@ -34,6 +34,7 @@ struct Script {
     std::string error;
 };
 
+// Ends the front-end once the keyboard has shown its pass; only for a script that ends there.
 void queue_quit() {
     SDL_Event event{};
     event.type = SDL_QUIT;
@@ -58,35 +59,50 @@ void take(Script& script) {
 }
 
 // Hands the dialog or the keyboard the script's keys up to the one that would leave it (not that
-// one: nothing is answered yes or typed), then what ends the prompt once it is drawn. When the
-// script ends before, the screen it leaves is the picture.
-void run_prompt(Script& script, const auto& leaves, const auto& end_prompt, const auto& show) {
+// one: nothing is answered yes or typed), then what ends the prompt once it is drawn: end_prompt,
+// or, when the script ends before, end_script, and the screen it leaves is the picture.
+void run_prompt(Script& script, const auto& leaves, const auto& end_prompt, const auto& end_script,
+                const auto& show) {
     std::size_t end = script.next;
     while (end < script.keys.size() && !leaves(script.keys[end])) push_press(script.keys[end++]);
     const bool last = end >= script.keys.size();
     script.next = last ? end : end + 1;
-    end_prompt();
+    if (last)
+        end_script();
+    else
+        end_prompt();
     show();
-    if (last) take(script);
+    if (last) {
+        take(script);
+        return;
+    }
+    // What the prompt left unread (a release) was the prompt's: the script's next key finds
+    // nothing before it.
+    SDL_Event left;
+    while (take_event(left)) {
+    }
 }
 
 void install_screenshot_prompts(Script& script) {
     // A question is answered no, as the user would: the dialog is drawn with its answer, and the
     // script goes on. A quit would end it before it is drawn, and the front-end with it.
     model.prompts.yes_no = [&script](const std::string& title, const std::string& message) {
+        const auto answer_no = [] { push_press(key_of(InputAction::Cancel)); };
         run_prompt(
             script, [](SDLKey key) { return starts(key, InputAction::Accept) || starts(key, InputAction::Cancel); },
-            [] { push_press(key_of(InputAction::Cancel)); },
-            [&] { show_dialog(platform.screen, title, message, model.skin.dialog); });
+            answer_no, answer_no, [&] { show_dialog(platform.screen, title, message, model.skin.dialog); });
         return false;
     };
-    // The keyboard is left with a quit, which still shows its pass; a cancel would show nothing.
+    // The keyboard is left with a cancel, as the script's own key would leave it, and the script
+    // goes on. Where the script ends on the keyboard it is left with a quit instead, which still
+    // shows its pass (a cancel would show nothing), and the front-end ends with the picture.
     model.prompts.text = [&script](const std::string& initial) -> std::optional<std::string> {
         // The keys all wait in the queue before the keyboard is first drawn.
         for (std::size_t i = 0; i < model.keyboard.size(); ++i)
             show_layout_first_time(model.keyboard[i], keyboard_listing(i), menu_cache_at(model.drawing.keyboard, i));
         run_prompt(
-            script, [](SDLKey key) { return starts(key, InputAction::Cancel); }, queue_quit,
+            script, [](SDLKey key) { return starts(key, InputAction::Cancel); },
+            [] { push_press(key_of(InputAction::Cancel)); }, queue_quit,
             [&] {
                 edit_text(platform.screen, initial, model.skin.dialog, model.keyboard, model.listings.keyboard,
                           model.drawing.keyboard);

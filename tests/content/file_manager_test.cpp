@@ -790,6 +790,48 @@ TEST_F(FileManagerTest, NewNamesMustNameOneEntry) {
     EXPECT_FALSE(exists(folder + "/x"));
 }
 
+// A name given to another entry while the user typed it, after the check that it was free: the
+// rename never replaces that entry, says the name exists, and renames nothing. A second link to
+// the same file is another entry too.
+TEST_F(FileManagerTest, ARenameNeverReplacesWhatTakesTheNameMeanwhile) {
+    struct Case {
+        const char* what;
+        const char* selected;             // "a.txt" (a file) or "sub" (a folder)
+        void (*appear)(const std::string& at);  // the other entry, made under the new name
+    };
+    const Case cases[] = {
+        {"a file over a file", "a.txt", [](const std::string& at) { write_file(at, "theirs"); }},
+        {"a folder over a file", "a.txt", [](const std::string& at) { write_file(at + "/kept", "theirs"); }},
+        {"a file over a folder", "sub", [](const std::string& at) { write_file(at, "theirs"); }},
+        {"an empty folder over a folder", "sub", [](const std::string& at) { make_folder(at); }},
+        {"a link over a file", "a.txt", [](const std::string& at) { fs::create_symlink("elsewhere", at); }},
+        {"a second link of the file itself", "a.txt",
+         [](const std::string& at) { fs::create_hard_link(fs::path(at).parent_path() / "a.txt", at); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        write_file(folder + "/a.txt", "alpha");
+        write_file(folder + "/sub/inner", "inner");
+        open(0, folder);
+        select(0, c.selected);
+        const std::string taken = folder + "/taken";
+        std::map<std::string, std::string> expected;
+        ScriptedPrompts prompts;
+        prompts
+            .text(c.selected, "taken",
+                  [&] {
+                      c.appear(taken);
+                      expected = tree(folder);
+                  })
+            .yes_no("ERROR", true, "Can not rename:\n " + taken + "\n already exists.");
+        const std::string log = quiet([] { rename_item(kPanes, 0); });
+        EXPECT_NE(log.find("*** ERROR - rename refused: " + taken + "\n already exists.\n"), std::string::npos) << log;
+        EXPECT_EQ(log.find("**** ORIGINAL: "), std::string::npos) << log;
+        EXPECT_EQ(tree(folder), expected) << "both entries are as they were";
+    }
+}
+
 // "." and ".." name the folder itself and its parent, which always exist: they are refused as no
 // names at all, before anything looks for an entry of that name or runs mkdir.
 TEST_F(FileManagerTest, TheDotNamesAreNoNewNames) {

@@ -43,6 +43,30 @@ shoot "$E2E_TMP/dialog.png" c s Down Down Down Down c
 shoot "$E2E_TMP/asked_from.png" c s Down Down Down Down
 drawn=$(/usr/bin/compare -metric AE "$E2E_TMP/asked_from.png" "$E2E_TMP/dialog.png" null: 2>&1 | cut -d' ' -f1 || true)
 [ "$drawn" != 0 ] || fail "the question's picture does not show the question"
+# The keyboard is left as x leaves it, and the keys after it are acted on: a Rename typed into
+# and left, then Down, shows what Down alone shows; a second keyboard after the first is asked too.
+same_below_rate() {
+    /usr/bin/convert "$1" -crop 320x220+0+20 +repage "$E2E_TMP/cut1.png"
+    /usr/bin/convert "$2" -crop 320x220+0+20 +repage "$E2E_TMP/cut2.png"
+    /usr/bin/compare -metric AE "$E2E_TMP/cut1.png" "$E2E_TMP/cut2.png" null: 2>&1 | cut -d' ' -f1 || true
+}
+shoot "$E2E_TMP/straight.png" c Down Down Down Down
+[ "$status" -eq 0 ] || fail "--screenshot of a pane ended with status $status"
+shoot "$E2E_TMP/past_keyboard.png" c Down Down Down s Down c Down Right x Down
+[ "$status" -eq 0 ] || fail "--screenshot past the keyboard ended with status $status"
+grep -qF "**** USER CANCELED RENAME" "$E2E_TMP/shot.err" || fail "the keyboard was not left by its cancel"
+differ=$(same_below_rate "$E2E_TMP/past_keyboard.png" "$E2E_TMP/straight.png")
+[ "$differ" = 0 ] || fail "the keys after the keyboard were not acted on: the pictures differ in $differ pixels"
+shoot "$E2E_TMP/second_keyboard.png" c Down Down Down s Down c x Down Down s Down c Right
+[ "$status" -eq 0 ] || fail "--screenshot through two keyboards ended with status $status"
+grep -qF "**** ATTEMPTING RENAME OF: layer[3].menu[0].content[5].filename=helper" "$E2E_TMP/shot.err" ||
+    fail "the second Rename, after the first keyboard, was not asked: $(grep -F RENAME "$E2E_TMP/shot.err")"
+[ "$(grep -c "OSK Main Loop:" "$E2E_TMP/shot.err")" -eq 2 ] || fail "the second keyboard was not shown"
+# A script that ends on the keyboard still shows it, typed into.
+shoot "$E2E_TMP/keyboard.png" c Down Down Down s Down c Down Right Right
+[ "$status" -eq 0 ] || fail "--screenshot of the keyboard ended with status $status"
+differ=$(same_below_rate "$E2E_TMP/keyboard.png" "$E2E_TMP/straight.png")
+[ "$differ" != 0 ] || fail "the picture of the keyboard does not show it"
 after=$(cd "$BASE" && find . -type f -exec sha256sum {} + | sort)
 [ "$before" = "$after" ] || fail "--screenshot changed files of the installation"
 

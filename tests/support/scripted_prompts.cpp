@@ -16,6 +16,7 @@ ScriptedPrompts::ScriptedPrompts() : saved_(model.prompts) {
     model.prompts.text = [this](const std::string& initial) -> std::optional<std::string> {
         const Expected* found = take(Question{Question::Text, "", initial});
         if (!found) return std::nullopt;
+        if (found->meanwhile) found->meanwhile();
         return found->text;
     };
 }
@@ -32,8 +33,10 @@ ScriptedPrompts& ScriptedPrompts::yes_no(const std::string& title, bool answer, 
     return *this;
 }
 
-ScriptedPrompts& ScriptedPrompts::text(const std::string& initial, std::optional<std::string> answer) {
-    expected_.push_back(Expected{Question{Question::Text, "", initial}, false, std::move(answer), {}});
+ScriptedPrompts& ScriptedPrompts::text(const std::string& initial, std::optional<std::string> answer,
+                                       std::function<void()> meanwhile) {
+    expected_.push_back(
+        Expected{Question{Question::Text, "", initial}, false, std::move(answer), std::move(meanwhile)});
     return *this;
 }
 

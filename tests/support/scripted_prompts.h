@@ -33,8 +33,10 @@ public:
     // it is shown, meanwhile runs (what someone else does to the storage in that time).
     ScriptedPrompts& yes_no(const std::string& title, bool answer, const std::string& part = "",
                             std::function<void()> meanwhile = {});
-    // Expects a text asked from initial, and answers it (nothing: the user cancels).
-    ScriptedPrompts& text(const std::string& initial, std::optional<std::string> answer);
+    // Expects a text asked from initial, and answers it (nothing: the user cancels); before the
+    // answer is given, meanwhile runs.
+    ScriptedPrompts& text(const std::string& initial, std::optional<std::string> answer,
+                          std::function<void()> meanwhile = {});
 
     const std::vector<Question>& asked() const { return asked_; }
     // The questions expected but not asked yet.
