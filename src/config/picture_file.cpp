@@ -155,6 +155,7 @@ PngRows png_rows(long long width, long long height, int bit_depth, int colour_ty
 // be in the file, and no more of them than the picture's rows can need. What follows is never
 // read, and the walk ends as soon as a bound is passed: no later chunk could undo that.
 PictureHeader png_header(FileWalk& walk) {
+    const long long start = walk.position();
     std::array<unsigned char, 29> b{};
     static const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (!walk.read(b.data(), 24) || std::memcmp(b.data(), signature, 8) != 0 ||
@@ -167,7 +168,7 @@ PictureHeader png_header(FileWalk& walk) {
     const bool whole_ihdr = walk.read(b.data() + 24, 5);
     const PngRows rows = png_rows(header.width, header.height, whole_ihdr ? b[24] : 16, whole_ihdr ? b[25] : 6,
                                   !whole_ihdr || b[28] != 0);
-    const long long data_start = 8;  // the IHDR chunk's own bytes count too
+    const long long data_start = start + 8;  // the IHDR chunk's own bytes count too
     const long long budget = kPictureDataSlack + kPngDataMultiple * rows.bytes;
     const long long data_chunks_max = kPngChunksMax + rows.rows + rows.bytes / 1024;
     // The budget, then the header of the chunk after the image data.
