@@ -2,8 +2,10 @@
 // process of its own, so that its time and peak memory are the load's alone: a lossy WebP and a
 // TIFF of 10000x10000 named .png, a 2 GB sparse file that starts like a JPEG, a 100 MB GIF whose
 // image data comes in blocks of one byte, a 940-byte PNG whose first image data chunk claims
-// 771 MB and a PNG of 4096x4096. Beside them the same process loading a 64x64 PNG, whose peak is
-// the ground the others' growth is taken from.
+// 771 MB, a PNG of 4096x4096 and a 64x64 PNG padded with 100,000 empty ancillary chunks before its
+// image data. Beside them the same process loading a 64x64 PNG, whose peak is the ground the
+// others' growth is taken from. Then the sizing alone (read_picture_header, in this process) of
+// the padded PNG beside that of a 320x240 picture of noise, which is what a real thumbnail costs.
 #include "config/picture_file.h"
 #include "render/png_file.h"
 #include "bench_support.h"
@@ -17,6 +19,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -145,6 +148,50 @@ void write_zero_png(const std::string& path, std::uint32_t side) {
     save(path, png);
 }
 
+// A 64x64 picture whose image data comes after `chunks` empty ancillary chunks.
+void write_padded_png(const std::string& path, int chunks) {
+    const Bytes plain = encode_png(64, 64, Bytes(64 * 64 * 4, 200));
+    Bytes png(plain.begin(), plain.begin() + 33);  // the signature and IHDR
+    const Bytes empty{0, 0, 0, 0, 'p', 'a', 'D', 's'};
+    const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, empty.data() + 4, 4));
+    for (int i = 0; i < chunks; ++i) {
+        png.insert(png.end(), empty.begin(), empty.end());
+        put_big32(png, crc);
+    }
+    png.insert(png.end(), plain.begin() + 33, plain.end());
+    save(path, png);
+}
+
+Bytes noise(int w, int h) {
+    Bytes rgba(static_cast<std::size_t>(w) * h * 4);
+    std::uint32_t x = 2463534242u;
+    for (auto& byte : rgba) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        byte = static_cast<std::uint8_t>(x);
+    }
+    return rgba;
+}
+
+// The header walk alone, as every listing and every thumbnail pays it before a decoder runs.
+void BM_SizePicture(benchmark::State& state, const std::string& name) {
+    const std::string path = folder + "/" + name;
+    bool sized = false;
+    for (auto _ : state) {
+        std::FILE* stream = std::fopen(path.c_str(), "rb");
+        if (!stream) {
+            state.SkipWithError("no picture");
+            return;
+        }
+        const PictureHeader header = read_picture_header(stream, "png");
+        sized = header.sized;
+        benchmark::DoNotOptimize(header);
+        std::fclose(stream);
+    }
+    state.counters["sized"] = sized ? 1 : 0;
+}
+
 // load_picture in a child process, with the child's own time and peak.
 ChildRun load_in_child(const std::string& path) {
     return run_in_child([&] {
@@ -172,12 +219,19 @@ int main(int argc, char** argv) {
     write_gif_of_small_blocks(folder + "/blocks.gif", 100LL * 1000 * 1000);
     write_png_claiming_data(folder + "/claims.png");
     write_zero_png(folder + "/square.png", 4096);
-    for (const char* name : {"small.png", "webp.png", "tiff.png", "sparse.jpg", "blocks.gif", "claims.png", "square.png"}) {
+    write_padded_png(folder + "/padded.png", 100000);
+    save(folder + "/noise.png", encode_png(320, 240, noise(320, 240)));
+    for (const char* name :
+         {"small.png", "webp.png", "tiff.png", "sparse.jpg", "blocks.gif", "claims.png", "square.png", "padded.png"}) {
         benchmark::RegisterBenchmark(("BM_HostilePicture/" + std::string(name)).c_str(), BM_HostilePicture,
                                      std::string(name))
             ->UseManualTime()
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
+    }
+    for (const char* name : {"noise.png", "padded.png"}) {
+        benchmark::RegisterBenchmark(("BM_SizePicture/" + std::string(name)).c_str(), BM_SizePicture, std::string(name))
+            ->Unit(benchmark::kMicrosecond);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -115,33 +115,89 @@ PictureHeader with_fault(PictureHeader header, PictureFault fault) {
     return header;
 }
 
+// What a PNG's rows take once inflated: a filter byte and the packed samples of every row of
+// every pass (seven of them when interlaced). A colour type or bit depth that libpng refuses
+// counts as the largest, 16-bit RGBA.
+struct PngRows {
+    long long rows = 0;
+    long long bytes = 0;
+};
+
+PngRows png_rows(long long width, long long height, int bit_depth, int colour_type, bool interlaced) {
+    int channels = 4;
+    if (colour_type == 0 || colour_type == 3) channels = 1;
+    else if (colour_type == 2) channels = 3;
+    else if (colour_type == 4) channels = 2;
+    const bool depth_known = bit_depth == 1 || bit_depth == 2 || bit_depth == 4 || bit_depth == 8 || bit_depth == 16;
+    const long long bits = channels * (depth_known ? bit_depth : 16);
+    PngRows rows;
+    auto add = [&](long long w, long long h) {
+        if (w <= 0 || h <= 0) return;
+        rows.rows += h;
+        rows.bytes += h * (1 + (w * bits + 7) / 8);
+    };
+    if (!interlaced) {
+        add(width, height);
+        return rows;
+    }
+    // Adam7: where each pass starts and how far apart its pixels lie, across and down.
+    static constexpr int kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                          {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    for (const auto& pass : kPasses)
+        add((width - pass[0] + pass[2] - 1) / pass[2], (height - pass[1] + pass[3] - 1) / pass[3]);
+    return rows;
+}
+
 // The signature, then the IHDR chunk, which libpng requires first. SDL_image's reader takes a
 // read past the end as one that succeeded, so libpng would go on through a chunk that the file
 // cuts short as if it were there, for as long as it claims. libpng reads every chunk up to the
 // image data and the whole of it, then at most the header of the chunk after it: those must all
-// be in the file. What follows is never read.
+// be in the file, and no more of them than the picture's rows can need. What follows is never
+// read, and the walk ends as soon as a bound is passed: no later chunk could undo that.
 PictureHeader png_header(FileWalk& walk) {
-    std::array<unsigned char, 24> b{};
+    const long long start = walk.position();
+    std::array<unsigned char, 29> b{};
     static const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!walk.read(b) || std::memcmp(b.data(), signature, 8) != 0 || std::memcmp(b.data() + 12, "IHDR", 4) != 0)
+    if (!walk.read(b.data(), 24) || std::memcmp(b.data(), signature, 8) != 0 ||
+        std::memcmp(b.data() + 12, "IHDR", 4) != 0)
         return {PictureFormat::Png};
     const PictureHeader header = sized(PictureFormat::Png, big32(b.data() + 16), big32(b.data() + 20));
     if (!walk_on(header)) return header;
-    walk.limit_to(walk.size());
-    // Back to the IHDR chunk's data, which is walked like any chunk.
-    if (!walk.seek(walk.position() - 8)) return with_fault(header, PictureFault::PastEnd);
-    long long length = big32(b.data() + 8);
+    // Depth, colour type, compression, filter and interlacing; a file cut short within them does
+    // not decode, and counts as the largest kind.
+    const bool whole_ihdr = walk.read(b.data() + 24, 5);
+    const PngRows rows = png_rows(header.width, header.height, whole_ihdr ? b[24] : 16, whole_ihdr ? b[25] : 6,
+                                  !whole_ihdr || b[28] != 0);
+    const long long data_start = start + 8;  // the IHDR chunk's own bytes count too
+    const long long budget = kPictureDataSlack + kPngDataMultiple * rows.bytes;
+    const long long data_chunks_max = kPngChunksMax + rows.rows + rows.bytes / 1024;
+    // The budget, then the header of the chunk after the image data.
+    walk.limit_to(data_start + budget + 8);
+    // A bound passed where the file still holds what was declared is too much data; one that the
+    // file cuts short, data past its end.
+    auto fault_if_past = [&](long long end) {
+        return with_fault(header, end > walk.size() ? PictureFault::PastEnd : PictureFault::TooMuchData);
+    };
+    if (!walk.seek(data_start)) return with_fault(header, PictureFault::PastEnd);
+    long long spent = 0;
+    long long other_chunks = -1;  // the IHDR chunk is not one of them
+    long long data_chunks = 0;
     bool in_data = false;
     for (;;) {
-        // The chunk's data and its checksum.
-        if (length > 0x7fffffff || !walk.skip(length + 4)) return with_fault(header, PictureFault::PastEnd);
-        std::array<unsigned char, 8> next{};
-        if (!walk.read(next)) return with_fault(header, PictureFault::PastEnd);
-        const bool data = std::memcmp(next.data() + 4, "IDAT", 4) == 0;
+        std::array<unsigned char, 8> chunk{};  // length and type
+        if (!walk.read(chunk)) return fault_if_past(walk.position() + 8);
+        const bool data = std::memcmp(chunk.data() + 4, "IDAT", 4) == 0;
         if (in_data && !data) return header;
-        if (std::memcmp(next.data() + 4, "IEND", 4) == 0) return header;  // libpng stops there
+        if (std::memcmp(chunk.data() + 4, "IEND", 4) == 0) return header;  // libpng stops there
         in_data = data;
-        length = big32(next.data());
+        const long long length = big32(chunk.data());
+        // The chunk's data and its checksum.
+        const long long end = walk.position() + length + 4;
+        if (length > 0x7fffffff || end > walk.size()) return with_fault(header, PictureFault::PastEnd);
+        spent += 12 + length;
+        if (spent > budget || (data ? ++data_chunks > data_chunks_max : ++other_chunks > kPngChunksMax))
+            return with_fault(header, PictureFault::TooMuchData);
+        if (!walk.skip(length + 4)) return fault_if_past(end);
     }
 }
 

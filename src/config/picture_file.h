@@ -25,10 +25,16 @@ enum class PictureFormat { Other, Png, Jpeg, Gif, Bmp, Tga, Webp, Pnm, Cur, Ico,
 // What the walk found wrong past the size: the data the picture declares runs past the end of
 // the file, or is more than a picture of its size can need (kPictureDataSlack beyond
 // kPictureDataPerPixel bytes a pixel; SDL_image reads a WebP whole and walks a GIF's blocks to
-// their end).
+// their end). libpng reads every chunk before the image data and the whole of that, so a PNG's
+// chunks up to the end of its image data may hold kPictureDataSlack beyond kPngDataMultiple
+// times what its rows take inflated (deflate never grows data by half), in at most
+// kPngChunksMax chunks besides the image data and as many image data chunks again, plus one a
+// row and one a KiB of the rows.
 enum class PictureFault { None, PastEnd, TooMuchData };
 inline constexpr long long kPictureDataPerPixel = 8;
 inline constexpr long long kPictureDataSlack = 1024 * 1024;
+inline constexpr long long kPngDataMultiple = 2;
+inline constexpr long long kPngChunksMax = 1000;
 
 struct PictureHeader {
     PictureFormat format = PictureFormat::Other;

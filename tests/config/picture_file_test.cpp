@@ -11,11 +11,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -48,6 +51,33 @@ std::string refusal_line(const std::string& refusal, const std::string& path, lo
     if (refusal == "past") return "*** ERROR: " + path + " is a picture whose data runs past the end of the file\n";
     if (refusal == "data") return "*** ERROR: " + path + " holds more data than a picture of " + size + " pixels needs\n";
     return "*** ERROR: " + path + " is a " + refusal + " picture, a format that is not read\n";
+}
+
+// Loads the picture at path, which either decodes at w x h (w > 0 and no refusal), or is left
+// out with the line of the refusal (as refusal_line takes it), or is no picture at all; within
+// bounded memory in each case. libpng's own warnings about an ancillary chunk may come with a
+// picture that loads, but no line of ours.
+void expect_verdict(const std::string& name, const std::string& path, int w, int h, const std::string& refusal,
+                    long long claimed_w, long long claimed_h) {
+    const PeakMemory peak;
+    CaptureStderr();
+    Surface picture = load_picture(path);
+    const std::string log = GetCapturedStderr();
+    if (refusal.empty() && w > 0) {
+        ASSERT_TRUE(picture) << name << ": " << SDL_GetError();
+        EXPECT_EQ(picture->w, w) << name;
+        EXPECT_EQ(picture->h, h) << name;
+        EXPECT_EQ(log.find("*** ERROR"), std::string::npos) << name << ": " << log;
+    } else {
+        EXPECT_FALSE(picture) << name;
+    }
+    if (!refusal.empty()) {
+        EXPECT_EQ(log, refusal_line(refusal, path, claimed_w, claimed_h)) << name;
+    }
+    // The largest picture that loads takes 8 MiB; one that is left out takes nothing.
+    if (peak.growth_mb() >= 0) {
+        EXPECT_LT(peak.growth_mb(), refusal.empty() ? 48 : 8) << name;
+    }
 }
 
 // Every picture a hostile card or skin may hold: each loads within bounded memory, and either
@@ -151,27 +181,114 @@ TEST_F(PictureFileTest, LeavesOutPicturesOverTheSizeBoundBeforeDecodingThem) {
     for (const Case& c : cases) {
         const std::string path = base / c.name;
         c.write(path);
-        const PeakMemory peak;
-        CaptureStderr();
-        Surface picture = load_picture(path);
-        const std::string log = GetCapturedStderr();
-        const std::string refusal = c.refusal;
-        if (refusal.empty() && c.w > 0) {
-            ASSERT_TRUE(picture) << c.name;
-            EXPECT_EQ(picture->w, c.w) << c.name;
-            EXPECT_EQ(picture->h, c.h) << c.name;
-            EXPECT_EQ(log, "") << c.name;
-        } else {
-            EXPECT_FALSE(picture) << c.name;
-        }
-        if (!refusal.empty()) {
-            EXPECT_EQ(log, refusal_line(refusal, path, c.claimed_w, c.claimed_h)) << c.name;
-        }
-        // The largest picture that loads takes 8 MiB; one that is left out takes nothing.
-        if (peak.growth_mb() >= 0) {
-            EXPECT_LT(peak.growth_mb(), refusal.empty() ? 48 : 8) << c.name;
+        expect_verdict(c.name, path, c.w, c.h, c.refusal, c.claimed_w, c.claimed_h);
+    }
+}
+
+// Text of n bytes that does not compress, so that a chunk holding it deflated is about n bytes.
+std::string noise_text(std::size_t n) {
+    std::string text(n, '\0');
+    std::uint32_t x = 2463534242u;
+    for (char& c : text) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>('a' + x % 26);
+    }
+    return text;
+}
+
+// The chunks libpng reads before and in the image data are bounded by what the rows can need:
+// every kind of real PNG still decodes, with ancillary chunks of a real size, while padding and
+// swollen image data are left out before the decoder walks them.
+TEST_F(PictureFileTest, PngChunksAreBoundedByWhatTheRowsNeed) {
+    using Chunks = std::vector<std::pair<std::string, std::string>>;
+    const std::string nul(1, '\0');
+    auto padding = [](long long n) { return Chunks(static_cast<std::size_t>(n), {"paDs", ""}); };
+    struct Case {
+        const char* name;
+        PngParts parts;
+        const char* refusal;  // as refusal_line takes it, or "" (it loads at its size)
+    };
+    auto kind = [](long long w, long long h, int bit_depth = 8, int colour_type = 6, bool interlaced = false) {
+        PngParts parts;
+        parts.w = w;
+        parts.h = h;
+        parts.bit_depth = bit_depth;
+        parts.colour_type = colour_type;
+        parts.interlaced = interlaced;
+        return parts;
+    };
+    auto with_chunks = [](PngParts parts, Chunks chunks) {
+        parts.chunks = std::move(chunks);
+        return parts;
+    };
+    auto with_data = [](PngParts parts, long long chunk_bytes, long long empty_chunks, long long tail) {
+        parts.data_chunk_bytes = chunk_bytes;
+        parts.empty_data_chunks = empty_chunks;
+        parts.data_tail = tail;
+        return parts;
+    };
+    const Case cases[] = {
+        {"plain.png", kind(16, 16), ""},
+        {"interlaced.png", kind(37, 23, 8, 6, true), ""},
+        {"interlaced_thin.png", kind(1, 9, 16, 2, true), ""},
+        {"palette.png", with_chunks(kind(33, 9, 2, 3), {{"tRNS", std::string("\x00\x80\xff", 3)}}), ""},
+        {"palette8.png", with_chunks(kind(20, 20, 8, 3), {{"tRNS", std::string(256, '\x7f')}}), ""},
+        {"deep.png", kind(20, 10, 16, 6), ""},
+        {"deep_rgb.png", kind(20, 10, 16, 2), ""},
+        {"grey_alpha.png", kind(30, 5, 8, 4), ""},
+        {"grey_alpha16.png", kind(30, 5, 16, 4, true), ""},
+        {"grey1.png", kind(640, 480, 1, 0), ""},
+        // Texts and a colour profile of the sizes cameras and editors write, on a small picture.
+        {"texts.png", with_chunks(kind(8, 8), {{"tEXt", "Comment" + nul + noise_text(20000)},
+                                               {"zTXt", "Software" + nul + nul + deflated(noise_text(60000))},
+                                               {"iTXt", "XML:com.adobe.xmp" + nul + nul + nul + nul + nul +
+                                                            noise_text(30000)},
+                                               {"iCCP", "profile" + nul + nul + deflated(noise_text(500000))}}),
+         ""},
+        // The image data in one-byte chunks, then empty ones, as many as a row-by-row writer makes.
+        {"rows.png", with_data(kind(64, 64), 1, 900, 0), ""},
+        {"most_chunks.png", with_chunks(kind(16, 16), padding(kPngChunksMax)), ""},
+        {"one_chunk_more.png", with_chunks(kind(16, 16), padding(kPngChunksMax + 1)), "data"},
+        {"padded.png", with_chunks(kind(16, 16), padding(100000)), "data"},
+        {"padded_large.png", with_chunks(kind(2048, 1024), padding(100000)), "data"},
+        {"empty_data.png", with_data(kind(16, 16), 0, 20000, 0), "data"},
+        // Deflate's worst case is a few bytes in 64 KiB over the rows; this is 160 times them.
+        {"inflated.png", with_data(kind(32, 32), 0, 0, 3 * 1024 * 1024), "data"},
+        {"inflated_1bit.png", with_data(kind(2048, 1024, 1, 0), 0, 0, 2 * 1024 * 1024), "data"},
+        // A profile past every real one.
+        {"big_profile.png", with_chunks(kind(8, 8), {{"iCCP", "profile" + nul + nul + noise_text(1200000)}}), "data"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = base / c.name;
+        write_png(path, c.parts);
+        expect_verdict(c.name, path, static_cast<int>(c.parts.w), static_cast<int>(c.parts.h), c.refusal,
+                       c.parts.w, c.parts.h);
+    }
+
+    // Cut short within the image data, or within a chunk before it.
+    write_png(base / "cut_data.png", with_data(kind(64, 64), 0, 0, 5000));
+    std::filesystem::resize_file(base / "cut_data.png", std::filesystem::file_size(base / "cut_data.png") - 3000);
+    expect_verdict("cut_data.png", base / "cut_data.png", 0, 0, "past", 0, 0);
+    write_png(base / "cut_text.png", with_chunks(kind(64, 64), {{"tEXt", "Comment" + nul + noise_text(9000)}}));
+    std::filesystem::resize_file(base / "cut_text.png", 33 + 5000);
+    expect_verdict("cut_text.png", base / "cut_text.png", 0, 0, "past", 0, 0);
+}
+
+// The pictures the program ships with all pass the header walk.
+TEST_F(PictureFileTest, BundledPicturesPassTheHeaderWalk) {
+    int checked = 0;
+    for (const char* folder : {"/data/skin", "/data/icons"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(QUILLMATE_SOURCE_DIR) + folder)) {
+            if (entry.path().extension() != ".png") continue;
+            PictureHeader header;
+            bool refused = false;
+            EXPECT_TRUE(check_picture(entry.path(), header, refused)) << entry.path() << ": " << SDL_GetError();
+            ++checked;
         }
     }
+    EXPECT_GT(checked, 0);
 }
 
 // A file that is no picture is not handed to the decoder, and only SDL's error says why.

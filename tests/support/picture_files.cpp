@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +87,54 @@ void write_zero_png(const std::string& path, long long w, long long h, int bit_d
     png_chunk(png, "IHDR", ihdr);
     if (colour_type == 3) png_chunk(png, "PLTE", Bytes{0, 0, 0, 255, 255, 255});
     png_chunk(png, "IDAT", compressed);
+    png_chunk(png, "IEND", {});
+    save(path, png);
+}
+
+std::string deflated(const std::string& bytes) {
+    uLongf length = compressBound(static_cast<uLong>(bytes.size()));
+    std::string out(length, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(bytes.data()),
+              static_cast<uLong>(bytes.size()), Z_BEST_COMPRESSION);
+    out.resize(length);
+    return out;
+}
+
+void write_png(const std::string& path, const PngParts& parts) {
+    const int channels = parts.colour_type == 2 ? 3 : parts.colour_type == 4 ? 2 : parts.colour_type == 6 ? 4 : 1;
+    const long long bits = channels * parts.bit_depth;
+    // The rows of every pass, each a filter byte and its samples, all zero.
+    long long row_bytes = 0;
+    auto add = [&](long long w, long long h) {
+        if (w > 0 && h > 0) row_bytes += h * (1 + (w * bits + 7) / 8);
+    };
+    if (parts.interlaced) {
+        static constexpr int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                             {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+        for (const auto& p : passes) add((parts.w - p[0] + p[2] - 1) / p[2], (parts.h - p[1] + p[3] - 1) / p[3]);
+    } else {
+        add(parts.w, parts.h);
+    }
+    std::string data = deflated(std::string(static_cast<std::size_t>(row_bytes), '\0'));
+    data.append(static_cast<std::size_t>(parts.data_tail), '\0');
+
+    Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    Bytes ihdr;
+    put_big32(ihdr, static_cast<std::uint32_t>(parts.w));
+    put_big32(ihdr, static_cast<std::uint32_t>(parts.h));
+    ihdr.insert(ihdr.end(), {static_cast<std::uint8_t>(parts.bit_depth), static_cast<std::uint8_t>(parts.colour_type),
+                             0, 0, static_cast<std::uint8_t>(parts.interlaced ? 1 : 0)});
+    png_chunk(png, "IHDR", ihdr);
+    if (parts.colour_type == 3) {
+        Bytes palette;
+        for (int i = 0; i < (1 << parts.bit_depth); ++i) palette.insert(palette.end(), {std::uint8_t(i), 0, 0});
+        png_chunk(png, "PLTE", palette);
+    }
+    for (const auto& [type, bytes] : parts.chunks) png_chunk(png, type.c_str(), Bytes(bytes.begin(), bytes.end()));
+    const std::size_t step = parts.data_chunk_bytes > 0 ? static_cast<std::size_t>(parts.data_chunk_bytes) : data.size();
+    for (std::size_t at = 0; at < data.size(); at += step)
+        png_chunk(png, "IDAT", Bytes(data.begin() + at, data.begin() + std::min(data.size(), at + step)));
+    for (long long i = 0; i < parts.empty_data_chunks; ++i) png_chunk(png, "IDAT", {});
     png_chunk(png, "IEND", {});
     save(path, png);
 }

@@ -4,10 +4,31 @@
 // other formats that claim a size. Also the process's peak memory, to show that a picture was
 // never decoded.
 #include <string>
+#include <utility>
+#include <vector>
 
 // A PNG of w x h at the bit depth and colour type (0 grey, 2 RGB, 3 palette, 4 grey+alpha,
 // 6 RGBA), every pixel zero.
 void write_zero_png(const std::string& path, long long w, long long h, int bit_depth = 8, int colour_type = 6);
+// A PNG that libpng decodes, every pixel zero, built to the parts given: the chunks before the
+// image data (after a PLTE of 2^depth entries when the colour type is 3), the image data in
+// chunks of at most data_chunk_bytes (all in one when 0) followed by empty_data_chunks empty ones,
+// and data_tail zero bytes after the compressed rows inside the image data.
+struct PngParts {
+    long long w = 1;
+    long long h = 1;
+    int bit_depth = 8;
+    int colour_type = 6;
+    bool interlaced = false;
+    std::vector<std::pair<std::string, std::string>> chunks;  // type and data
+    long long data_chunk_bytes = 0;
+    long long empty_data_chunks = 0;
+    long long data_tail = 0;
+};
+void write_png(const std::string& path, const PngParts& parts);
+// Deflated (zlib) bytes, as zTXt, iTXt and iCCP chunks hold them.
+std::string deflated(const std::string& bytes);
+
 // The start of a file of each kind, claiming a picture of w x h; nothing decodable follows.
 void write_jpeg_header(const std::string& path, int w, int h);
 void write_gif_header(const std::string& path, int w, int h);
