@@ -60,6 +60,41 @@ std::string folder_of(const std::string& kind, int files) {
 // The folders of a tree: 100 subfolders of one folder, the files shared out among them.
 constexpr int kTreeFolders = 100;
 
+// The folders of a Favourites listing and the files in each: the favourite is one of them.
+constexpr int kFavouriteFolderFiles = 1000;
+
+// The state file a favourites listing reads.
+std::string favourites_file() { return installation + "/state/favourites.txt"; }
+
+// One favourite in each of files folders "dNNN" of 1,000 plain files, with a picture of its own
+// beside it, and the list that names them, as the front-end writes it.
+bool make_favourites(const std::string& folder, int files) {
+    const std::string picture = installation + "/big/picture.png";
+    write_png(picture, 64, 64, Rgba{200, 120, 40, 255});
+    std::string list = "quillmate favourites 1\n";
+    char name[32];
+    for (int d = 0; d < files; ++d) {
+        std::snprintf(name, sizeof name, "/d%03d", d);
+        const std::string sub = folder + name;
+        std::filesystem::create_directories(sub);
+        for (int i = 0; i < kFavouriteFolderFiles; ++i) {
+            std::snprintf(name, sizeof name, "/f%06d.gpe", i);
+            const int fd = open((sub + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0) return false;
+            close(fd);
+        }
+        std::snprintf(name, sizeof name, "/f%06d", d);
+        std::error_code ignored;
+        std::filesystem::copy_file(picture, sub + name + ".png", std::filesystem::copy_options::overwrite_existing,
+                                   ignored);
+        std::ofstream(sub + name + ".gpe") << "rom";
+        list += "0\t0\tBig\tBig\t" + sub + name + ".gpe\n";
+    }
+    std::filesystem::create_directories(installation + "/state");
+    std::ofstream(favourites_file()) << list;
+    return true;
+}
+
 // Plain files "fNNNNNN.gpe"; with pictures, each has its own 64x64 "fNNNNNN.png" beside it. A
 // tree holds its files in subfolders "dNN" and empty (a million small files would take gigabytes
 // of blocks; the listing reads no file's contents).
@@ -83,6 +118,7 @@ bool make_folder(const std::string& kind, int files) {
         }
         return true;
     }
+    if (kind == "favourites") return make_favourites(folder, files);
     const bool pictures = kind == "pictures";
     const std::string picture = installation + "/big/picture.png";
     if (pictures) write_png(picture, 64, 64, Rgba{200, 120, 40, 255});
@@ -100,13 +136,15 @@ bool make_folder(const std::string& kind, int files) {
 
 // One Group whose one Bookmark lists the folder; with files_command, a command before it that
 // opens the file manager on the folder ("FMGR": both panes list it).
-void write_configuration(const std::string& folder, bool files_command = false) {
+// With favourites, the Bookmark lists the favourites instead.
+void write_configuration(const std::string& folder, bool files_command = false, bool favourites = false) {
     std::ofstream conf(installation + "/conf_quillmate.xml");
     conf << "<quillmate><skin>dusk</skin>";
     if (files_command) conf << "<command><id>FMGR</id><label>Files</label><data>" << folder << "</data></command>";
-    conf << "<group><title>Big</title><preferred>Big</preferred>"
-            "<bookmark><name>Big</name><extensions>gpe</extensions><path>"
-         << folder << "</path></bookmark></group></quillmate>\n";
+    conf << "<group><title>Big</title><preferred>Big</preferred><bookmark><name>Big</name>";
+    if (favourites) conf << "<favourites>1</favourites>";
+    else conf << "<extensions>gpe</extensions><path>" << folder << "</path>";
+    conf << "</bookmark></group></quillmate>\n";
 }
 
 // The view mode the bundled skin's Bookmark listing starts in: 0 its list of 20-pixel icons, 1
@@ -273,6 +311,22 @@ bool bare_folder(const std::string& folder, bool descend, long& regular) {
     return true;
 }
 
+// Reads the status of each file a list of played files names.
+int child_bare_list(const std::string& list) {
+    const Clock::time_point start = Clock::now();
+    std::ifstream in(list);
+    std::string line;
+    long regular = 0;
+    std::getline(in, line);  // the header
+    while (std::getline(in, line)) {
+        struct stat status {};
+        const std::string path = line.substr(line.rfind('\t') + 1);
+        if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) ++regular;
+    }
+    std::printf("%f %ld\n", ms_since(start), regular);
+    return 0;
+}
+
 int child_bare(const std::string& folder) {
     const Clock::time_point start = Clock::now();
     long regular = 0;
@@ -345,18 +399,24 @@ std::string before_program() {
 
 // Arguments: kind (0 plain files, 1 files with a picture each beside them, 2 plain files opened in
 // the file manager, whose two panes list them with "." and "..", 3 plain files in 100 subfolders
-// of the Bookmark's folder), number of files, and the Bookmark listing's view mode (0: 20-pixel
+// of the Bookmark's folder, 4 a Favourites listing of one file with a picture beside it in each
+// of that many folders of 1,000 files, beside a bare status read of each), number of files, and the Bookmark listing's view mode (0: 20-pixel
 // icons, 1: 64-pixel cards). pictures_ms is the time until the window's pictures all arrived.
 void BM_KeyPressToListing(benchmark::State& state) {
-    const std::string kind = state.range(0) == 1 ? "pictures" : state.range(0) == 3 ? "tree" : "plain";
+    const std::string kind = state.range(0) == 1   ? "pictures"
+                             : state.range(0) == 3 ? "tree"
+                             : state.range(0) == 4 ? "favourites"
+                                                   : "plain";
     const bool panes = state.range(0) == 2;
+    const bool favourites = state.range(0) == 4;
     const int files = static_cast<int>(state.range(1));
     const std::string folder = folder_of(kind, files);
-    if (!std::filesystem::exists(folder) && !make_folder(kind, files)) {
+    if ((!std::filesystem::exists(folder) || (favourites && !std::filesystem::exists(favourites_file()))) &&
+        !make_folder(kind, files)) {
         state.SkipWithError("the folder could not be made");
         return;
     }
-    write_configuration(folder, panes);
+    write_configuration(folder, panes, favourites);
     set_bookmark_view(state.range(2) == 1 ? 1 : 0);
     const std::string before = before_program();
     std::vector<double> listing, bare, ratio, rss, clearing, before_listing, before_ratio, before_rss, pictures,
@@ -365,7 +425,8 @@ void BM_KeyPressToListing(benchmark::State& state) {
     for (auto _ : state) {
         for (int pair = 0; pair < kPairs; ++pair) {
             const ChildResult a = run_child({"--listing"});
-            const ChildResult b = run_child({"--bare", folder});
+            const ChildResult b =
+                favourites ? run_child({"--bare-list", favourites_file()}) : run_child({"--bare", folder});
             if (!a.ok || !b.ok || a.figures.size() < 3 || b.figures.empty()) {
                 state.SkipWithError("a child run failed");
                 return;
@@ -418,6 +479,8 @@ BENCHMARK(BM_KeyPressToListing)
     ->Args({1, 20000, 1})
     ->Args({2, 100000, 0})
     ->Args({3, 1000000, 0})
+    ->Args({4, 100, 0})
+    ->Args({4, 100, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
@@ -467,6 +530,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--listing") == 0) return child_listing();
     if (argc >= 2 && std::strcmp(argv[1], "--paging") == 0) return child_paging();
     if (argc >= 3 && std::strcmp(argv[1], "--bare") == 0) return child_bare(argv[2]);
+    if (argc >= 3 && std::strcmp(argv[1], "--bare-list") == 0) return child_bare_list(argv[2]);
 
     char path[4096];
     const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);

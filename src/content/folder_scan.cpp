@@ -493,27 +493,31 @@ void scan_folders(const Menu& menu, Listing& items, const std::string& filter, F
     if (model.config.sort == ListingOrder::Name) sort_listing(items.content, runs);
 }
 
-void scan_files(const Menu& menu, Listing& items, const std::vector<std::string>& paths) {
+void scan_files(const Menu& menu, Listing& items, const std::vector<std::string>& paths, std::size_t most) {
     try {
         const ThumbnailSearch search;
         ThumbnailCache cache;
         cache.icon_size = current_behavior(menu, items.view_mode).iconsize;
+        // No file's folder is read: a picture beside a file is looked for by its own name.
+        const FolderListing unread;
         int file_count = 0;
         for (const std::string& path : paths) {
+            if (static_cast<std::size_t>(file_count) >= most) break;
+            if (quit_requested()) break;  // the front-end is ending: what is listed is enough
             const std::size_t slash = path.rfind('/');
             if (slash == std::string::npos || !fits(path)) continue;
             const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
             const std::string name = path.substr(slash + 1);
             struct stat status {};
             if (name.empty() || stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
-            const FolderListing listing = read_listing(folder);
+            const long long size = status.st_size;
+            const std::optional<ThumbnailChoice> picture = search.find(folder, unread, name, [size] { return size; });
             ContentItem item;
             item.kind = FT_File;
             item.index = file_count++;
-            item.texts = ItemTexts(name, slash == 0 ? "" : folder);
-            const long long size = status.st_size;
-            const std::optional<ThumbnailChoice> picture = search.find(folder, listing, name, [size] { return size; });
-            if (picture) item.thumbnail = cache.file_thumbnail(*picture);
+            // A picture of the file's own is decoded when the item is first drawn; its texts say where it lies.
+            item.texts = ItemTexts(name, slash == 0 ? "" : folder, picture ? picture->own : ItemPicture::None);
+            if (picture && picture->shared()) item.thumbnail = cache.file_thumbnail(*picture);
             items.content.push_back(std::move(item));
         }
     } catch (const std::bad_alloc&) {

@@ -37,9 +37,11 @@ void add_folder_tree(const std::string& path, FolderReads* reads = nullptr);
 void scan_bookmark(const Menu& menu, Listing& listing, const Bookmark& bookmark);
 // Scans every folder of the folder list and appends the entries that pass the filter.
 void scan_folders(const Menu& menu, Listing& items, const std::string& filter, FolderReads* reads = nullptr);
-// Appends an FT_File item for each path that names a regular file, in the order given, with the
-// pictures a scan would find for them.
-void scan_files(const Menu& menu, Listing& items, const std::vector<std::string>& paths);
+// Appends an FT_File item for each path that names a regular file (a link followed), in the order
+// given, up to most of them, with the pictures a scan would find for them. Each path costs one
+// status read and no folder's: a file may lie among thousands of others. A picture of the file's
+// own is decoded when its item is first drawn.
+void scan_files(const Menu& menu, Listing& items, const std::vector<std::string>& paths, std::size_t most);
 // A path of the configuration as the front-end opens it: an absolute one as it is, "." the base
 // directory itself, any other relative one taken from the base directory.
 std::string path_from_base(const std::string& path);

@@ -5,9 +5,8 @@
 #include "content/folder_scan.h"
 #include "content/listing_order.h"
 #include "content/menu_refresh.h"
+#include "content/remembered_bookmark.h"
 #include "model.h"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,11 +24,6 @@ std::size_t most(PlayedKind kind) {
 
 // A position as the file writes it: -1 or a count below a million.
 std::optional<int> played_position(const std::string& text) { return state_number(text, 7, 999999); }
-
-bool same_names(const Group& group, int b, const LaunchOrigin& origin) {
-    return b >= 0 && b < static_cast<int>(group.bookmark.size()) &&
-           group.bookmark[static_cast<std::size_t>(b)].name == origin.bookmark_name;
-}
 
 std::string item_path(const ContentItem& item) { return item.fullpath() + "/" + item.filename(); }
 
@@ -110,28 +104,11 @@ bool write_played(PlayedKind kind, const std::vector<PlayedFile>& files) {
 bool is_played_listing(const Bookmark& bookmark) { return bookmark.recent > 0 || bookmark.favourites; }
 
 const Bookmark* origin_bookmark(const LaunchOrigin& origin) {
-    const auto& groups = model.config.groups;
-    const Group* group = nullptr;
-    int b = -1;
-    if (origin.group >= 0 && origin.group < static_cast<int>(groups.size()) &&
-        groups[static_cast<std::size_t>(origin.group)].title == origin.group_title) {
-        group = &groups[static_cast<std::size_t>(origin.group)];
-    } else {
-        for (const Group& candidate : groups)
-            if (candidate.title == origin.group_title) {
-                group = &candidate;
-                break;
-            }
-    }
-    if (!group) return nullptr;
-    if (same_names(*group, origin.bookmark, origin)) {
-        b = origin.bookmark;
-    } else {
-        for (std::size_t i = 0; i < group->bookmark.size() && b < 0; ++i)
-            if (group->bookmark[i].name == origin.bookmark_name) b = static_cast<int>(i);
-    }
-    if (b < 0) return nullptr;
-    const Bookmark& bookmark = group->bookmark[static_cast<std::size_t>(b)];
+    const RememberedBookmark found =
+        find_remembered(origin.group, origin.group_title, origin.bookmark, origin.bookmark_name);
+    if (found.bookmark < 0) return nullptr;
+    const Bookmark& bookmark =
+        model.config.groups[static_cast<std::size_t>(found.group)].bookmark[static_cast<std::size_t>(found.bookmark)];
     return is_played_listing(bookmark) ? nullptr : &bookmark;
 }
 
@@ -148,17 +125,14 @@ LaunchOrigin origin_of(const ContentItem& item, int layer) {
 bool list_played(const Menu& menu, Listing& listing, const Bookmark& bookmark) {
     if (!is_played_listing(bookmark)) return false;
     const bool recent = bookmark.recent > 0;
-    std::vector<std::string> paths;
     const std::size_t shown = recent ? static_cast<std::size_t>(std::min(bookmark.recent, kRecentMax))
                                      : static_cast<std::size_t>(kFavouritesMax);
-    for (const PlayedFile& file : read_played(recent ? PlayedKind::Recent : PlayedKind::Favourites)) {
-        if (paths.size() >= shown) break;
-        // Entries whose file is gone are left out; they stay in the list, should it come back.
-        struct stat status {};
-        if (stat(file.path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) paths.push_back(file.path);
-    }
+    std::vector<std::string> paths;
+    for (PlayedFile& file : read_played(recent ? PlayedKind::Recent : PlayedKind::Favourites))
+        paths.push_back(std::move(file.path));
     const std::size_t first = listing.content.size();
-    scan_files(menu, listing, paths);
+    // Entries whose file is gone are left out; they stay in the list, should it come back.
+    scan_files(menu, listing, paths, shown);
     if (!recent) sort_listing(listing.content, {first});
     return true;
 }

@@ -6,6 +6,7 @@
 #include "content/folder_scan.h"
 #include "content/group_opening.h"
 #include "content/menu_refresh.h"
+#include "content/remembered_bookmark.h"
 #include "model.h"
 #include "render/menu_render.h"
 
@@ -78,34 +79,17 @@ void place_without_slide(const Object& object, Where& place, bool at_end) {
     place.position = place.target;
 }
 
-int find_group(const ResumeState& state) {
-    const auto& groups = model.config.groups;
-    if (state.group >= 0 && state.group < static_cast<int>(groups.size()) &&
-        groups[static_cast<std::size_t>(state.group)].title == state.group_title)
-        return state.group;
-    for (std::size_t g = 0; g < groups.size(); ++g)
-        if (groups[g].title == state.group_title) return static_cast<int>(g);
-    return -1;
-}
-
-int find_bookmark(const Group& group, const ResumeState& state) {
-    if (state.bookmark >= 0 && state.bookmark < static_cast<int>(group.bookmark.size()) &&
-        group.bookmark[static_cast<std::size_t>(state.bookmark)].name == state.bookmark_name)
-        return state.bookmark;
-    for (std::size_t b = 0; b < group.bookmark.size(); ++b)
-        if (group.bookmark[b].name == state.bookmark_name) return static_cast<int>(b);
-    return -1;
-}
-
 // The group and bookmark layers as opening a Group leaves them, already in place.
 std::string resume_group(const ResumeState& state, std::vector<std::string>& notes) {
-    const int g = find_group(state);
+    const RememberedBookmark found =
+        find_remembered(state.group, state.group_title, state.bookmark, state.bookmark_name);
+    const int g = found.group;
     if (g < 0) {
         notes.push_back("the group " + quoted(state.group_title) + " is gone");
         return "";
     }
     const Group& group = model.config.groups[static_cast<std::size_t>(g)];
-    int b = find_bookmark(group, state);
+    int b = found.bookmark;
     if (b < 0 && !group.bookmark.empty()) notes.push_back("the bookmark " + quoted(state.bookmark_name) + " is gone");
 
     const auto& layers = model.skin.layers;

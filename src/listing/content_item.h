@@ -20,7 +20,7 @@ enum ItemKind : int {
     FT_ContextCommand = 9,
 };
 
-// Size markers of the entries that are not files (item_size, content/folder_scan.h).
+// Size markers of the entries that are not files (item_size, below).
 inline constexpr int kSizeFolder = -1;
 inline constexpr int kSizeBookmark = -2;
 inline constexpr int kSizeGroup = -3;

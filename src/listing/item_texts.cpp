@@ -91,9 +91,9 @@ std::ostream& operator<<(std::ostream& out, ItemText text) { return out << text.
 
 ItemTexts::ItemTexts() : name_(nullptr) {}
 
-ItemTexts::ItemTexts(std::string_view name, std::string_view path) : name_(nullptr) {
+ItemTexts::ItemTexts(std::string_view name, std::string_view path, ItemPicture picture) : name_(nullptr) {
     TextBlock* block = new_block(sizeof(TextBlock) + bytes_for(name, &path));
-    name_ = put_record(block, name, &path);
+    name_ = put_record(block, name, &path, picture);
     release(block);  // the record holds it now
 }
 

@@ -44,8 +44,8 @@ class ItemTexts {
 public:
     // An empty name and an empty path.
     ItemTexts();
-    // A name and a path in a block of their own.
-    ItemTexts(std::string_view name, std::string_view path);
+    // A name and a path in a block of their own, and where the entry's own picture lies.
+    ItemTexts(std::string_view name, std::string_view path, ItemPicture picture = ItemPicture::None);
     ItemTexts(const ItemTexts& other) noexcept;
     ItemTexts(ItemTexts&& other) noexcept;
     ItemTexts& operator=(ItemTexts other) noexcept;

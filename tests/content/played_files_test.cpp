@@ -1,0 +1,161 @@
+// The Recent and Favourites listings: what they list of the stored paths, with which pictures, and
+// what they cost the storage: one status per path and no folder read, whatever else the files'
+// folders hold.
+#include "content/played_files.h"
+
+#include "config/limits.h"
+#include "content/scan_fixture.h"
+#include "hw/quit_request.h"
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Counts how often the watched folders themselves are opened or read (a listing of their
+// entries), not the files in them, which the kernel reports with the file's name.
+class FolderReadCount {
+public:
+    explicit FolderReadCount(const std::vector<std::string>& folders)
+        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        for (const std::string& folder : folders)
+            if (fd_ >= 0) watching_ = inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_ACCESS) >= 0 && watching_;
+    }
+    ~FolderReadCount() {
+        if (fd_ >= 0) close(fd_);
+    }
+    FolderReadCount(const FolderReadCount&) = delete;
+    FolderReadCount& operator=(const FolderReadCount&) = delete;
+    bool watching() const { return fd_ >= 0 && watching_; }
+
+    // The folder reads since the last call.
+    int reads() {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len == 0) ++count;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return count;
+    }
+
+private:
+    int fd_;
+    bool watching_ = true;
+};
+
+class PlayedListingTest : public SdlTest {
+protected:
+    void SetUp() override {
+        SdlTest::SetUp();
+        make_skin_dir();
+        favourites.name = "Favourites";
+        favourites.favourites = true;
+        recent.name = "Recent";
+        recent.recent = 2;
+    }
+
+    static void store(PlayedKind kind, const std::vector<std::string>& paths) {
+        std::vector<PlayedFile> files;
+        for (const std::string& path : paths) files.push_back(PlayedFile{path, {}});
+        ASSERT_TRUE(write_played(kind, files));
+    }
+
+    Bookmark favourites;
+    Bookmark recent;
+};
+
+int drawn_width(const ContentItem* item) {
+    const SharedSurface picture = drawn_thumbnail(item);
+    return picture ? picture->w : 0;
+}
+
+TEST_F(PlayedListingTest, FavouritesInCrowdedFoldersAreListedByNameWithTheirPicturesAndNoFolderRead) {
+    const std::string crowd = base / "crowd";
+    const std::string roms = base / "roms";
+    const std::string shots = base / "shots";
+    for (int i = 0; i < 3000; ++i) write_file(crowd + "/other" + std::to_string(i) + ".gpe", "");
+    write_file(crowd + "/zed.gpe", "rom");                // its picture in the icons folder
+    save_image(base / "icons/zed.png", 9, 9);
+    write_file(roms + "/beside.gpe", "rom");              // its picture beside it
+    save_image(roms + "/beside.png", 7, 7);
+    write_file(roms + "/plain.gpe", "rom");               // no picture: the skin's default
+    save_image(shots + "/shot.png", 6, 6);                // a picture is its own
+    fs::create_directories(roms + "/now_a_folder.gpe");
+    fs::create_symlink(roms + "/beside.gpe", roms + "/link.gpe");
+    fs::create_symlink(roms + "/missing.gpe", roms + "/dangling.gpe");
+    store(PlayedKind::Favourites, {crowd + "/zed.gpe", roms + "/beside.gpe", roms + "/gone.gpe", shots + "/shot.png",
+                                   roms + "/now_a_folder.gpe", roms + "/link.gpe", roms + "/dangling.gpe",
+                                   roms + "/plain.gpe"});
+
+    FolderReadCount folder_reads({crowd, roms, shots});
+    ASSERT_TRUE(folder_reads.watching());
+    ListedMenu menu = plain_menu();
+    const Logs logs = capture_logs([&] { EXPECT_TRUE(list_played(menu, listing_of(menu), favourites)); });
+    EXPECT_EQ(logs.err, "");
+    EXPECT_EQ(folder_reads.reads(), 0) << "a favourite's folder is not read";
+    readdir_order(crowd);
+    EXPECT_GT(folder_reads.reads(), 0) << "the count sees a folder read";
+
+    EXPECT_EQ(item_names(menu), (std::vector<std::string>{"beside.gpe", "link.gpe", "plain.gpe", "shot.png", "zed.gpe"}));
+    struct Expected {
+        std::string name;
+        std::string folder;
+        ItemPicture where;
+        int width;  // drawn
+    };
+    const Expected cases[] = {
+        {"beside.gpe", roms, ItemPicture::Beside, 7}, {"link.gpe", roms, ItemPicture::None, kDefaultIconWidth},
+        {"plain.gpe", roms, ItemPicture::None, kDefaultIconWidth}, {"shot.png", shots, ItemPicture::Own, 6},
+        {"zed.gpe", crowd, ItemPicture::Icons, 9},
+    };
+    for (const Expected& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ContentItem* item = find_item(menu, c.name);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->kind, FT_File);
+        EXPECT_EQ(item->fullpath(), c.folder);
+        EXPECT_EQ(item->texts.picture(), c.where);
+        // A picture of the file's own waits for its row to be drawn; the shared default is there.
+        EXPECT_EQ(item->thumbnail != nullptr, c.where == ItemPicture::None);
+        EXPECT_EQ(drawn_width(item), c.width);
+    }
+}
+
+// Gone files do not take a place: the listing shows as many of the newest as are still there.
+TEST_F(PlayedListingTest, ARecentListingShowsItsLengthOfTheNewestFilesStillThereInTheirOrder) {
+    for (const char* name : {"a.gpe", "c.gpe", "d.gpe"}) write_file(base / name, "rom");
+    store(PlayedKind::Recent, {base / "gone.gpe", base / "d.gpe", base / "a.gpe", base / "c.gpe"});
+    ListedMenu menu = plain_menu();
+    EXPECT_TRUE(list_played(menu, listing_of(menu), recent));
+    EXPECT_EQ(item_names(menu), (std::vector<std::string>{"d.gpe", "a.gpe"}));
+    EXPECT_EQ(listing_of(menu).content[1].index, 1);
+}
+
+TEST_F(PlayedListingTest, AQuitRequestStopsTheListing) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < kFavouritesMax; ++i) {
+        paths.push_back(base / ("games/g" + std::to_string(i) + ".gpe"));
+        write_file(paths.back(), "rom");
+    }
+    store(PlayedKind::Favourites, paths);
+    ListedMenu menu = plain_menu();
+    EXPECT_TRUE(list_played(menu, listing_of(menu), favourites));
+    EXPECT_EQ(listing_of(menu).content.size(), static_cast<std::size_t>(kFavouritesMax));
+    request_quit();
+    ListedMenu after = plain_menu();
+    EXPECT_TRUE(list_played(after, listing_of(after), favourites));
+    EXPECT_TRUE(listing_of(after).content.empty());
+}
+
+}  // namespace
