@@ -182,6 +182,15 @@ struct Frame {
     bool areas_kept = false;  // whether those are of the frame on the screen
     // What changed in the last frame, which the screen's other buffer still lacks.
     std::vector<SDL_Rect> pending;
+    // What changed in this pass, and the rectangles this buffer lacks; kept from pass to pass so
+    // that, grown once, they take no allocation in every pass.
+    std::vector<SDL_Rect> changed, lacking;
+    // A pass that composes only the changed rectangles: which layers' backing copies it brings up
+    // to date in them (by layer), decided once before the first rectangle.
+    struct InPart {
+        bool active = false;
+        std::vector<char> refresh;
+    } in_part;
     // The part of the screen the composing draws into: all of it, or one changed rectangle.
     SDL_Rect region{0, 0, 320, 240};
     unsigned composed_in_part = 0;  // frames of which only the changed rectangles were composed

@@ -347,15 +347,6 @@ void draw_parts(SDL_Surface* screen, SDL_Surface* image, PictureParts& parts, in
     draw_picture_parts(screen, image, parts, x, y, source);
 }
 
-// A pass that composes only the changed rectangles: which layers' backing copies it brings up to
-// date in them, and the layer whose copy it starts from (-1: none).
-struct InPart {
-    bool active = false;
-    std::vector<char> refresh;  // by layer
-    int resume = -1;
-};
-InPart in_part;
-
 // Whether layer i's backing copy is taken in this frame. Only the current layer's is read, by the
 // selection; it is taken again when what lies under the layer's menus changed since it was taken,
 // or in every frame when that also depends on what earlier frames left on the screen.
@@ -365,6 +356,7 @@ bool take_backing(std::size_t i, const FrameKey& key, std::size_t under, bool co
     const bool marks = static_cast<int>(i) == model.shell.return_layer && marked_listing();
     if (!selects && !marks) return false;
     // Decided once for all the rectangles of the pass, before the first.
+    const Frame::InPart& in_part = model.frame.in_part;
     if (in_part.active) return i < in_part.refresh.size() && in_part.refresh[i];
     auto& taken = model.frame.backing_keys;
     if (taken.size() < model.skin.layers.size()) taken.resize(model.skin.layers.size());
@@ -895,8 +887,8 @@ bool compose_parts(const FrameKey& key, const std::vector<std::size_t>& under_me
     const std::size_t layers = model.skin.layers.size();
     auto& taken = frame.backing_keys;
     if (taken.size() < layers) taken.resize(layers);
+    Frame::InPart& in_part = frame.in_part;
     in_part.refresh.assign(layers, 0);
-    in_part.resume = -1;
     const int read[] = {selection_listing() ? model.shell.current_layer : -1,
                         marked_listing() ? model.shell.return_layer : -1};
     for (int s : read) {
@@ -968,7 +960,7 @@ void show_frame() {
     const int buffers = std::max(1, platform.screen_buffers);
     // Anything else shown on the screen since, a frame that lets earlier ones show, or a change
     // that reaches the whole frame, asks for the whole frame on every buffer of the screen.
-    static Rects changed;
+    Rects& changed = frame.changed;
     changed.clear();
     const bool new_frame = key != frame.key;
     // A slide composes the whole frame each pass: where its parts drew is neither looked up nor
@@ -980,7 +972,7 @@ void show_frame() {
         frame.owed_paints = buffers;
     // What this buffer lacks: what changed now, and on a screen of two buffers what changed in
     // the frame the other one got.
-    static Rects parts;
+    Rects& parts = frame.lacking;
     parts = changed;
     if (buffers > 1) parts.insert(parts.end(), frame.pending.begin(), frame.pending.end());
     join(parts);
