@@ -119,14 +119,17 @@ void BM_ChangedPass(benchmark::State& state) {
     const Layer& group = model.skin.layers[kGroupLayer];
     LayerPlace& place = *layer_place(kGroupLayer);
     place.target = group.endposition;
-    const unsigned composed = model.frame.composed + model.frame.composed_in_part;
-    for (auto _ : state) {
+    auto slide_pass = [&](void (*pass)()) {
         if (place.position.x == place.target.x && place.position.y == place.target.y)
             place.target = place.target.x == group.endposition.x ? group.startposition : group.endposition;
         model.shell.moving = true;
         model.shell.rate = 60.0f;
-        measured_pass();
-    }
+        pass();
+    };
+    // Back and forth once first: the pictures the first frames decode are not the slide's.
+    for (int i = 0; i < 60; ++i) slide_pass([] { run_pass(); });
+    const unsigned composed = model.frame.composed + model.frame.composed_in_part;
+    for (auto _ : state) slide_pass(measured_pass);
     if (model.frame.composed + model.frame.composed_in_part - composed != state.iterations())
         state.SkipWithError("a slide pass was clean");
 }
@@ -221,15 +224,16 @@ void BM_SlidePass(benchmark::State& state) {
         state.SkipWithError("the bundled installation does not reach its bookmark list");
         return;
     }
-    bool out = false;
-    for (auto _ : state) {
-        if (!model.shell.moving) {
-            press(out ? SDLK_c : SDLK_x);
-            out = !out;
+    // Each iteration is a whole slide out and in, so that every count holds as many of each,
+    // the listing's opening on the way in with them.
+    for (auto _ : state)
+        for (SDLKey key : {SDLK_x, SDLK_c}) {
+            press(key);
+            do {
+                model.shell.rate = 60.0f;
+                measured_pass();
+            } while (model.shell.moving);
         }
-        model.shell.rate = 60.0f;
-        measured_pass();
-    }
 }
 BENCHMARK(BM_SlidePass)->Unit(benchmark::kMicrosecond);
 

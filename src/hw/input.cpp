@@ -19,13 +19,20 @@ void read_as_quit(SDL_Event& event) {
 }  // namespace
 
 bool take_event(SDL_Event& event) {
-    while (platform.driver.poll_event(&event)) {
+    if (!platform.events_fetched) {
+        platform.driver.pump_events();
+        platform.events_fetched = true;
+    }
+    while (platform.driver.next_event(&event) > 0) {
         if (!translate_joystick_event(event)) continue;
         read_as_quit(event);
         return true;
     }
+    platform.events_fetched = false;
     return false;
 }
+
+int next_queued_event(SDL_Event* event) { return SDL_PeepEvents(event, 1, SDL_GETEVENT, SDL_ALLEVENTS); }
 
 void push_event(const SDL_Event& event) {
     SDL_Event copy = event;

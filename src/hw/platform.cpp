@@ -1,5 +1,6 @@
 #include "hw/platform.h"
 
+#include "hw/input.h"
 #include "hw/recording_platform.h"
 #include "hw/register_window.h"
 
@@ -40,7 +41,8 @@ constexpr PlatformDriver sdl_device(const char* name, bool fixed_screen, bool pa
         .update_rects = update_rects,
         .ticks = SDL_GetTicks,
         .delay = SDL_Delay,
-        .poll_event = SDL_PollEvent,
+        .pump_events = SDL_PumpEvents,
+        .next_event = next_queued_event,
         .push_event = SDL_PushEvent,
         .generic_joystick = has_hat_or_axes,
         .open_register_window = open_window,

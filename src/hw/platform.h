@@ -45,8 +45,11 @@ struct PlatformDriver {
     // The millisecond clock and its wait.
     Uint32 (*ticks)();
     void (*delay)(Uint32 ms);
-    // The event queue.
-    int (*poll_event)(SDL_Event* event);
+    // The event queue: what the device has for it fetched into it (SDL_PumpEvents), the next
+    // event taken from it without asking the device again (1, or 0 when none), and an event put
+    // at its end.
+    void (*pump_events)();
+    int (*next_event)(SDL_Event* event);
     int (*push_event)(SDL_Event* event);
     // Whether the opened joystick (none: nullptr) is another than the console's: one whose
     // events are read in the console's numbering (hw/joystick.h).
@@ -95,6 +98,9 @@ struct Platform {
     // Every flip and every update of the screen, whoever draws: the frame tells by it whether
     // something else (a dialog, the keyboard) was shown since its own last frame.
     unsigned presents = 0;
+    // Whether the events the device had were fetched since the queue was last found empty: a
+    // pass that takes every pending event asks the device once.
+    bool events_fetched = false;
     // Set from the opened joystick by detect_joystick_kind (hw/joystick.h): its events are read
     // in the console's button numbering; stick_x and stick_y remember where its axes point (-1, 0, 1).
     bool reads_generic_joystick = false;

@@ -1,5 +1,7 @@
 #include "hw/recording_platform.h"
 
+#include "hw/input.h"
+
 namespace {
 
 SDL_Surface* record_video_mode(int width, int height) {
@@ -39,6 +41,11 @@ std::time_t held_wall_clock() { return recording().wall_clock; }
 // UTC: a recorded screen shows the same time in every zone.
 bool zoneless_calendar_time(std::time_t seconds, std::tm& out) { return gmtime_r(&seconds, &out) != nullptr; }
 
+void recorded_pump() {
+    ++recording().event_fetches;
+    SDL_PumpEvents();
+}
+
 Battery recorded_battery() {
     ++recording().battery_reads;
     return recording().battery;
@@ -62,7 +69,8 @@ const PlatformDriver kRecordingPlatform = {
     .update_rects = record_rects,
     .ticks = held_ticks,
     .delay = held_delay,
-    .poll_event = SDL_PollEvent,
+    .pump_events = recorded_pump,
+    .next_event = next_queued_event,
     .push_event = SDL_PushEvent,
     .generic_joystick = recorded_joystick,
     .open_register_window = open_plain_window,

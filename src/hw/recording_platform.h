@@ -36,6 +36,8 @@ struct Recording {
     std::time_t wall_clock = kRecordedWallClock;
     Battery battery = kRecordedBattery;
     int battery_reads = 0;
+    // How often the events the device had were fetched into the queue.
+    int event_fetches = 0;
 };
 
 // The one recording of the process; a test starts from a fresh one with `recording() = {}`.
