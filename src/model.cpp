@@ -36,6 +36,7 @@ DrawingCaches& sized_caches() {
             for (MenuCache& menu : menus) {
                 menu.pictures = &model.pictures;
                 menu.contents_changes = &model.frame.contents_changes;
+                menu.decoding = &caches.decoding;
             }
         }
     }

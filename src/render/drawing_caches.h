@@ -42,6 +42,7 @@ struct DrawingCaches {
     std::vector<FloaterCache> floaters;  // by floater index
     std::vector<MenuCache> keyboard;     // by layout index
     RenderedText clock_text, battery_text;
+    ThumbnailDecoding decoding;  // what this pass spent decoding listed files' pictures
 };
 
 // The background's copies, those of image i made when it has none yet (nothing for an index the

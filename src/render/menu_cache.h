@@ -89,6 +89,15 @@ struct HeldThumbnails {
     bool default_tried = false;
 };
 
+// The time the drawing passes spend decoding listed files' pictures: the window of the pass now
+// drawn and what it spent, on the device's clock. One is shared by every menu of the caches'
+// owner, so that a pass of two panes keeps within one pass's share.
+struct ThumbnailDecoding {
+    bool begun = false;
+    Uint32 start = 0;
+    Uint32 spent = 0;
+};
+
 struct MenuCache {
     RenderedContents rendered;           // replaced by every render_menu_contents
     StretchedUnderlay selected_underlay;  // made by draw_selected_item
@@ -101,4 +110,8 @@ struct MenuCache {
     // The frame's count of content changes, set by the caches' owner: a picture that arrives, or
     // one still to come, counts as a change, so that the frame is drawn again.
     unsigned* contents_changes = nullptr;
+    // The decoding time of the passes, set by the caches' owner; without it the menu counts its own.
+    ThumbnailDecoding* decoding = nullptr;
+    ThumbnailDecoding own_decoding;
+    ThumbnailDecoding& decoding_time() { return decoding ? *decoding : own_decoding; }
 };

@@ -15,17 +15,9 @@
 
 namespace {
 
-
 // The passes of the loop come at most this often: decoding that starts this long after the last
 // window began starts a new pass's share.
 constexpr Uint32 kPassWindowMs = 16;
-
-struct DecodeWindow {
-    bool begun = false;
-    Uint32 start = 0;
-    Uint32 spent = 0;
-};
-DecodeWindow decode_window;
 
 // The picture's pixels at the icon size, converted once: scale_icon converts what it scales. A
 // picture scaled to a side other than the size (rounding) is scaled again, as a rendering would.
@@ -54,9 +46,8 @@ std::string thumbnail_path(const ContentItem& item) {
     return expand_path_macros("$BASE$/icons/") + base_name + ".png";
 }
 
-bool thumbnail_time_left() {
+bool thumbnail_time_left(ThumbnailDecoding& w) {
     const Uint32 tick = now();
-    DecodeWindow& w = decode_window;
     if (!w.begun || tick - w.start >= kPassWindowMs) {
         w = {true, tick, 0};
         return true;
@@ -64,7 +55,8 @@ bool thumbnail_time_left() {
     return w.spent < kThumbnailPassMs;
 }
 
-void fetch_thumbnail(ContentItem& item, int i, int icon_size, HeldThumbnails& held, PictureCache* pictures) {
+void fetch_thumbnail(ContentItem& item, int i, int icon_size, HeldThumbnails& held, PictureCache* pictures,
+                     ThumbnailDecoding& w) {
     const Uint32 start = now();
     Surface loaded = load_picture(thumbnail_path(item));
     SharedSurface picture = loaded ? fitted(std::move(loaded), icon_size) : nullptr;
@@ -77,7 +69,6 @@ void fetch_thumbnail(ContentItem& item, int i, int icon_size, HeldThumbnails& he
         item.thumbnail = default_icon(held, icon_size, pictures);
         if (!item.thumbnail) held.failed.insert(i);
     }
-    DecodeWindow& w = decode_window;
     if (!w.begun) w = {true, start, 0};
     w.spent += now() - start;
 }

@@ -22,12 +22,15 @@ inline constexpr std::size_t kThumbnailBudget = 8u << 20;
 bool thumbnail_pending(const ContentItem& item, int i, const HeldThumbnails& held);
 // Where the item's own picture lies (the empty text for an item without one).
 std::string thumbnail_path(const ContentItem& item);
-// Whether this pass may still decode: within kThumbnailPassMs of decoding since the pass began.
-bool thumbnail_time_left();
+// Whether this pass may still decode: within kThumbnailPassMs of decoding since the pass began,
+// as the decoding time counts it.
+bool thumbnail_time_left(ThumbnailDecoding& decoding);
 // Decodes item i's own picture at the icon size and makes it the item's thumbnail. A picture that
 // does not decode writes what loading it writes and "*** ERROR LOADING ICON: %s\n", and the item
 // takes the default icon (default_icon).
-void fetch_thumbnail(ContentItem& item, int i, int icon_size, HeldThumbnails& held, PictureCache* pictures);
+// The time it takes counts in decoding.
+void fetch_thumbnail(ContentItem& item, int i, int icon_size, HeldThumbnails& held, PictureCache* pictures,
+                     ThumbnailDecoding& decoding);
 // The default icon at the icon size, made once per rendering; its failure to load is written the
 // first time ("*** ERROR: %s failed to load\n"), and nothing comes back then.
 SharedSurface default_icon(HeldThumbnails& held, int icon_size, PictureCache* pictures);

@@ -316,6 +316,7 @@ void show_layout_first_time(const Menu& layout, Listing& keys, MenuCache& cache)
     add_menu_commands(keys, layout);
     std::fprintf(stderr, "*** RENDERING OSK\n");
     cache.pictures = &model.pictures;
+    cache.decoding = &model.drawing.decoding;
     render_menu_contents(layout, keys, cache, model.frame.contents_changes);
 }
 

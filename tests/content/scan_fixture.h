@@ -26,7 +26,8 @@ inline SharedSurface drawn_thumbnail(const ContentItem* item, int icon_size = 0)
     if (!item) return nullptr;
     ContentItem copy = *item;
     HeldThumbnails held;
-    if (thumbnail_pending(copy, 0, held)) fetch_thumbnail(copy, 0, icon_size, held, nullptr);
+    ThumbnailDecoding decoding;
+    if (thumbnail_pending(copy, 0, held)) fetch_thumbnail(copy, 0, icon_size, held, nullptr, decoding);
     return copy.thumbnail;
 }
 
