@@ -37,6 +37,7 @@ DrawingCaches& sized_caches() {
                 menu.pictures = &model.pictures;
                 menu.contents_changes = &model.frame.contents_changes;
                 menu.decoding = &caches.decoding;
+                menu.kept_thumbnails = &caches.kept_thumbnails;
             }
         }
     }

@@ -35,3 +35,12 @@ bool regular_file_opens(const std::string& path) {
     close(fd);
     return true;
 }
+
+bool file_stamp(const std::string& path, FileStamp& stamp) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    stamp = FileStamp{static_cast<unsigned long long>(status.st_dev), static_cast<unsigned long long>(status.st_ino),
+                      static_cast<long long>(status.st_size), static_cast<long long>(status.st_mtim.tv_sec),
+                      static_cast<long long>(status.st_mtim.tv_nsec)};
+    return true;
+}

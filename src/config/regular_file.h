@@ -13,3 +13,13 @@ int open_regular_file(const std::string& path);
 std::FILE* open_regular_stream(const std::string& path);
 // Whether the path opens as a regular file; it is closed again at once.
 bool regular_file_opens(const std::string& path);
+
+// What tells one version of a file from another: where it lies, its size and when it last
+// changed, to the nanosecond. Equal stamps name the same bytes, as far as the file system tells.
+struct FileStamp {
+    unsigned long long device = 0, inode = 0;
+    long long size = 0, changed_s = 0, changed_ns = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the regular file at path (links followed); false when there is none.
+bool file_stamp(const std::string& path, FileStamp& stamp);

@@ -43,6 +43,7 @@ struct DrawingCaches {
     std::vector<MenuCache> keyboard;     // by layout index
     RenderedText clock_text, battery_text;
     ThumbnailDecoding decoding;  // what this pass spent decoding listed files' pictures
+    KeptThumbnails kept_thumbnails;
 };
 
 // The background's copies, those of image i made when it has none yet (nothing for an index the

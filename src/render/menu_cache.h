@@ -3,6 +3,7 @@
 // selected Font's underlay stretched to a cell. Held per menu by its drawing's owner
 // (render/drawing_caches.h); nothing of the skin or the listing is kept here.
 #include "config/picture_cache.h"
+#include "config/regular_file.h"
 #include "hw/surface.h"
 #include "render/picture_parts.h"
 #include "render/rendered_text.h"
@@ -98,6 +99,22 @@ struct ThumbnailDecoding {
     Uint32 spent = 0;
 };
 
+// The listed files' pictures that the last listings decoded, at their icon sizes, kept when a
+// listing is cleared, so that opening it again (back to the groups and into the same one) does not
+// decode them again: each under its file's path and stamp and the icon size, oldest first, the
+// oldest let go past a budget (render/thumbnails.h). An item takes a copy, so that its picture
+// stays its own. One is shared by every menu of the caches' owner.
+struct KeptThumbnail {
+    std::string path;
+    FileStamp stamp;
+    int icon_size = 0;
+    Surface picture;
+};
+struct KeptThumbnails {
+    std::vector<KeptThumbnail> kept;  // oldest first
+    std::size_t bytes = 0;            // of their pixels
+};
+
 struct MenuCache {
     RenderedContents rendered;           // replaced by every render_menu_contents
     StretchedUnderlay selected_underlay;  // made by draw_selected_item
@@ -114,4 +131,6 @@ struct MenuCache {
     ThumbnailDecoding* decoding = nullptr;
     ThumbnailDecoding own_decoding;
     ThumbnailDecoding& decoding_time() { return decoding ? *decoding : own_decoding; }
+    // The pictures kept from earlier listings, set by the caches' owner; without it none are kept.
+    KeptThumbnails* kept_thumbnails = nullptr;
 };

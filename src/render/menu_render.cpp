@@ -352,7 +352,7 @@ Surface for_display(const RenderedContents& r, Surface work) {
 // allowed for widens it, and every tile is drawn again: an item may now reach tiles it did not.
 void fetch_item(Listing& listing, MenuCache& cache, const Behavior& b, int i) {
     ContentItem& item = listing.content[static_cast<std::size_t>(i)];
-    fetch_thumbnail(item, i, b.iconsize, cache.thumbnails, cache.pictures, cache.decoding_time());
+    fetch_thumbnail(item, i, b.iconsize, cache);
     RenderedContents& r = cache.rendered;
     if (!item.thumbnail) return;
     long long x = 0, y = 0;

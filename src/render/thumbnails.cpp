@@ -3,6 +3,7 @@
 #include "config/paths.h"
 #include "config/picture_cache.h"
 #include "config/picture_file.h"
+#include "config/regular_file.h"
 #include "config/strings.h"
 #include "hw/ticks.h"
 #include "render/primitives.h"
@@ -27,6 +28,47 @@ SharedSurface fitted(Surface loaded, int icon_size) {
     if (!picture) return nullptr;
     if (Surface again = scale_icon(picture.get(), icon_size)) picture = std::move(again);
     return SharedSurface(std::move(picture));
+}
+
+// A copy of the surface, pixels and alpha as they are.
+Surface copy_of(SDL_Surface* picture) {
+    return Surface(SDL_ConvertSurface(picture, picture->format, picture->flags));
+}
+
+// A copy of the picture kept for the file as it is now at the icon size, if any; the one found
+// becomes the newest.
+SharedSurface kept_copy(KeptThumbnails& kept, const std::string& path, const FileStamp& stamp, int icon_size) {
+    auto& all = kept.kept;
+    for (std::size_t k = all.size(); k-- > 0;) {
+        if (all[k].path != path || all[k].icon_size != icon_size) continue;
+        if (!(all[k].stamp == stamp)) {
+            // The file changed since: its old picture goes.
+            kept.bytes -= std::min(kept.bytes, surface_bytes(all[k].picture.get()));
+            all.erase(all.begin() + static_cast<std::ptrdiff_t>(k));
+            return nullptr;
+        }
+        Surface copy = copy_of(all[k].picture.get());
+        if (!copy) return nullptr;
+        std::rotate(all.begin() + static_cast<std::ptrdiff_t>(k), all.begin() + static_cast<std::ptrdiff_t>(k) + 1,
+                    all.end());
+        return SharedSurface(std::move(copy));
+    }
+    return nullptr;
+}
+
+// Keeps a copy of a picture just decoded, letting the oldest go past the budget.
+void keep(KeptThumbnails& kept, const std::string& path, const FileStamp& stamp, int icon_size, SDL_Surface* picture) {
+    const std::size_t bytes = surface_bytes(picture);
+    if (bytes > kKeptThumbnailBudget) return;
+    Surface copy = copy_of(picture);
+    if (!copy) return;
+    auto& all = kept.kept;
+    std::size_t drop = 0;
+    while (drop < all.size() && kept.bytes + bytes > kKeptThumbnailBudget)
+        kept.bytes -= std::min(kept.bytes, surface_bytes(all[drop++].picture.get()));
+    all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(drop));
+    all.push_back(KeptThumbnail{path, stamp, icon_size, std::move(copy)});
+    kept.bytes += bytes;
 }
 
 }  // namespace
@@ -55,11 +97,20 @@ bool thumbnail_time_left(ThumbnailDecoding& w) {
     return w.spent < kThumbnailPassMs;
 }
 
-void fetch_thumbnail(ContentItem& item, int i, int icon_size, HeldThumbnails& held, PictureCache* pictures,
-                     ThumbnailDecoding& w) {
+void fetch_thumbnail(ContentItem& item, int i, int icon_size, MenuCache& cache) {
+    HeldThumbnails& held = cache.thumbnails;
+    ThumbnailDecoding& w = cache.decoding_time();
     const Uint32 start = now();
-    Surface loaded = load_picture(thumbnail_path(item));
-    SharedSurface picture = loaded ? fitted(std::move(loaded), icon_size) : nullptr;
+    const std::string path = thumbnail_path(item);
+    FileStamp stamp;
+    const bool stamped = cache.kept_thumbnails && file_stamp(path, stamp);
+    SharedSurface picture = stamped ? kept_copy(*cache.kept_thumbnails, path, stamp, icon_size) : nullptr;
+    if (!picture) {
+        Surface loaded = load_picture(path);
+        picture = loaded ? fitted(std::move(loaded), icon_size) : nullptr;
+        if (picture && stamped) keep(*cache.kept_thumbnails, path, stamp, icon_size, picture.get());
+    }
+    PictureCache* pictures = cache.pictures;
     if (picture) {
         held.bytes += surface_bytes(picture.get());
         held.items.push_back(i);

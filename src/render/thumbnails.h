@@ -28,9 +28,12 @@ bool thumbnail_time_left(ThumbnailDecoding& decoding);
 // Decodes item i's own picture at the icon size and makes it the item's thumbnail. A picture that
 // does not decode writes what loading it writes and "*** ERROR LOADING ICON: %s\n", and the item
 // takes the default icon (default_icon).
-// The time it takes counts in decoding.
-void fetch_thumbnail(ContentItem& item, int i, int icon_size, HeldThumbnails& held, PictureCache* pictures,
-                     ThumbnailDecoding& decoding);
+// The time it takes counts in the cache's decoding time. A picture the cache's kept thumbnails hold
+// for the same file, unchanged, at the icon size is copied from there instead, without a line;
+// one decoded is kept there.
+void fetch_thumbnail(ContentItem& item, int i, int icon_size, MenuCache& cache);
+// The most bytes of pictures kept from earlier listings: about 64 pictures of 64x64, or 650 of 20x20.
+inline constexpr std::size_t kKeptThumbnailBudget = 1u << 20;
 // The default icon at the icon size, made once per rendering; its failure to load is written the
 // first time ("*** ERROR: %s failed to load\n"), and nothing comes back then.
 SharedSurface default_icon(HeldThumbnails& held, int icon_size, PictureCache* pictures);

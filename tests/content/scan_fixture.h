@@ -25,9 +25,8 @@ inline constexpr int kDefaultIconWidth = 4;
 inline SharedSurface drawn_thumbnail(const ContentItem* item, int icon_size = 0) {
     if (!item) return nullptr;
     ContentItem copy = *item;
-    HeldThumbnails held;
-    ThumbnailDecoding decoding;
-    if (thumbnail_pending(copy, 0, held)) fetch_thumbnail(copy, 0, icon_size, held, nullptr, decoding);
+    MenuCache cache;
+    if (thumbnail_pending(copy, 0, cache.thumbnails)) fetch_thumbnail(copy, 0, icon_size, cache);
     return copy.thumbnail;
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -194,7 +195,8 @@ TEST_F(LazyContentsTest, AClearedListIsNotDrawnFrom) {
 // that does not decode. Each item's picture is decoded when a tile it reaches is first drawn.
 class OwnPicturesTest : public LazyContentsTest {
 protected:
-    ListedMenu listing(int n, int iconsize) {
+    // The files are written too, unless write_files is false (they are there already).
+    ListedMenu listing(int n, int iconsize, bool write_files = true) {
         ListedMenu menu = grid_menu({2, 0}, {120, 72}, {40, 40});
         menu.behavior[0].iconsize = iconsize;
         menu.behavior[0].alignment = 1;
@@ -203,7 +205,8 @@ protected:
         SharedPathTexts texts(folder, 0);
         for (int i = 0; i < n; ++i) {
             const std::string name = "g" + std::to_string(i) + ".png";
-            if (i % 5 == 3) write_file(folder + "/" + name, "no picture\n");
+            if (!write_files) {
+            } else if (i % 5 == 3) write_file(folder + "/" + name, "no picture\n");
             else write_png(folder + "/" + name, 30 + i % 40, 64 - i % 30, Rgba{(i * 37) % 256, 90, 200, 255});
             ContentItem item;
             item.index = i;
@@ -276,6 +279,70 @@ TEST_F(OwnPicturesTest, PicturesDecodedWhenDrawnShowWhatDecodingThemAllAtOnceSho
         }
     }
     EXPECT_EQ(log.find("Scaling Icon"), std::string::npos) << "each picture is decoded once";
+}
+
+// A listing opened again (back to the groups and into the same one) takes the pictures it showed
+// from those kept, without decoding them: the same pixels, each item holding a picture of its own.
+// A file changed since is decoded again and shows its new picture; the kept pictures stay within
+// their budget.
+TEST_F(OwnPicturesTest, AListingOpenedAgainTakesItsPicturesFromThoseKept) {
+    KeptThumbnails kept;
+    auto open = [&](ListedMenu& menu, MenuCache& cache) {
+        cache.contents_changes = &model.frame.contents_changes;
+        cache.kept_thumbnails = &kept;
+        testing::internal::CaptureStderr();
+        render_menu_contents(menu, listing_of(menu), cache, model.frame.contents_changes);
+        settle(menu, cache, 0, 0);
+        const std::vector<Uint8> shown = frame(menu, cache, nullptr, 0, 0);
+        return std::pair{shown, testing::internal::GetCapturedStderr()};
+    };
+    ListedMenu first = listing(12, 48);
+    MenuCache first_cache;
+    const auto [before, first_log] = open(first, first_cache);
+    EXPECT_GT(kept.kept.size(), 0u);
+
+    ListedMenu again = listing(12, 48, false);
+    MenuCache again_cache;
+    const auto [after, again_log] = open(again, again_cache);
+    EXPECT_TRUE(after == before) << "the same pixels";
+    // Only the skin's default icon (24x24), which the files that are no picture show, is scaled.
+    auto decoded = [](const std::string& log) {
+        int n = 0;
+        for (std::size_t at = log.find("Scaling Icon"); at != std::string::npos; at = log.find("Scaling Icon", at + 1))
+            if (log.rfind("*** x: 24 y: 24 ", at) != log.rfind("*** x: ", at)) ++n;
+        return n;
+    };
+    EXPECT_GT(decoded(first_log), 0) << "decoded the first time";
+    EXPECT_EQ(decoded(again_log), 0) << "nothing decoded again";
+    EXPECT_NE(again_log.find("*** ERROR LOADING ICON: g3.png"), std::string::npos) << "a file that is no picture still says so";
+    for (const ContentItem& item : listing_of(again).content)
+        if (item.thumbnail && item.texts.picture() == ItemPicture::Own && item.index % 5 != 3) {
+            EXPECT_EQ(item.thumbnail.holders(), 1) << "a picture of its own, item " << item.index;
+        }
+
+    // g0.png is now another picture (a new file in its place): it is decoded again.
+    const std::string changed = base / "roms/g0.png";
+    std::filesystem::remove(changed);
+    write_png(changed, 30, 64, Rgba{255, 255, 0, 255});
+    ListedMenu third = listing(12, 48, false);
+    MenuCache third_cache;
+    const auto [shown, third_log] = open(third, third_cache);
+    EXPECT_EQ(decoded(third_log), 1) << "the changed file is decoded, and only it";
+    const SDL_Surface* g0 = listing_of(third).content[0].thumbnail.get();
+    ASSERT_TRUE(g0);
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRGBA(*static_cast<const Uint32*>(g0->pixels), g0->format, &r, &g, &b, &a);
+    EXPECT_EQ(b, 0) << "its new picture";
+
+    // Many more pictures than the budget holds: the oldest go.
+    ListedMenu many = listing(400, 64);
+    MenuCache many_cache;
+    open(many, many_cache);
+    for (int sy = 0; sy < 200 * 72; sy += 400) settle(many, many_cache, 0, -sy);
+    EXPECT_LE(kept.bytes, kKeptThumbnailBudget);
+    std::size_t counted = 0;
+    for (const KeptThumbnail& k : kept.kept) counted += surface_bytes(k.picture.get());
+    EXPECT_EQ(kept.bytes, counted);
 }
 
 // Decoded pictures have a budget: those far from the window are let go while it moves on, and
