@@ -88,6 +88,8 @@ struct HeldThumbnails {
     bool stand_in_made = false;
     SharedSurface default_icon;  // the same, made as an item without a picture reports it
     bool default_tried = false;
+    SharedSurface unscaled_default;  // the default icon as the selection shows it, unscaled
+    bool unscaled_tried = false;
 };
 
 // The time the drawing passes spend decoding listed files' pictures: the window of the pass now

@@ -785,7 +785,7 @@ void draw_selected_item(SDL_Surface* screen, const Menu& menu, Listing& listing,
         if (thumbnail_pending(item, selected, cache.thumbnails))
             stand_in = cache.thumbnails.default_tried ? cache.thumbnails.default_icon.get() : cache.thumbnails.stand_in.get();
         else if (!item.thumbnail)
-            item.thumbnail = shared_picture(cache.pictures, expand_path_macros(kSkinDefaultIcon));
+            item.thumbnail = unscaled_default_icon(cache.thumbnails, cache.pictures);
         if (b.underlay.visible && b.underlay.image) {
             SDL_Surface* image = b.underlay.image.get();
             long long x = static_cast<long long>(cx) + b.underlay.offset.x;

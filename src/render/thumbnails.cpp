@@ -138,6 +138,14 @@ SharedSurface default_icon(HeldThumbnails& held, int icon_size, PictureCache* pi
     return held.default_icon;
 }
 
+SharedSurface unscaled_default_icon(HeldThumbnails& held, PictureCache* pictures) {
+    if (!held.unscaled_tried) {
+        held.unscaled_tried = true;
+        held.unscaled_default = shared_picture(pictures, expand_path_macros(kSkinDefaultIcon));
+    }
+    return held.unscaled_default;
+}
+
 SDL_Surface* stand_in_icon(HeldThumbnails& held, int icon_size, PictureCache* pictures) {
     if (held.default_tried) return held.default_icon.get();
     if (held.stand_in_made) return held.stand_in.get();

@@ -37,6 +37,9 @@ inline constexpr std::size_t kKeptThumbnailBudget = 1u << 20;
 // The default icon at the icon size, made once per rendering; its failure to load is written the
 // first time ("*** ERROR: %s failed to load\n"), and nothing comes back then.
 SharedSurface default_icon(HeldThumbnails& held, int icon_size, PictureCache* pictures);
+// The default icon as it is, for the selection of an item without a picture: asked for once per
+// rendering, so a default icon that does not load is not tried (nor reported) in every pass.
+SharedSurface unscaled_default_icon(HeldThumbnails& held, PictureCache* pictures);
 // The same picture, made without a line, to stand in for pictures that have not arrived.
 SDL_Surface* stand_in_icon(HeldThumbnails& held, int icon_size, PictureCache* pictures);
 // Lets go of the held pictures farthest from the items first to last once they pass the budget

@@ -354,11 +354,23 @@ TEST_F(SelectedItemTest, AnItemWithoutImageTakesTheDefaultIconUnscaled) {
 
     std::remove((model.paths.skin_dir + "/icons/default.png").c_str());
     model.pictures = PictureCache{};  // a new start, which finds the file gone
+    cache.thumbnails = HeldThumbnails{};  // and renders the menu anew
     listing_of(menu).content[0].thumbnail.reset();
     SDL_FillRect(screen(), nullptr, 0);
     draw_selected_item(platform.screen, menu, listing_of(menu), cache, 0, 0, 0, kNothingToErase, model.shell.marquee);
     EXPECT_FALSE(listing_of(menu).content[0].thumbnail);
     for (int y = 0; y < 240; ++y) ASSERT_EQ(box_span(y).first, -1);
+
+    // A default icon too wide to load is reported once per rendering, not in every pass.
+    write_png(model.paths.skin_dir + "/icons/default.png", 4097, 1, kBlue);
+    model.pictures = PictureCache{};
+    cache.thumbnails = HeldThumbnails{};
+    testing::internal::CaptureStderr();
+    for (int pass = 0; pass < 5; ++pass)
+        draw_selected_item(platform.screen, menu, listing_of(menu), cache, 0, 0, 0, kNothingToErase, model.shell.marquee);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("default.png"), std::string::npos) << log;
+    EXPECT_EQ(log.find("default.png"), log.rfind("default.png")) << "once: " << log;
 }
 
 TEST_F(SelectedItemTest, TheLabelUnderlayIsStretchedToTheCell) {
