@@ -120,6 +120,9 @@ Listing* current_listing_of(int layer) {
     return place ? listing_at(layer, place->current_menu) : nullptr;
 }
 
+Menu* current_menu() { return current_menu_of(model.shell.current_layer); }
+Listing* current_listing() { return current_listing_of(model.shell.current_layer); }
+
 const Group* listed_group() {
     const int group = model.listed.group;
     if (group < 0 || group >= static_cast<int>(model.config.groups.size())) return nullptr;

@@ -252,9 +252,11 @@ Place* floater_place(int floater);
 // when the index names none. A keyboard layout's, its list grown to hold the index.
 Listing* listing_at(int layer, int menu);
 Listing& keyboard_listing(std::size_t layout);
-// The Menu at the layer's current menu index, and its Listing.
+// The Menu at the layer's current menu index, and its Listing; the same of the current layer.
 Menu* current_menu_of(int layer);
 Listing* current_listing_of(int layer);
+Menu* current_menu();
+Listing* current_listing();
 // The Group and the Bookmark that the bookmark layer lists (model.listed); nothing before a Group
 // was opened.
 const Group* listed_group();

@@ -102,9 +102,6 @@ int scroll_axis(int& offset, Shell::ScrollPace& pace, const Menu& menu, long lon
     return offset == clamp_to_int(-before) ? 0 : clamp_to_int(speed);
 }
 
-Menu* current_menu() { return current_menu_of(model.shell.current_layer); }
-Listing* current_listing() { return current_listing_of(model.shell.current_layer); }
-
 // The image of the index as the skin gave it, with its alpha channel.
 SDL_Surface* background_image(int index) {
     const auto& images = model.skin.background.image;

@@ -8,15 +8,13 @@
 
 namespace {
 
-Listing* jump_menu() { return current_listing_of(model.shell.current_layer); }
-
 int wrapped(int letter) { return ((letter % kJumpLetterCount) + kJumpLetterCount) % kJumpLetterCount; }
 
 // Moves the chosen initial and the selection with it.
 void choose(int letter) {
     Shell::LetterJump& jump = model.shell.letter_jump;
     jump.letter = wrapped(letter);
-    Listing* menu = jump_menu();
+    Listing* menu = current_listing();
     if (!menu) return;
     const int target = jump_target(menu->content, jump.letter);
     if (target >= 0 && target != menu->selected_index) {
@@ -28,7 +26,7 @@ void choose(int letter) {
 void close_jump(bool keep) {
     Shell::LetterJump& jump = model.shell.letter_jump;
     jump.open = false;
-    Listing* menu = jump_menu();
+    Listing* menu = current_listing();
     if (!keep && menu && jump.return_index < static_cast<int>(menu->content.size()) &&
         menu->selected_index != jump.return_index) {
         menu->selected_index = jump.return_index;
@@ -66,12 +64,12 @@ bool letter_jump_available() {
     const int layer = model.shell.current_layer;
     if (model.config.sort != ListingOrder::Name) return false;
     if (layer != kBookmarkLayer && layer != kFileManagerLayer) return false;
-    const Listing* menu = jump_menu();
+    const Listing* menu = current_listing();
     return menu && !menu->content.empty();
 }
 
 void open_letter_jump() {
-    Listing* menu = jump_menu();
+    Listing* menu = current_listing();
     if (!menu) return;
     Shell::LetterJump& jump = model.shell.letter_jump;
     jump.open = true;

@@ -24,10 +24,6 @@
 
 namespace {
 
-Menu* current_menu() { return current_menu_of(model.shell.current_layer); }
-
-Listing* current_listing() { return current_listing_of(model.shell.current_layer); }
-
 Menu* context_menu() { return menu_at(kContextLayer, 0); }
 Listing* context_listing() { return listing_at(kContextLayer, 0); }
 
