@@ -237,6 +237,24 @@ void BM_SlidePass(benchmark::State& state) {
 }
 BENCHMARK(BM_SlidePass)->Unit(benchmark::kMicrosecond);
 
+// The context menu slides in over the bookmark list and out again: each iteration one of each,
+// the press that starts it included.
+void BM_ContextSlidePass(benchmark::State& state) {
+    if (!start_in_bookmarks()) {
+        state.SkipWithError("the bundled installation does not reach its bookmark list");
+        return;
+    }
+    for (auto _ : state)
+        for (SDLKey key : {SDLK_s, SDLK_x}) {
+            press(key);
+            do {
+                model.shell.rate = 60.0f;
+                measured_pass();
+            } while (model.shell.moving);
+        }
+}
+BENCHMARK(BM_ContextSlidePass)->Unit(benchmark::kMicrosecond);
+
 // A plain copy of the whole 320x240 screen from a surface of its format, for scale.
 void BM_FrameCopy(benchmark::State& state) {
     if (!start_frontend()) {

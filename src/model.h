@@ -185,6 +185,14 @@ struct Frame {
     // What changed in this pass, and the rectangles this buffer lacks; kept from pass to pass so
     // that, grown once, they take no allocation in every pass.
     std::vector<SDL_Rect> changed, lacking;
+    // While a slide moves objects from one index on and nothing under them, what the frame draws
+    // before the lowest of them, composed once in the screen's format: each pass of the slide
+    // starts from it. What it was composed from (the key up to that object's part), and the
+    // index (-1: none). Let go when the slide ends.
+    Surface slide_base;
+    FrameKey slide_base_key;
+    int slide_base_at = -1;
+    unsigned composed_from_base = 0;  // whole frames that started from the slide's base
     // A pass that composes only the changed rectangles: which layers' backing copies it brings up
     // to date in them (by layer), decided once before the first rectangle.
     struct InPart {

@@ -29,6 +29,8 @@ constexpr Uint32 kSlideMs = 15000;
 // Below this pass rate no frame is drawn, which gives the passes their time back.
 constexpr float kDrawingRate = 30.0f;
 
+const SDL_Rect kWholeScreen{0, 0, 320, 240};
+
 int clamp_to_int(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
 }
@@ -655,43 +657,108 @@ void scroll_step() {
 
 namespace {
 
+// Where a composing starts and what it keeps on the way: resume starts from that layer's backing
+// copy (everything drawn before its menus); from_base from the slide's base (everything drawn
+// before object from_base); keep_base_at keeps the screen as the slide's base just before that
+// object is drawn.
+struct ComposeStart {
+    int resume = -1;
+    int from_base = -1;
+    int keep_base_at = -1;
+};
+
+// The slide's base, made in the screen's format when there is none of it.
+SDL_Surface* slide_base(SDL_Surface* screen) {
+    Surface& base = model.frame.slide_base;
+    const SDL_PixelFormat* f = screen->format;
+    if (!base || base->w != screen->w || base->h != screen->h || base->format->BitsPerPixel != f->BitsPerPixel)
+        base.reset(SDL_CreateRGBSurface(SDL_SWSURFACE, screen->w, screen->h, f->BitsPerPixel, f->Rmask, f->Gmask,
+                                        f->Bmask, f->Amask));
+    return base.get();
+}
+
 // Composes the frame but its rate text on the screen, within model.frame.region, from what the key
-// was made of; covered is whether the frame covers the whole screen (frame_covers_screen). With
-// resume, everything drawn before that layer's menus comes from the layer's backing copy.
-void compose(const FrameKey& key, const std::vector<std::size_t>& under_menus, bool covered, int resume = -1) {
+// was made of; covered is whether the frame covers the whole screen (frame_covers_screen).
+void compose(const FrameKey& key, const std::vector<std::size_t>& under_menus, bool covered,
+             const ComposeStart& start = {}) {
     SDL_Surface* screen = platform.screen;
     reset_clip(screen);
-    if (resume < 0) draw_background(screen);
+    const int resume = start.resume;
+    std::size_t first = resume < 0 ? 0 : static_cast<std::size_t>(resume);
+    SDL_Surface* base = start.from_base >= 0 ? model.frame.slide_base.get() : nullptr;
+    if (base) {
+        copy_pixels(base, screen, model.frame.region);
+        first = static_cast<std::size_t>(start.from_base);
+        ++model.frame.composed_from_base;
+    } else if (resume < 0) {
+        draw_background(screen);
+    }
     auto& layers = model.skin.layers;
     auto& floaters = model.skin.floaters;
     const std::size_t count = std::max(layers.size(), floaters.size());
-    const std::size_t first = resume < 0 ? 0 : static_cast<std::size_t>(resume);
-    auto draw_objects = [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = std::max(from, first); i < to; ++i) {
-            if (i < layers.size()) {
-                draw_layer(screen, i, key, under_menus[i], covered, static_cast<int>(i) == resume);
-                draw_mark(screen, i);
-            }
-            if (i < floaters.size())
-                draw_floater(screen, floaters[i], floater_place(static_cast<int>(i))->position,
-                             *floater_cache(static_cast<int>(i)));
-        }
-    };
     // The menus' positions lie over the listings and their headers (the floaters of the same
     // indices), and under the context menu that rises over them.
     const std::size_t under_context = std::min<std::size_t>(count, kContextLayer);
-    draw_objects(0, under_context);
-    if (first < under_context) draw_positions(screen, std::min(under_context, layers.size()));
-    draw_objects(under_context, count);
+    for (std::size_t i = first; i < count; ++i) {
+        if (static_cast<int>(i) == start.keep_base_at)
+            if (SDL_Surface* kept = slide_base(screen)) copy_pixels(screen, kept, kWholeScreen);
+        if (i < layers.size()) {
+            draw_layer(screen, i, key, under_menus[i], covered, static_cast<int>(i) == resume);
+            draw_mark(screen, i);
+        }
+        if (i < floaters.size())
+            draw_floater(screen, floaters[i], floater_place(static_cast<int>(i))->position,
+                         *floater_cache(static_cast<int>(i)));
+        if (i + 1 == under_context) draw_positions(screen, std::min(under_context, layers.size()));
+    }
     draw_selection(screen);
     draw_jump_grid(screen);
     draw_status(screen);
     SDL_SetClipRect(screen, nullptr);
 }
 
-using Rects = std::vector<SDL_Rect>;
+// The lowest object index whose part of the key differs from the frame on the screen's, where
+// the head is the same (-1 otherwise, or when nothing differs).
+int lowest_changed_object(const FrameKey& key) {
+    const Frame& frame = model.frame;
+    const FrameKey& old = frame.key;
+    const Frame::KeyParts& was = frame.parts;
+    const Frame::KeyParts& now = frame.next_parts;
+    if (was.layer_begin.size() != now.layer_begin.size() || was.objects > old.size() || was.head != now.head ||
+        !std::equal(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(was.head), key.begin()))
+        return -1;
+    for (std::size_t i = 0; i < now.layer_begin.size(); ++i) {
+        const std::size_t b0 = was.layer_begin[i], e0 = was.floater_end[i];
+        const std::size_t b1 = now.layer_begin[i], e1 = now.floater_end[i];
+        if (e0 - b0 != e1 - b1 || !std::equal(old.begin() + static_cast<std::ptrdiff_t>(b0),
+                                              old.begin() + static_cast<std::ptrdiff_t>(e0),
+                                              key.begin() + static_cast<std::ptrdiff_t>(b1)))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
 
-const SDL_Rect kWholeScreen{0, 0, 320, 240};
+// How a whole frame of a slide starts: from the slide's base where what lies under the moving
+// objects is what it was composed from; else it keeps the base for the next pass. Only a slide
+// over a frame that covers the screen has one: nothing under its lowest moving object changes
+// from pass to pass, and the base holds no pixels of earlier frames.
+ComposeStart slide_start(const FrameKey& key, bool covered) {
+    Frame& frame = model.frame;
+    const int m = frame.thrifty && model.shell.moving && covered ? lowest_changed_object(key) : -1;
+    if (m <= 0) {
+        frame.slide_base_at = -1;
+        return {};
+    }
+    const auto under = key.begin() + static_cast<std::ptrdiff_t>(frame.next_parts.layer_begin[static_cast<std::size_t>(m)]);
+    if (frame.slide_base_at == m && frame.slide_base &&
+        std::equal(key.begin(), under, frame.slide_base_key.begin(), frame.slide_base_key.end()))
+        return ComposeStart{-1, m, -1};
+    frame.slide_base_key.assign(key.begin(), under);
+    frame.slide_base_at = m;
+    return ComposeStart{-1, -1, m};
+}
+
+using Rects = std::vector<SDL_Rect>;
 
 long long area_of(const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; }
 
@@ -916,7 +983,7 @@ bool compose_parts(const FrameKey& key, const std::vector<std::size_t>& under_me
                        std::min<int>(layer.clip.h, backing->h));
             if (inside(r, held)) from = resume;
         }
-        compose(key, under_menus, covered, from);
+        compose(key, under_menus, covered, ComposeStart{from, -1, -1});
     }
     frame.region = kWholeScreen;
     in_part.active = false;
@@ -955,6 +1022,11 @@ void show_frame() {
     settle_frame(key, under_menus);
     const bool covered = frame_covers_screen();
     const int buffers = std::max(1, platform.screen_buffers);
+    // The slide's base lives while the slide does.
+    if (!model.shell.moving && frame.slide_base) {
+        frame.slide_base.reset();
+        frame.slide_base_at = -1;
+    }
     // Anything else shown on the screen since, a frame that lets earlier ones show, or a change
     // that reaches the whole frame, asks for the whole frame on every buffer of the screen.
     Rects& changed = frame.changed;
@@ -983,7 +1055,7 @@ void show_frame() {
     const SDL_Rect rate = rate_text_rect();
     if (frame.owed_paints > 0) {
         frame.region = kWholeScreen;
-        compose(key, under_menus, covered);
+        compose(key, under_menus, covered, slide_start(key, covered));
         ++frame.composed;
         keep_under_rate(screen);
         draw_rate_text(screen);

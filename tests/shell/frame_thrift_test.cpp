@@ -232,6 +232,28 @@ TEST_F(FrameThriftTest, AScrollPassComposesAndShowsOnlyTheListsWindow) {
     for (const std::string& present : recording().presented) EXPECT_EQ(present.rfind("rects ", 0), 0u) << present;
 }
 
+// While the context menu slides in over the bookmark list and out again, nothing under it moves:
+// the passes after the first start from a copy of what lies under it, composed once.
+TEST_F(FrameThriftTest, TheContextMenuSlidesOverACopyOfWhatLiesUnderIt) {
+    const std::vector<std::uint64_t> unused =
+        run(true, settled() + press({SDLK_RIGHT}) + press({SDLK_RIGHT}) + press({SDLK_c}) + idle(60));
+    ASSERT_FALSE(unused.empty());
+    for (SDLKey key : {SDLK_s, SDLK_x}) {
+        push_key(key);
+        const unsigned composed = model.frame.composed, from_base = model.frame.composed_from_base;
+        int passes = 0;
+        for (; passes < 100 && (passes == 0 || model.shell.moving); ++passes) {
+            recording().tick += 16;
+            run_pass();
+        }
+        ASSERT_GT(passes, 5) << key;
+        recording().tick += 16;
+        run_pass();
+        EXPECT_FALSE(model.frame.slide_base) << "let go when the slide ends";
+        EXPECT_GE(model.frame.composed_from_base - from_base, model.frame.composed - composed - 3) << key;
+    }
+}
+
 // Idle on the top menu, passes compose nothing and show only the rate text's rectangle: every
 // pixel outside it stays as the last composed frame left it.
 TEST_F(FrameThriftTest, AnIdlePassRepairsOnlyTheRateTextsRectangle) {
