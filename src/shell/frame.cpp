@@ -677,6 +677,16 @@ SDL_Surface* slide_base(SDL_Surface* screen) {
     return base.get();
 }
 
+// Keeps the screen as the slide's base under object i, with what it was composed from.
+void keep_slide_base(SDL_Surface* screen, const FrameKey& key, std::size_t i) {
+    Frame& frame = model.frame;
+    SDL_Surface* kept = slide_base(screen);
+    if (!kept || i >= frame.next_parts.layer_begin.size()) return;
+    copy_pixels(screen, kept, kWholeScreen);
+    frame.slide_base_key.assign(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(frame.next_parts.layer_begin[i]));
+    frame.slide_base_at = static_cast<int>(i);
+}
+
 // Composes the frame but its rate text on the screen, within model.frame.region, from what the key
 // was made of; covered is whether the frame covers the whole screen (frame_covers_screen).
 void compose(const FrameKey& key, const std::vector<std::size_t>& under_menus, bool covered,
@@ -700,8 +710,7 @@ void compose(const FrameKey& key, const std::vector<std::size_t>& under_menus, b
     // indices), and under the context menu that rises over them.
     const std::size_t under_context = std::min<std::size_t>(count, kContextLayer);
     for (std::size_t i = first; i < count; ++i) {
-        if (static_cast<int>(i) == start.keep_base_at)
-            if (SDL_Surface* kept = slide_base(screen)) copy_pixels(screen, kept, kWholeScreen);
+        if (static_cast<int>(i) == start.keep_base_at) keep_slide_base(screen, key, i);
         if (i < layers.size()) {
             draw_layer(screen, i, key, under_menus[i], covered, static_cast<int>(i) == resume);
             draw_mark(screen, i);
@@ -738,8 +747,8 @@ int lowest_changed_object(const FrameKey& key) {
     return -1;
 }
 
-// How a whole frame of a slide starts: from the slide's base where what lies under the moving
-// objects is what it was composed from; else it keeps the base for the next pass. Only a slide
+// How a frame of a slide starts: from the slide's base where what lies under the moving objects is
+// what it was composed from; else a whole frame keeps the base for the next passes. Only a slide
 // over a frame that covers the screen has one: nothing under its lowest moving object changes
 // from pass to pass, and the base holds no pixels of earlier frames.
 ComposeStart slide_start(const FrameKey& key, bool covered) {
@@ -753,8 +762,7 @@ ComposeStart slide_start(const FrameKey& key, bool covered) {
     if (frame.slide_base_at == m && frame.slide_base &&
         std::equal(key.begin(), under, frame.slide_base_key.begin(), frame.slide_base_key.end()))
         return ComposeStart{-1, m, -1};
-    frame.slide_base_key.assign(key.begin(), under);
-    frame.slide_base_at = m;
+    frame.slide_base_at = -1;
     return ComposeStart{-1, -1, m};
 }
 
@@ -946,7 +954,7 @@ FrameKey::const_iterator at(const FrameKey& key, std::size_t n) { return key.beg
 // rectangle within the current layer's copy, where that is up to date, starts from it. False, with
 // nothing drawn, when some copy is stale.
 bool compose_parts(const FrameKey& key, const std::vector<std::size_t>& under_menus, bool covered,
-                   const Rects& rects) {
+                   const Rects& rects, const ComposeStart& start) {
     Frame& frame = model.frame;
     const std::size_t layers = model.skin.layers.size();
     auto& taken = frame.backing_keys;
@@ -969,9 +977,17 @@ bool compose_parts(const FrameKey& key, const std::vector<std::size_t>& under_me
                                layer_cache(read[0])->backing
                            ? read[0]
                            : -1;
+    // A slide's rectangles start from its base, unless a copy they bring up to date lies under it.
+    int from_base = start.from_base;
+    for (int i = 0; i < from_base; ++i)
+        if (static_cast<std::size_t>(i) < layers && in_part.refresh[static_cast<std::size_t>(i)]) from_base = -1;
     in_part.active = true;
     for (const SDL_Rect& r : rects) {
         frame.region = r;
+        if (from_base >= 0) {
+            compose(key, under_menus, covered, ComposeStart{-1, from_base, -1});
+            continue;
+        }
         int from = -1;
         if (resume >= 0) {
             const Layer& layer = *layer_at(resume);
@@ -1032,10 +1048,7 @@ void show_frame() {
     Rects& changed = frame.changed;
     changed.clear();
     const bool new_frame = key != frame.key;
-    // A slide composes the whole frame each pass: where its parts drew is neither looked up nor
-    // kept until it ends, and the first frame after it is composed whole again.
-    const bool sliding = model.shell.moving;
-    const bool known = !new_frame || (!sliding && frame.areas_kept && changed_areas(key, changed));
+    const bool known = !new_frame || (frame.areas_kept && changed_areas(key, changed));
     if (!frame.thrifty || !known || frame.presents != platform.presents || !covered ||
         (rate_font() && !frame.under_rate))
         frame.owed_paints = buffers;
@@ -1045,17 +1058,19 @@ void show_frame() {
     parts = changed;
     if (buffers > 1) parts.insert(parts.end(), frame.pending.begin(), frame.pending.end());
     join(parts);
-    // Past half the screen, composing the rectangles one by one costs more than the whole frame;
-    // so far so does a slide, whose rectangles each draw every text of the frame again.
+    // Past half the screen, composing the rectangles one by one costs more than the whole frame.
+    // A slide whose base is to be kept composes the whole frame once, keeping it on the way.
     long long area = 0;
     for (const SDL_Rect& r : parts) area += area_of(r);
+    const ComposeStart start = new_frame ? slide_start(key, covered) : ComposeStart{};
     if (frame.owed_paints == 0 && !parts.empty() &&
-        (2 * area > area_of(kWholeScreen) || model.shell.moving || !compose_parts(key, under_menus, covered, parts)))
+        (start.keep_base_at >= 0 || 2 * area > area_of(kWholeScreen) ||
+         !compose_parts(key, under_menus, covered, parts, start)))
         frame.owed_paints = 1;
     const SDL_Rect rate = rate_text_rect();
     if (frame.owed_paints > 0) {
         frame.region = kWholeScreen;
-        compose(key, under_menus, covered, slide_start(key, covered));
+        compose(key, under_menus, covered, start);
         ++frame.composed;
         keep_under_rate(screen);
         draw_rate_text(screen);
@@ -1083,8 +1098,8 @@ void show_frame() {
     if (new_frame) {
         frame.key.swap(key);
         std::swap(frame.parts, frame.next_parts);
-        frame.areas_kept = !sliding;
-        if (!sliding) keep_areas();
+        frame.areas_kept = true;
+        keep_areas();
     }
     frame.rate_rects[1] = frame.rate_rects[0];
     frame.rate_rects[0] = rate;
