@@ -189,6 +189,16 @@ TEST_F(FrameThriftTest, EveryPassShowsTheScreenTheWholeFrameWouldShow) {
                  push_key(SDLK_x);
                  show_item_error("a message");
              }) + idle(40)},
+        {"a hint strip sliding away and back alone over a still bookmark list",
+         settled() + press({SDLK_RIGHT}) + press({SDLK_RIGHT}) + press({SDLK_c}) + idle(60) + doing([] {
+             const Floater& hints = model.skin.floaters[1];
+             place_of(hints).target = hints.startposition;
+             model.shell.moving = true;
+         }) + idle(20) + doing([] {
+             const Floater& hints = model.skin.floaters[1];
+             place_of(hints).target = hints.endposition;
+             model.shell.moving = true;
+         }) + idle(20)},
         {"the bookmark list sliding out while it scrolls, and in again",
          in_long_bookmarks() + press({SDLK_f}) + idle(3) + press({SDLK_x}) + idle(60) + press({SDLK_c}) + idle(60)},
         {"the background fading behind a see-through list that scrolls", doing([] {
