@@ -123,6 +123,11 @@ Listing* current_listing_of(int layer) {
 Menu* current_menu() { return current_menu_of(model.shell.current_layer); }
 Listing* current_listing() { return current_listing_of(model.shell.current_layer); }
 
+const Menu* context_source_of(int layer) {
+    const Menu* menu = current_menu_of(layer);
+    return menu == menu_at(kContextLayer, 0) ? nullptr : menu;
+}
+
 const Group* listed_group() {
     const int group = model.listed.group;
     if (group < 0 || group >= static_cast<int>(model.config.groups.size())) return nullptr;

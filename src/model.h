@@ -265,6 +265,10 @@ Menu* current_menu_of(int layer);
 Listing* current_listing_of(int layer);
 Menu* current_menu();
 Listing* current_listing();
+// The Menu whose context commands the context menu offers when opened from the layer: the layer's
+// current Menu. The context menu's own offers none, whatever the skin gives it: it would open over
+// itself, and a rebuild while it has the focus would list its own commands in it.
+const Menu* context_source_of(int layer);
 // The Group and the Bookmark that the bookmark layer lists (model.listed); nothing before a Group
 // was opened.
 const Group* listed_group();

@@ -2,6 +2,7 @@
 
 #include "config/picture_cache.h"
 #include "config/strings.h"
+#include "content/shown_command.h"
 #include "model.h"
 
 #include <cstdio>
@@ -22,13 +23,17 @@ void append(Listing& listing, ContentItem item, int kind, int index) {
     listing.content.push_back(std::move(item));
 }
 
-// One entry per Command, kind as given, index counting within the list.
-void add_commands(Listing& listing, const std::vector<Command>& commands, int kind, bool log) {
+// One entry per Command as it shows, kind as given, index counting within the list.
+template <typename Shown>
+void add_commands(Listing& listing, const std::vector<Command>& commands, int kind, bool log, Shown shown) {
     for (std::size_t i = 0; i < commands.size(); ++i) {
-        if (log) std::fprintf(stderr, "*** ADDING COMMAND: %s\n", commands[i].label.c_str());
-        append(listing, make_command_item(commands[i]), kind, static_cast<int>(i));
+        const Command command = shown(commands[i]);
+        if (log) std::fprintf(stderr, "*** ADDING COMMAND: %s\n", command.label.c_str());
+        append(listing, make_command_item(command), kind, static_cast<int>(i));
     }
 }
+
+Command by_own_data(const Command& command) { return shown_command(command); }
 
 }  // namespace
 
@@ -51,11 +56,11 @@ ContentItem make_bookmark_item(const Bookmark& bookmark) {
 }
 
 void add_group_commands(Listing& listing, const Group& group) {
-    add_commands(listing, group.command, FT_GroupCommand, false);
+    add_commands(listing, group.command, FT_GroupCommand, false, by_own_data);
 }
 
 void add_menu_commands(Listing& listing, const Menu& menu) {
-    add_commands(listing, menu.command, FT_MenuCommand, true);
+    add_commands(listing, menu.command, FT_MenuCommand, true, by_own_data);
 }
 
 void add_group_bookmarks(Listing& listing, const Group& group) {
@@ -65,11 +70,14 @@ void add_group_bookmarks(Listing& listing, const Group& group) {
 }
 
 void add_bookmark_commands(Listing& listing, const Bookmark& bookmark) {
-    add_commands(listing, bookmark.command, FT_ContentCommand, false);
+    add_commands(listing, bookmark.command, FT_ContentCommand, false, by_own_data);
 }
 
-void add_context_commands(Listing& listing, const Menu& source) {
-    add_commands(listing, source.context, FT_ContextCommand, true);
+void add_context_commands(Listing& listing, const Menu& source, const Listing* source_listing) {
+    // A context command acts on the Menu it was opened from (its first two data values are set so
+    // when it is activated), so a "VIEW" among them shows the view mode of the source's listing.
+    add_commands(listing, source.context, FT_ContextCommand, true,
+                 [source_listing](const Command& command) { return shown_command(command, source_listing); });
 }
 
 void clear_menu(Listing& listing) {

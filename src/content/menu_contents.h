@@ -23,7 +23,10 @@ void add_group_commands(Listing& listing, const Group& group);
 void add_menu_commands(Listing& listing, const Menu& menu);
 void add_group_bookmarks(Listing& listing, const Group& group);
 void add_bookmark_commands(Listing& listing, const Bookmark& bookmark);
-void add_context_commands(Listing& listing, const Menu& source);
+// The commands show as they do now (content/shown_command.h): a "VIEW" command the view mode chosen
+// for the listing its data names, a context one that of source_listing, the source's own Listing
+// (without it, the skin's label and thumbnail).
+void add_context_commands(Listing& listing, const Menu& source, const Listing* source_listing = nullptr);
 
 // Removes every entry and frees what it owns; selection, scroll offsets and rendering stay.
 void clear_menu(Listing& listing);

@@ -1,95 +1,57 @@
 #include "launch/command_dispatch.h"
 
-#include "config/paths.h"
 #include "config/strings.h"
 #include "content/file_manager.h"
 #include "content/menu_refresh.h"
 #include "content/played_files.h"
+#include "content/shown_command.h"
 #include "model.h"
 
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <iterator>
 
 namespace {
-
-// A data value that holds an index, read like atoi: text that is no number reads as 0. A number
-// too large for an int names nothing.
-int index_value(const std::string& text) {
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value < INT_MIN || value > INT_MAX) return -1;
-    return static_cast<int>(value);
-}
-
-// The Menu named by the data values at first and first + 1; false when they are missing or name
-// no Layer or Menu.
-bool read_menu_indexes(const Command& command, std::size_t first, int& layer, int& menu) {
-    if (command.data.size() < first + 2) return false;
-    layer = index_value(command.data[first]);
-    menu = index_value(command.data[first + 1]);
-    return menu_at(layer, menu) != nullptr;
-}
 
 void log_data(const Command& command) {
     for (std::size_t i = 0; i < command.data.size(); ++i)
         std::fprintf(stderr, "Data[%d]: %s\n", static_cast<int>(i), command.data[i].c_str());
 }
 
-struct ViewMode {
-    const char* label;
-    const char* thumbnail;
-};
-
-// The view modes a Menu steps through, by their number; a mode past these is "Unknown".
-constexpr ViewMode kViewModes[] = {
-    {"List", "$SKIN$/icons/viewlist.png"},
-    {"Icon", "$SKIN$/icons/viewicon.png"},
-    {"Big Icon", "$SKIN$/icons/viewbig.png"},
-    {"Details", "$SKIN$/icons/viewdetails.png"},
-};
-constexpr ViewMode kUnknownViewMode = {"Unknown", kSkinDefaultIcon};
-
-ViewMode view_mode(int mode) {
-    if (mode < 0 || mode >= static_cast<int>(std::size(kViewModes))) return kUnknownViewMode;
-    return kViewModes[mode];
-}
-
-void view_command(Command& command) {
+// The command's label and thumbnail stay the skin's: from now on it shows the chosen mode's,
+// found in the listing (content/shown_command.h).
+void view_command(const Command& command) {
     std::fprintf(stderr, "View Command selected.\n");
     int layer = 0;
     int menu_index = 0;
-    if (!read_menu_indexes(command, 0, layer, menu_index)) return;
+    if (!command_menu(command, 0, layer, menu_index)) return;
     Listing& listing = *listing_at(layer, menu_index);
     // 0 and 1 alternate; from 2 the mode climbs. A mode without a Behavior is laid out by the first.
     const int mode = listing.view_mode;
     listing.view_mode = mode == 1 ? 0 : (mode < INT_MAX ? mode + 1 : mode);
-    const ViewMode named = view_mode(listing.view_mode);
-    command.label = named.label;
-    command.thumbnail = expand_path_macros(named.thumbnail);
+    listing.view_chosen = true;
     refresh_menu(layer, menu_index);
 }
 
-void file_manager_command(Command& command) {
+void file_manager_command(const Command& command) {
     if (!command.data.empty()) open_file_manager(command.data[0]);
 }
 
 // The file operations act on the selected item of the Menu that data values 0 and 1 name; a copy
 // and a move put it in the Menu that values 2 and 3 name.
 template <void (*operation)(int layer, int menu)>
-void on_selected_item(Command& command) {
+void on_selected_item(const Command& command) {
     int layer = 0;
     int menu = 0;
-    if (read_menu_indexes(command, 0, layer, menu)) operation(layer, menu);
+    if (command_menu(command, 0, layer, menu)) operation(layer, menu);
 }
 
 template <void (*operation)(int layer, int menu, int dest_layer, int dest_menu)>
-void on_selected_item_to(Command& command) {
+void on_selected_item_to(const Command& command) {
     int layer = 0;
     int menu = 0;
     int dest_layer = 0;
     int dest_menu = 0;
-    if (read_menu_indexes(command, 0, layer, menu) && read_menu_indexes(command, 2, dest_layer, dest_menu))
+    if (command_menu(command, 0, layer, menu) && command_menu(command, 2, dest_layer, dest_menu))
         operation(layer, menu, dest_layer, dest_menu);
 }
 
@@ -97,7 +59,7 @@ void on_selected_item_to(Command& command) {
 // letter case included; an id not listed is only logged.
 struct CommandHandler {
     const char* id;
-    void (*carry_out)(Command& command);
+    void (*carry_out)(const Command& command);
     bool changes_storage;  // a file operation: the context menu that ran it closes after it
 };
 
@@ -124,6 +86,8 @@ void dispatch_command(Command& command) {
     std::fprintf(stderr, "I've gotten a command:\nID:%s\nLabel:%s\n", command.id.c_str(), command.label.c_str());
     log_data(command);
     if (const CommandHandler* handler = handler_of(command.id)) handler->carry_out(command);
+    // The label as it now is: a "VIEW" shows the mode it chose.
+    command = shown_command(command);
     std::fprintf(stderr, "Returned Command:\nID:%s\nLabel:%s\n", command.id.c_str(), command.label.c_str());
     log_data(command);
     std::fprintf(stderr, "Command Processed...\n");
@@ -133,14 +97,16 @@ void activate_command(const ContentItem& item) {
     // The item belongs to a menu the command may list anew; keep what is needed of it first.
     const int kind = item.kind;
     const int index = item.index;
-    std::vector<Command>* commands = nullptr;
+    const std::vector<Command>* commands = nullptr;
     if (kind == FT_Command) {
         commands = &model.config.commands;
     } else if (kind == FT_MenuCommand) {
-        if (Menu* menu = current_menu_of(model.shell.current_layer)) commands = &menu->command;
+        if (const Menu* menu = current_menu_of(model.shell.current_layer)) commands = &menu->command;
     }
     if (!commands || index < 0 || index >= static_cast<int>(commands->size())) return;
-    dispatch_command((*commands)[static_cast<std::size_t>(index)]);
+    // The record stays as loaded; what is dispatched is the command as it shows.
+    Command command = shown_command((*commands)[static_cast<std::size_t>(index)]);
+    dispatch_command(command);
 }
 
 void close_context_menu() {
@@ -163,15 +129,17 @@ void activate_context_command(const ContentItem& item) {
     const int index = item.index;
     std::fprintf(stderr, "*** CAUGHT - FT_ContextCommand\n");
     const int layer = model.shell.return_layer;
-    Menu* source = current_menu_of(layer);
+    const Menu* source = context_source_of(layer);
     if (source && index >= 0 && index < static_cast<int>(source->context.size())) {
-        Command& command = source->context[static_cast<std::size_t>(index)];
+        // A copy given the Menu it acts on: the skin's record stays as loaded.
+        Command command = source->context[static_cast<std::size_t>(index)];
         const int menu_index = layer_place(layer)->current_menu;
         if (command.data.size() < 2) command.data.resize(2);
         command.data[0] = decimal_string(layer);
         std::fprintf(stderr, "*** CAUGHT - FT_ContextCommand - data[0] = %d\n", layer);
         command.data[1] = decimal_string(menu_index);
         std::fprintf(stderr, "*** CAUGHT - FT_ContextCommand - data[1] = %d\n", menu_index);
+        command = shown_command(command);
         // After a file operation (or a change of the favourites) the context menu closes: the
         // listing changed under it, and its selection is to be seen before the next command acts
         // on it.

@@ -3,8 +3,9 @@
 #include "config/config_records.h"
 #include "listing/content_item.h"
 
-// Logs the command, carries out the operation its id names and logs it again. The command is
-// changed in place (only "VIEW" changes its label and thumbnail).
+// Logs the command, carries out the operation its id names and logs it again. The command handed
+// is the caller's copy, left as it now shows (after a "VIEW", the label and thumbnail of the mode
+// it chose); the records it was copied from stay as loaded.
 void dispatch_command(Command& command);
 // Activation of FT_Command and FT_MenuCommand items.
 void activate_command(const ContentItem& item);

@@ -15,6 +15,9 @@ struct Listing {
     int scroll_x = 0;  // 0 or negative
     int scroll_y = 0;
     int view_mode = 0;  // index into the Menu's behavior; starts as the skin's defaultbehavior
+    // Set by "VIEW", which chose the view mode: from then the "VIEW" commands that switch this
+    // listing show that mode's name and icon instead of the skin's label and thumbnail.
+    bool view_chosen = false;
 };
 
 // The item at the selected index; nothing when the selection names none.

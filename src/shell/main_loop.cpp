@@ -24,7 +24,7 @@
 
 namespace {
 
-Menu* context_menu() { return menu_at(kContextLayer, 0); }
+const Menu* context_menu() { return menu_at(kContextLayer, 0); }
 Listing* context_listing() { return listing_at(kContextLayer, 0); }
 
 // The wrap rules of the moves leave an empty menu at -1 or 1; its index stays 0 instead, and an
@@ -68,7 +68,7 @@ struct Steps {
 };
 
 Steps move_steps() {
-    Menu* menu = current_menu();
+    const Menu* menu = current_menu();
     if (!menu) return {};
     const Listing& listing = *current_listing();
     const Behavior& b = current_behavior(*menu, listing.view_mode);
@@ -82,7 +82,7 @@ Steps move_steps() {
 // columns filled top to bottom, the columns its window shows times their items. Never less than
 // one item, never a division by 0, and at most the largest int.
 int page_step() {
-    Menu* menu = current_menu();
+    const Menu* menu = current_menu();
     if (!menu) return 1;
     const Listing& listing = *current_listing();
     const Behavior& b = current_behavior(*menu, listing.view_mode);
@@ -147,7 +147,7 @@ void go_back() {
 
 void open_context_menu() {
     Shell& shell = model.shell;
-    Menu* menu = current_menu();
+    const Menu* menu = context_source_of(shell.current_layer);
     const Layer* layer = layer_at(kContextLayer);
     if (!menu || menu->context.empty() || !layer) return;
     shell.return_layer = shell.current_layer;
@@ -257,11 +257,12 @@ void build_startup_menus() {
         if (Listing* listing = listing_at(l, m)) listing->selected_index = 0;
     if (top) render_menu_contents(*top, *top_list, *menu_cache(kTopLayer, 0), model.frame.contents_changes);
 
-    if (Menu* context = context_menu()) {
+    // The context menu starts empty, its own context commands left out (context_source_of).
+    if (const Menu* context = context_menu()) {
         Listing& listing = *context_listing();
         clear_menu(listing);
-        context->context.clear();
-        if (Menu* source = current_menu(); source && source != context) add_context_commands(listing, *source);
+        if (const Menu* source = context_source_of(model.shell.current_layer))
+            add_context_commands(listing, *source, current_listing());
         render_menu_contents(*context, listing, *menu_cache(kContextLayer, 0), model.frame.contents_changes);
     }
 }
@@ -361,17 +362,18 @@ void activate_selected_item() {
 }
 
 void rebuild_context_menu() {
-    Menu* source = current_menu();
-    Menu* context = context_menu();
+    // With the context menu itself current there is no source: it stays as it is.
+    const Menu* source = context_source_of(model.shell.current_layer);
+    const Menu* context = context_menu();
     if (!source || source->context.empty() || !context) {
         std::fprintf(stderr, "*** Context Menu has no commands - SKIPPING\n");
         return;
     }
     std::fprintf(stderr, "*** REBUILDING Context Menu\n");
-    // The commands are the skin's and stay when the listing is cleared, also the context menu's own.
+    // The commands are the skin's and stay when the listing is cleared.
     Listing& listing = *context_listing();
     clear_menu(listing);
-    add_context_commands(listing, *source);
+    add_context_commands(listing, *source, current_listing());
     render_menu_contents(*context, listing, *menu_cache(kContextLayer, 0), model.frame.contents_changes);
 }
 

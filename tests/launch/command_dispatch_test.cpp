@@ -3,6 +3,7 @@
 #include "content/file_manager.h"
 #include "content/folder_scan.h"
 #include "content/group_opening.h"
+#include "content/shown_command.h"
 #include "content/utility.h"
 #include "model.h"
 #include "support/scripted_prompts.h"
@@ -348,24 +349,43 @@ TEST_F(DispatchTest, FmgrOpensBothPanesOnTheFolder) {
 
 // --- Activation ------------------------------------------------------------------------------------
 
-TEST_F(DispatchTest, ActivatedCommandIsStoredBackWhereItCameFrom) {
+// The records stay as loaded; an activated "VIEW" shows, and logs, the mode it chose from then on.
+TEST_F(DispatchTest, ActivatedCommandShowsTheModeItChoseAndItsRecordStaysAsLoaded) {
     model.config.commands = {command("NOTHING"), command("VIEW", {"3", "0"}, "View")};
     model.shell.current_layer = kFileManagerLayer;
     place_of(model.skin.layers[kFileManagerLayer]).current_menu = 1;
     menu(3, 1).command = {command("VIEW", {"3", "1"}, "Own view")};
     menu(3, 0).command = {command("VIEW", {"3", "0"}, "Other pane's")};
+    const Command global = model.config.commands[1];
+    const Command own = menu(3, 1).command[0];
 
     testing::internal::CaptureStderr();
     activate_command(entry(FT_Command, 1));
+    const std::string first = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
     activate_command(entry(FT_MenuCommand, 0));
-    testing::internal::GetCapturedStderr();
+    const std::string second = testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(model.config.commands[1].label, "Icon");
-    EXPECT_EQ(model.config.commands[1].thumbnail, icon("viewicon.png"));
-    EXPECT_EQ(menu(3, 1).command[0].label, "Icon") << "kind 7 is the current menu's own command";
+    EXPECT_EQ(first.rfind("I've gotten a command:\nID:VIEW\nLabel:View\n", 0), 0u) << first;
+    EXPECT_NE(first.find("Returned Command:\nID:VIEW\nLabel:Icon\n"), std::string::npos) << first;
+    EXPECT_EQ(second.rfind("I've gotten a command:\nID:VIEW\nLabel:Own view\n", 0), 0u)
+        << "kind 7 is the current menu's own command\n" << second;
+    for (const auto& [stored, loaded] : {std::pair{&model.config.commands[1], &global}, {&menu(3, 1).command[0], &own}}) {
+        EXPECT_EQ(stored->label, loaded->label);
+        EXPECT_EQ(stored->thumbnail, loaded->thumbnail);
+        EXPECT_EQ(stored->data, loaded->data);
+    }
     EXPECT_EQ(menu(3, 0).command[0].label, "Other pane's");
     EXPECT_EQ(listing_of(menu(3, 0)).view_mode, 1);
     EXPECT_EQ(listing_of(menu(3, 1)).view_mode, 1);
+
+    // Both name pane 0, now in mode 1: the next activation of either comes as "Icon".
+    testing::internal::CaptureStderr();
+    activate_command(entry(FT_Command, 1));
+    const std::string again = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(again.rfind("I've gotten a command:\nID:VIEW\nLabel:Icon\n", 0), 0u) << again;
+    EXPECT_NE(again.find("Returned Command:\nID:VIEW\nLabel:List\n"), std::string::npos) << again;
+    EXPECT_EQ(model.config.commands[1].label, "View");
 }
 
 TEST_F(DispatchTest, ActivationOfACommandThatIsNotThereDoesNothing) {
@@ -390,6 +410,7 @@ TEST_F(DispatchTest, ContextCommandGetsTheReturnLayerAndItsMenu) {
     model.shell.return_layer = kFileManagerLayer;
     place_of(model.skin.layers[kFileManagerLayer]).current_menu = 1;
     menu(3, 1).context = {command("NOTHING"), command("VIEW", {}, "View"), command("VIEW", {"0", "0", "kept"})};
+    const std::vector<Command> loaded = menu(3, 1).context;
     struct Case {
         int index;
         std::vector<std::string> data;
@@ -400,8 +421,11 @@ TEST_F(DispatchTest, ContextCommandGetsTheReturnLayerAndItsMenu) {
         activate_context_command(entry(FT_ContextCommand, c.index));
         const std::string log = testing::internal::GetCapturedStderr();
         const Command& stored = menu(3, 1).context[c.index];
-        EXPECT_EQ(stored.data, c.data);
-        EXPECT_EQ(stored.label, "Icon");
+        EXPECT_EQ(stored.data, loaded[c.index].data) << "the skin's record stays as loaded";
+        EXPECT_EQ(stored.label, loaded[c.index].label);
+        std::string data;
+        for (std::size_t i = 0; i < c.data.size(); ++i) data += "Data[" + std::to_string(i) + "]: " + c.data[i] + "\n";
+        EXPECT_NE(log.find("Returned Command:\nID:VIEW\nLabel:Icon\n" + data), std::string::npos) << log;
         const std::string opening =
             "*** CAUGHT - FT_ContextCommand\n*** CAUGHT - FT_ContextCommand - data[0] = 3\n"
             "*** CAUGHT - FT_ContextCommand - data[1] = 1\nI've gotten a command:\nID:VIEW\n";
@@ -416,11 +440,13 @@ TEST_F(DispatchTest, ContextCommandGetsTheReturnLayerAndItsMenu) {
 TEST_F(DispatchTest, ContextCommandThatIsNotThereOnlyLogsItsFrame) {
     model.shell.current_layer = kContextLayer;
     menu(0, 0).context = {command("VIEW", {"0", "0"})};
+    // The context menu offers none of its own, whatever the skin gives it.
+    menu(kContextLayer, 0).context = {command("VIEW", {"0", "0"})};
     struct Case {
         int return_layer;
         int index;
     };
-    const Case cases[] = {{0, 1}, {0, -1}, {9, 0}, {-1, 0}};
+    const Case cases[] = {{0, 1}, {0, -1}, {9, 0}, {-1, 0}, {kContextLayer, 0}};
     for (const Case& c : cases) {
         model.shell.return_layer = c.return_layer;
         testing::internal::CaptureStderr();
@@ -485,7 +511,8 @@ TEST_F(DispatchTest, EachCommandIdRunsItsOwnOperation) {
             testing::internal::GetCapturedStderr();
         }
         EXPECT_EQ(model.shell.current_layer, c.closes ? kFileManagerLayer : kContextLayer);
-        EXPECT_EQ(pane.context[0].label, c.closes ? "Label" : "Icon");
+        EXPECT_EQ(pane.context[0].label, "Label") << "the skin's record stays as loaded";
+        EXPECT_EQ(shown_command(pane.context[0], &listing_of(pane)).label, c.closes ? "Label" : "Icon");
     }
 }
 

@@ -3,6 +3,7 @@
 #include "shell/frame.h"
 #include "shell/main_loop.h"
 #include "shell/shell_fixture.h"
+#include "support/picture_files.h"
 #include "support/scripted_prompts.h"
 
 #include <gtest/gtest.h>
@@ -56,10 +57,94 @@ TEST_F(MainLoopTest, StartupMenusListCommandsThenGroupsAndFillTheContextMenu) {
     EXPECT_EQ(listed(kFileManagerLayer, 1).selected_index, 0);
 
     const Menu& context = menu(kContextLayer);
-    EXPECT_TRUE(context.context.empty()) << "the context menu has no context commands of its own";
+    ASSERT_EQ(context.context.size(), 1u) << "the skin's record stays as loaded";
+    EXPECT_EQ(context.context[0].label, "left from the skin");
     ASSERT_EQ(listing_of(context).content.size(), 2u);
     EXPECT_EQ(listing_of(context).content[0].filename(), "View");
     EXPECT_EQ(listing_of(context).content[1].kind, FT_ContextCommand);
+}
+
+// The skin may give the context menu context commands of its own. They are never offered: the
+// context menu lists the commands of the menu it was opened from, Y in it does nothing, and a
+// rebuild while it has the focus leaves it as it is. The skin's record stays as loaded.
+TEST_F(MainLoopTest, TheContextMenusOwnContextCommandsAreNeverOffered) {
+    menu(kTopLayer).context = {command("Copy"), command("Delete")};
+    menu(kContextLayer).context = {command("its own")};
+    auto names = [] {
+        std::vector<std::string> listed_names;
+        for (const ContentItem& item : listed(kContextLayer).content) listed_names.push_back(item.filename());
+        return listed_names;
+    };
+    const std::vector<std::string> offered = {"Copy", "Delete"};
+    testing::internal::CaptureStderr();
+    build_startup_menus();
+    EXPECT_EQ(names(), offered);
+
+    handle_press(key_event(SDLK_s));
+    ASSERT_EQ(model.shell.current_layer, kContextLayer);
+    handle_press(key_event(SDLK_s));
+    EXPECT_EQ(model.shell.current_layer, kContextLayer);
+    EXPECT_EQ(model.shell.return_layer, kTopLayer) << "the context menu does not open over itself";
+
+    model.shell.rebuild_context = true;
+    run_pass();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("*** Context Menu has no commands - SKIPPING\n"), std::string::npos) << log;
+    EXPECT_EQ(names(), offered);
+    ASSERT_EQ(menu(kContextLayer).context.size(), 1u);
+    EXPECT_EQ(menu(kContextLayer).context[0].label, "its own");
+}
+
+// "VIEW" in a context menu leaves the skin's Command as loaded. Until a mode is chosen the context
+// menu shows the skin's label and icon; once the menu it acts on is in a chosen mode, that mode's
+// name and icon, as the context menu is rebuilt on the way back.
+TEST_F(MainLoopTest, ViewLeavesItsCommandAsLoadedAndTheContextMenuShowsTheChosenMode) {
+    model.paths.skin_dir = base / "skin";
+    write_zero_png(base / "own.png", 3, 3);
+    write_zero_png(base / "skin/icons/viewicon.png", 5, 5);
+    write_zero_png(base / "skin/icons/viewlist.png", 7, 7);
+    menu(kTopLayer).behavior.resize(2);
+    Command view = command("View");
+    view.id = "VIEW";
+    view.thumbnail = base / "own.png";
+    menu(kTopLayer).context = {command("About"), view};
+    struct Step {
+        int mode;
+        const char* label;
+        int icon_width;
+    };
+    const Step steps[] = {{1, "Icon", 5}, {0, "List", 7}, {1, "Icon", 5}};
+
+    testing::internal::CaptureStderr();
+    build_startup_menus();
+    run_pass();
+    auto shows = [](const char* label, int icon_width) {
+        ASSERT_EQ(listed(kContextLayer).content.size(), 2u);
+        const ContentItem& item = listed(kContextLayer).content[1];
+        EXPECT_EQ(item.filename(), label);
+        ASSERT_TRUE(item.thumbnail) << label;
+        EXPECT_EQ(item.thumbnail->w, icon_width) << label;
+    };
+    shows("View", 3);
+    for (const Step& step : steps) {
+        handle_press(key_event(SDLK_s));
+        ASSERT_EQ(model.shell.current_layer, kContextLayer);
+        handle_press(key_event(SDLK_DOWN));
+        handle_press(key_event(SDLK_c));
+        run_pass();
+        EXPECT_EQ(listed(kTopLayer).view_mode, step.mode);
+        const Command& stored = menu(kTopLayer).context[1];
+        EXPECT_EQ(stored.label, view.label);
+        EXPECT_EQ(stored.thumbnail, view.thumbnail);
+        EXPECT_EQ(stored.data, view.data);
+        handle_press(key_event(SDLK_x));
+        run_pass();
+        shows(step.label, step.icon_width);
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("*** ADDING COMMAND: View\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Returned Command:\nID:VIEW\nLabel:Icon\nData[0]: 0\nData[1]: 0\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("*** ADDING COMMAND: List\n"), std::string::npos) << log;
 }
 
 TEST_F(MainLoopTest, EnteringTheLoopClearsQuitAndLogsAndSdlQuitEndsIt) {
