@@ -726,24 +726,26 @@ void compose(const FrameKey& key, const std::vector<std::size_t>& under_menus, b
     SDL_SetClipRect(screen, nullptr);
 }
 
+// Whether the part [b0, e0) of the key of the frame on the screen is the part [b1, e1) of key.
+bool same_part(const FrameKey& key, std::size_t b0, std::size_t e0, std::size_t b1, std::size_t e1) {
+    const FrameKey& old = model.frame.key;
+    return e0 - b0 == e1 - b1 && std::equal(old.begin() + static_cast<std::ptrdiff_t>(b0),
+                                            old.begin() + static_cast<std::ptrdiff_t>(e0),
+                                            key.begin() + static_cast<std::ptrdiff_t>(b1));
+}
+
 // The lowest object index whose part of the key differs from the frame on the screen's, where
 // the head is the same (-1 otherwise, or when nothing differs).
 int lowest_changed_object(const FrameKey& key) {
     const Frame& frame = model.frame;
-    const FrameKey& old = frame.key;
     const Frame::KeyParts& was = frame.parts;
     const Frame::KeyParts& now = frame.next_parts;
-    if (was.layer_begin.size() != now.layer_begin.size() || was.objects > old.size() || was.head != now.head ||
-        !std::equal(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(was.head), key.begin()))
+    if (was.layer_begin.size() != now.layer_begin.size() || was.objects > frame.key.size() ||
+        !same_part(key, 0, was.head, 0, now.head))
         return -1;
-    for (std::size_t i = 0; i < now.layer_begin.size(); ++i) {
-        const std::size_t b0 = was.layer_begin[i], e0 = was.floater_end[i];
-        const std::size_t b1 = now.layer_begin[i], e1 = now.floater_end[i];
-        if (e0 - b0 != e1 - b1 || !std::equal(old.begin() + static_cast<std::ptrdiff_t>(b0),
-                                              old.begin() + static_cast<std::ptrdiff_t>(e0),
-                                              key.begin() + static_cast<std::ptrdiff_t>(b1)))
+    for (std::size_t i = 0; i < now.layer_begin.size(); ++i)
+        if (!same_part(key, was.layer_begin[i], was.floater_end[i], now.layer_begin[i], now.floater_end[i]))
             return static_cast<int>(i);
-    }
     return -1;
 }
 
@@ -759,7 +761,10 @@ ComposeStart slide_start(const FrameKey& key, bool covered) {
         return {};
     }
     const auto under = key.begin() + static_cast<std::ptrdiff_t>(frame.next_parts.layer_begin[static_cast<std::size_t>(m)]);
-    if (frame.slide_base_at == m && frame.slide_base &&
+    const SDL_Surface* base = frame.slide_base.get();
+    const SDL_Surface* screen = platform.screen;
+    if (frame.slide_base_at == m && base && base->w == screen->w && base->h == screen->h &&
+        base->format->BitsPerPixel == screen->format->BitsPerPixel &&
         std::equal(key.begin(), under, frame.slide_base_key.begin(), frame.slide_base_key.end()))
         return ComposeStart{-1, m, -1};
     frame.slide_base_at = -1;
@@ -892,29 +897,25 @@ bool changed_areas(const FrameKey& key, Rects& out) {
     if (was.layer_begin.size() != now.layer_begin.size() || was.under.size() != layers ||
         frame.layer_areas.size() != layers || frame.floater_areas.size() != floaters || was.objects > old.size())
         return false;
-    auto same = [&](std::size_t b0, std::size_t e0, std::size_t b1, std::size_t e1) {
-        return e0 - b0 == e1 - b1 && std::equal(old.begin() + static_cast<std::ptrdiff_t>(b0),
-                                                old.begin() + static_cast<std::ptrdiff_t>(e0),
-                                                key.begin() + static_cast<std::ptrdiff_t>(b1));
-    };
     auto append = [&](const Rects& rects) { out.insert(out.end(), rects.begin(), rects.end()); };
-    if (!same(0, was.head, 0, now.head)) return false;
+    if (!same_part(key, 0, was.head, 0, now.head)) return false;
     for (std::size_t i = 0; i < now.layer_begin.size(); ++i) {
         if (i < layers) {
-            if (!same(was.layer_begin[i], was.under[i], now.layer_begin[i], now.under[i])) {
+            if (!same_part(key, was.layer_begin[i], was.under[i], now.layer_begin[i], now.under[i])) {
                 append(frame.layer_areas[i]);
                 layer_area(out, i);
-            } else if (!same(was.under[i], was.layer_end[i], now.under[i], now.layer_end[i])) {
+            } else if (!same_part(key, was.under[i], was.layer_end[i], now.under[i], now.layer_end[i])) {
                 append(frame.menu_areas[i]);
                 menus_area(out, i);
             }
         }
-        if (i < floaters && !same(was.layer_end[i], was.floater_end[i], now.layer_end[i], now.floater_end[i])) {
+        if (i < floaters &&
+            !same_part(key, was.layer_end[i], was.floater_end[i], now.layer_end[i], now.floater_end[i])) {
             append(frame.floater_areas[i]);
             floater_area(out, i);
         }
     }
-    if (!same(was.objects, old.size(), now.objects, key.size())) {
+    if (!same_part(key, was.objects, old.size(), now.objects, key.size())) {
         append(frame.selection_areas);
         selection_area(out);
     }
