@@ -2,6 +2,9 @@
 
 #include "render/primitives.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // The 32-bit format SDL_DisplayFormatAlpha gives, the one whose coding into runs is known to give
@@ -19,13 +22,23 @@ bool sixteen_bit_screen(const SDL_Surface* s) {
 }  // namespace
 
 const PictureParts& picture_parts(PictureParts& parts, SDL_Surface* image, const SDL_Surface* destination) {
+    Uint32 format[4] = {};
+    if (destination) {
+        const SDL_PixelFormat* f = destination->format;
+        format[0] = f->BitsPerPixel;
+        format[1] = f->Rmask;
+        format[2] = f->Gmask;
+        format[3] = f->Bmask;
+    }
     if (parts.made && parts.of == image && parts.onto == destination &&
-        (!destination || parts.onto_version == destination->format_version))
+        (!destination || parts.onto_version == destination->format_version) &&
+        std::equal(std::begin(format), std::end(format), parts.onto_format))
         return parts;
     parts = PictureParts{};
     parts.of = image;
     parts.onto = destination;
     parts.onto_version = destination ? destination->format_version : 0;
+    std::copy(std::begin(format), std::end(format), parts.onto_format);
     parts.made = true;
     if (!image || !destination || !(image->flags & SDL_SRCALPHA) || !display_alpha_format(image->format) ||
         !sixteen_bit_screen(destination))

@@ -16,8 +16,11 @@
 // only what the coding kept. Made again for another picture or another screen.
 struct PictureParts {
     const SDL_Surface* of = nullptr;
-    const SDL_Surface* onto = nullptr;  // the screen the copy is coded for, in this format version
+    // The screen the copy is coded for, in this format version and format (another surface may
+    // later stand at the same address).
+    const SDL_Surface* onto = nullptr;
     unsigned onto_version = 0;
+    Uint32 onto_format[4] = {};  // bits per pixel and the red, green and blue masks
     bool made = false;
     Surface coded;          // nothing where the picture is drawn as it is
     std::size_t bytes = 0;  // what the coded copy holds, about: two bytes a pixel
