@@ -40,7 +40,7 @@ Surface copy_of(SDL_Surface* picture) {
 SharedSurface kept_copy(KeptThumbnails& kept, const std::string& path, const FileStamp& stamp, int icon_size) {
     auto& all = kept.kept;
     for (std::size_t k = all.size(); k-- > 0;) {
-        if (all[k].path != path || all[k].icon_size != icon_size) continue;
+        if (all[k].icon_size != icon_size || all[k].path != path) continue;
         if (!(all[k].stamp == stamp)) {
             // The file changed since: its old picture goes.
             kept.bytes -= std::min(kept.bytes, surface_bytes(all[k].picture.get()));
