@@ -6,7 +6,6 @@
 #include <SDL/SDL_ttf.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 namespace {
@@ -17,14 +16,6 @@ Surface screen_like(Uint8 r, Uint8 g, Uint8 b) {
     Surface s(SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 40, 16, 0xf800, 0x07e0, 0x001f, 0));
     SDL_FillRect(s.get(), nullptr, SDL_MapRGB(s->format, r, g, b));
     return s;
-}
-
-bool same_pixels(SDL_Surface* a, SDL_Surface* b) {
-    for (int y = 0; y < a->h; ++y)
-        if (std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch, static_cast<Uint8*>(b->pixels) + y * b->pitch,
-                        static_cast<std::size_t>(a->w) * a->format->BytesPerPixel) != 0)
-            return false;
-    return true;
 }
 
 // Laid out or rendered whole, every text gives the pixels and the size the whole rendering gives:

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,18 +36,6 @@ Surface patterned(int bits, int w = 320, int h = 40) {
             SDL_FillRect(s.get(), &r, SDL_MapRGB(s->format, static_cast<Uint8>(x * 3), static_cast<Uint8>(y * 11), static_cast<Uint8>(x ^ y)));
         }
     return s;
-}
-
-bool same_pixels(SDL_Surface* a, SDL_Surface* b) {
-    SDL_LockSurface(a);
-    SDL_LockSurface(b);
-    bool same = a->w == b->w && a->h == b->h;
-    for (int y = 0; same && y < a->h; ++y)
-        same = std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch, static_cast<Uint8*>(b->pixels) + y * b->pitch,
-                           static_cast<std::size_t>(a->w) * a->format->BytesPerPixel) == 0;
-    SDL_UnlockSurface(b);
-    SDL_UnlockSurface(a);
-    return same;
 }
 
 // Drawn through its parts, a picture gives the pixels one plain blit gives: for every alpha, on

@@ -6,26 +6,11 @@
 #include <SDL/SDL_ttf.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 namespace {
 
 class RenderedTextTest : public SdlTest {};
-
-bool same_rendering(SDL_Surface* a, SDL_Surface* b) {
-    if (!a || !b) return a == b;
-    if (a->w != b->w || a->h != b->h || a->format->BitsPerPixel != b->format->BitsPerPixel) return false;
-    SDL_LockSurface(a);
-    SDL_LockSurface(b);
-    bool same = true;
-    for (int y = 0; y < a->h && same; ++y)
-        same = std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch, static_cast<Uint8*>(b->pixels) + y * b->pitch,
-                           static_cast<std::size_t>(a->w) * a->format->BytesPerPixel) == 0;
-    SDL_UnlockSurface(b);
-    SDL_UnlockSurface(a);
-    return same;
-}
 
 // Whatever the kept rendering was made from before, it shows what rendering the text now gives:
 // each change of text, colour, mode or face is rendered anew, and the width is the text's.
@@ -57,7 +42,7 @@ TEST_F(RenderedTextTest, ShowsWhatRenderingTheTextNowGives) {
         Surface fresh(step.text.empty() ? nullptr
                                         : render_text(step.font.font.get(), step.text, step.font.foreground,
                                                       step.font.background, step.font.mode));
-        EXPECT_TRUE(same_rendering(shown, fresh.get())) << step.what;
+        EXPECT_TRUE(same_pixels(shown, fresh.get())) << step.what;
         int w = 0;
         if (!step.text.empty()) TTF_SizeText(step.font.font.get(), step.text.c_str(), &w, nullptr);
         EXPECT_EQ(kept.width, w) << step.what;
@@ -74,7 +59,7 @@ TEST_F(RenderedTextTest, AFaceOpenedWhereAClosedOneWasIsRenderedAnew) {
         Font font = make_font(size, 1);
         SDL_Surface* shown = kept_rendering(kept, font, "100%");
         Surface fresh(render_text(font.font.get(), "100%", font.foreground, font.background, font.mode));
-        EXPECT_TRUE(same_rendering(shown, fresh.get())) << size;
+        EXPECT_TRUE(same_pixels(shown, fresh.get())) << size;
     }
 }
 

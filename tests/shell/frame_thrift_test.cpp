@@ -260,7 +260,9 @@ TEST_F(FrameThriftTest, TheContextMenuSlidesOverACopyOfWhatLiesUnderIt) {
         recording().tick += 16;
         run_pass();
         EXPECT_FALSE(model.frame.slide_base) << "let go when the slide ends";
-        EXPECT_GE(model.frame.composed_from_base - from_base, model.frame.composed - composed - 3) << key;
+        // All but the press's pass, the pass that keeps the copy and the pass after the slide.
+        EXPECT_GE(model.frame.composed_from_base - from_base, static_cast<unsigned>(passes - 3)) << key;
+        EXPECT_GT(model.frame.composed - composed, 0u) << key;
     }
 }
 

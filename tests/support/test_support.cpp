@@ -3,6 +3,7 @@
 #include "hw/recording_platform.h"
 #include "support/scripted_prompts.h"
 
+#include <cstring>
 #include <SDL/SDL_image.h>
 #include <SDL/SDL_ttf.h>
 #include <unistd.h>
@@ -147,6 +148,20 @@ void save_image(const std::string& path, int w, int h, Uint8 r, Uint8 g, Uint8 b
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, r, g, b));
     SDL_SaveBMP(s, path.c_str());
     SDL_FreeSurface(s);
+}
+
+bool same_pixels(SDL_Surface* a, SDL_Surface* b) {
+    if (!a || !b) return a == b;
+    if (a->w != b->w || a->h != b->h || a->format->BitsPerPixel != b->format->BitsPerPixel) return false;
+    SDL_LockSurface(a);
+    SDL_LockSurface(b);
+    bool same = true;
+    for (int y = 0; same && y < a->h; ++y)
+        same = std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch, static_cast<Uint8*>(b->pixels) + y * b->pitch,
+                           static_cast<std::size_t>(a->w) * a->format->BytesPerPixel) == 0;
+    SDL_UnlockSurface(b);
+    SDL_UnlockSurface(a);
+    return same;
 }
 
 Font make_font(int size, int mode) {

@@ -79,6 +79,9 @@ SDL_Surface* make_surface(int w, int h, Uint8 r, Uint8 g, Uint8 b, Uint8 a = 255
 // Saves a surface of w x h in one colour as an image file that IMG_Load reads (BMP data; the
 // loader looks at the content, not the name).
 void save_image(const std::string& path, int w, int h, Uint8 r = 200, Uint8 g = 100, Uint8 b = 50);
+// Whether two surfaces hold the same pixels: the same size and pixel size, row by row (two
+// absent surfaces are the same, one absent and one not are not).
+bool same_pixels(SDL_Surface* a, SDL_Surface* b);
 // A Font with DejaVu Sans at the size, white on black, in the mode.
 Font make_font(int size = 12, int mode = 2);
 // The colour of the screen pixel (x, y) as red, green, blue.
