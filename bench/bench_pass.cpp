@@ -218,16 +218,15 @@ BENCHMARK(BM_ScrollPass)->Arg(0)->Arg(5)->Arg(20)->Arg(80)->Unit(benchmark::kMic
 void BM_PageStepPass(benchmark::State& state) { scroll_passes(state, SDLK_f, SDLK_a, 0); }
 BENCHMARK(BM_PageStepPass)->Unit(benchmark::kMicrosecond);
 
-// The bookmark layer slides out and in again: the press that starts each slide included.
-void BM_SlidePass(benchmark::State& state) {
+// Every pass of slides back and forth in the bookmark list: each iteration presses the two keys in
+// turn and runs each slide to its end, so that every count holds as many slides of each way.
+void slide_passes(benchmark::State& state, SDLKey forth, SDLKey back) {
     if (!start_in_bookmarks()) {
         state.SkipWithError("the bundled installation does not reach its bookmark list");
         return;
     }
-    // Each iteration is a whole slide out and in, so that every count holds as many of each,
-    // the listing's opening on the way in with them.
     for (auto _ : state)
-        for (SDLKey key : {SDLK_x, SDLK_c}) {
+        for (SDLKey key : {forth, back}) {
             press(key);
             do {
                 model.shell.rate = 60.0f;
@@ -235,24 +234,13 @@ void BM_SlidePass(benchmark::State& state) {
             } while (model.shell.moving);
         }
 }
+
+// The bookmark layer slides out and in again, the listing's opening on the way in included.
+void BM_SlidePass(benchmark::State& state) { slide_passes(state, SDLK_x, SDLK_c); }
 BENCHMARK(BM_SlidePass)->Unit(benchmark::kMicrosecond);
 
-// The context menu slides in over the bookmark list and out again: each iteration one of each,
-// the press that starts it included.
-void BM_ContextSlidePass(benchmark::State& state) {
-    if (!start_in_bookmarks()) {
-        state.SkipWithError("the bundled installation does not reach its bookmark list");
-        return;
-    }
-    for (auto _ : state)
-        for (SDLKey key : {SDLK_s, SDLK_x}) {
-            press(key);
-            do {
-                model.shell.rate = 60.0f;
-                measured_pass();
-            } while (model.shell.moving);
-        }
-}
+// The context menu slides in over the bookmark list and out again.
+void BM_ContextSlidePass(benchmark::State& state) { slide_passes(state, SDLK_s, SDLK_x); }
 BENCHMARK(BM_ContextSlidePass)->Unit(benchmark::kMicrosecond);
 
 // A plain copy of the whole 320x240 screen from a surface of its format, for scale.
