@@ -1,7 +1,7 @@
 #include "shell/frame_key.h"
 
 bool same_below(const FrameKey& a, const FrameKey& b, std::size_t i) {
-    if (a.wide != b.wide || a.objects.size() <= i || b.objects.size() <= i) return false;
+    if (a.wide != b.wide || a.objects.size() != b.objects.size() || a.objects.size() <= i) return false;
     for (std::size_t j = 0; j < i; ++j)
         if (a.objects[j] != b.objects[j]) return false;
     return true;
