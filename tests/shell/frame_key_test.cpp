@@ -31,11 +31,14 @@ FrameKey sample_key() {
     return key;
 }
 
-// Where a change was made: a frame-wide part, an object's part at an index, or the selection.
+// Where a change was made: a frame-wide part (the whole frame), or a part at an index.
 struct Where {
-    enum Kind { Wide, LayerPlace, LayerMenus, Floater, Selection } kind;
+    bool whole = false;
+    ChangedPart part = ChangedPart::Selection;
     std::size_t index = 0;
 };
+const Where kWide{true};
+Where at(ChangedPart part, std::size_t index = 0) { return Where{false, part, index}; }
 
 std::vector<std::pair<ChangedPart, std::size_t>> changes(const FrameKey& was, const FrameKey& now, bool& known) {
     std::vector<std::pair<ChangedPart, std::size_t>> found;
@@ -50,43 +53,43 @@ TEST(FrameKeyTest, AChangeOfOneFieldIsNoticedInItsOwnPartAlone) {
         Where where;
     };
     const Case cases[] = {
-        {"a menu's contents rendered anew", [](FrameKey& k) { ++k.wide.hangs.contents_changes; }, {Where::Wide}},
-        {"an input", [](FrameKey& k) { ++k.wide.hangs.inputs; }, {Where::Wide}},
-        {"a slide starting", [](FrameKey& k) { k.wide.hangs.moving = true; }, {Where::Wide}},
-        {"the background's place", [](FrameKey& k) { k.wide.background.place.y = 0; }, {Where::Wide}},
-        {"the background's image", [](FrameKey& k) { k.wide.background.current_image = 2; }, {Where::Wide}},
-        {"the cross-fade cut short", [](FrameKey& k) { k.wide.background.fade_shows = false; }, {Where::Wide}},
-        {"the cross-fade's first image", [](FrameKey& k) { k.wide.background.previous_image = 3; }, {Where::Wide}},
-        {"the cross-fade's alpha", [](FrameKey& k) { k.wide.background.fade_alpha += 8; }, {Where::Wide}},
-        {"the letter jump opened", [](FrameKey& k) { k.wide.jump.open = true; }, {Where::Wide}},
-        {"the letter jump's letter", [](FrameKey& k) { k.wide.jump.letter = 6; }, {Where::Wide}},
-        {"the clock's text", [](FrameKey& k) { ++k.wide.status.text_changes; }, {Where::Wide}},
-        {"layer 0's place", [](FrameKey& k) { k.objects[0].layer.place.x = 1; }, {Where::LayerPlace, 0}},
-        {"layer 4's place", [](FrameKey& k) { k.objects[4].layer.place.y = 1; }, {Where::LayerPlace, 4}},
+        {"a menu's contents rendered anew", [](FrameKey& k) { ++k.wide.hangs.contents_changes; }, kWide},
+        {"an input", [](FrameKey& k) { ++k.wide.hangs.inputs; }, kWide},
+        {"a slide starting", [](FrameKey& k) { k.wide.hangs.moving = true; }, kWide},
+        {"the background's place", [](FrameKey& k) { k.wide.background.place.y = 0; }, kWide},
+        {"the background's image", [](FrameKey& k) { k.wide.background.current_image = 2; }, kWide},
+        {"the cross-fade cut short", [](FrameKey& k) { k.wide.background.fade_shows = false; }, kWide},
+        {"the cross-fade's first image", [](FrameKey& k) { k.wide.background.previous_image = 3; }, kWide},
+        {"the cross-fade's alpha", [](FrameKey& k) { k.wide.background.fade_alpha += 8; }, kWide},
+        {"the letter jump opened", [](FrameKey& k) { k.wide.jump.open = true; }, kWide},
+        {"the letter jump's letter", [](FrameKey& k) { k.wide.jump.letter = 6; }, kWide},
+        {"the clock's text", [](FrameKey& k) { ++k.wide.status.text_changes; }, kWide},
+        {"layer 0's place", [](FrameKey& k) { k.objects[0].layer.place.x = 1; }, at(ChangedPart::Layer, 0)},
+        {"layer 4's place", [](FrameKey& k) { k.objects[4].layer.place.y = 1; }, at(ChangedPart::Layer, 4)},
         {"a menu scrolled across", [](FrameKey& k) { k.objects[1].layer.over.menus[0].scroll_x = -3; },
-         {Where::LayerMenus, 1}},
+         at(ChangedPart::LayerMenus, 1)},
         {"a menu scrolled down", [](FrameKey& k) { k.objects[1].layer.over.menus[0].scroll_y = -21; },
-         {Where::LayerMenus, 1}},
-        {"a list cleared", [](FrameKey& k) { ++k.objects[3].layer.over.menus[1].clears; }, {Where::LayerMenus, 3}},
-        {"a list's count", [](FrameKey& k) { k.objects[3].layer.over.menus[0].count = 0; }, {Where::LayerMenus, 3}},
+         at(ChangedPart::LayerMenus, 1)},
+        {"a list cleared", [](FrameKey& k) { ++k.objects[3].layer.over.menus[1].clears; }, at(ChangedPart::LayerMenus, 3)},
+        {"a list's count", [](FrameKey& k) { k.objects[3].layer.over.menus[0].count = 0; }, at(ChangedPart::LayerMenus, 3)},
         {"a list's view mode", [](FrameKey& k) { k.objects[0].layer.over.menus[0].view_mode = 2; },
-         {Where::LayerMenus, 0}},
+         at(ChangedPart::LayerMenus, 0)},
         {"a menu's position shown", [](FrameKey& k) { k.objects[4].layer.over.menus[0].position_shown = true; },
-         {Where::LayerMenus, 4}},
+         at(ChangedPart::LayerMenus, 4)},
         {"the selection a position shows", [](FrameKey& k) { k.objects[2].layer.over.menus[0].selected = 5; },
-         {Where::LayerMenus, 2}},
-        {"the mark gone", [](FrameKey& k) { k.objects[2].layer.over.mark.shown = false; }, {Where::LayerMenus, 2}},
-        {"the marked item", [](FrameKey& k) { k.objects[2].layer.over.mark.selected = 5; }, {Where::LayerMenus, 2}},
+         at(ChangedPart::LayerMenus, 2)},
+        {"the mark gone", [](FrameKey& k) { k.objects[2].layer.over.mark.shown = false; }, at(ChangedPart::LayerMenus, 2)},
+        {"the marked item", [](FrameKey& k) { k.objects[2].layer.over.mark.selected = 5; }, at(ChangedPart::LayerMenus, 2)},
         {"a layer's menu more", [](FrameKey& k) { k.objects[1].layer.over.menus.emplace_back(); },
-         {Where::LayerMenus, 1}},
-        {"floater 0's place", [](FrameKey& k) { k.objects[0].floater.place.x = 0; }, {Where::Floater, 0}},
-        {"floater 3's place", [](FrameKey& k) { k.objects[3].floater.place.y = 0; }, {Where::Floater, 3}},
-        {"the selection hidden", [](FrameKey& k) { k.selection.shown = false; }, {Where::Selection}},
-        {"the selection's layer", [](FrameKey& k) { k.selection.layer = 2; }, {Where::Selection}},
-        {"the selection's menu", [](FrameKey& k) { k.selection.menu = 1; }, {Where::Selection}},
-        {"the selected list's count", [](FrameKey& k) { k.selection.count = 13; }, {Where::Selection}},
-        {"the selected item", [](FrameKey& k) { k.selection.selected = 4; }, {Where::Selection}},
-        {"the marquee", [](FrameKey& k) { k.selection.marquee = 1; }, {Where::Selection}},
+         at(ChangedPart::LayerMenus, 1)},
+        {"floater 0's place", [](FrameKey& k) { k.objects[0].floater.place.x = 0; }, at(ChangedPart::Floater, 0)},
+        {"floater 3's place", [](FrameKey& k) { k.objects[3].floater.place.y = 0; }, at(ChangedPart::Floater, 3)},
+        {"the selection hidden", [](FrameKey& k) { k.selection.shown = false; }, at(ChangedPart::Selection)},
+        {"the selection's layer", [](FrameKey& k) { k.selection.layer = 2; }, at(ChangedPart::Selection)},
+        {"the selection's menu", [](FrameKey& k) { k.selection.menu = 1; }, at(ChangedPart::Selection)},
+        {"the selected list's count", [](FrameKey& k) { k.selection.count = 13; }, at(ChangedPart::Selection)},
+        {"the selected item", [](FrameKey& k) { k.selection.selected = 4; }, at(ChangedPart::Selection)},
+        {"the marquee", [](FrameKey& k) { k.selection.marquee = 1; }, at(ChangedPart::Selection)},
     };
     const FrameKey was = sample_key();
     for (const Case& c : cases) {
@@ -96,36 +99,18 @@ TEST(FrameKeyTest, AChangeOfOneFieldIsNoticedInItsOwnPartAlone) {
         ASSERT_NE(now, was) << "the keys differ";
         bool known = false;
         const auto found = changes(was, now, known);
-        const std::size_t i = c.where.index;
-        switch (c.where.kind) {
-        case Where::Wide:
-            EXPECT_FALSE(known) << "the whole frame is composed";
-            EXPECT_TRUE(found.empty());
-            break;
-        case Where::LayerPlace:
-            EXPECT_TRUE(known);
-            EXPECT_EQ(found, (std::vector<std::pair<ChangedPart, std::size_t>>{{ChangedPart::Layer, i}}));
-            break;
-        case Where::LayerMenus:
-            EXPECT_TRUE(known);
-            EXPECT_EQ(found, (std::vector<std::pair<ChangedPart, std::size_t>>{{ChangedPart::LayerMenus, i}}));
-            break;
-        case Where::Floater:
-            EXPECT_TRUE(known);
-            EXPECT_EQ(found, (std::vector<std::pair<ChangedPart, std::size_t>>{{ChangedPart::Floater, i}}));
-            break;
-        case Where::Selection:
-            EXPECT_TRUE(known);
-            EXPECT_EQ(found, (std::vector<std::pair<ChangedPart, std::size_t>>{{ChangedPart::Selection, 0}}));
-            break;
-        }
+        const Where& where = c.where;
+        const std::size_t i = where.index;
+        EXPECT_EQ(known, !where.whole) << "known part by part, unless it reaches the whole frame";
+        if (where.whole) EXPECT_TRUE(found.empty());
+        else EXPECT_EQ(found, (std::vector<std::pair<ChangedPart, std::size_t>>{{where.part, i}}));
         // The lowest object that changed, and what still lies the same below each object and under
         // each layer's menus.
-        const bool in_object = c.where.kind != Where::Wide && c.where.kind != Where::Selection;
+        const bool in_object = !where.whole && where.part != ChangedPart::Selection;
         EXPECT_EQ(lowest_changed_object(was, now), in_object ? static_cast<int>(i) : -1);
         for (std::size_t j = 0; j < was.objects.size(); ++j) {
-            const bool below = c.where.kind == Where::Selection || (in_object && j <= i);
-            const bool under_menus = below && !(c.where.kind == Where::LayerPlace && j == i);
+            const bool below = !where.whole && (!in_object || j <= i);
+            const bool under_menus = below && !(where.part == ChangedPart::Layer && j == i);
             EXPECT_EQ(same_below(was, now, j), below) << "below object " << j;
             EXPECT_EQ(same_below(now, was, j), below) << "below object " << j << ", the other way";
             EXPECT_EQ(same_under_menus(was, now, j), under_menus) << "under layer " << j << "'s menus";
