@@ -248,7 +248,8 @@ Listing* marked_listing() {
 // function called from frame_key and a drawing called from compose with its part, in drawing
 // order; where it draws goes with its part's areas (layer_area, menus_area, selection_area).
 
-// What the whole frame hangs on, besides what it draws.
+// What the whole frame hangs on, besides what it draws. Whether a scroll goes on is not among it:
+// a scroll shows only in the scroll offsets and in a cross-fade cut short.
 void key_hangs(HangsKey& part) {
     part.contents_changes = model.frame.contents_changes;
     part.inputs = model.frame.inputs;
