@@ -141,8 +141,115 @@ struct Listings {
     std::vector<Listing> keyboard;
 };
 
-// Everything a composed frame is drawn from, in drawing order.
-using FrameKey = std::vector<long long>;
+// Everything a composed frame is drawn from, part by part, each part named after what draws from
+// it (shell/frame.cpp): a drawn element is drawn from its part, which the function beside its
+// drawing fills. The frame is composed anew where a part changed (shell/frame_key.h says where).
+struct KeyPoint {
+    int x = 0;
+    int y = 0;
+    bool operator==(const KeyPoint&) const = default;
+};
+// What the whole frame hangs on: a menu's contents rendered anew, an input (a dialog or the
+// keyboard may have drawn over the screen since), a slide going on.
+struct HangsKey {
+    unsigned contents_changes = 0;
+    unsigned inputs = 0;
+    bool moving = false;
+    bool operator==(const HangsKey&) const = default;
+};
+// The background: where it goes, its image, and the cross-fade where it shows (else all 0).
+struct BackgroundKey {
+    KeyPoint place;
+    int current_image = 0;
+    bool fade_shows = false;
+    int previous_image = 0;
+    int fade_alpha = 0;
+    bool operator==(const BackgroundKey&) const = default;
+};
+// The letter jump's grid over the current menu.
+struct JumpKey {
+    bool open = false;
+    int letter = 0;
+    bool operator==(const JumpKey&) const = default;
+};
+// The clock and the battery: the times their texts were made anew.
+struct StatusKey {
+    unsigned text_changes = 0;
+    bool operator==(const StatusKey&) const = default;
+};
+// The parts every pixel of the frame depends on: a change in any composes the whole frame.
+struct FrameWideKey {
+    HangsKey hangs;
+    BackgroundKey background;
+    JumpKey jump;
+    StatusKey status;
+    bool operator==(const FrameWideKey&) const = default;
+};
+// One menu of a layer: its contents where they are scrolled, a list cleared or laid out by another
+// view mode since its rendering (which is drawn from it no more), and its selection where its
+// position shows it (also while another menu has the focus; else 0).
+struct MenuKey {
+    int scroll_x = 0;
+    int scroll_y = 0;
+    unsigned clears = 0;
+    std::size_t count = 0;
+    int view_mode = 0;
+    bool position_shown = false;
+    int selected = 0;
+    bool operator==(const MenuKey&) const = default;
+};
+// The mark of the item the context menu acts on, drawn with its layer (else all 0).
+struct MarkKey {
+    bool shown = false;
+    int selected = 0;
+    bool operator==(const MarkKey&) const = default;
+};
+// What a layer draws over its image: its menus, their positions and headers, and the mark.
+struct LayerMenusKey {
+    std::vector<MenuKey> menus;
+    MarkKey mark;
+    bool operator==(const LayerMenusKey&) const = default;
+};
+// A layer: its place, which is what lies under its menus (and what its backing copy holds with
+// everything drawn before it), then its menus.
+struct LayerKey {
+    KeyPoint place;
+    LayerMenusKey over;
+    bool operator==(const LayerKey&) const = default;
+};
+struct FloaterKey {
+    KeyPoint place;
+    bool operator==(const FloaterKey&) const = default;
+};
+// Index i of the objects, drawn in that order: layer i, then floater i (each where the skin has
+// one; all 0 where not).
+struct ObjectKey {
+    LayerKey layer;
+    FloaterKey floater;
+    bool operator==(const ObjectKey&) const = default;
+};
+// The selected item of the current menu, where it is drawn (else all 0), with the marquee as the
+// drawing settles it.
+struct SelectionKey {
+    bool shown = false;
+    int layer = 0;
+    int menu = 0;
+    std::size_t count = 0;
+    int selected = 0;
+    int marquee = 0;
+    bool operator==(const SelectionKey&) const = default;
+};
+struct FrameKey {
+    FrameWideKey wide;
+    std::vector<ObjectKey> objects;
+    SelectionKey selection;
+    bool operator==(const FrameKey&) const = default;
+};
+// A key kept with what was made from it (a backing copy, the slide's base); unknown until made.
+struct KeptKey {
+    bool known = false;
+    FrameKey key;
+};
 
 // What the frame last composed on the screen, so that a pass in which nothing it is drawn from
 // changed shows only the new rate text. Kept from frame to frame until the process ends.
@@ -156,25 +263,13 @@ struct Frame {
     int owed_paints = 0;   // buffers of the screen still to be painted in full after a change
     unsigned presents = 0; // platform.presents after the frame's own last present
     unsigned composed = 0; // frames composed in full
-    // Per layer, what lay under its menus when its backing copy was last taken (empty: unknown).
-    std::vector<FrameKey> backing_keys;
+    // Per layer, the key of the frame its backing copy was last taken in, of which what lies under
+    // its menus is what the copy holds.
+    std::vector<KeptKey> backing_keys;
     Surface under_rate;              // the composed frame's top rows, before the rate text
     // What each drawing pass makes its key of, kept from pass to pass so that, grown once, it
     // takes no allocation in every pass.
     FrameKey next_key;
-    std::vector<std::size_t> under_menus;
-    // Where each part of a key ends: the head (the background and what the whole frame hangs on),
-    // per index the layer's and the floater's part, and the objects; the rest is the selection's.
-    // Those of the composed frame's key, and of the next one.
-    struct KeyParts {
-        std::size_t head = 0;
-        std::vector<std::size_t> under;        // layer i's menus start here
-        std::vector<std::size_t> layer_begin;  // layer i's part
-        std::vector<std::size_t> layer_end;    // and floater i's begins here
-        std::vector<std::size_t> floater_end;
-        std::size_t objects = 0;
-    };
-    KeyParts parts, next_parts;
     // Where the frame on the screen drew each part, to be redrawn when the part changes: per
     // layer all of it and its menus alone, per floater, and the selection's windows.
     std::vector<std::vector<SDL_Rect>> layer_areas, menu_areas, floater_areas;
@@ -187,10 +282,10 @@ struct Frame {
     std::vector<SDL_Rect> changed, lacking;
     // While a slide moves objects from one index on and nothing under them, what the frame draws
     // before the lowest of them, composed once in the screen's format: each pass of the slide
-    // starts from it. What it was composed from (the key up to that object's part), and the
-    // index (-1: none). Let go when the slide ends.
+    // starts from it. The key of the frame it was kept in (of which the part before that object's
+    // is what it holds), and the index (-1: none). Let go when the slide ends.
     Surface slide_base;
-    FrameKey slide_base_key;
+    KeptKey slide_base_key;
     int slide_base_at = -1;
     unsigned composed_from_base = 0;  // whole frames that started from the slide's base
     // A pass that composes only the changed rectangles: which layers' backing copies it brings up
@@ -199,8 +294,9 @@ struct Frame {
         bool active = false;
         std::vector<char> refresh;
     } in_part;
-    // The part of the screen the composing draws into: all of it, or one changed rectangle.
-    SDL_Rect region{0, 0, 320, 240};
+    // The part of the screen the composing draws into: all of it, or one changed rectangle; set by
+    // each composing.
+    SDL_Rect region{};
     unsigned composed_in_part = 0;  // frames of which only the changed rectangles were composed
     SDL_Rect rate_rects[2]{};        // where the last two rate texts were drawn, the latest first
     GlyphRow rate_glyphs;            // the rate text's characters, rendered once

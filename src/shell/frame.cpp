@@ -9,6 +9,7 @@
 #include "render/menu_render.h"
 #include "render/pane_header.h"
 #include "render/primitives.h"
+#include "shell/frame_key.h"
 #include "shell/gauge_texts.h"
 #include "shell/letter_jump.h"
 
@@ -29,7 +30,12 @@ constexpr Uint32 kSlideMs = 15000;
 // Below this pass rate no frame is drawn, which gives the passes their time back.
 constexpr float kDrawingRate = 30.0f;
 
-const SDL_Rect kWholeScreen{0, 0, 320, 240};
+// The whole screen, as large as the surface everything is drawn into (none before the screen opens).
+SDL_Rect whole_screen() {
+    const SDL_Surface* screen = platform.screen;
+    if (!screen) return SDL_Rect{0, 0, 0, 0};
+    return SDL_Rect{0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)};
+}
 
 int clamp_to_int(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
@@ -152,12 +158,13 @@ int clip_start(int position, int clip_start, int clip_length, int& draw_at, Uint
 // Positions are the skin's and may lie anywhere an int reaches; what is added to them is added in
 // 64 bits.
 bool overlaps_screen(long long x, long long y, long long w, long long h) {
-    return x < 320 && x + w > 0 && y < 240 && y + h > 0;
+    const SDL_Rect screen = whole_screen();
+    return x < screen.w && x + w > 0 && y < screen.h && y + h > 0;
 }
 
-bool on_screen(const Clip& clip, const Vector& position) {
-    return overlaps_screen(static_cast<long long>(position.x) + clip.x, static_cast<long long>(position.y) + clip.y,
-                           clip.w, clip.h);
+// Whether the extent of an object at (x, y) with its clip overlaps the screen.
+bool on_screen(const Clip& clip, int x, int y) {
+    return overlaps_screen(static_cast<long long>(x) + clip.x, static_cast<long long>(y) + clip.y, clip.w, clip.h);
 }
 
 // The rectangle (x, y, w, h) within the screen, and within the part of it being composed; empty
@@ -204,22 +211,6 @@ void background_place(int& x, int& y) {
     y = static_cast<int>(std::clamp<long long>(sum_y, INT16_MIN, INT16_MAX));
 }
 
-// Whether the frame covers the whole screen with pixels of its own: its first picture, the
-// background, is opaque everywhere and reaches every edge. Otherwise what it leaves uncovered or
-// lets through shows what earlier frames drew there.
-bool frame_covers_screen() {
-    const Shell& shell = model.shell;
-    const int index = fade_shows() ? shell.previous_image : shell.current_image;
-    SDL_Surface* image = background_image(index);
-    if (!image || !solid_image(index)) return false;
-    int x = 0, y = 0;
-    background_place(x, y);
-    const Clip& clip = model.skin.background.clip;
-    const long long w = std::min<long long>(clip.w, image->w);
-    const long long h = std::min<long long>(clip.h, image->h);
-    return x <= 0 && y <= 0 && x + w >= 320 && y + h >= 240;
-}
-
 // The listing whose selected item this frame draws, if any: the current menu's, while nothing
 // moves, when it has items, rendered contents and a selection among them.
 Listing* selection_listing() {
@@ -250,87 +241,61 @@ Listing* marked_listing() {
     return menu;
 }
 
-// Makes key of everything a composed frame is drawn from, in the order it is drawn; under_menus[i]
-// is how much of it was drawn before layer i's menus, which is what the layer's backing copy
-// holds. The marquee is settled here, as the selection's drawing settles it, once in each drawing
-// pass.
-void frame_key(FrameKey& key, std::vector<std::size_t>& under_menus) {
-    const Shell& shell = model.shell;
-    Frame::KeyParts& parts = model.frame.next_parts;
-    // Whether a scroll goes on shows only in the scroll offsets and in a cross-fade cut short.
-    key.assign({model.frame.contents_changes, model.frame.inputs, shell.moving, shell.letter_jump.open,
-                shell.letter_jump.letter, model.frame.gauges.changes});
-    int x = 0, y = 0;
-    background_place(x, y);
-    key.insert(key.end(), {x, y, shell.current_image});
-    if (fade_shows()) key.insert(key.end(), {shell.previous_image, shell.fade_alpha});
-    parts.head = key.size();
-    const auto& layers = model.skin.layers;
-    const auto& floaters = model.skin.floaters;
-    under_menus.assign(layers.size(), 0);
-    const std::size_t count = std::max(layers.size(), floaters.size());
-    parts.layer_begin.assign(count, 0);
-    parts.layer_end.assign(count, 0);
-    parts.floater_end.assign(count, 0);
-    for (std::size_t i = 0; i < count; ++i) {
-        parts.layer_begin[i] = key.size();
-        if (i < layers.size()) {
-            const Layer& layer = layers[i];
-            const Vector& position = layer_place(static_cast<int>(i))->position;
-            key.insert(key.end(), {position.x, position.y});
-            under_menus[i] = key.size();
-            // A list cleared, or laid out by another view mode, since its rendering is drawn from
-            // no more.
-            for (std::size_t m = 0; m < layer.menu.size(); ++m) {
-                const Listing& listing = *listing_at(static_cast<int>(i), static_cast<int>(m));
-                key.insert(key.end(), {listing.scroll_x, listing.scroll_y, listing.clears,
-                                       static_cast<long long>(listing.content.size()), listing.view_mode});
-                // Its position shows its selection, also while another menu has the focus.
-                if (layer.menu[m].position.shown) key.push_back(listing.selected_index);
-            }
-            // The mark is drawn with its layer, so what lies under the layers above shows it.
-            if (static_cast<int>(i) == shell.return_layer)
-                if (Listing* listing = marked_listing())
-                    key.insert(key.end(), {shell.return_layer, listing->selected_index});
-        }
-        parts.layer_end[i] = key.size();
-        if (i < floaters.size()) {
-            const Vector& position = floater_place(static_cast<int>(i))->position;
-            key.insert(key.end(), {position.x, position.y});
-        }
-        parts.floater_end[i] = key.size();
-    }
-    parts.under = under_menus;
-    parts.objects = key.size();
-    if (Listing* listing = selection_listing()) {
-        const LayerPlace& place = *layer_place(shell.current_layer);
-        key.insert(key.end(), {shell.current_layer, place.current_menu, static_cast<long long>(listing->content.size()),
-                               listing->selected_index,
-                               settle_marquee(platform.screen, *current_menu(), *listing,
-                                              *menu_cache(shell.current_layer, place.current_menu), listing->selected_index,
-                                              place.position.x, place.position.y, model.shell.marquee)});
-    }
+// The elements a frame draws. Each is drawn from its part of the frame's key (model.h), filled by
+// the key function beside its drawing: what a drawing reads that changes from frame to frame, it
+// reads from its part, so that no change reaches the screen without changing the key. A new
+// element gets a part (among the frame-wide ones, in a layer's, or in the selection's), a key
+// function called from frame_key and a drawing called from compose with its part, in drawing
+// order; where it draws goes with its part's areas (layer_area, menus_area, selection_area).
+
+// What the whole frame hangs on, besides what it draws. Whether a scroll goes on is not among it:
+// a scroll shows only in the scroll offsets and in a cross-fade cut short.
+void key_hangs(HangsKey& part) {
+    part.contents_changes = model.frame.contents_changes;
+    part.inputs = model.frame.inputs;
+    part.moving = model.shell.moving;
 }
 
-void draw_background(SDL_Surface* screen) {
-    const Background& background = model.skin.background;
+void key_background(BackgroundKey& part) {
     const Shell& shell = model.shell;
+    background_place(part.place.x, part.place.y);
+    part.current_image = shell.current_image;
+    part.fade_shows = fade_shows();
+    part.previous_image = part.fade_shows ? shell.previous_image : 0;
+    part.fade_alpha = part.fade_shows ? shell.fade_alpha : 0;
+}
+
+void draw_background(SDL_Surface* screen, const BackgroundKey& part) {
+    const Background& background = model.skin.background;
     const bool thrifty = model.frame.thrifty;
     SDL_Rect source{0, 0, background.clip.w, background.clip.h};
-    int x = 0, y = 0;
-    background_place(x, y);
+    const int x = part.place.x, y = part.place.y;
     // An image opaque everywhere is drawn from its copy in the screen's format: the same pixels,
     // without laying each one over the screen through its alpha.
     auto draw_opaque = [&](int index) {
         if (thrifty && solid_image(index)) draw_opaque_surface(screen, opaque_image(index), x, y, &source);
         else draw_surface(screen, background_image(index), x, y, 255, &source);
     };
-    if (fade_shows()) {
-        draw_opaque(shell.previous_image);
-        draw_surface(screen, fading_image(shell.current_image), x, y, shell.fade_alpha, &source);
+    if (part.fade_shows) {
+        draw_opaque(part.previous_image);
+        draw_surface(screen, fading_image(part.current_image), x, y, part.fade_alpha, &source);
     } else {
-        draw_opaque(shell.current_image);
+        draw_opaque(part.current_image);
     }
+}
+
+// Whether the frame covers the whole screen with pixels of its own: its first picture, the
+// background, is opaque everywhere and reaches every edge. Otherwise what it leaves uncovered or
+// lets through shows what earlier frames drew there.
+bool frame_covers_screen(const BackgroundKey& part) {
+    const int index = part.fade_shows ? part.previous_image : part.current_image;
+    SDL_Surface* image = background_image(index);
+    if (!image || !solid_image(index)) return false;
+    const Clip& clip = model.skin.background.clip;
+    const long long w = std::min<long long>(clip.w, image->w);
+    const long long h = std::min<long long>(clip.h, image->h);
+    const SDL_Rect screen = whole_screen();
+    return part.place.x <= 0 && part.place.y <= 0 && part.place.x + w >= screen.w && part.place.y + h >= screen.h;
 }
 
 // Draws the source rectangle of an image at (x, y), part by part: its opaque runs from the
@@ -346,50 +311,78 @@ void draw_parts(SDL_Surface* screen, SDL_Surface* image, PictureParts& parts, in
     draw_picture_parts(screen, image, parts, x, y, source);
 }
 
+// A menu of a layer. Its position shows its selection, also while another menu has the focus.
+void key_menu(MenuKey& part, const Menu& menu, const Listing& listing) {
+    part.scroll_x = listing.scroll_x;
+    part.scroll_y = listing.scroll_y;
+    part.clears = listing.clears;
+    part.count = listing.content.size();
+    part.view_mode = listing.view_mode;
+    part.position_shown = menu.position.shown;
+    part.selected = menu.position.shown ? listing.selected_index : 0;
+}
+
+// The mark is drawn with its layer, so what lies under the layers above shows it.
+void key_mark(MarkKey& part, std::size_t i) {
+    const Listing* listing = static_cast<int>(i) == model.shell.return_layer ? marked_listing() : nullptr;
+    part.shown = listing != nullptr;
+    part.selected = listing ? listing->selected_index : 0;
+}
+
+void key_layer(LayerKey& part, std::size_t i) {
+    const Layer& layer = model.skin.layers[i];
+    const Vector& position = layer_place(static_cast<int>(i))->position;
+    part.place = KeyPoint{position.x, position.y};
+    std::vector<MenuKey>& menus = part.over.menus;
+    menus.resize(layer.menu.size());
+    for (std::size_t m = 0; m < layer.menu.size(); ++m)
+        key_menu(menus[m], layer.menu[m], *listing_at(static_cast<int>(i), static_cast<int>(m)));
+    key_mark(part.over.mark, i);
+}
+
 // Whether layer i's backing copy is taken in this frame. Only the current layer's is read, by the
 // selection; it is taken again when what lies under the layer's menus changed since it was taken,
 // or in every frame when that also depends on what earlier frames left on the screen.
-bool take_backing(std::size_t i, const FrameKey& key, std::size_t under, bool covered) {
+bool take_backing(std::size_t i, const FrameKey& key, bool covered) {
     if (!model.frame.thrifty) return true;
-    const bool selects = static_cast<int>(i) == model.shell.current_layer && selection_listing();
-    const bool marks = static_cast<int>(i) == model.shell.return_layer && marked_listing();
+    const bool selects = static_cast<int>(i) == model.shell.current_layer && key.selection.shown;
+    const bool marks = key.objects[i].layer.over.mark.shown;
     if (!selects && !marks) return false;
     // Decided once for all the rectangles of the pass, before the first.
     const Frame::InPart& in_part = model.frame.in_part;
     if (in_part.active) return i < in_part.refresh.size() && in_part.refresh[i];
     auto& taken = model.frame.backing_keys;
     if (taken.size() < model.skin.layers.size()) taken.resize(model.skin.layers.size());
-    const auto under_end = key.begin() + static_cast<std::ptrdiff_t>(under);
-    if (covered && std::equal(key.begin(), under_end, taken[i].begin(), taken[i].end())) return false;
-    if (covered) taken[i].assign(key.begin(), under_end);
-    else taken[i].clear();
+    KeptKey& kept = taken[i];
+    if (covered && kept.known && same_under_menus(key, kept.key, i)) return false;
+    kept.known = covered;
+    if (covered) kept.key = key;
     return true;
 }
 
 // Above each file manager pane, the folder it lists.
-void draw_pane_headers(SDL_Surface* screen, const Layer& layer, const Vector& position) {
+void draw_pane_headers(SDL_Surface* screen, const Layer& layer, const KeyPoint& place) {
     const auto& folders = model.listed.pane_folders;
     for (std::size_t p = 0; p < layer.menu.size() && p < folders.size(); ++p) {
         const Menu& pane = layer.menu[p];
-        const long long x = static_cast<long long>(position.x) + layer.clip.x + pane.clip.x;
-        const long long y = static_cast<long long>(position.y) + layer.clip.y + pane.clip.y;
+        const long long x = static_cast<long long>(place.x) + layer.clip.x + pane.clip.x;
+        const long long y = static_cast<long long>(place.y) + layer.clip.y + pane.clip.y;
         draw_pane_header(screen, pane.normal, folders[p],
                          pane_header_band(clamp_to_int(x), clamp_to_int(y), pane,
                                           *listing_at(kFileManagerLayer, static_cast<int>(p))));
     }
 }
 
-// Draws layer i; from_backing starts from its backing copy, which holds the screen under its
-// menus, in place of its image (and everything under it).
-void draw_layer(SDL_Surface* screen, std::size_t i, const FrameKey& key, std::size_t under, bool covered,
+// Draws layer i, its image and its menus; from_backing starts from its backing copy, which holds
+// the screen under its menus, in place of its image (and everything under it).
+void draw_layer(SDL_Surface* screen, std::size_t i, const LayerKey& part, const FrameKey& key, bool covered,
                 bool from_backing) {
     const Layer& layer = model.skin.layers[i];
     LayerCache& cache = *layer_cache(static_cast<int>(i));
-    const Vector& position = layer_place(static_cast<int>(i))->position;
-    const int px = position.x;
-    const int py = position.y;
+    const int px = part.place.x;
+    const int py = part.place.y;
     const Clip& clip = layer.clip;
-    if (!on_screen(clip, position)) return;
+    if (!on_screen(clip, px, py)) return;
     const long long corner_x = static_cast<long long>(px) + clip.x;
     const long long corner_y = static_cast<long long>(py) + clip.y;
 
@@ -406,12 +399,12 @@ void draw_layer(SDL_Surface* screen, std::size_t i, const FrameKey& key, std::si
         source.x = static_cast<Sint16>(clip_start(px, clip.x, clip.w, x, source.w));
         source.y = static_cast<Sint16>(clip_start(py, clip.y, clip.h, y, source.h));
         // The width and height end at the screen's right and bottom edges.
-        if (x == px && px + clip.w >= 320) source.w = static_cast<Uint16>(320 - px);
-        if (y == py && py + clip.h >= 240) source.h = static_cast<Uint16>(240 - py);
+        if (x == px && px + clip.w >= screen->w) source.w = static_cast<Uint16>(screen->w - px);
+        if (y == py && py + clip.h >= screen->h) source.h = static_cast<Uint16>(screen->h - py);
         draw_parts(screen, layer.image.get(), cache.parts, x, y, source);
     }
     SDL_Surface* backing = from_backing ? nullptr : layer_backing(cache, layer);
-    if (backing && take_backing(i, key, under, covered)) {
+    if (backing && take_backing(i, key, covered)) {
         // The part of the extent being composed, at its place in the copy.
         SDL_Rect area = within(model.frame.region, corner_x, corner_y, clip.w, clip.h);
         if (area.w > 0 && area.h > 0)
@@ -419,23 +412,34 @@ void draw_layer(SDL_Surface* screen, std::size_t i, const FrameKey& key, std::si
     }
     for (std::size_t m = 0; m < layer.menu.size(); ++m) {
         const Menu& menu = layer.menu[m];
+        const MenuKey& drawn = part.over.menus[m];
         Listing& listing = *listing_at(static_cast<int>(i), static_cast<int>(m));
         MenuCache& kept = cache.menus[m];
         if (kept.rendered.empty()) continue;
         const int x = px + menu.clip.x;
         const int y = py + menu.clip.y;
-        if (x > 318 || y > 238 || x <= 1 - kept.rendered.width || y <= 1 - kept.rendered.height) continue;
+        // A menu whose window starts within a pixel or two of the screen's right or bottom edge,
+        // or whose contents end there on the left or top, shows nothing.
+        if (x > screen->w - 2 || y > screen->h - 2 || x <= 1 - kept.rendered.width || y <= 1 - kept.rendered.height)
+            continue;
         set_clip(screen, x, y, menu.clip.w, menu.clip.h);
-        draw_contents(screen, menu, listing, kept, clamp_to_int(static_cast<long long>(clip.x) + x + listing.scroll_x),
-                      clamp_to_int(static_cast<long long>(clip.y) + y + listing.scroll_y), model.frame.thrifty);
+        draw_contents(screen, menu, listing, kept, clamp_to_int(static_cast<long long>(clip.x) + x + drawn.scroll_x),
+                      clamp_to_int(static_cast<long long>(clip.y) + y + drawn.scroll_y), model.frame.thrifty);
         reset_clip(screen);
     }
-    if (static_cast<int>(i) == kFileManagerLayer) draw_pane_headers(screen, layer, position);
+    if (static_cast<int>(i) == kFileManagerLayer) draw_pane_headers(screen, layer, part.place);
 }
 
-void draw_floater(SDL_Surface* screen, const Floater& floater, const Vector& position, FloaterCache& cache) {
-    if (!on_screen(floater.clip, position)) return;
-    draw_parts(screen, floater.image.get(), cache.parts, position.x, position.y, floater.clip);
+void key_floater(FloaterKey& part, std::size_t i) {
+    const Vector& position = floater_place(static_cast<int>(i))->position;
+    part.place = KeyPoint{position.x, position.y};
+}
+
+void draw_floater(SDL_Surface* screen, std::size_t i, const FloaterKey& part) {
+    const Floater& floater = model.skin.floaters[i];
+    if (!on_screen(floater.clip, part.place.x, part.place.y)) return;
+    draw_parts(screen, floater.image.get(), floater_cache(static_cast<int>(i))->parts, part.place.x, part.place.y,
+               floater.clip);
 }
 
 // Draws the selected item of a layer's current menu over its rendered contents.
@@ -454,51 +458,77 @@ void draw_selected_in(SDL_Surface* screen, int current, Marquee& marquee) {
     reset_clip(screen);
 }
 
-// The mark of the item the context menu acts on, drawn with its layer, under the layers above it.
-// It shows the label's start and leaves the shared marquee to the context menu.
-void draw_mark(SDL_Surface* screen, std::size_t i) {
-    Shell& shell = model.shell;
-    if (static_cast<int>(i) != shell.return_layer || !marked_listing()) return;
+// The mark of the item the context menu acts on, drawn with its layer i, under the layers above
+// it. It shows the label's start and leaves the shared marquee to the context menu.
+void draw_mark(SDL_Surface* screen, std::size_t i, const MarkKey& part) {
+    if (!part.shown) return;
     Marquee at_start;  // the mark's own: the shared one stays the context menu's
-    draw_selected_in(screen, shell.return_layer, at_start);
+    draw_selected_in(screen, static_cast<int>(i), at_start);
 }
 
-void draw_selection(SDL_Surface* screen) {
-    if (selection_listing()) draw_selected_in(screen, model.shell.current_layer, model.shell.marquee);
+// The selection is settled here, as its drawing settles it, once in each drawing pass.
+void key_selection(SelectionKey& part) {
+    const Shell& shell = model.shell;
+    Listing* listing = selection_listing();
+    if (!listing) {
+        part = SelectionKey{};
+        return;
+    }
+    const LayerPlace& place = *layer_place(shell.current_layer);
+    part.shown = true;
+    part.layer = shell.current_layer;
+    part.menu = place.current_menu;
+    part.count = listing->content.size();
+    part.selected = listing->selected_index;
+    part.marquee = settle_marquee(platform.screen, *current_menu(), *listing,
+                                  *menu_cache(shell.current_layer, place.current_menu), listing->selected_index,
+                                  place.position.x, place.position.y, model.shell.marquee);
+}
+
+void draw_selection(SDL_Surface* screen, const SelectionKey& part) {
+    if (part.shown) draw_selected_in(screen, part.layer, model.shell.marquee);
+}
+
+void key_jump(JumpKey& part) {
+    part.open = model.shell.letter_jump.open;
+    part.letter = model.shell.letter_jump.letter;
 }
 
 // The letter jump's grid, over the current menu's window while the jump is open.
-void draw_jump_grid(SDL_Surface* screen) {
-    const Shell::LetterJump& jump = model.shell.letter_jump;
+void draw_jump_grid(SDL_Surface* screen, const JumpKey& part) {
     const Layer* layer = layer_at(model.shell.current_layer);
     const Menu* menu = current_menu();
-    if (!jump.open || !layer || !menu) return;
+    if (!part.open || !layer || !menu) return;
     const Vector& position = layer_place(model.shell.current_layer)->position;
     const long long x = static_cast<long long>(position.x) + layer->clip.x + menu->clip.x;
     const long long y = static_cast<long long>(position.y) + layer->clip.y + menu->clip.y;
     const SDL_Rect window{static_cast<Sint16>(std::clamp<long long>(x, INT16_MIN, INT16_MAX)),
                           static_cast<Sint16>(std::clamp<long long>(y, INT16_MIN, INT16_MAX)), menu->clip.w,
                           menu->clip.h};
-    draw_letter_grid(screen, menu->normal, menu->selected, kJumpLetters, kJumpLetterCount, kJumpColumns, jump.letter,
+    draw_letter_grid(screen, menu->normal, menu->selected, kJumpLetters, kJumpLetterCount, kJumpColumns, part.letter,
                      window);
 }
 
-// The positions of the menus of layers 0 to layers - 1 that are on the screen, with their windows.
-void draw_positions(SDL_Surface* screen, std::size_t layers) {
+// The positions of the menus of layers 0 to layers - 1 that are on the screen, with their windows;
+// each menu's part of the key holds what its position shows.
+void draw_positions(SDL_Surface* screen, const FrameKey& key, std::size_t layers) {
     for (std::size_t i = 0; i < layers; ++i) {
         const Layer& layer = model.skin.layers[i];
-        const Vector& position = layer_place(static_cast<int>(i))->position;
-        if (!on_screen(layer.clip, position)) continue;
+        const KeyPoint& place = key.objects[i].layer.place;
+        if (!on_screen(layer.clip, place.x, place.y)) continue;
         for (std::size_t m = 0; m < layer.menu.size(); ++m) {
             const Menu& menu = layer.menu[m];
-            if (menu.position.shown)
+            if (key.objects[i].layer.over.menus[m].position_shown)
                 draw_menu_position(screen, menu, *listing_at(static_cast<int>(i), static_cast<int>(m)),
-                                   static_cast<long long>(position.x) + menu.clip.x,
-                                   static_cast<long long>(position.y) + menu.clip.y,
+                                   static_cast<long long>(place.x) + menu.clip.x,
+                                   static_cast<long long>(place.y) + menu.clip.y,
                                    menu_cache(static_cast<int>(i), static_cast<int>(m))->position_label);
         }
     }
 }
+
+// The clock's and the battery's texts, made anew only when they change (update_gauge_texts).
+void key_status(StatusKey& part) { part.text_changes = model.frame.gauges.changes; }
 
 // The clock and the battery, placed on the screen over everything but the rate text.
 void draw_status(SDL_Surface* screen) {
@@ -509,6 +539,24 @@ void draw_status(SDL_Surface* screen) {
     if (skin.battery.shown) draw_gauge_text(screen, skin.battery.text, texts.battery_text, 0, 0, kept.battery_text);
 }
 
+// Makes key of everything a composed frame is drawn from, part by part in drawing order.
+void frame_key(FrameKey& key) {
+    FrameWideKey& wide = key.wide;
+    key_hangs(wide.hangs);
+    key_background(wide.background);
+    key_jump(wide.jump);
+    key_status(wide.status);
+    const std::size_t layers = model.skin.layers.size(), floaters = model.skin.floaters.size();
+    key.objects.resize(std::max(layers, floaters));
+    for (std::size_t i = 0; i < key.objects.size(); ++i) {
+        ObjectKey& object = key.objects[i];
+        if (i < layers) key_layer(object.layer, i);
+        if (i < floaters) key_floater(object.floater, i);
+    }
+    key_selection(key.selection);
+}
+
+// The rate text is drawn over every frame, and repaired on its own in a frame that did not change.
 const Font* rate_font() {
     const Menu* bookmarks = menu_at(kBookmarkLayer, 0);
     if (!bookmarks || !bookmarks->selected.font) return nullptr;
@@ -528,7 +576,8 @@ SDL_Rect rate_text_rect() {
     if (!font) return SDL_Rect{0, 0, 0, 0};
     const SDL_Rect size =
         glyph_row_size(model.frame.rate_glyphs, font->font, font->foreground, font->background, model.shell.rate_text);
-    return SDL_Rect{0, 0, std::min<Uint16>(size.w, 320), std::min<Uint16>(size.h, 240)};
+    const SDL_Rect screen = whole_screen();
+    return SDL_Rect{0, 0, std::min<Uint16>(size.w, screen.w), std::min<Uint16>(size.h, screen.h)};
 }
 
 // Copies a rectangle of pixels between two surfaces of one format, as they are.
@@ -551,13 +600,16 @@ void copy_pixels(SDL_Surface* from, SDL_Surface* to, const SDL_Rect& rect) {
 void keep_under_rate(SDL_Surface* screen) {
     const Font* font = rate_font();
     Frame& frame = model.frame;
-    const int h = font ? std::clamp(TTF_FontHeight(font->font.get()), 0, 240) : 0;
+    const int h = font ? std::clamp(TTF_FontHeight(font->font.get()), 0, screen->h) : 0;
     SDL_PixelFormat* f = screen->format;
-    if (!frame.under_rate || frame.under_rate->h != h || frame.under_rate->format->BitsPerPixel != f->BitsPerPixel)
-        frame.under_rate.reset(h > 0 ? SDL_CreateRGBSurface(SDL_SWSURFACE, 320, h, f->BitsPerPixel, f->Rmask,
+    if (!frame.under_rate || frame.under_rate->w != screen->w || frame.under_rate->h != h ||
+        frame.under_rate->format->BitsPerPixel != f->BitsPerPixel)
+        frame.under_rate.reset(h > 0 ? SDL_CreateRGBSurface(SDL_SWSURFACE, screen->w, h, f->BitsPerPixel, f->Rmask,
                                                              f->Gmask, f->Bmask, f->Amask)
                                      : nullptr);
-    if (frame.under_rate) copy_pixels(screen, frame.under_rate.get(), SDL_Rect{0, 0, 320, static_cast<Uint16>(h)});
+    if (frame.under_rate)
+        copy_pixels(screen, frame.under_rate.get(),
+                    SDL_Rect{0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(h)});
 }
 
 SDL_Rect united(const SDL_Rect& a, const SDL_Rect& b) {
@@ -677,20 +729,21 @@ SDL_Surface* slide_base(SDL_Surface* screen) {
     return base.get();
 }
 
-// Keeps the screen as the slide's base under object i, with what it was composed from.
+// Keeps the screen as the slide's base under object i, with the key it was composed from.
 void keep_slide_base(SDL_Surface* screen, const FrameKey& key, std::size_t i) {
     Frame& frame = model.frame;
     SDL_Surface* kept = slide_base(screen);
-    if (!kept || i >= frame.next_parts.layer_begin.size()) return;
-    copy_pixels(screen, kept, kWholeScreen);
-    frame.slide_base_key.assign(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(frame.next_parts.layer_begin[i]));
+    if (!kept || i >= key.objects.size()) return;
+    copy_pixels(screen, kept, whole_screen());
+    frame.slide_base_key.known = true;
+    frame.slide_base_key.key = key;
     frame.slide_base_at = static_cast<int>(i);
 }
 
-// Composes the frame but its rate text on the screen, within model.frame.region, from what the key
-// was made of; covered is whether the frame covers the whole screen (frame_covers_screen).
-void compose(const FrameKey& key, const std::vector<std::size_t>& under_menus, bool covered,
-             const ComposeStart& start = {}) {
+// Composes the frame but its rate text on the screen, within model.frame.region, each element
+// from its part of the key; covered is whether the frame covers the whole screen
+// (frame_covers_screen).
+void compose(const FrameKey& key, bool covered, const ComposeStart& start = {}) {
     SDL_Surface* screen = platform.screen;
     reset_clip(screen);
     const int resume = start.resume;
@@ -701,52 +754,27 @@ void compose(const FrameKey& key, const std::vector<std::size_t>& under_menus, b
         first = static_cast<std::size_t>(start.from_base);
         ++model.frame.composed_from_base;
     } else if (resume < 0) {
-        draw_background(screen);
+        draw_background(screen, key.wide.background);
     }
-    auto& layers = model.skin.layers;
-    auto& floaters = model.skin.floaters;
-    const std::size_t count = std::max(layers.size(), floaters.size());
+    const std::size_t layers = model.skin.layers.size(), floaters = model.skin.floaters.size();
+    const std::size_t count = key.objects.size();
     // The menus' positions lie over the listings and their headers (the floaters of the same
     // indices), and under the context menu that rises over them.
     const std::size_t under_context = std::min<std::size_t>(count, kContextLayer);
     for (std::size_t i = first; i < count; ++i) {
         if (static_cast<int>(i) == start.keep_base_at) keep_slide_base(screen, key, i);
-        if (i < layers.size()) {
-            draw_layer(screen, i, key, under_menus[i], covered, static_cast<int>(i) == resume);
-            draw_mark(screen, i);
+        const ObjectKey& object = key.objects[i];
+        if (i < layers) {
+            draw_layer(screen, i, object.layer, key, covered, static_cast<int>(i) == resume);
+            draw_mark(screen, i, object.layer.over.mark);
         }
-        if (i < floaters.size())
-            draw_floater(screen, floaters[i], floater_place(static_cast<int>(i))->position,
-                         *floater_cache(static_cast<int>(i)));
-        if (i + 1 == under_context) draw_positions(screen, std::min(under_context, layers.size()));
+        if (i < floaters) draw_floater(screen, i, object.floater);
+        if (i + 1 == under_context) draw_positions(screen, key, std::min(under_context, layers));
     }
-    draw_selection(screen);
-    draw_jump_grid(screen);
+    draw_selection(screen, key.selection);
+    draw_jump_grid(screen, key.wide.jump);
     draw_status(screen);
     SDL_SetClipRect(screen, nullptr);
-}
-
-// Whether the part [b0, e0) of the key of the frame on the screen is the part [b1, e1) of key.
-bool same_part(const FrameKey& key, std::size_t b0, std::size_t e0, std::size_t b1, std::size_t e1) {
-    const FrameKey& old = model.frame.key;
-    return e0 - b0 == e1 - b1 && std::equal(old.begin() + static_cast<std::ptrdiff_t>(b0),
-                                            old.begin() + static_cast<std::ptrdiff_t>(e0),
-                                            key.begin() + static_cast<std::ptrdiff_t>(b1));
-}
-
-// The lowest object index whose part of the key differs from the frame on the screen's, where
-// the head is the same (-1 otherwise, or when nothing differs).
-int lowest_changed_object(const FrameKey& key) {
-    const Frame& frame = model.frame;
-    const Frame::KeyParts& was = frame.parts;
-    const Frame::KeyParts& now = frame.next_parts;
-    if (was.layer_begin.size() != now.layer_begin.size() || was.objects > frame.key.size() ||
-        !same_part(key, 0, was.head, 0, now.head))
-        return -1;
-    for (std::size_t i = 0; i < now.layer_begin.size(); ++i)
-        if (!same_part(key, was.layer_begin[i], was.floater_end[i], now.layer_begin[i], now.floater_end[i]))
-            return static_cast<int>(i);
-    return -1;
 }
 
 // How a frame of a slide starts: from the slide's base where what lies under the moving objects is
@@ -755,17 +783,16 @@ int lowest_changed_object(const FrameKey& key) {
 // from pass to pass, and the base holds no pixels of earlier frames.
 ComposeStart slide_start(const FrameKey& key, bool covered) {
     Frame& frame = model.frame;
-    const int m = frame.thrifty && model.shell.moving && covered ? lowest_changed_object(key) : -1;
+    const int m = frame.thrifty && model.shell.moving && covered ? lowest_changed_object(frame.key, key) : -1;
     if (m <= 0) {
         frame.slide_base_at = -1;
         return {};
     }
-    const auto under = key.begin() + static_cast<std::ptrdiff_t>(frame.next_parts.layer_begin[static_cast<std::size_t>(m)]);
     const SDL_Surface* base = frame.slide_base.get();
     const SDL_Surface* screen = platform.screen;
     if (frame.slide_base_at == m && base && base->w == screen->w && base->h == screen->h &&
-        base->format->BitsPerPixel == screen->format->BitsPerPixel &&
-        std::equal(key.begin(), under, frame.slide_base_key.begin(), frame.slide_base_key.end()))
+        base->format->BitsPerPixel == screen->format->BitsPerPixel && frame.slide_base_key.known &&
+        same_below(key, frame.slide_base_key.key, static_cast<std::size_t>(m)))
         return ComposeStart{-1, m, -1};
     frame.slide_base_at = -1;
     return ComposeStart{-1, -1, m};
@@ -784,7 +811,7 @@ SDL_Rect bounding(const SDL_Rect& a, const SDL_Rect& b) {
 
 // Adds the part of (x, y, w, h) on the screen, if any.
 void add_area(Rects& out, long long x, long long y, long long w, long long h) {
-    const SDL_Rect r = within(kWholeScreen, x, y, w, h);
+    const SDL_Rect r = within(whole_screen(), x, y, w, h);
     if (r.w > 0 && r.h > 0) out.push_back(r);
 }
 
@@ -811,7 +838,7 @@ void position_area(Rects& out, const Menu& menu, const Listing& listing, long lo
 void menus_area(Rects& out, std::size_t i) {
     const Layer& layer = model.skin.layers[i];
     const Vector& position = layer_place(static_cast<int>(i))->position;
-    if (!on_screen(layer.clip, position)) return;
+    if (!on_screen(layer.clip, position.x, position.y)) return;
     const long long px = position.x, py = position.y;
     for (std::size_t m = 0; m < layer.menu.size(); ++m) {
         const Menu& menu = layer.menu[m];
@@ -835,7 +862,7 @@ void menus_area(Rects& out, std::size_t i) {
 void layer_area(Rects& out, std::size_t i) {
     const Layer& layer = model.skin.layers[i];
     const Vector& position = layer_place(static_cast<int>(i))->position;
-    if (!on_screen(layer.clip, position)) return;
+    if (!on_screen(layer.clip, position.x, position.y)) return;
     const Clip& clip = layer.clip;
     const long long px = position.x, py = position.y;
     add_area(out, std::min(px, px + clip.x), std::min(py, py + clip.y), clip.w + std::llabs(clip.x),
@@ -846,7 +873,7 @@ void layer_area(Rects& out, std::size_t i) {
 void floater_area(Rects& out, std::size_t i) {
     const Floater& floater = model.skin.floaters[i];
     const Vector& position = floater_place(static_cast<int>(i))->position;
-    if (!on_screen(floater.clip, position)) return;
+    if (!on_screen(floater.clip, position.x, position.y)) return;
     const Clip& clip = floater.clip;
     add_area(out, position.x, position.y, clip.w, clip.h);
 }
@@ -885,41 +912,39 @@ void keep_areas() {
     selection_area(frame.selection_areas);
 }
 
-// The rectangles that differ between the frame on the screen and the one the key (with
-// model.frame.next_parts) makes: where each part that changed drew and draws now. False when the
-// change reaches the whole frame (the background, a change of contents, an input).
+// The rectangles that differ between the frame on the screen and the one the key makes: where
+// each part that changed drew and draws now. False when the change reaches the whole frame (the
+// background, a change of contents, an input).
 bool changed_areas(const FrameKey& key, Rects& out) {
     const Frame& frame = model.frame;
-    const FrameKey& old = frame.key;
-    const Frame::KeyParts& was = frame.parts;
-    const Frame::KeyParts& now = frame.next_parts;
     const std::size_t layers = model.skin.layers.size(), floaters = model.skin.floaters.size();
-    if (was.layer_begin.size() != now.layer_begin.size() || was.under.size() != layers ||
-        frame.layer_areas.size() != layers || frame.floater_areas.size() != floaters || was.objects > old.size())
+    if (frame.layer_areas.size() != layers || frame.menu_areas.size() != layers ||
+        frame.floater_areas.size() != floaters)
         return false;
     auto append = [&](const Rects& rects) { out.insert(out.end(), rects.begin(), rects.end()); };
-    if (!same_part(key, 0, was.head, 0, now.head)) return false;
-    for (std::size_t i = 0; i < now.layer_begin.size(); ++i) {
-        if (i < layers) {
-            if (!same_part(key, was.layer_begin[i], was.under[i], now.layer_begin[i], now.under[i])) {
-                append(frame.layer_areas[i]);
-                layer_area(out, i);
-            } else if (!same_part(key, was.under[i], was.layer_end[i], now.under[i], now.layer_end[i])) {
-                append(frame.menu_areas[i]);
-                menus_area(out, i);
-            }
-        }
-        if (i < floaters &&
-            !same_part(key, was.layer_end[i], was.floater_end[i], now.layer_end[i], now.floater_end[i])) {
+    return each_changed_part(frame.key, key, [&](ChangedPart part, std::size_t i) {
+        switch (part) {
+        case ChangedPart::Layer:
+            if (i >= layers) break;
+            append(frame.layer_areas[i]);
+            layer_area(out, i);
+            break;
+        case ChangedPart::LayerMenus:
+            if (i >= layers) break;
+            append(frame.menu_areas[i]);
+            menus_area(out, i);
+            break;
+        case ChangedPart::Floater:
+            if (i >= floaters) break;
             append(frame.floater_areas[i]);
             floater_area(out, i);
+            break;
+        case ChangedPart::Selection:
+            append(frame.selection_areas);
+            selection_area(out);
+            break;
         }
-    }
-    if (!same_part(key, was.objects, old.size(), now.objects, key.size())) {
-        append(frame.selection_areas);
-        selection_area(out);
-    }
-    return true;
+    });
 }
 
 // Joins rectangles whose union covers hardly more than they do, so that no pixel is composed
@@ -948,35 +973,46 @@ bool inside(const SDL_Rect& inner, const SDL_Rect& outer) {
            inner.y + inner.h <= outer.y + outer.h;
 }
 
-FrameKey::const_iterator at(const FrameKey& key, std::size_t n) { return key.begin() + static_cast<std::ptrdiff_t>(n); }
-
-// Composes the rectangles alone. The backing copies the selection reads must hold what lies under
-// their menus, now or in the frame on the screen, where the rectangles bring them up to date; a
-// rectangle within the current layer's copy, where that is up to date, starts from it. False, with
-// nothing drawn, when some copy is stale.
-bool compose_parts(const FrameKey& key, const std::vector<std::size_t>& under_menus, bool covered,
-                   const Rects& rects, const ComposeStart& start) {
+// The layers whose backing copies the rectangles of a pass must bring up to date in them (where
+// the frame on the screen left them up to date, which is what the rectangles build on): the
+// selection's and the mark's, where what lies under their menus changed since their copies were
+// taken. False when some copy is stale beyond that.
+bool backings_to_refresh(const FrameKey& key) {
     Frame& frame = model.frame;
     const std::size_t layers = model.skin.layers.size();
     auto& taken = frame.backing_keys;
     if (taken.size() < layers) taken.resize(layers);
     Frame::InPart& in_part = frame.in_part;
     in_part.refresh.assign(layers, 0);
-    const int read[] = {selection_listing() ? model.shell.current_layer : -1,
+    const int read[] = {key.selection.shown ? key.selection.layer : -1,
                         marked_listing() ? model.shell.return_layer : -1};
     for (int s : read) {
         if (s < 0 || static_cast<std::size_t>(s) >= layers) continue;
         const std::size_t i = static_cast<std::size_t>(s);
         if (!layer_backing(*layer_cache(s), model.skin.layers[i])) continue;
-        const FrameKey& kept = taken[i];
-        if (std::equal(key.cbegin(), at(key, under_menus[i]), kept.begin(), kept.end())) continue;
-        if (!std::equal(frame.key.cbegin(), at(frame.key, frame.parts.under[i]), kept.begin(), kept.end())) return false;
+        const KeptKey& kept = taken[i];
+        if (kept.known && same_under_menus(key, kept.key, i)) continue;
+        if (!kept.known || !same_under_menus(frame.key, kept.key, i)) return false;
         in_part.refresh[i] = 1;
     }
+    return true;
+}
+
+// Composes the rectangles alone. The backing copies the selection reads must hold what lies under
+// their menus, now or in the frame on the screen, where the rectangles bring them up to date; a
+// rectangle within the current layer's copy, where that is up to date, starts from it. False, with
+// nothing drawn, when some copy is stale.
+bool compose_parts(const FrameKey& key, bool covered, const Rects& rects, const ComposeStart& start) {
+    if (!backings_to_refresh(key)) return false;
+    Frame& frame = model.frame;
+    Frame::InPart& in_part = frame.in_part;
+    const std::size_t layers = model.skin.layers.size();
+    const SDL_Rect screen = whole_screen();
     // The current layer's copy, up to date: what the frame draws before its menus.
-    const int resume = read[0] >= 0 && !in_part.refresh[static_cast<std::size_t>(read[0])] &&
-                               layer_cache(read[0])->backing
-                           ? read[0]
+    const int current = key.selection.shown ? key.selection.layer : -1;
+    const int resume = current >= 0 && static_cast<std::size_t>(current) < layers &&
+                               !in_part.refresh[static_cast<std::size_t>(current)] && layer_cache(current)->backing
+                           ? current
                            : -1;
     // A slide's rectangles start from its base, unless a copy they bring up to date lies under it.
     int from_base = start.from_base;
@@ -986,7 +1022,7 @@ bool compose_parts(const FrameKey& key, const std::vector<std::size_t>& under_me
     for (const SDL_Rect& r : rects) {
         frame.region = r;
         if (from_base >= 0) {
-            compose(key, under_menus, covered, ComposeStart{-1, from_base, -1});
+            compose(key, covered, ComposeStart{-1, from_base, -1});
             continue;
         }
         int from = -1;
@@ -995,37 +1031,133 @@ bool compose_parts(const FrameKey& key, const std::vector<std::size_t>& under_me
             const Vector& position = layer_place(resume)->position;
             SDL_Surface* backing = layer_cache(resume)->backing.get();
             const SDL_Rect held =
-                within(kWholeScreen, static_cast<long long>(position.x) + layer.clip.x,
+                within(screen, static_cast<long long>(position.x) + layer.clip.x,
                        static_cast<long long>(position.y) + layer.clip.y, std::min<int>(layer.clip.w, backing->w),
                        std::min<int>(layer.clip.h, backing->h));
             if (inside(r, held)) from = resume;
         }
-        compose(key, under_menus, covered, ComposeStart{from, -1, -1});
+        compose(key, covered, ComposeStart{from, -1, -1});
     }
-    frame.region = kWholeScreen;
+    frame.region = screen;
     in_part.active = false;
     for (std::size_t i = 0; i < layers; ++i)
-        if (in_part.refresh[i]) taken[i].assign(key.begin(), at(key, under_menus[i]));
+        if (in_part.refresh[i]) {
+            frame.backing_keys[i].known = true;
+            frame.backing_keys[i].key = key;
+        }
     ++frame.composed_in_part;
     return true;
 }
 
 // The start of a drawing pass: a cross-fade that no longer shows has ended, and the clock and the
 // battery show what they show now.
-void settle_frame(FrameKey& key, std::vector<std::size_t>& under_menus) {
+void settle_frame(FrameKey& key) {
     if (!fade_shows()) model.shell.fading = false;
     update_gauge_texts();
-    frame_key(key, under_menus);
+    frame_key(key);
+}
+
+// The steps of show_frame.
+
+// The slide's base lives while the slide does.
+void end_slide_base() {
+    Frame& frame = model.frame;
+    if (model.shell.moving || !frame.slide_base) return;
+    frame.slide_base.reset();
+    frame.slide_base_at = -1;
+}
+
+// Finds what changed since the frame on the screen (into model.frame.changed) and owes the whole
+// frame to every buffer of the screen where that is not known: anything else shown on the screen
+// since, a frame that lets earlier ones show, or a change that reaches the whole frame. Returns
+// whether the change is known part by part (no change is).
+bool owe_paints(const FrameKey& key, bool new_frame, bool covered) {
+    Frame& frame = model.frame;
+    frame.changed.clear();
+    const bool known = !new_frame || (frame.areas_kept && changed_areas(key, frame.changed));
+    if (!frame.thrifty || !known || frame.presents != platform.presents || !covered ||
+        (rate_font() && !frame.under_rate))
+        frame.owed_paints = std::max(1, platform.screen_buffers);
+    return known;
+}
+
+// What this buffer lacks: what changed now, and on a screen of two buffers what changed in the
+// frame the other one got; joined.
+Rects& lacking_rects() {
+    Frame& frame = model.frame;
+    Rects& parts = frame.lacking;
+    parts = frame.changed;
+    if (platform.screen_buffers > 1) parts.insert(parts.end(), frame.pending.begin(), frame.pending.end());
+    join(parts);
+    return parts;
+}
+
+// Composes only the rectangles this buffer lacks where that is the cheaper way; false when the whole
+// frame is to be composed instead. Past half the screen, composing the rectangles one by one costs
+// more than the whole frame; a slide whose base is to be kept composes the whole frame once,
+// keeping it on the way.
+bool composed_in_parts(const FrameKey& key, bool covered, const Rects& parts, const ComposeStart& start) {
+    long long area = 0;
+    for (const SDL_Rect& r : parts) area += area_of(r);
+    return start.keep_base_at < 0 && 2 * area <= area_of(whole_screen()) && compose_parts(key, covered, parts, start);
+}
+
+// Composes the whole frame with its rate text and flips it; what it changed is what the other
+// buffer then lacks.
+void paint_whole_frame(SDL_Surface* screen, const FrameKey& key, bool covered, const ComposeStart& start,
+                       bool known) {
+    Frame& frame = model.frame;
+    frame.region = whole_screen();
+    compose(key, covered, start);
+    ++frame.composed;
+    keep_under_rate(screen);
+    draw_rate_text(screen);
+    flip_screen(screen);
+    --frame.owed_paints;
+    if (known) frame.pending = frame.changed;
+    else frame.pending.assign(1, whole_screen());
+}
+
+// Shows the composed rectangles and the new rate text. The rectangles go into the copy of what
+// lies under the rate text; the rows under the texts of this buffer's frames are repaired from
+// it, and the new text drawn.
+void show_parts(SDL_Surface* screen, Rects& parts, const SDL_Rect& rate) {
+    Frame& frame = model.frame;
+    const SDL_Rect repair = united(united(frame.rate_rects[0], frame.rate_rects[1]), rate);
+    if (frame.under_rate) {
+        const SDL_Rect top{0, 0, static_cast<Uint16>(frame.under_rate->w), static_cast<Uint16>(frame.under_rate->h)};
+        for (const SDL_Rect& r : parts) {
+            const SDL_Rect part = within(top, r.x, r.y, r.w, r.h);
+            if (part.w > 0 && part.h > 0) copy_pixels(screen, frame.under_rate.get(), part);
+        }
+        copy_pixels(frame.under_rate.get(), screen, repair);
+    }
+    draw_rate_text(screen);
+    parts.push_back(repair);
+    show_rects(screen, parts.data(), static_cast<int>(parts.size()));
+    frame.pending = frame.changed;
+}
+
+// The frame now on the screen: its key, where it drew its parts, its rate text and its present.
+void keep_shown_frame(FrameKey& key, bool new_frame, const SDL_Rect& rate) {
+    Frame& frame = model.frame;
+    if (new_frame) {
+        std::swap(frame.key, key);
+        frame.areas_kept = true;
+        keep_areas();
+    }
+    frame.rate_rects[1] = frame.rate_rects[0];
+    frame.rate_rects[0] = rate;
+    frame.presents = platform.presents;
 }
 
 }  // namespace
 
 void draw_frame() {
     FrameKey key;
-    std::vector<std::size_t> under_menus;
-    settle_frame(key, under_menus);
-    model.frame.region = kWholeScreen;
-    compose(key, under_menus, frame_covers_screen());
+    settle_frame(key);
+    model.frame.region = whole_screen();
+    compose(key, frame_covers_screen(key.wide.background));
     ++model.frame.composed;
     draw_rate_text(platform.screen);
 }
@@ -1035,76 +1167,19 @@ void show_frame() {
     SDL_Surface* screen = platform.screen;
     if (!screen) return;
     FrameKey& key = frame.next_key;
-    std::vector<std::size_t>& under_menus = frame.under_menus;
-    settle_frame(key, under_menus);
-    const bool covered = frame_covers_screen();
-    const int buffers = std::max(1, platform.screen_buffers);
-    // The slide's base lives while the slide does.
-    if (!model.shell.moving && frame.slide_base) {
-        frame.slide_base.reset();
-        frame.slide_base_at = -1;
-    }
-    // Anything else shown on the screen since, a frame that lets earlier ones show, or a change
-    // that reaches the whole frame, asks for the whole frame on every buffer of the screen.
-    Rects& changed = frame.changed;
-    changed.clear();
-    const bool new_frame = key != frame.key;
-    const bool known = !new_frame || (frame.areas_kept && changed_areas(key, changed));
-    if (!frame.thrifty || !known || frame.presents != platform.presents || !covered ||
-        (rate_font() && !frame.under_rate))
-        frame.owed_paints = buffers;
-    // What this buffer lacks: what changed now, and on a screen of two buffers what changed in
-    // the frame the other one got.
-    Rects& parts = frame.lacking;
-    parts = changed;
-    if (buffers > 1) parts.insert(parts.end(), frame.pending.begin(), frame.pending.end());
-    join(parts);
-    // Past half the screen, composing the rectangles one by one costs more than the whole frame.
-    // A slide whose base is to be kept composes the whole frame once, keeping it on the way.
-    long long area = 0;
-    for (const SDL_Rect& r : parts) area += area_of(r);
+    settle_frame(key);
+    const bool covered = frame_covers_screen(key.wide.background);
+    end_slide_base();
+    const bool new_frame = !frame.areas_kept || key != frame.key;
+    const bool known = owe_paints(key, new_frame, covered);
+    Rects& parts = lacking_rects();
     const ComposeStart start = new_frame ? slide_start(key, covered) : ComposeStart{};
-    if (frame.owed_paints == 0 && !parts.empty() &&
-        (start.keep_base_at >= 0 || 2 * area > area_of(kWholeScreen) ||
-         !compose_parts(key, under_menus, covered, parts, start)))
+    if (frame.owed_paints == 0 && !parts.empty() && !composed_in_parts(key, covered, parts, start))
         frame.owed_paints = 1;
     const SDL_Rect rate = rate_text_rect();
-    if (frame.owed_paints > 0) {
-        frame.region = kWholeScreen;
-        compose(key, under_menus, covered, start);
-        ++frame.composed;
-        keep_under_rate(screen);
-        draw_rate_text(screen);
-        flip_screen(screen);
-        --frame.owed_paints;
-        if (known) frame.pending = changed;
-        else frame.pending.assign(1, kWholeScreen);
-    } else {
-        // The composed rectangles go into the copy of what lies under the rate text; the rows
-        // under the texts of this buffer's frames are repaired from it, and the new text drawn.
-        const SDL_Rect repair = united(united(frame.rate_rects[0], frame.rate_rects[1]), rate);
-        if (frame.under_rate) {
-            const SDL_Rect top{0, 0, 320, static_cast<Uint16>(frame.under_rate->h)};
-            for (const SDL_Rect& r : parts) {
-                const SDL_Rect part = within(top, r.x, r.y, r.w, r.h);
-                if (part.w > 0 && part.h > 0) copy_pixels(screen, frame.under_rate.get(), part);
-            }
-            copy_pixels(frame.under_rate.get(), screen, repair);
-        }
-        draw_rate_text(screen);
-        parts.push_back(repair);
-        show_rects(screen, parts.data(), static_cast<int>(parts.size()));
-        frame.pending = changed;
-    }
-    if (new_frame) {
-        frame.key.swap(key);
-        std::swap(frame.parts, frame.next_parts);
-        frame.areas_kept = true;
-        keep_areas();
-    }
-    frame.rate_rects[1] = frame.rate_rects[0];
-    frame.rate_rects[0] = rate;
-    frame.presents = platform.presents;
+    if (frame.owed_paints > 0) paint_whole_frame(screen, key, covered, start, known);
+    else show_parts(screen, parts, rate);
+    keep_shown_frame(key, new_frame, rate);
 }
 
 void measure_rate() {

@@ -9,6 +9,7 @@
 #include "hw/power_supply.h"
 #include "render/menu_render.h"
 #include "shell/frame.h"
+#include "shell/frame_key.h"
 #include "shell/main_loop.h"
 #include "shell/prompts.h"
 #include "support/test_support.h"
@@ -385,6 +386,54 @@ TEST_F(FrameThriftTest, ALabelAFewPixelsWiderThanItsCellLeavesTheScreenStill) {
             EXPECT_EQ(drawn, composed) << "every still pass is a clean one";
         else
             EXPECT_GT(drawn, composed + 50) << "the label slides";
+    }
+}
+
+// Each change of what the bundled top menu is drawn from, made alone between two passes, changes
+// the frame's key in the part of what it draws, and nowhere else: where the key misses a change,
+// that pass shows the screen as it was.
+TEST_F(FrameThriftTest, EachChangeOfWhatTheFrameDrawsChangesItsOwnPartOfTheKey) {
+    using Parts = std::vector<std::pair<ChangedPart, std::size_t>>;
+    const Parts whole{};  // the whole frame: no part says where
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        Parts parts;
+    };
+    const Case cases[] = {
+        {"a menu's contents rendered anew", [] { ++model.frame.contents_changes; }, whole},
+        {"an input", [] { ++model.frame.inputs; }, whole},
+        {"the background's next image", [] { ++model.shell.current_image; }, whole},
+        {"the background's place", [] { ++model.skin.background.offset.x; }, whole},
+        {"the letter jump opened", [] { model.shell.letter_jump.open = true; }, whole},
+        {"the clock's text", [] { ++model.frame.gauges.changes; }, whole},
+        {"the top layer moved by a pixel", [] { ++layer_place(kTopLayer)->position.x; }, {{ChangedPart::Layer, 0}}},
+        {"a hidden layer moved", [] { ++layer_place(kFileManagerLayer)->position.y; }, {{ChangedPart::Layer, 3}}},
+        {"a floater moved by a pixel", [] { --floater_place(0)->position.y; }, {{ChangedPart::Floater, 0}}},
+        {"the top menu scrolled by a pixel", [] { --current_listing()->scroll_y; }, {{ChangedPart::LayerMenus, 0}}},
+        {"the top menu scrolled across", [] { --current_listing()->scroll_x; }, {{ChangedPart::LayerMenus, 0}}},
+        {"the top menu cleared", [] { ++current_listing()->clears; }, {{ChangedPart::LayerMenus, 0}}},
+        {"the top menu in another view mode", [] { current_listing()->view_mode ^= 1; },
+         {{ChangedPart::LayerMenus, 0}}},
+        {"an item more in the top menu", [] { current_listing()->content.push_back(current_listing()->content[0]); },
+         {{ChangedPart::LayerMenus, 0}, {ChangedPart::Selection, 0}}},
+        {"the next item selected", [] { ++current_listing()->selected_index; }, {{ChangedPart::Selection, 0}}},
+        {"a slide begun", [] { model.shell.moving = true; }, whole},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint64_t> unused = run(true, settled());
+        ASSERT_FALSE(unused.empty());
+        const FrameKey was = model.frame.key;
+        c.change();
+        recording().tick += 16;
+        run_pass();
+        const FrameKey& now = model.frame.key;
+        ASSERT_NE(now, was) << "the key changed";
+        Parts found;
+        const bool known = each_changed_part(was, now, [&](ChangedPart part, std::size_t i) { found.emplace_back(part, i); });
+        EXPECT_EQ(known, !c.parts.empty()) << "known part by part";
+        EXPECT_EQ(found, c.parts);
     }
 }
 
