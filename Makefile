@@ -12,30 +12,43 @@ ARCH       ?= $(HOST_ARCH)
 GP2X       ?= OFF
 VERSION    := $(shell sed -n 's/^project(quillmate VERSION \([0-9.]*\) .*)$$/\1/p' CMakeLists.txt)
 
-.PHONY: all deps build build-asan cross-build layout run test arm-test plain-test sanitizer-test compat-test cross-test dist dist-test arm-e2e-test bench fuzz-build fuzz fuzz-frontend fuzz-smoke clean
+.PHONY: all deps deps-test deps-arm program build build-asan cross-build layout run test arm-test plain-test sanitizer-test compat-test cross-test dist dist-test arm-e2e-test bench fuzz-build fuzz fuzz-frontend fuzz-smoke clean
 
 all: build
 
+# What each kind of work needs from Debian (scripts/install-deps.sh names the sets): make run only
+# what building and running the front-end needs, the test and ARM targets theirs besides.
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh run
 
-build: deps
+deps-test:
+	@scripts/install-deps.sh test
+
+deps-arm:
+	@scripts/install-deps.sh arm
+
+# The front-end alone, for make run: the tests are built too where GoogleTest is installed.
+program: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target quillmate
+
+build: deps-test
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
-build-asan: deps
+build-asan: deps-test
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLMATE_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # The console build (QUILLMATE_GP2X) for 32-bit ARM with Debian's cross compiler: for armhf
 # (ARMv7, hard float) against the armhf runtime libraries installed beside the build machine's,
 # for ARCH=armel (ARMv5TE, soft float) against armel's unpacked into build-runtime-armel.
-cross-build: deps
+cross-build: deps-arm
 	cmake -S . -B $(CROSS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/$(CROSS_ARCH)-toolchain.cmake \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMATE_GP2X=ON
 	cmake --build $(CROSS_BUILD) -j $(JOBS)
 
-layout: build
+layout: program
 	cmake --build $(BUILD) --target layout
 
 run: layout
@@ -43,14 +56,14 @@ run: layout
 
 # Every test, unit and end-to-end, in the plain build and again under the sanitizers, then the
 # other legs; the last lines say how each leg went and how long it took.
-test: deps
+test: deps-test
 	@JOBS=$(JOBS) MAKE="$(MAKE)" scripts/test-legs.sh plain=plain-test sanitizers=sanitizer-test sdl12-compat=compat-test \
 	  "ARM=cross-test ARCH=armhf" dist=dist-test "fuzz smoke=fuzz-smoke"
 
 # The legs that emulate ARM longest: the armel unit tests on an emulated ARM926 and the armhf
 # front-end end to end under qemu-arm. With them make test would pass 30 minutes on two cores, so
 # they are a target of their own, which CI runs after make test where the machine has the cores.
-arm-test: deps
+arm-test: deps-test
 	@JOBS=$(JOBS) MAKE="$(MAKE)" scripts/test-legs.sh "ARMv5TE=cross-test ARCH=armel" "ARM e2e=arm-e2e-test"
 
 plain-test: build
@@ -80,7 +93,7 @@ cross-test: cross-build
 # The archive users take away, dist/quillmate-VERSION-ARCH.tar.gz: a stripped Release build laid
 # out as an installation that runs wherever it is unpacked. ARCH=armhf cross-builds it; GP2X=ON
 # makes the console build, which sets the GP2X's clock.
-dist: deps
+dist: $(if $(filter $(HOST_ARCH),$(ARCH)),deps,deps-arm)
 	JOBS=$(JOBS) scripts/dist.sh $(ARCH) $(GP2X)
 
 # The end-to-end tests again, on this machine's archive unpacked into a temporary folder.
@@ -99,12 +112,12 @@ arm-e2e-test: build
 	  QUILLMATE_E2E_EMULATOR=$$(command -v qemu-arm) SDL_AUDIODRIVER=dummy \
 	  ctest --test-dir $(BUILD) -R '$(ARM_E2E_TESTS)' --output-on-failure -j $(JOBS)
 
-bench: deps
+bench: deps-test
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMATE_BENCH=ON -DQUILLMATE_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench_*; do echo "== $$b"; SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $$b; done
 
-fuzz-build: deps
+fuzz-build: deps-test
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLMATE_FUZZ=ON -DQUILLMATE_TESTS=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 

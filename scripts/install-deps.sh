@@ -1,33 +1,57 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Quillmate need, and only the missing ones.
-# Besides the desktop build's own packages these are:
-#   - libsdl2-2.0-0: SDL 2, under the sdl12-compat library that `make compat-test` fetches into the
-#     build tree (the compat -dev package conflicts with classic SDL's, so it is never installed);
-#   - the armhf architecture with the cross compiler, qemu-user and the armhf runtime libraries, for
-#     `make cross-test` (the amd64 headers serve the cross build: the armhf -dev packages cannot be
-#     installed beside the amd64 ones);
-#   - the armel architecture's package lists and its cross compiler, for `make cross-test ARCH=armel`
-#     (the armel runtime libraries cannot be installed: scripts/fetch-target-runtime.sh unpacks
-#     them into the build tree).
+# Installs the Debian packages one kind of work needs, and only the missing ones:
+#   scripts/install-deps.sh run    building and running the front-end (make build, make run)
+#   scripts/install-deps.sh test   besides, every leg of make test: the test tools, clang for the
+#                                  sanitizers and the fuzzers, SDL 2 under the sdl12-compat library
+#                                  that make compat-test fetches into the build tree (its -dev
+#                                  package conflicts with classic SDL's, so it is never installed),
+#                                  and the armhf leg's packages (arm below)
+#   scripts/install-deps.sh arm    the ARM builds: the armhf architecture with its cross compiler,
+#                                  qemu-user and the armhf runtime libraries (the amd64 headers
+#                                  serve the cross build: the armhf -dev packages cannot be
+#                                  installed beside the amd64 ones), and the armel architecture's
+#                                  package lists with its cross compiler (the armel runtime
+#                                  libraries cannot be installed: scripts/fetch-target-runtime.sh
+#                                  unpacks them into the build tree)
+# Several sets may be named at once; without one, run is meant. Only the arm set adds foreign
+# architectures to dpkg.
 set -euo pipefail
 
-packages=(
+run_packages=(
   build-essential cmake ninja-build pkg-config
   libsdl1.2-dev libsdl-ttf2.0-dev libsdl-image1.2-dev libsdl-gfx1.2-dev libxml2-dev zlib1g-dev
+  fonts-dejavu-core
+)
+test_packages=(
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
-  fonts-dejavu-core xvfb xdotool imagemagick strace libxml2-utils python3
+  xvfb xdotool imagemagick strace libxml2-utils python3
   libsdl2-2.0-0
+)
+arm_packages=(
   g++-arm-linux-gnueabihf g++-arm-linux-gnueabi qemu-user
   libc6:armhf libstdc++6:armhf libsdl1.2debian:armhf libsdl-ttf2.0-0:armhf libsdl-image1.2:armhf
   libsdl-gfx1.2-5:armhf libxml2:armhf zlib1g:armhf
 )
 
+packages=()
+arches=()
+[ $# -gt 0 ] || set -- run
+for set_name in "$@"; do
+  case "$set_name" in
+    run) packages+=("${run_packages[@]}") ;;
+    test) packages+=("${run_packages[@]}" "${test_packages[@]}" "${arm_packages[@]}"); arches=(armhf armel) ;;
+    arm) packages+=("${run_packages[@]}" "${arm_packages[@]}"); arches=(armhf armel) ;;
+    *) echo "install-deps.sh: unknown set '$set_name' (run, test or arm)" >&2; exit 2 ;;
+  esac
+done
+
 missing=()
 for p in "${packages[@]}"; do
+  case " ${missing[*]} " in *" $p "*) continue ;; esac
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 add_arches=()
-for arch in armhf armel; do
+for arch in "${arches[@]}"; do
   dpkg --print-foreign-architectures | grep -qx "$arch" || add_arches+=("$arch")
 done
 [ ${#missing[@]} -eq 0 ] && [ ${#add_arches[@]} -eq 0 ] && exit 0
