@@ -27,14 +27,17 @@ Uint8 hat_button(Uint8 value) {
     }
 }
 
-void make_button_event(SDL_Event& event, Uint8 button, bool pressed) {
-    const Uint8 type = pressed ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-    event = SDL_Event{};
-    event.type = type;
-    event.jbutton.type = type;
-    event.jbutton.which = kTranslatedJoystick;
-    event.jbutton.button = button;
-    event.jbutton.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+void make_button_event(SDL_Event& event, Uint8 button, bool pressed) { event = translated_button_event(button, pressed); }
+
+bool from_sdl_joystick(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP: return event.jbutton.which != kTranslatedJoystick;
+        case SDL_JOYAXISMOTION:
+        case SDL_JOYBALLMOTION:
+        case SDL_JOYHATMOTION: return true;
+        default: return false;
+    }
 }
 
 int axis_direction(Sint16 value) {
@@ -45,6 +48,17 @@ int axis_direction(Sint16 value) {
 
 }  // namespace
 
+SDL_Event translated_button_event(Uint8 button, bool pressed) {
+    const Uint8 type = pressed ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+    SDL_Event event{};
+    event.type = type;
+    event.jbutton.type = type;
+    event.jbutton.which = kTranslatedJoystick;
+    event.jbutton.button = button;
+    event.jbutton.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    return event;
+}
+
 void detect_joystick_kind() {
     platform.reads_generic_joystick = platform.driver.generic_joystick(platform.joystick);
     platform.stick_x = 0;
@@ -52,6 +66,7 @@ void detect_joystick_kind() {
 }
 
 bool translate_joystick_event(SDL_Event& event) {
+    if (platform.buttons.source != Console::None) return !from_sdl_joystick(event);
     if (!platform.reads_generic_joystick) return true;
     switch (event.type) {
         case SDL_JOYBUTTONDOWN:

@@ -157,8 +157,10 @@ int run_screenshot(const std::string& out, const std::vector<std::string>& keys)
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // The picture is taken on the recording device: no present waits, and the clock stands still
-    // between passes. The processor clock is set as in any start.
+    // between passes. The console is told and the processor clock set as in any start.
     PlatformDriver device = kRecordingPlatform;
+    device.tells_console = build_platform().tells_console;
+    device.open_device = build_platform().open_device;
     device.open_register_window = build_platform().open_register_window;
     device.close_register_window = build_platform().close_register_window;
     use_platform(device);
