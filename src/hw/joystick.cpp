@@ -27,8 +27,6 @@ Uint8 hat_button(Uint8 value) {
     }
 }
 
-void make_button_event(SDL_Event& event, Uint8 button, bool pressed) { event = translated_button_event(button, pressed); }
-
 bool from_sdl_joystick(const SDL_Event& event) {
     switch (event.type) {
         case SDL_JOYBUTTONDOWN:
@@ -72,12 +70,11 @@ bool translate_joystick_event(SDL_Event& event) {
         case SDL_JOYBUTTONDOWN:
         case SDL_JOYBUTTONUP:
             if (event.jbutton.which != kTranslatedJoystick)
-                make_button_event(event, mapped_button(event.jbutton.button),
-                                  event.type == SDL_JOYBUTTONDOWN);
+                event = translated_button_event(mapped_button(event.jbutton.button), event.type == SDL_JOYBUTTONDOWN);
             return true;
         case SDL_JOYHATMOTION: {
             const Uint8 value = event.jhat.value;
-            make_button_event(event, hat_button(value), value != SDL_HAT_CENTERED);
+            event = translated_button_event(hat_button(value), value != SDL_HAT_CENTERED);
             return true;
         }
         case SDL_JOYAXISMOTION: {
@@ -91,7 +88,7 @@ bool translate_joystick_event(SDL_Event& event) {
             const int shown = direction != 0 ? direction : released;
             const Uint8 button = horizontal ? (shown < 0 ? kButtonLeft : kButtonRight)
                                             : (shown < 0 ? kButtonUp : kButtonDown);
-            make_button_event(event, button, direction != 0);
+            event = translated_button_event(button, direction != 0);
             return true;
         }
         default:

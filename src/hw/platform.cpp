@@ -49,8 +49,8 @@ int console_device(const char* path) {
     return open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 }
 
-// The desktop and the console both run SDL and Linux: they differ in their screen and their
-// registers.
+// The desktop and the console both run SDL and Linux: they differ in their screen, their
+// registers and the console's own files.
 constexpr PlatformDriver sdl_device(const char* name, bool console, bool paces_presents,
                                     bool (*open_window)(RegisterWindow&), int (*open_device)(const char*)) {
     return PlatformDriver{

@@ -5,7 +5,7 @@
 #include "hw/console_buttons.h"
 #include "hw/input.h"
 #include "hw/joystick.h"
-#include "support/test_support.h"
+#include "support/console_stand_ins.h"
 
 #include <gtest/gtest.h>
 
@@ -19,18 +19,8 @@ namespace {
 
 using Events = std::vector<std::string>;
 
-class ConsoleButtonsTest : public SdlTest {
+class ConsoleButtonsTest : public ConsoleStandInTest {
 protected:
-    void SetUp() override {
-        SdlTest::SetUp();
-        use_platform(recording_console());
-        recording().device_root = root.path();
-    }
-    void TearDown() override {
-        close_console_buttons();
-        SdlTest::TearDown();
-    }
-
     // Every event one pass takes: "down 13", "up 0", or the type of another event.
     static Events taken() {
         Events events;
@@ -59,7 +49,6 @@ protected:
         out.write(reinterpret_cast<const char*>(records.data()), static_cast<std::streamsize>(records.size() * sizeof(T)));
     }
 
-    TempDir root;
 };
 
 // The GP2X's pin levels: every line high (nothing pressed) but the ones given.

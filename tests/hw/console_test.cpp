@@ -2,7 +2,7 @@
 // all on the recording device's stand-ins under a temporary folder.
 #include "hw/console.h"
 #include "hw/console_buttons.h"
-#include "support/test_support.h"
+#include "support/console_stand_ins.h"
 
 #include <gtest/gtest.h>
 
@@ -61,19 +61,7 @@ TEST(CpuinfoSigns, ReadsTheLinesWhateverTheirSpacing) {
     EXPECT_EQ(cpuinfo_signs("CPU part\t: 0x92z\n").cpu_part, std::nullopt) << "a part that is no number";
 }
 
-class ConsoleTest : public SdlTest {
-protected:
-    void SetUp() override {
-        SdlTest::SetUp();
-        use_platform(recording_console());
-        recording().device_root = root.path();
-    }
-    void TearDown() override {
-        close_console_buttons();
-        SdlTest::TearDown();
-    }
-    TempDir root;
-};
+using ConsoleTest = ConsoleStandInTest;
 
 TEST_F(ConsoleTest, StartUpTellsTheConsoleFromItsFilesInOneLine) {
     write_file(root / "proc/cpuinfo", cpuinfo("ARM926EJ-S rev 5 (v5l)", "0x926", "Pollux"));

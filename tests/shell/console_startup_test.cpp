@@ -3,27 +3,22 @@
 #include "config/log.h"
 #include "hw/console_buttons.h"
 #include "shell/startup.h"
-#include "support/test_support.h"
+#include "support/console_stand_ins.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <string>
 
 namespace {
 
-class ConsoleStartupTest : public SdlTest {
+class ConsoleStartupTest : public ConsoleStandInTest {
 protected:
     void SetUp() override {
-        SdlTest::SetUp();
-        use_platform(recording_console());
-        recording().device_root = root.path();
+        ConsoleStandInTest::SetUp();
         ASSERT_EQ(chdir(base.path().c_str()), 0);
     }
-    void TearDown() override {
-        close_console_buttons();
-        SdlTest::TearDown();
-    }
-    TempDir root;
 };
 
 TEST_F(ConsoleStartupTest, AMissingButtonDeviceEndsStartUpWithOneLineAndStatus1) {
