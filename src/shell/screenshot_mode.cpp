@@ -1,5 +1,6 @@
 #include "shell/screenshot_mode.h"
 
+#include "hw/console_buttons.h"
 #include "hw/input.h"
 #include "hw/platform.h"
 #include "hw/recording_platform.h"
@@ -165,6 +166,7 @@ int run_screenshot(const std::string& out, const std::vector<std::string>& keys)
     device.close_register_window = build_platform().close_register_window;
     use_platform(device);
     if (const std::optional<int> status = start_frontend()) return *status;
+    close_console_buttons();  // the picture comes from the keys given alone
     install_screenshot_prompts(script);
     recording().tick = SDL_GetTicks();
     enter_main_loop();
