@@ -1,5 +1,6 @@
 #include "hw/cpu_clock.h"
 
+#include "hw/console.h"
 #include "hw/platform.h"
 
 #include <chrono>
@@ -42,10 +43,25 @@ bool program_pll(volatile std::uint16_t* regs16, volatile std::uint32_t* regs32,
     return settled;
 }
 
+bool known_cpu_speed(int mhz) { return mhz >= kLowestCpuSpeed && mhz <= kHighestCpuSpeed; }
+
 void set_cpu_speed(int mhz) {
     const std::optional<std::uint16_t> setting = pll_setting(mhz);
     if (!setting) {
         std::printf("CPU clock left alone: %d MHz is outside the range of the clock\n", mhz);
+        return;
+    }
+    if (!known_cpu_speed(mhz)) {
+        std::printf("CPU clock left alone: %d MHz is outside the GP2X's known range of %d to %d MHz\n", mhz,
+                    kLowestCpuSpeed, kHighestCpuSpeed);
+        return;
+    }
+    // The registers are the MMSP2's: on another chip the same address is something else.
+    if (platform.driver.tells_console && platform.console != Console::Gp2x) {
+        if (platform.console == Console::None)
+            std::puts("CPU clock left alone: this machine was not recognised as a GP2X");
+        else
+            std::printf("CPU clock left alone: this console is a %s, not a GP2X\n", console_name(platform.console));
         return;
     }
     RegisterWindow& window = platform.registers;

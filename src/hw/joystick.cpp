@@ -27,14 +27,15 @@ Uint8 hat_button(Uint8 value) {
     }
 }
 
-void make_button_event(SDL_Event& event, Uint8 button, bool pressed) {
-    const Uint8 type = pressed ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-    event = SDL_Event{};
-    event.type = type;
-    event.jbutton.type = type;
-    event.jbutton.which = kTranslatedJoystick;
-    event.jbutton.button = button;
-    event.jbutton.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+bool from_sdl_joystick(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP: return event.jbutton.which != kTranslatedJoystick;
+        case SDL_JOYAXISMOTION:
+        case SDL_JOYBALLMOTION:
+        case SDL_JOYHATMOTION: return true;
+        default: return false;
+    }
 }
 
 int axis_direction(Sint16 value) {
@@ -45,6 +46,17 @@ int axis_direction(Sint16 value) {
 
 }  // namespace
 
+SDL_Event translated_button_event(Uint8 button, bool pressed) {
+    const Uint8 type = pressed ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+    SDL_Event event{};
+    event.type = type;
+    event.jbutton.type = type;
+    event.jbutton.which = kTranslatedJoystick;
+    event.jbutton.button = button;
+    event.jbutton.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    return event;
+}
+
 void detect_joystick_kind() {
     platform.reads_generic_joystick = platform.driver.generic_joystick(platform.joystick);
     platform.stick_x = 0;
@@ -52,17 +64,17 @@ void detect_joystick_kind() {
 }
 
 bool translate_joystick_event(SDL_Event& event) {
+    if (platform.buttons.source != Console::None) return !from_sdl_joystick(event);
     if (!platform.reads_generic_joystick) return true;
     switch (event.type) {
         case SDL_JOYBUTTONDOWN:
         case SDL_JOYBUTTONUP:
             if (event.jbutton.which != kTranslatedJoystick)
-                make_button_event(event, mapped_button(event.jbutton.button),
-                                  event.type == SDL_JOYBUTTONDOWN);
+                event = translated_button_event(mapped_button(event.jbutton.button), event.type == SDL_JOYBUTTONDOWN);
             return true;
         case SDL_JOYHATMOTION: {
             const Uint8 value = event.jhat.value;
-            make_button_event(event, hat_button(value), value != SDL_HAT_CENTERED);
+            event = translated_button_event(hat_button(value), value != SDL_HAT_CENTERED);
             return true;
         }
         case SDL_JOYAXISMOTION: {
@@ -76,7 +88,7 @@ bool translate_joystick_event(SDL_Event& event) {
             const int shown = direction != 0 ? direction : released;
             const Uint8 button = horizontal ? (shown < 0 ? kButtonLeft : kButtonRight)
                                             : (shown < 0 ? kButtonUp : kButtonDown);
-            make_button_event(event, button, direction != 0);
+            event = translated_button_event(button, direction != 0);
             return true;
         }
         default:

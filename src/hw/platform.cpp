@@ -1,8 +1,13 @@
 #include "hw/platform.h"
 
+#include "hw/console_buttons.h"
 #include "hw/input.h"
 #include "hw/recording_platform.h"
 #include "hw/register_window.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -27,13 +32,31 @@ bool system_calendar_time(std::time_t seconds, std::tm& out) { return localtime_
 
 Battery system_battery() { return read_power_supplies(kPowerSupplyFolder); }
 
-// The desktop and the console both run SDL and Linux: they differ in their screen and their
-// registers.
-constexpr PlatformDriver sdl_device(const char* name, bool fixed_screen, bool paces_presents,
-                                    bool (*open_window)(RegisterWindow&)) {
+// The console's buttons are read each time SDL's own events are.
+void pump_with_buttons() {
+    SDL_PumpEvents();
+    poll_console_buttons();
+}
+
+int no_device(const char*) {
+    errno = ENOENT;
+    return -1;
+}
+
+// Only a console build opens the console's device files; elsewhere the console's device has none.
+int console_device(const char* path) {
+    if (!kConsoleBuild) return no_device(path);
+    return open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+// The desktop and the console both run SDL and Linux: they differ in their screen, their
+// registers and the console's own files.
+constexpr PlatformDriver sdl_device(const char* name, bool console, bool paces_presents,
+                                    bool (*open_window)(RegisterWindow&), int (*open_device)(const char*)) {
     return PlatformDriver{
         .name = name,
-        .fixed_screen = fixed_screen,
+        .tells_console = console && kConsoleBuild,
+        .fixed_screen = console,
         .paces_presents = paces_presents,
         .set_video_mode = sdl_video_mode,
         .screen_buffers = granted_buffers,
@@ -41,7 +64,7 @@ constexpr PlatformDriver sdl_device(const char* name, bool fixed_screen, bool pa
         .update_rects = update_rects,
         .ticks = SDL_GetTicks,
         .delay = SDL_Delay,
-        .pump_events = SDL_PumpEvents,
+        .pump_events = pump_with_buttons,
         .next_event = next_queued_event,
         .push_event = SDL_PushEvent,
         .generic_joystick = has_hat_or_axes,
@@ -50,14 +73,15 @@ constexpr PlatformDriver sdl_device(const char* name, bool fixed_screen, bool pa
         .wall_clock = system_seconds,
         .calendar_time = system_calendar_time,
         .battery = system_battery,
+        .open_device = open_device,
     };
 }
 
 }  // namespace
 
-const PlatformDriver kDesktopPlatform = sdl_device("desktop", false, true, refuse_register_window);
+const PlatformDriver kDesktopPlatform = sdl_device("desktop", false, true, refuse_register_window, no_device);
 // Its flip waits for the display's refresh itself.
-const PlatformDriver kConsolePlatform = sdl_device("console", true, false, open_register_window);
+const PlatformDriver kConsolePlatform = sdl_device("console", true, false, open_register_window, console_device);
 
 const PlatformDriver& build_platform() { return kConsoleBuild ? kConsolePlatform : kDesktopPlatform; }
 

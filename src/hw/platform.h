@@ -28,8 +28,27 @@ struct RegisterWindow {
     volatile std::uint32_t* regs32 = nullptr;
 };
 
+// The consoles the front-end knows, each built on its own chip and read its own way
+// (hw/console.h tells which one the program runs on).
+enum class Console { None, Gp2x, Wiz, Caanoo };
+
+// Where the console's buttons are read, while the front-end runs: the GP2X's GPIO registers
+// through a register window of its own, kept mapped; the Wiz's /dev/GPIO or the Caanoo's
+// joystick device, kept open. word holds the buttons as last reported, button n in bit n
+// (hw/console_buttons.h).
+struct ConsoleButtons {
+    Console source = Console::None;
+    RegisterWindow window;
+    int fd = -1;
+    std::uint32_t word = 0;
+};
+
 struct PlatformDriver {
     const char* name;
+    // The device may be one of the consoles: start-up tells which by its signs (hw/console.h),
+    // and sets the clock and reads the buttons only as that console's. A desktop is none of
+    // them and is never asked.
+    bool tells_console;
     // The screen is the display itself: it is never shown enlarged in a larger window.
     bool fixed_screen;
     // The front-end waits for the next 1/60 s refresh before it presents a frame, as a flip that
@@ -63,12 +82,17 @@ struct PlatformDriver {
     bool (*calendar_time)(std::time_t seconds, std::tm& out);
     // The battery's charge, read anew on each call (hw/power_supply.h limits how often).
     Battery (*battery)();
+    // Opens a device or system file (/proc/cpuinfo, /dev/GPIO, /dev/fb0) for reading without
+    // waiting: the console's own file, the recording's stand-in for it; -1 with errno set where
+    // the device has none.
+    int (*open_device)(const char* path);
 };
 
 // SDL on a desktop: a window that may be enlarged, flips paced by the front-end, no register window.
 extern const PlatformDriver kDesktopPlatform;
 // SDL on the console: its screen is the display, whose refresh the flip waits for; the register
-// window is mapped through /dev/mem in a console build. No test may call its register window.
+// window is mapped through /dev/mem and the console's files are opened in a console build, and
+// only there does it tell the console. No test may call its register window or its files.
 extern const PlatformDriver kConsolePlatform;
 // The device of the build: the console's in a console build, else the desktop's.
 const PlatformDriver& build_platform();
@@ -108,6 +132,9 @@ struct Platform {
     int stick_y = 0;
     // The register window of the last clock change; closed again after it.
     RegisterWindow registers;
+    // The console told at start-up (none on a desktop), and where its buttons are read.
+    Console console = Console::None;
+    ConsoleButtons buttons;
     // The battery as last read, and when (battery_now, hw/power_supply.h).
     Battery battery;
     Uint32 battery_read_at = 0;

@@ -1,6 +1,11 @@
 #include "hw/recording_platform.h"
 
+#include "hw/console_buttons.h"
 #include "hw/input.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -44,6 +49,17 @@ bool zoneless_calendar_time(std::time_t seconds, std::tm& out) { return gmtime_r
 void recorded_pump() {
     ++recording().event_fetches;
     SDL_PumpEvents();
+    poll_console_buttons();
+}
+
+// Only the stand-ins under the recording's folder: never a file of the machine the test runs on.
+int stand_in_device(const char* path) {
+    const std::string& root = recording().device_root;
+    if (root.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    return open((root + path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 }
 
 Battery recorded_battery() {
@@ -61,6 +77,7 @@ Recording& recording() {
 
 const PlatformDriver kRecordingPlatform = {
     .name = "recording",
+    .tells_console = false,
     .fixed_screen = false,
     .paces_presents = false,
     .set_video_mode = record_video_mode,
@@ -78,11 +95,18 @@ const PlatformDriver kRecordingPlatform = {
     .wall_clock = held_wall_clock,
     .calendar_time = zoneless_calendar_time,
     .battery = recorded_battery,
+    .open_device = stand_in_device,
 };
 
 PlatformDriver recording_of(const PlatformDriver& device) {
     PlatformDriver driver = kRecordingPlatform;
     driver.fixed_screen = device.fixed_screen;
     driver.paces_presents = device.paces_presents;
+    return driver;
+}
+
+PlatformDriver recording_console() {
+    PlatformDriver driver = recording_of(kConsolePlatform);
+    driver.tells_console = true;
     return driver;
 }

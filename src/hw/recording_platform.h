@@ -1,7 +1,8 @@
 #pragma once
 // The recording device: SDL's own drivers (the dummy ones, under tests) for the screen and the
 // event queue, with a clock and a time of day held still, a battery of its own, a register window
-// in plain memory and a record of every present. Tests and the --screenshot mode run on it; a test reads what the front-end asked of
+// in plain memory, stand-ins for the console's files under a folder of the test's and a record of
+// every present. Tests and the --screenshot mode run on it; a test reads what the front-end asked of
 // the device from it and sets what the device is to report.
 #include "hw/platform.h"
 
@@ -38,6 +39,9 @@ struct Recording {
     int battery_reads = 0;
     // How often the events the device had were fetched into the queue.
     int event_fetches = 0;
+    // The folder that stands for the root of the console's file system: the device opens
+    // device_root + "/proc/cpuinfo" for "/proc/cpuinfo". Empty: the device has no such files.
+    std::string device_root;
 };
 
 // The one recording of the process; a test starts from a fresh one with `recording() = {}`.
@@ -48,3 +52,6 @@ extern const PlatformDriver kRecordingPlatform;
 // The recording device standing in for a device: its screen fixed or not, paced or not, as that
 // device's is; everything else the recording's.
 PlatformDriver recording_of(const PlatformDriver& device);
+// The recording device standing in for a console of any build: it tells the console from the
+// stand-ins under device_root (none there: no console), and its register window is the recording's.
+PlatformDriver recording_console();

@@ -25,7 +25,8 @@ static_assert(static_cast<unsigned long long>(kWindowAddress) == 0xC0000000ull,
 }  // namespace
 
 bool open_register_window(RegisterWindow& window) {
-    window.mem_fd = open("/dev/mem", O_RDWR);
+    // Not handed on to a launched program: the buttons' window stays open while the front-end runs.
+    window.mem_fd = open("/dev/mem", O_RDWR | O_CLOEXEC);
     if (window.mem_fd < 0) {
         std::puts("Open failed");
         return false;

@@ -1,5 +1,6 @@
 #include "shell/screenshot_mode.h"
 
+#include "hw/console_buttons.h"
 #include "hw/input.h"
 #include "hw/platform.h"
 #include "hw/recording_platform.h"
@@ -157,12 +158,15 @@ int run_screenshot(const std::string& out, const std::vector<std::string>& keys)
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // The picture is taken on the recording device: no present waits, and the clock stands still
-    // between passes. The processor clock is set as in any start.
+    // between passes. The console is told and the processor clock set as in any start.
     PlatformDriver device = kRecordingPlatform;
+    device.tells_console = build_platform().tells_console;
+    device.open_device = build_platform().open_device;
     device.open_register_window = build_platform().open_register_window;
     device.close_register_window = build_platform().close_register_window;
     use_platform(device);
     if (const std::optional<int> status = start_frontend()) return *status;
+    close_console_buttons();  // the picture comes from the keys given alone
     install_screenshot_prompts(script);
     recording().tick = SDL_GetTicks();
     enter_main_loop();

@@ -9,6 +9,7 @@
 #include "config/strings.h"
 #include "content/resume_state.h"
 #include "content/utility.h"
+#include "hw/console.h"
 #include "hw/cpu_clock.h"
 #include "hw/quit_request.h"
 #include "hw/platform.h"
@@ -54,6 +55,7 @@ std::optional<int> start_frontend(int scale) {
     buffer_log();
     install_quit_signals();
 
+    tell_console();
     set_cpu_speed(200);
     if (!read_base_directory()) return 1;
     find_utilities();
@@ -63,6 +65,10 @@ std::optional<int> start_frontend(int scale) {
 
     const char* chosen_driver = std::getenv("SDL_VIDEODRIVER");
     if (const std::string missing = missing_display(std::getenv("DISPLAY"), chosen_driver); !missing.empty()) {
+        std::fprintf(stderr, "%s\n", missing.c_str());
+        return 1;
+    }
+    if (const std::string missing = open_console_devices(chosen_driver, std::getenv("SDL_FBDEV")); !missing.empty()) {
         std::fprintf(stderr, "%s\n", missing.c_str());
         return 1;
     }

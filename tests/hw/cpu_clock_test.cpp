@@ -113,6 +113,44 @@ TEST_F(SetCpuSpeed, AnyDeviceButAConsoleBuildsSaysSoAndLeavesTheClockAlone) {
     }
 }
 
+// The PLL's field holds up to 647 MHz; the console is known to run only from 50 to 266 MHz.
+TEST_F(SetCpuSpeed, OnlySpeedsTheGp2xIsKnownToRunAtAreProgrammed) {
+    const std::string refused = " MHz is outside the GP2X's known range of 50 to 266 MHz\n";
+    const std::pair<int, std::uint16_t> cases[] = {{49, 0}, {50, 0x0C04}, {266, 0x6404}, {267, 0}, {300, 0}, {647, 0}};
+    for (const auto& [mhz, setting] : cases) {
+        recording() = Recording{};
+        testing::internal::CaptureStdout();
+        set_cpu_speed(mhz);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(read16(0x0910), setting) << mhz << " MHz";
+        EXPECT_EQ(recording().windows_opened, setting ? 1 : 0) << mhz << " MHz";
+        EXPECT_EQ(out, setting ? "" : "CPU clock left alone: " + std::to_string(mhz) + refused) << mhz << " MHz";
+    }
+}
+
+// The registers are the MMSP2's: on a console, only one told as a GP2X has its clock set.
+TEST_F(SetCpuSpeed, AConsoleThatIsNoGp2xKeepsItsClock) {
+    use_platform(recording_console());
+    const std::pair<Console, std::string> others[] = {
+        {Console::None, "CPU clock left alone: this machine was not recognised as a GP2X\n"},
+        {Console::Wiz, "CPU clock left alone: this console is a Wiz, not a GP2X\n"},
+        {Console::Caanoo, "CPU clock left alone: this console is a Caanoo, not a GP2X\n"},
+    };
+    for (const auto& [console, line] : others) {
+        platform.console = console;
+        testing::internal::CaptureStdout();
+        set_cpu_speed(200);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), line);
+        EXPECT_EQ(recording().windows_opened, 0) << line;
+        EXPECT_EQ(read16(0x0910), 0) << line;
+    }
+    platform.console = Console::Gp2x;
+    testing::internal::CaptureStdout();
+    set_cpu_speed(200);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(read16(0x0910), 0x4904);
+}
+
 TEST_F(SetCpuSpeed, OutOfRangeSpeedIsRefusedWithAMessage) {
     for (int mhz : {0, 5000}) {
         testing::internal::CaptureStdout();
