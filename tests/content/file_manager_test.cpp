@@ -860,20 +860,21 @@ TEST_F(FileManagerTest, TheDotNamesAreNoNewNames) {
     }
 }
 
-TEST_F(FileManagerTest, FailuresAreReported) {
+// An entry taken away behind the listing's back is refused at once, before any question or the
+// keyboard: there is nothing to ask about.
+TEST_F(FileManagerTest, AnEntryGoneBeforeTheQuestionIsRefusedAtOnce) {
     write_file(folder + "/a.txt", "alpha");
     write_file(folder + "/box/keep", "");
     struct Case {
         const char* name;
         void (*run)();
-        const char* failure;
-        const char* question;  // nothing: the name is asked for
-        const char* shown;     // the error dialog's message begins so
+        const char* refused;
     };
     const std::vector<Case> cases = {
-        {"copy", [] { copy_item(kPanes, 0, kPanes, 1); }, "*** ERROR - COPY FAILED: ", "CONFIRM COPY", "Copy failed:"},
-        {"move", [] { move_item(kPanes, 0, kPanes, 1); }, "*** ERROR - MOVE FAILED: ", "CONFIRM MOVE", "Move failed:"},
-        {"rename", [] { rename_item(kPanes, 0); }, "**** RENAME FAILED: ", nullptr, "Rename failed:"},
+        {"copy", [] { copy_item(kPanes, 0, kPanes, 1); }, "*** ERROR - copy refused: "},
+        {"move", [] { move_item(kPanes, 0, kPanes, 1); }, "*** ERROR - move refused: "},
+        {"rename", [] { rename_item(kPanes, 0); }, "*** ERROR - rename refused: "},
+        {"delete", [] { delete_item(kPanes, 0); }, "*** ERROR - delete refused: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -884,13 +885,9 @@ TEST_F(FileManagerTest, FailuresAreReported) {
         select(1, "box");
         fs::remove(folder + "/gone");  // taken away behind the listing's back
         ScriptedPrompts prompts;
-        if (c.question)
-            prompts.yes_no(c.question, true);
-        else
-            prompts.text("gone", "other");
-        prompts.yes_no("ERROR", true, c.shown);
+        prompts.yes_no("ERROR", true, folder + "/gone\n is not there any more.");
         const std::string log = quiet(c.run);
-        EXPECT_NE(log.find(c.failure), std::string::npos) << log;
+        EXPECT_NE(log.find(c.refused), std::string::npos) << log;
         EXPECT_FALSE(lists(0, "gone"));
     }
 }
