@@ -73,14 +73,17 @@ std::string entry_folder(const ContentItem& item) {
     return folder.empty() ? "/" : folder;
 }
 
-// The folder a copy or a move goes into: the selected folder, or the selected file's folder. The
-// "." item stands for the listed folder itself, and is named as that folder.
-std::string into_folder(const ContentItem& target) {
-    std::string folder = without_final_slash(target.fullpath());
+// A folder's text without the final "/" and "/." that the "." item's path ends in.
+std::string plain_folder(const std::string& text) {
+    std::string folder = without_final_slash(text);
     while (folder.size() > 2 && folder.compare(folder.size() - 2, 2, "/.") == 0)
         folder = without_final_slash(folder.substr(0, folder.size() - 2));
     return folder;
 }
+
+// The folder a copy or a move goes into: the selected folder, or the selected file's folder. The
+// "." item stands for the listed folder itself, and is named as that folder.
+std::string into_folder(const ContentItem& target) { return plain_folder(target.fullpath()); }
 
 // Every failure and refusal is written to the log and shown, so that nothing that did not happen
 // looks as if it had.
@@ -525,13 +528,20 @@ void rename_item(int layer, int menu) {
         std::fprintf(stderr, "**** USER CANCELED RENAME\n");
         return;
     }
+    const int at = asked->folder.fd();
+    // A name another entry has is told as such, also where that entry is a second link of this one.
+    const bool taken = asked->folder.replaced() == std::nullopt && asked->folder.entry(*name) &&
+                       !names_the_item_itself(asked->folder, asked->name, *name);
+    if (taken) {
+        refuse_operation("rename", new_path + "\n already exists.");
+        return;
+    }
     if (const std::optional<std::string> why = changed_since_asked(*asked)) {
         refuse_operation("rename", *why);
         return;
     }
     // The name is given only while nothing has it, in one step: an entry that takes it meanwhile
     // (another program, a copy running) is never replaced, as rename(2) would replace it.
-    const int at = asked->folder.fd();
     int error = place_entry_at(at, asked->name, at, *name);
     // The name that is taken may be the item's own, where rename(2) replaces nothing.
     if (error == EEXIST && names_the_item_itself(asked->folder, asked->name, *name))
@@ -622,7 +632,7 @@ void new_folder(int layer, int menu) {
         return;
     }
     // The folder is held while the name is typed: the new folder is made in the folder the user saw.
-    const HeldFolder held(*parent);
+    const HeldFolder held(plain_folder(*parent));
     if (!held.is_open()) {
         refuse_operation("make a new folder", "the folder " + *parent + "\n can not be opened: " +
                                                   std::strerror(held.error()));

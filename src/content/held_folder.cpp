@@ -10,7 +10,8 @@
 namespace {
 
 EntryIdentity identity_of(const struct stat& status) {
-    return EntryIdentity{status.st_dev, status.st_ino, static_cast<mode_t>(status.st_mode & S_IFMT)};
+    return EntryIdentity{status.st_dev, status.st_ino, static_cast<mode_t>(status.st_mode & S_IFMT),
+                         static_cast<long long>(status.st_ctim.tv_sec), static_cast<long>(status.st_ctim.tv_nsec)};
 }
 
 }  // namespace
@@ -67,7 +68,7 @@ HeldFolder& HeldFolder::operator=(HeldFolder&& other) noexcept {
 std::optional<std::string> HeldFolder::replaced() const {
     // The path may pass through links the user saw: what counts is the folder it leads to.
     struct stat now {};
-    if (fd_ >= 0 && stat(path_.c_str(), &now) == 0 && identity_of(now) == self_) return std::nullopt;
+    if (fd_ >= 0 && stat(path_.c_str(), &now) == 0 && same_entry(identity_of(now), self_)) return std::nullopt;
     return "the folder " + path_ + "\n was moved or replaced meanwhile.";
 }
 

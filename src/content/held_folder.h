@@ -8,13 +8,22 @@
 #include <optional>
 #include <string>
 
-// What an entry is, a link not followed: its type and its identity on its file system.
+// What an entry is, a link not followed: its type and its identity on its file system, and when
+// its status last changed. A file removed and another made under its name often gets the same
+// inode number again; the other one's status changed later.
 struct EntryIdentity {
     dev_t device = 0;
     ino_t inode = 0;
     mode_t type = 0;  // the S_IFMT bits of its mode
+    long long changed_seconds = 0;
+    long changed_nanoseconds = 0;
     bool operator==(const EntryIdentity&) const = default;
 };
+
+// Whether the two are one entry, whatever happened to it since.
+inline bool same_entry(const EntryIdentity& a, const EntryIdentity& b) {
+    return a.device == b.device && a.inode == b.inode;
+}
 
 // The identity of the entry name in the folder fd, or nothing when it is not there.
 std::optional<EntryIdentity> entry_identity(int fd, const std::string& name);

@@ -38,7 +38,11 @@ std::vector<Part> installation_parts() {
 std::optional<EntryIdentity> identity_at(const std::string& path, int flags) {
     struct stat status {};
     if (fstatat(AT_FDCWD, path.c_str(), &status, flags) != 0) return std::nullopt;
-    return EntryIdentity{status.st_dev, status.st_ino, static_cast<mode_t>(status.st_mode & S_IFMT)};
+    EntryIdentity identity;
+    identity.device = status.st_dev;
+    identity.inode = status.st_ino;
+    identity.type = static_cast<mode_t>(status.st_mode & S_IFMT);
+    return identity;
 }
 
 // Whether the folder wanted is the one at path or any folder above it, up to the root.
@@ -49,7 +53,7 @@ bool holds(const EntryIdentity& wanted, const std::string& path) {
     std::free(resolved);
     for (;;) {
         const std::optional<EntryIdentity> here = identity_at(folder, 0);
-        if (here && *here == wanted) return true;
+        if (here && same_entry(*here, wanted)) return true;
         if (folder == "/") return false;
         const std::size_t slash = folder.rfind('/');
         folder = slash == 0 ? "/" : folder.substr(0, slash);
@@ -66,7 +70,7 @@ std::optional<std::string> installation_part(int fd, const std::string& name) {
     // through a link is the part; the program through /proc/self/exe).
     for (const Part& part : parts)
         if (const std::optional<EntryIdentity> found = identity_at(part.path, part.path == "/proc/self/exe" ? 0 : AT_SYMLINK_NOFOLLOW);
-            found && *found == *entry)
+            found && same_entry(*found, *entry))
             return part.what;
     if (entry->type != S_IFDIR) return std::nullopt;
     for (const Part& part : parts) {
