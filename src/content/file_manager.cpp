@@ -284,7 +284,8 @@ std::optional<std::string> copy_entry(const AskedEntry& source, const HeldFolder
     // link as the link.
     const UtilityRun run = run_utility({"cp", "-r", "-P", "--", source.path, kCopyEntry}, copy.folder().fd());
     if (run.status != 0) return reason_of(run) + remove_copy(copy, destination);
-    if (const std::optional<std::string> why = changed_since_asked(source)) return *why + remove_copy(copy, destination);
+    if (const std::optional<std::string> why = changed_since_asked(source))
+        return *why + remove_copy(copy, destination);
     const int placed = place_entry_at(copy.folder().fd(), kCopyEntry, destination.fd(), source.name);
     if (placed != 0) return reason_of(placed) + remove_copy(copy, destination);
     copy.finish(destination);
@@ -385,8 +386,8 @@ void transfer_item(Transfer kind, int layer, int menu, int dest_layer, int dest_
                 if (!why_now) why_now = transfer_refusal(source, folder, arrival);
                 if (why_now) {
                     refuse_operation(operation, *why_now);
-                } else if (const std::optional<std::string> failed = copying ? copy_entry(*asked, destination)
-                                                                             : move_entry(*asked, destination, arrival)) {
+                } else if (const std::optional<std::string> failed =
+                               copying ? copy_entry(*asked, destination) : move_entry(*asked, destination, arrival)) {
                     std::fprintf(stderr, "*** ERROR - %s FAILED: %s to %s: %s\n", copying ? "COPY" : "MOVE",
                                  source.c_str(), arrival.c_str(), failed->c_str());
                     show_file_error(std::string(copying ? "Copy" : "Move") + " failed:\n " + source + "\n to " +

@@ -12,6 +12,9 @@
 
 namespace {
 
+// The program running, wherever it was started from.
+constexpr const char* kProgram = "/proc/self/exe";
+
 struct Part {
     std::string path;
     std::string what;
@@ -30,7 +33,7 @@ std::vector<Part> installation_parts() {
         parts.push_back({path_in(base, "state"), "the state folder state/"});
         parts.push_back({path_in(base, "quillmate"), "the program quillmate"});
     }
-    parts.push_back({"/proc/self/exe", "the program quillmate"});
+    parts.push_back({kProgram, "the program quillmate"});
     if (!paths.base_dir.empty()) parts.push_back({paths.base_dir, "the installation folder"});
     return parts;
 }
@@ -66,19 +69,20 @@ std::optional<std::string> installation_part(int fd, const std::string& name) {
     const std::optional<EntryIdentity> entry = entry_identity(fd, name);
     if (!entry) return std::nullopt;
     const std::vector<Part> parts = installation_parts();
-    // The entry itself: found by its own identity, where the part's path leads (a part reached
-    // through a link is the part; the program through /proc/self/exe).
-    for (const Part& part : parts)
-        if (const std::optional<EntryIdentity> found = identity_at(part.path, part.path == "/proc/self/exe" ? 0 : AT_SYMLINK_NOFOLLOW);
-            found && same_entry(*found, *entry))
-            return part.what;
+    // The entry itself, found by its identity. A part's path is not followed at its end (a link
+    // named skin is what the front-end opens as skin/); the program's is, to the program running.
+    for (const Part& part : parts) {
+        const int flags = part.path == kProgram ? 0 : AT_SYMLINK_NOFOLLOW;
+        const std::optional<EntryIdentity> found = identity_at(part.path, flags);
+        if (found && same_entry(*found, *entry)) return part.what;
+    }
     if (entry->type != S_IFDIR) return std::nullopt;
     for (const Part& part : parts) {
         if (!identity_at(part.path, 0)) continue;
         // A part that is a file lies in its folder; a part that is a folder may itself be held.
         const std::size_t slash = part.path.rfind('/');
         const std::string above = slash == std::string::npos || slash == 0 ? "/" : part.path.substr(0, slash);
-        if (holds(*entry, part.path == "/proc/self/exe" ? part.path : above))
+        if (holds(*entry, part.path == kProgram ? part.path : above))
             return "a folder that holds " + part.what;
     }
     return std::nullopt;

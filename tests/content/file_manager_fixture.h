@@ -44,8 +44,8 @@ inline bool exists(const std::string& path) {
 inline std::map<std::string, std::string> tree(const std::string& root) {
     std::map<std::string, std::string> entries;
     std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(root, error); !error && it != std::filesystem::recursive_directory_iterator();
-         it.increment(error)) {
+    using Walk = std::filesystem::recursive_directory_iterator;
+    for (auto it = Walk(root, error); !error && it != Walk(); it.increment(error)) {
         const std::string path = it->path().string();
         const std::string name = path.substr(root.size());
         if (it->is_symlink())

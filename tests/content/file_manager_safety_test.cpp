@@ -181,8 +181,9 @@ TEST_F(FileSafetyTest, AFolderSwappedWhileAskingIsRefused) {
                           {"copy", false},   {"rename", false}, {"new folder", false}};
     for (const Swap& swap : swaps) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.operation << ", the " << (c.swaps_destination ? "destination" : "source")
-                                            << " swapped " << swap.what);
+            SCOPED_TRACE(testing::Message() << c.operation << ", the "
+                                            << (c.swaps_destination ? "destination" : "source") << " swapped "
+                                            << swap.what);
             for (const std::string& f : {scratch, scratch + ".real", into, into + ".real", x, y}) {
                 if (fs::is_symlink(f)) fs::remove(f);
                 fs::remove_all(f);
