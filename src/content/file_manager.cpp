@@ -202,9 +202,10 @@ bool confirmed_for_installation(const char* verb, const AskedEntry& asked) {
     const std::optional<std::string> part = installation_part(asked.folder.fd(), asked.name);
     if (!part) return true;
     std::fprintf(stderr, "*** ASKING AGAIN: %s is %s\n", asked.path.c_str(), part->c_str());
-    return ask_yes_no("CONFIRM AGAIN", std::string(verb) + " " + asked.path + "?\n This is " + *part +
-                                           ",\n part of quillmate's own installation:\n without it quillmate may not"
-                                           " start again.\n B=YES X=NO");
+    // What it is comes first: a long path is what a full dialog cuts.
+    return ask_yes_no("CONFIRM AGAIN", "This is " + *part + ",\n part of quillmate's own installation:\n without it"
+                                       " quillmate may not start again.\n " + verb + " " + asked.path +
+                                       " anyway?\n B=YES X=NO");
 }
 
 std::string join_folder(const std::string& folder, const std::string& name) {

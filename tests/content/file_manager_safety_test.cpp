@@ -482,10 +482,10 @@ TEST_F(FileSafetyTest, TheInstallationsOwnFilesAreAskedAboutTwice) {
                 prompts.text(entry.name, "renamed");
             else
                 prompts.yes_no(title_of(operation), true);
-            prompts.yes_no("CONFIRM AGAIN", false, std::string("\n This is ") + entry.named + ",");
+            prompts.yes_no("CONFIRM AGAIN", false, std::string("This is ") + entry.named + ",\n");
             quiet([&] { run(operation); });
             ASSERT_EQ(prompts.asked().size(), 2u);
-            EXPECT_NE(prompts.asked()[1].text.find(" " + entry.folder + "/" + entry.name + "?\n"), std::string::npos)
+            EXPECT_NE(prompts.asked()[1].text.find(" " + entry.folder + "/" + entry.name + " anyway?\n"), std::string::npos)
                 << "it names the entry: " << prompts.asked()[1].text;
             EXPECT_EQ(tree(base.path()), before);
         }
