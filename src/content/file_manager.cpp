@@ -600,14 +600,14 @@ void delete_item(int layer, int menu) {
                    confirmed_for_installation("Delete", *asked)) {
             // Only the entry asked about, in the folder the user saw: rm starts in that folder and
             // is given the entry's name alone.
-            const std::optional<std::string> why = changed_since_asked(*asked);
-            const UtilityRun removal =
-                why ? UtilityRun{} : run_utility({"rm", "-r", "-f", "--", asked->name}, asked->folder.fd());
-            if (why) {
+            if (const std::optional<std::string> why = changed_since_asked(*asked)) {
                 refuse_operation("delete", *why);
-            } else if (removal.status != 0 || asked->folder.entry(asked->name)) {
-                std::fprintf(stderr, "*** ERROR - DELETE FAILED: %s\n", path.c_str());
-                show_file_error("Delete failed:\n " + path + "\n " + reason_of(removal));
+            } else {
+                const UtilityRun removal = run_utility({"rm", "-r", "-f", "--", asked->name}, asked->folder.fd());
+                if (removal.status != 0 || asked->folder.entry(asked->name)) {
+                    std::fprintf(stderr, "*** ERROR - DELETE FAILED: %s\n", path.c_str());
+                    show_file_error("Delete failed:\n " + path + "\n " + reason_of(removal));
+                }
             }
         } else {
             std::fprintf(stderr, "*** CANCEL DELETE FILE");

@@ -12,7 +12,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -299,16 +298,17 @@ bool wait_for_file(const std::string& path) {
     return false;
 }
 
-// The end of a process, waited for at most a few seconds; -1 when it did not end.
-int wait_briefly(pid_t pid) {
+// Whether a process that is not this one's child (an orphan) ends within a few seconds: it is gone
+// or a zombie. Its new parent reaps it; an emulator may offer no way to become that parent.
+bool ends_soon(pid_t pid) {
+    const std::string stat_file = "/proc/" + std::to_string(pid) + "/stat";
     for (int i = 0; i < 500; ++i) {
-        int status = 0;
-        const pid_t ended = waitpid(pid, &status, WNOHANG);
-        if (ended == pid) return status;
-        if (ended < 0) return -1;
+        std::ifstream stat(stat_file);
+        std::string pid_field, name, state;
+        if (!(stat >> pid_field >> name >> state) || state == "Z") return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return -1;
+    return false;
 }
 
 void end_process(pid_t pid) {
@@ -332,8 +332,6 @@ TEST_F(FileSafetyTest, ACopyKilledWithTheFrontEndIsCleanedUpByTheNextListing) {
     // The cp starts copying, tells its process id and then waits as a long copy would.
     const std::string cp_pid = base / "cp.pid";
     ASSERT_TRUE(wrap_cp(base / "bin", "echo $$ >'" + cp_pid + "'\nexec /bin/sleep 60"));
-    // Orphans come to this process, so that it sees how the cp ended.
-    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     open(0, from);
     open(1, into);
     select(0, "big");
@@ -357,11 +355,9 @@ TEST_F(FileSafetyTest, ACopyKilledWithTheFrontEndIsCleanedUpByTheNextListing) {
     EXPECT_TRUE(exists(into + "/" + copy_folder + "/" + kCopyMarker));
 
     end_process(front_end);
-    const int cp_end = wait_briefly(cp);
-    if (cp_end == -1) end_process(cp);
-    prctl(PR_SET_CHILD_SUBREAPER, 0);
-    EXPECT_TRUE(cp_end != -1 && WIFSIGNALED(cp_end) && WTERMSIG(cp_end) == SIGKILL)
-        << "the cp ends with the front-end";
+    const bool cp_ended = ends_soon(cp);
+    if (!cp_ended) kill(cp, SIGKILL);
+    EXPECT_TRUE(cp_ended) << "the cp ends with the front-end";
 
     std::string log = quiet([&] { open_folder(1, into); });
     EXPECT_EQ(count_of(log, "*** REMOVED THE LEFTOVER OF AN UNFINISHED COPY: " + into + "/" + copy_folder + "\n"), 1u)
@@ -421,7 +417,6 @@ TEST(UtilityChild, StartsInTheFolderGivenAndEndsWithTheFrontEnd) {
     EXPECT_EQ(run_utility({"/bin/sh", "-c", "test -f inside"}, held.fd()).status, 0);
     EXPECT_EQ(run_utility({"/bin/sh", "-c", "test -f inside"}).status, 1) << "without one, where it was";
 
-    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     const std::string pid_file = dir / "pid";
     const pid_t front_end = fork();
     if (front_end == 0) {
@@ -431,10 +426,9 @@ TEST(UtilityChild, StartsInTheFolderGivenAndEndsWithTheFrontEnd) {
     ASSERT_TRUE(wait_for_file(pid_file));
     const pid_t utility = std::stoi(read_file(pid_file));
     end_process(front_end);
-    const int ended = wait_briefly(utility);
-    if (ended == -1) end_process(utility);
-    prctl(PR_SET_CHILD_SUBREAPER, 0);
-    EXPECT_TRUE(ended != -1 && WIFSIGNALED(ended) && WTERMSIG(ended) == SIGKILL);
+    const bool ended = ends_soon(utility);
+    if (!ended) kill(utility, SIGKILL);
+    EXPECT_TRUE(ended) << "the utility ends with the front-end";
 }
 
 // The installation laid out in base/inst: its skin, configuration, helper and state folders and
