@@ -343,7 +343,10 @@ TEST_F(FileSafetyTest, ACopyKilledWithTheFrontEndIsCleanedUpByTheNextListing) {
         copy_item(kPanes, 0, kPanes, 1);
         _exit(0);
     }
-    ASSERT_TRUE(wait_for_file(cp_pid)) << "the copy did not start";
+    if (!wait_for_file(cp_pid)) {
+        end_process(front_end);
+        FAIL() << "the copy did not start";
+    }
     const pid_t cp = std::stoi(read_file(cp_pid));
 
     // While the front-end lives its copy folder is listed and left alone.
@@ -387,9 +390,11 @@ TEST_F(FileSafetyTest, OnlyAbandonedCopyFoldersAreTakenAway) {
 
     // One held by a live process: a front-end copying into this folder.
     const pid_t holder = hold_copy_folder(into, base / "ready");
-    ASSERT_TRUE(wait_for_file(base / "ready"));
-    const std::string live = read_file(base / "ready");
-    ASSERT_FALSE(live.empty());
+    const std::string live = wait_for_file(base / "ready") ? read_file(base / "ready") : "";
+    if (live.empty()) {
+        end_process(holder);
+        FAIL() << "no copy folder was made";
+    }
 
     auto expected = tree(into);
     for (auto it = expected.begin(); it != expected.end();)
@@ -423,7 +428,10 @@ TEST(UtilityChild, StartsInTheFolderGivenAndEndsWithTheFrontEnd) {
         run_utility({"/bin/sh", "-c", "echo $$ >'" + pid_file + "'; exec /bin/sleep 60"});
         _exit(0);
     }
-    ASSERT_TRUE(wait_for_file(pid_file));
+    if (!wait_for_file(pid_file)) {
+        end_process(front_end);
+        FAIL() << "the utility did not start";
+    }
     const pid_t utility = std::stoi(read_file(pid_file));
     end_process(front_end);
     const bool ended = ends_soon(utility);
