@@ -1,8 +1,11 @@
 #include "content/file_manager.h"
 
 #include "config/limits.h"
+#include "content/copy_folder.h"
 #include "content/entry_placing.h"
 #include "content/folder_scan.h"
+#include "content/held_folder.h"
+#include "content/installation_files.h"
 #include "content/menu_contents.h"
 #include "content/menu_refresh.h"
 #include "content/utility.h"
@@ -10,6 +13,7 @@
 #include "render/menu_render.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,17 +68,22 @@ std::string entry_path(const ContentItem& item) {
 // The folder that holds the entry, whose listing the operation changes.
 std::string entry_folder(const ContentItem& item) {
     if (item.kind == FT_Folder) return parent_path(item.fullpath());
-    return item.fullpath();
+    // A file of the root is listed with an empty folder text.
+    const std::string folder = item.fullpath();
+    return folder.empty() ? "/" : folder;
 }
 
-// The folder a copy or a move goes into: the selected folder, or the selected file's folder. The
-// "." item stands for the listed folder itself, and is named as that folder.
-std::string into_folder(const ContentItem& target) {
-    std::string folder = without_final_slash(target.fullpath());
+// A folder's text without the final "/" and "/." that the "." item's path ends in.
+std::string plain_folder(const std::string& text) {
+    std::string folder = without_final_slash(text);
     while (folder.size() > 2 && folder.compare(folder.size() - 2, 2, "/.") == 0)
         folder = without_final_slash(folder.substr(0, folder.size() - 2));
     return folder;
 }
+
+// The folder a copy or a move goes into: the selected folder, or the selected file's folder. The
+// "." item stands for the listed folder itself, and is named as that folder.
+std::string into_folder(const ContentItem& target) { return plain_folder(target.fullpath()); }
 
 // Every failure and refusal is written to the log and shown, so that nothing that did not happen
 // looks as if it had.
@@ -120,9 +129,13 @@ void list_changes(int layer, int menu, const std::vector<std::string>& folders,
 
 // Whether the folder lists an entry by exactly this name. Where the file system ignores case, a
 // name that differs only in case finds an entry without being listed.
-bool listed_by_name(const std::string& folder, const std::string& name) {
-    DIR* entries = opendir(folder.c_str());
-    if (!entries) return false;
+bool listed_by_name(const HeldFolder& folder, const std::string& name) {
+    const int own = openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = own < 0 ? nullptr : fdopendir(own);
+    if (!entries) {
+        if (own >= 0) close(own);
+        return false;
+    }
     bool listed = false;
     while (const dirent* entry = readdir(entries))
         if (name == entry->d_name) listed = true;
@@ -130,20 +143,69 @@ bool listed_by_name(const std::string& folder, const std::string& name) {
     return listed;
 }
 
-// Whether the new path finds the entry at the old path itself, so that the name it has is no other
+// Whether the new name finds the entry of the old name itself, so that the name it has is no other
 // entry's: the item named again as it is, or in another case where the file system ignores case. A
 // second link of the same file is another entry, listed under that very name.
-bool names_the_item_itself(const std::string& old_path, const std::string& new_path) {
+bool names_the_item_itself(const HeldFolder& folder, const std::string& old_name, const std::string& new_name) {
     struct stat wanted {};
-    if (lstat(new_path.c_str(), &wanted) != 0) return false;
+    if (fstatat(folder.fd(), new_name.c_str(), &wanted, AT_SYMLINK_NOFOLLOW) != 0) return false;
     struct stat current {};
-    if (lstat(without_final_slash(old_path).c_str(), &current) != 0) return false;
+    if (fstatat(folder.fd(), old_name.c_str(), &current, AT_SYMLINK_NOFOLLOW) != 0) return false;
     if (wanted.st_dev != current.st_dev || wanted.st_ino != current.st_ino) return false;
     if (S_ISDIR(current.st_mode) || current.st_nlink < 2) return true;
-    const std::size_t slash = new_path.rfind('/');
-    const std::string new_name = new_path.substr(slash + 1);
-    return new_name == old_path.substr(old_path.rfind('/') + 1) ||
-           !listed_by_name(slash == std::string::npos ? "." : new_path.substr(0, slash + 1), new_name);
+    return new_name == old_name || !listed_by_name(folder, new_name);
+}
+
+// The entry an operation was asked about: its folder, held from the question to the act, its name
+// in that folder and what it was when the question was built.
+struct AskedEntry {
+    HeldFolder folder;
+    std::string name;
+    std::string path;  // as the question names it
+    EntryIdentity identity;
+};
+
+// Holds the item's folder and reads what the entry is; nothing, and why, when either fails.
+std::optional<AskedEntry> hold_entry(const ContentItem& item, std::string& why) {
+    AskedEntry asked{HeldFolder(entry_folder(item)), item.filename(), entry_path(item), {}};
+    if (!asked.folder.is_open()) {
+        why = "the folder " + asked.folder.path() + "\n can not be opened: " + std::strerror(asked.folder.error());
+        return std::nullopt;
+    }
+    const std::optional<EntryIdentity> identity = asked.folder.entry(asked.name);
+    if (!identity) {
+        why = asked.path + "\n is not there any more.";
+        return std::nullopt;
+    }
+    asked.identity = *identity;
+    return asked;
+}
+
+// Why the asked entry may not be acted on now: its folder was moved or replaced, or its name
+// now names another entry (another file, a folder, a link) than the one the user was asked about.
+std::optional<std::string> changed_since_asked(const AskedEntry& asked) {
+    if (const std::optional<std::string> why = asked.folder.replaced()) return *why + "\n Nothing was done.";
+    const std::optional<EntryIdentity> now = asked.folder.entry(asked.name);
+    if (!now || *now != asked.identity)
+        return asked.path + "\n changed meanwhile: it is not the entry\n you were asked about. Nothing was done.";
+    return std::nullopt;
+}
+
+std::optional<std::string> replaced_meanwhile(const HeldFolder& folder) {
+    if (const std::optional<std::string> why = folder.replaced()) return *why + "\n Nothing was done.";
+    return std::nullopt;
+}
+
+// A second question, naming what it is, before an operation takes one of the installation's own
+// files away from where the front-end looks for it: true when the user still wants it.
+bool confirmed_for_installation(const char* verb, const AskedEntry& asked) {
+    const std::optional<std::string> part = installation_part(asked.folder.fd(), asked.name);
+    if (!part) return true;
+    std::fprintf(stderr, "*** ASKING AGAIN: %s is %s\n", asked.path.c_str(), part->c_str());
+    // What it is comes first: a long path is what a full dialog cuts.
+    return ask_yes_no("CONFIRM AGAIN", "This is " + *part + ",\n part of quillmate's own installation:\n without it"
+                                       " quillmate may not start again.\n " + verb + " " + asked.path +
+                                       " anyway?\n B=YES X=NO");
 }
 
 std::string join_folder(const std::string& folder, const std::string& name) {
@@ -200,66 +262,50 @@ std::string reason_of(int error) {
     return std::strerror(error);
 }
 
-// A copy is made under a folder of the operation's own beside the destination and takes its name
+// A copy is made in a folder of the operation's own beside the destination and takes its name
 // only when whole: nothing of the user's is written over, and a failure removes only what the
-// operation made.
-struct Staging {
-    std::string folder;  // made by this operation alone
-    std::string entry;   // the copy inside it, under the arrival's name
-};
-
-std::optional<Staging> make_staging(const std::string& folder, const std::string& name, std::string& error) {
-    std::string pattern = join_folder(folder, ".quillmate-copy-XXXXXX");
-    if (!path_fits(pattern + "/" + name)) {
-        error = "the path is too long.";
-        return std::nullopt;
+// operation made. What removing it tells the user goes at the end of the error dialog.
+std::string remove_copy(CopyFolder& copy, const HeldFolder& destination) {
+    if (!copy.remove(destination)) {
+        std::fprintf(stderr, "*** ERROR - the partial copy %s could not be removed\n", copy.folder().path().c_str());
+        return "\n The partial copy could not be removed:\n " + copy.folder().path();
     }
-    if (!mkdtemp(pattern.data())) {
-        error = std::strerror(errno);
-        return std::nullopt;
-    }
-    return Staging{pattern, pattern + "/" + name};
-}
-
-// What removing the staging folder tells the user, for the end of the error dialog.
-std::string remove_staging(const Staging& staging) {
-    run_utility({"rm", "-r", "-f", "--", staging.folder});
-    if (exists(staging.folder)) {
-        std::fprintf(stderr, "*** ERROR - the partial copy %s could not be removed\n", staging.folder.c_str());
-        return "\n The partial copy could not be removed:\n " + staging.folder;
-    }
-    std::fprintf(stderr, "*** REMOVED PARTIAL COPY: %s\n", staging.entry.c_str());
+    std::fprintf(stderr, "*** REMOVED PARTIAL COPY: %s\n", copy.entry_path().c_str());
     return "\n The partial copy was removed.";
 }
 
-// Copies source to arrival through a staging folder; nothing when it worked, else the reason and
-// what became of the partial copy.
-std::optional<std::string> copy_entry(const std::string& source, const std::string& folder,
-                                      const std::string& arrival, const std::string& name) {
-    std::string error;
-    const std::optional<Staging> staging = make_staging(folder, name, error);
-    if (!staging) return error;
+// Copies the asked entry into the destination folder under its name; nothing when it worked, else
+// the reason and what became of the partial copy. cp starts in the copy folder held, and writes
+// nothing but there; what it read is checked to be what the user was asked about before the copy
+// takes its name.
+std::optional<std::string> copy_entry(const AskedEntry& source, const HeldFolder& destination) {
+    CopyFolder copy(destination);
+    if (!copy.is_made()) return std::string(std::strerror(copy.error()));
     // "--" ends the options: a name that begins with "-" is a path like any other; -P copies a
     // link as the link.
-    const UtilityRun copy = run_utility({"cp", "-r", "-P", "--", source, staging->entry});
-    if (copy.status != 0) return reason_of(copy) + remove_staging(*staging);
-    const int placed = place_entry(staging->entry, arrival);
-    if (placed != 0) return reason_of(placed) + remove_staging(*staging);
-    rmdir(staging->folder.c_str());
+    const UtilityRun run = run_utility({"cp", "-r", "-P", "--", source.path, kCopyEntry}, copy.folder().fd());
+    if (run.status != 0) return reason_of(run) + remove_copy(copy, destination);
+    if (const std::optional<std::string> why = changed_since_asked(source))
+        return *why + remove_copy(copy, destination);
+    const int placed = place_entry_at(copy.folder().fd(), kCopyEntry, destination.fd(), source.name);
+    if (placed != 0) return reason_of(placed) + remove_copy(copy, destination);
+    copy.finish(destination);
     return std::nullopt;
 }
 
 // The move: one rename on the same file system; across file systems a whole copy first, then the
-// source removed. Nothing when it worked.
-std::optional<std::string> move_entry(const std::string& source, const std::string& folder,
-                                      const std::string& arrival, const std::string& name) {
-    const int renamed = place_entry(source, arrival);
+// source removed, while it is still the entry copied. Nothing when it worked.
+std::optional<std::string> move_entry(const AskedEntry& source, const HeldFolder& destination,
+                                      const std::string& arrival) {
+    const int renamed = place_entry_at(source.folder.fd(), source.name, destination.fd(), source.name);
     if (renamed == 0) return std::nullopt;
     if (renamed != EXDEV) return reason_of(renamed);
-    if (const std::optional<std::string> failed = copy_entry(source, folder, arrival, name))
-        return *failed + "\n " + source + " is as it was.";
-    const UtilityRun removal = run_utility({"rm", "-r", "-f", "--", source});
-    if (removal.status != 0 || exists(source))
+    if (const std::optional<std::string> failed = copy_entry(source, destination))
+        return *failed + "\n " + source.path + " is as it was.";
+    if (const std::optional<std::string> why = changed_since_asked(source))
+        return "the copy at " + arrival + " is whole, but the source was not removed:\n " + *why;
+    const UtilityRun removal = run_utility({"rm", "-r", "-f", "--", source.name}, source.folder.fd());
+    if (removal.status != 0 || source.folder.entry(source.name))
         return "the copy at " + arrival + " is whole, but the source could not be removed:\n " + reason_of(removal);
     return std::nullopt;
 }
@@ -313,23 +359,36 @@ void transfer_item(Transfer kind, int layer, int menu, int dest_layer, int dest_
             neighbour = neighbour_of(*source_menu);
         }
         changed.push_back(folder);
+        std::string why_not;
+        std::optional<AskedEntry> asked;
+        // Both folders are held from the question to the act.
+        HeldFolder destination;
         if (const std::optional<std::string> why = transfer_refusal(source, folder, arrival)) {
             refuse_operation(operation, *why);
         } else if (const std::optional<std::string> missing = missing_utility({"cp", "rm"})) {
             // A move across file systems copies and removes too.
             refuse_operation(operation, *missing);
+        } else if (!(asked = hold_entry(*item, why_not))) {
+            refuse_operation(operation, why_not);
+        } else if (!(destination = HeldFolder(folder)).is_open()) {
+            refuse_operation(operation,
+                             "the folder " + folder + "\n can not be opened: " + std::strerror(destination.error()));
         } else {
             // The question names the entry and the path it will have.
             const std::string question = copying ? "Copy " + source + "\n to " + arrival + "?\n B=YES X=NO"
                                                  : "Move  " + source + "\n to " + arrival + "?\n B=YES X=NO";
             if (!copying) std::fprintf(stderr, "%s", question.c_str());
-            if (ask_yes_no(copying ? "CONFIRM COPY" : "CONFIRM MOVE", question)) {
-                // The storage may have changed while the question was shown.
-                if (const std::optional<std::string> why_now = transfer_refusal(source, folder, arrival)) {
+            if (ask_yes_no(copying ? "CONFIRM COPY" : "CONFIRM MOVE", question) &&
+                (copying || confirmed_for_installation("Move", *asked))) {
+                // The storage may have changed while the question was shown: the entry must be the
+                // one asked about and the folders the ones the user saw; the paths are then theirs.
+                std::optional<std::string> why_now = changed_since_asked(*asked);
+                if (!why_now) why_now = replaced_meanwhile(destination);
+                if (!why_now) why_now = transfer_refusal(source, folder, arrival);
+                if (why_now) {
                     refuse_operation(operation, *why_now);
                 } else if (const std::optional<std::string> failed =
-                               copying ? copy_entry(source, folder, arrival, name)
-                                       : move_entry(source, folder, arrival, name)) {
+                               copying ? copy_entry(*asked, destination) : move_entry(*asked, destination, arrival)) {
                     std::fprintf(stderr, "*** ERROR - %s FAILED: %s to %s: %s\n", copying ? "COPY" : "MOVE",
                                  source.c_str(), arrival.c_str(), failed->c_str());
                     show_file_error(std::string(copying ? "Copy" : "Move") + " failed:\n " + source + "\n to " +
@@ -442,6 +501,15 @@ void rename_item(int layer, int menu) {
     const bool folder = item->kind == FT_Folder;
     const std::string filename = item->filename();
     const std::string fullpath = item->fullpath();
+    // The folder is held while the name is typed: the rename acts in the folder the user saw.
+    std::string why_not;
+    const std::optional<AskedEntry> asked = hold_entry(*item, why_not);
+    if (!asked) {
+        refuse_operation("rename", why_not);
+        // The listing shows what is there now.
+        list_changes(layer, menu, {entry_folder(*item)});
+        return;
+    }
 
     const std::optional<std::string> name = ask_text(filename);
     if (!name) {
@@ -458,12 +526,28 @@ void rename_item(int layer, int menu) {
         refuse_operation("rename", "the path is too long.");
         return;
     }
+    if (!confirmed_for_installation("Rename", *asked)) {
+        std::fprintf(stderr, "**** USER CANCELED RENAME\n");
+        return;
+    }
+    const int at = asked->folder.fd();
+    // A name another entry has is told as such, also where that entry is a second link of this one.
+    const bool taken = asked->folder.replaced() == std::nullopt && asked->folder.entry(*name) &&
+                       !names_the_item_itself(asked->folder, asked->name, *name);
+    if (taken) {
+        refuse_operation("rename", new_path + "\n already exists.");
+        return;
+    }
+    if (const std::optional<std::string> why = changed_since_asked(*asked)) {
+        refuse_operation("rename", *why);
+        return;
+    }
     // The name is given only while nothing has it, in one step: an entry that takes it meanwhile
     // (another program, a copy running) is never replaced, as rename(2) would replace it.
-    int error = place_entry(old_path, new_path);
+    int error = place_entry_at(at, asked->name, at, *name);
     // The name that is taken may be the item's own, where rename(2) replaces nothing.
-    if (error == EEXIST && names_the_item_itself(old_path, new_path))
-        error = std::rename(old_path.c_str(), new_path.c_str()) == 0 ? 0 : errno;
+    if (error == EEXIST && names_the_item_itself(asked->folder, asked->name, *name))
+        error = renameat(at, asked->name.c_str(), at, name->c_str()) == 0 ? 0 : errno;
     if (error == EEXIST) {
         refuse_operation("rename", new_path + "\n already exists.");
         return;
@@ -494,6 +578,8 @@ void delete_item(int layer, int menu) {
     std::vector<std::string> changed;
     std::optional<Neighbour> neighbour;
     std::string path;
+    std::string why_not;
+    std::optional<AskedEntry> asked;
     if (!is_storage_item(item)) {
         refuse_operation("delete", "the selected item is no file or folder.");
     } else if (stands_for_a_listed_folder(*item)) {
@@ -507,12 +593,21 @@ void delete_item(int layer, int menu) {
             refuse_operation("delete", "the path is too long.");
         } else if (const std::optional<std::string> missing = missing_utility({"rm"})) {
             refuse_operation("delete", *missing);
+        } else if (!(asked = hold_entry(*item, why_not))) {
+            refuse_operation("delete", why_not);
         } else if (ask_yes_no("CONFIRM DELETE",
-                              "Delete " + path + "?\n This operation can not be undone.\n B=YES X=NO")) {
-            const UtilityRun removal = run_utility({"rm", "-r", "-f", "--", path});
-            if (removal.status != 0) {
-                std::fprintf(stderr, "*** ERROR - DELETE FAILED: %s\n", path.c_str());
-                show_file_error("Delete failed:\n " + path + "\n " + reason_of(removal));
+                              "Delete " + path + "?\n This operation can not be undone.\n B=YES X=NO") &&
+                   confirmed_for_installation("Delete", *asked)) {
+            // Only the entry asked about, in the folder the user saw: rm starts in that folder and
+            // is given the entry's name alone.
+            if (const std::optional<std::string> why = changed_since_asked(*asked)) {
+                refuse_operation("delete", *why);
+            } else {
+                const UtilityRun removal = run_utility({"rm", "-r", "-f", "--", asked->name}, asked->folder.fd());
+                if (removal.status != 0 || asked->folder.entry(asked->name)) {
+                    std::fprintf(stderr, "*** ERROR - DELETE FAILED: %s\n", path.c_str());
+                    show_file_error("Delete failed:\n " + path + "\n " + reason_of(removal));
+                }
             }
         } else {
             std::fprintf(stderr, "*** CANCEL DELETE FILE");
@@ -538,6 +633,13 @@ void new_folder(int layer, int menu) {
         refuse_operation("make a new folder", *missing);
         return;
     }
+    // The folder is held while the name is typed: the new folder is made in the folder the user saw.
+    const HeldFolder held(plain_folder(*parent));
+    if (!held.is_open()) {
+        refuse_operation("make a new folder", "the folder " + *parent + "\n can not be opened: " +
+                                                  std::strerror(held.error()));
+        return;
+    }
     const std::optional<std::string> name = ask_text("name me");
     if (!name) {
         std::fprintf(stderr, "**** User canceled New Folder Creation\n");
@@ -552,7 +654,11 @@ void new_folder(int layer, int menu) {
         refuse_operation("make a new folder", "the path is too long.");
         return;
     }
-    const UtilityRun made = run_utility({"mkdir", "--", path});
+    if (const std::optional<std::string> why = replaced_meanwhile(held)) {
+        refuse_operation("make a new folder", *why);
+        return;
+    }
+    const UtilityRun made = run_utility({"mkdir", "--", *name}, held.fd());
     if (made.status == 0) {
         std::fprintf(stderr, "**** New Folder Created: %s\n", ("mkdir " + path).c_str());
     } else {

@@ -6,6 +6,7 @@
 #include "config/picture_file.h"
 #include "config/regular_file.h"
 #include "config/strings.h"
+#include "content/copy_folder.h"
 #include "content/listing_order.h"
 #include "hw/quit_request.h"
 #include "model.h"
@@ -363,6 +364,10 @@ void scan_one_folder(Listing& items, const std::string& path, bool all, const st
     SharedPathTexts texts(path, listing.names.size() + listing.entries.size() * SharedPathTexts::record_bytes(""));
     walk_folder(read->folder.get(), listing, path, [&](std::string_view name_view, const EntryKind& kind, auto size) {
         if (kind.folder) {
+            // What a front-end that ended during a copy left behind is taken away, not listed.
+            if (copy_folder_name(name_view) &&
+                remove_leftover_copy(dirfd(read->folder.get()), path, std::string(name_view)))
+                return;
             if (!all) return;
             if (name_view == "..") {
                 // The root has no parent to lead to.

@@ -3,12 +3,14 @@
 #include "config/log.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -83,7 +85,7 @@ std::optional<std::string> missing_utility(std::initializer_list<const char*> na
     return std::nullopt;
 }
 
-UtilityRun run_utility(const std::vector<std::string>& argv) {
+UtilityRun run_utility(const std::vector<std::string>& argv, int working_folder) {
     UtilityRun run;
     if (argv.empty()) return run;
     const std::string program = program_path(argv[0]);
@@ -115,6 +117,7 @@ UtilityRun run_utility(const std::vector<std::string>& argv) {
     }
     // What the utility writes to the log comes after what led to it.
     flush_log();
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) {
         const int error = errno;
@@ -123,6 +126,17 @@ UtilityRun run_utility(const std::vector<std::string>& argv) {
         return run;
     }
     if (child == 0) {
+        // A front-end killed while the utility runs takes the utility with it. Had it ended
+        // before the signal was asked for, the child now has another parent, and ends at once.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        if (working_folder >= 0 && fchdir(working_folder) != 0) {
+            const int error = errno;
+            if (write(report[1], &error, sizeof error) < 0) {
+                // The exit status says the rest.
+            }
+            _exit(127);
+        }
         // The utility must not wait for input the front-end can never give: its stdin is empty.
         const int empty = open("/dev/null", O_RDONLY);
         if (empty >= 0 && empty != STDIN_FILENO) {

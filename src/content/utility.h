@@ -20,5 +20,8 @@ struct UtilityRun {
 };
 
 // Runs the program with the arguments and waits for it. argv[0] is one of the four utilities, run
-// from where find_utilities found it, or an absolute path; any other name runs nothing.
-UtilityRun run_utility(const std::vector<std::string>& argv);
+// from where find_utilities found it, or an absolute path; any other name runs nothing. With a
+// working folder (an open folder descriptor) the program starts in that folder, so that relative
+// names are looked up in the folder held, never through its path again. The program ends with
+// the front-end: killed, it leaves no utility running on as an orphan.
+UtilityRun run_utility(const std::vector<std::string>& argv, int working_folder = -1);
