@@ -21,6 +21,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -97,12 +98,27 @@ Function real(const char* name) {
 #define REAL(name) \
     static const auto real_##name = real<decltype(&::name)>(#name)
 
-mode_t mode_of(int flags, va_list arguments) {
-    if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) return static_cast<mode_t>(va_arg(arguments, int));
-    return 0;
+// The real call, unless it is the one to fail: then -1 (a null folder for opendir), errno set.
+template <typename Function, typename... Arguments>
+auto pass(Function real_call, SystemCall call, bool concerned, Arguments... arguments) {
+    using Result = decltype(real_call(arguments...));
+    if (fails(call, concerned)) {
+        if constexpr (std::is_pointer_v<Result>)
+            return static_cast<Result>(nullptr);
+        else
+            return static_cast<Result>(-1);
+    }
+    return real_call(arguments...);
 }
 
-int after_open(int fd, bool concerned) {
+// open and openat under their four names: the mode is there only when the flags create a file,
+// and a descriptor opened in the folder is watched.
+template <typename OpenAt>
+int counted_open(OpenAt open_at, int at, const char* path, int flags, va_list arguments) {
+    const bool creates = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
+    const mode_t mode = creates ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+    const bool concerned = concerns(at, path);
+    const int fd = pass(open_at, SystemCall::Open, concerned, at, path, flags, mode);
     if (fd >= 0 && concerned) watch(fd, true);
     return fd;
 }
@@ -153,92 +169,80 @@ int open(const char* path, int flags, ...) {
     REAL(open);
     va_list arguments;
     va_start(arguments, flags);
-    const mode_t mode = mode_of(flags, arguments);
+    const int fd = counted_open([](int, const char* p, int f, mode_t m) { return real_open(p, f, m); }, AT_FDCWD,
+                                path, flags, arguments);
     va_end(arguments);
-    const bool concerned = concerns(AT_FDCWD, path);
-    if (fails(SystemCall::Open, concerned)) return -1;
-    return after_open(real_open(path, flags, mode), concerned);
+    return fd;
 }
 
 int open64(const char* path, int flags, ...) {
     REAL(open64);
     va_list arguments;
     va_start(arguments, flags);
-    const mode_t mode = mode_of(flags, arguments);
+    const int fd = counted_open([](int, const char* p, int f, mode_t m) { return real_open64(p, f, m); }, AT_FDCWD,
+                                path, flags, arguments);
     va_end(arguments);
-    const bool concerned = concerns(AT_FDCWD, path);
-    if (fails(SystemCall::Open, concerned)) return -1;
-    return after_open(real_open64(path, flags, mode), concerned);
+    return fd;
 }
 
 int openat(int at, const char* path, int flags, ...) {
     REAL(openat);
     va_list arguments;
     va_start(arguments, flags);
-    const mode_t mode = mode_of(flags, arguments);
+    const int fd = counted_open([](int a, const char* p, int f, mode_t m) { return real_openat(a, p, f, m); }, at,
+                                path, flags, arguments);
     va_end(arguments);
-    const bool concerned = concerns(at, path);
-    if (fails(SystemCall::Open, concerned)) return -1;
-    return after_open(real_openat(at, path, flags, mode), concerned);
+    return fd;
 }
 
 int openat64(int at, const char* path, int flags, ...) {
     REAL(openat64);
     va_list arguments;
     va_start(arguments, flags);
-    const mode_t mode = mode_of(flags, arguments);
+    const int fd = counted_open([](int a, const char* p, int f, mode_t m) { return real_openat64(a, p, f, m); }, at,
+                                path, flags, arguments);
     va_end(arguments);
-    const bool concerned = concerns(at, path);
-    if (fails(SystemCall::Open, concerned)) return -1;
-    return after_open(real_openat64(at, path, flags, mode), concerned);
+    return fd;
 }
 
 ssize_t read(int fd, void* buffer, size_t size) {
     REAL(read);
-    if (fails(SystemCall::Read, concerns_fd(fd))) return -1;
-    return real_read(fd, buffer, size);
+    return pass(real_read, SystemCall::Read, concerns_fd(fd), fd, buffer, size);
 }
 
 ssize_t pread(int fd, void* buffer, size_t size, off_t offset) {
     REAL(pread);
-    if (fails(SystemCall::Read, concerns_fd(fd))) return -1;
-    return real_pread(fd, buffer, size, offset);
+    return pass(real_pread, SystemCall::Read, concerns_fd(fd), fd, buffer, size, offset);
 }
 
 ssize_t pread64(int fd, void* buffer, size_t size, off64_t offset) {
     REAL(pread64);
-    if (fails(SystemCall::Read, concerns_fd(fd))) return -1;
-    return real_pread64(fd, buffer, size, offset);
+    return pass(real_pread64, SystemCall::Read, concerns_fd(fd), fd, buffer, size, offset);
 }
 
 ssize_t write(int fd, const void* buffer, size_t size) {
     REAL(write);
-    if (fails(SystemCall::Write, concerns_fd(fd))) return -1;
-    return real_write(fd, buffer, size);
+    return pass(real_write, SystemCall::Write, concerns_fd(fd), fd, buffer, size);
 }
 
 ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset) {
     REAL(pwrite);
-    if (fails(SystemCall::Write, concerns_fd(fd))) return -1;
-    return real_pwrite(fd, buffer, size, offset);
+    return pass(real_pwrite, SystemCall::Write, concerns_fd(fd), fd, buffer, size, offset);
 }
 
 ssize_t pwrite64(int fd, const void* buffer, size_t size, off64_t offset) {
     REAL(pwrite64);
-    if (fails(SystemCall::Write, concerns_fd(fd))) return -1;
-    return real_pwrite64(fd, buffer, size, offset);
+    return pass(real_pwrite64, SystemCall::Write, concerns_fd(fd), fd, buffer, size, offset);
 }
 
 int fsync(int fd) {
     REAL(fsync);
-    if (fails(SystemCall::Fsync, concerns_fd(fd))) return -1;
-    return real_fsync(fd);
+    return pass(real_fsync, SystemCall::Fsync, concerns_fd(fd), fd);
 }
 
 int fdatasync(int fd) {
     REAL(fdatasync);
-    if (fails(SystemCall::Fsync, concerns_fd(fd))) return -1;
-    return real_fdatasync(fd);
+    return pass(real_fdatasync, SystemCall::Fsync, concerns_fd(fd), fd);
 }
 
 int close(int fd) {
@@ -247,75 +251,65 @@ int close(int fd) {
     watch(fd, false);
     const bool failing = fails(SystemCall::Close, concerned);
     const int result = real_close(fd);
-    if (failing) {
-        // The descriptor is gone all the same, as after a failed close on Linux.
-        errno = state().error;
-        return -1;
-    }
-    return result;
+    if (!failing) return result;
+    // The descriptor is gone all the same, as after a failed close on Linux.
+    errno = state().error;
+    return -1;
 }
 
 int rename(const char* from, const char* to) {
     REAL(rename);
-    if (fails(SystemCall::Rename, concerns(AT_FDCWD, from) || concerns(AT_FDCWD, to))) return -1;
-    return real_rename(from, to);
+    return pass(real_rename, SystemCall::Rename, concerns(AT_FDCWD, from) || concerns(AT_FDCWD, to), from, to);
 }
 
 int renameat(int from_at, const char* from, int to_at, const char* to) {
     REAL(renameat);
-    if (fails(SystemCall::Rename, concerns(from_at, from) || concerns(to_at, to))) return -1;
-    return real_renameat(from_at, from, to_at, to);
+    return pass(real_renameat, SystemCall::Rename, concerns(from_at, from) || concerns(to_at, to), from_at, from,
+                to_at, to);
 }
 
 int renameat2(int from_at, const char* from, int to_at, const char* to, unsigned int flags) {
     REAL(renameat2);
-    if (fails(SystemCall::Rename, concerns(from_at, from) || concerns(to_at, to))) return -1;
-    return real_renameat2(from_at, from, to_at, to, flags);
+    return pass(real_renameat2, SystemCall::Rename, concerns(from_at, from) || concerns(to_at, to), from_at, from,
+                to_at, to, flags);
 }
 
 int unlink(const char* path) {
     REAL(unlink);
-    if (fails(SystemCall::Unlink, concerns(AT_FDCWD, path))) return -1;
-    return real_unlink(path);
+    return pass(real_unlink, SystemCall::Unlink, concerns(AT_FDCWD, path), path);
 }
 
 int unlinkat(int at, const char* path, int flags) {
     REAL(unlinkat);
-    if (fails(SystemCall::Unlink, concerns(at, path))) return -1;
-    return real_unlinkat(at, path, flags);
+    return pass(real_unlinkat, SystemCall::Unlink, concerns(at, path), at, path, flags);
 }
 
 int mkdir(const char* path, mode_t mode) {
     REAL(mkdir);
-    if (fails(SystemCall::Mkdir, concerns(AT_FDCWD, path))) return -1;
-    return real_mkdir(path, mode);
+    return pass(real_mkdir, SystemCall::Mkdir, concerns(AT_FDCWD, path), path, mode);
 }
 
 int mkdirat(int at, const char* path, mode_t mode) {
     REAL(mkdirat);
-    if (fails(SystemCall::Mkdir, concerns(at, path))) return -1;
-    return real_mkdirat(at, path, mode);
+    return pass(real_mkdirat, SystemCall::Mkdir, concerns(at, path), at, path, mode);
 }
 
 int rmdir(const char* path) {
     REAL(rmdir);
-    if (fails(SystemCall::Rmdir, concerns(AT_FDCWD, path))) return -1;
-    return real_rmdir(path);
+    return pass(real_rmdir, SystemCall::Rmdir, concerns(AT_FDCWD, path), path);
 }
 
 DIR* opendir(const char* path) {
     REAL(opendir);
     const bool concerned = concerns(AT_FDCWD, path);
-    if (fails(SystemCall::Opendir, concerned)) return nullptr;
-    DIR* folder = real_opendir(path);
+    DIR* folder = pass(real_opendir, SystemCall::Opendir, concerned, path);
     if (folder && concerned) watch(dirfd(folder), true);
     return folder;
 }
 
 DIR* fdopendir(int fd) {
     REAL(fdopendir);
-    if (fails(SystemCall::Opendir, concerns_fd(fd))) return nullptr;
-    return real_fdopendir(fd);
+    return pass(real_fdopendir, SystemCall::Opendir, concerns_fd(fd), fd);
 }
 
 int closedir(DIR* folder) {
@@ -326,80 +320,68 @@ int closedir(DIR* folder) {
 
 int stat(const char* path, struct stat* status) {
     REAL(stat);
-    if (fails(SystemCall::Stat, concerns(AT_FDCWD, path))) return -1;
-    return real_stat(path, status);
+    return pass(real_stat, SystemCall::Stat, concerns(AT_FDCWD, path), path, status);
 }
 
 int stat64(const char* path, struct stat64* status) {
     REAL(stat64);
-    if (fails(SystemCall::Stat, concerns(AT_FDCWD, path))) return -1;
-    return real_stat64(path, status);
+    return pass(real_stat64, SystemCall::Stat, concerns(AT_FDCWD, path), path, status);
 }
 
 int lstat(const char* path, struct stat* status) {
     REAL(lstat);
-    if (fails(SystemCall::Stat, concerns(AT_FDCWD, path))) return -1;
-    return real_lstat(path, status);
+    return pass(real_lstat, SystemCall::Stat, concerns(AT_FDCWD, path), path, status);
 }
 
 int lstat64(const char* path, struct stat64* status) {
     REAL(lstat64);
-    if (fails(SystemCall::Stat, concerns(AT_FDCWD, path))) return -1;
-    return real_lstat64(path, status);
+    return pass(real_lstat64, SystemCall::Stat, concerns(AT_FDCWD, path), path, status);
 }
 
 int fstat(int fd, struct stat* status) {
     REAL(fstat);
-    if (fails(SystemCall::Stat, concerns_fd(fd))) return -1;
-    return real_fstat(fd, status);
+    return pass(real_fstat, SystemCall::Stat, concerns_fd(fd), fd, status);
 }
 
 int fstat64(int fd, struct stat64* status) {
     REAL(fstat64);
-    if (fails(SystemCall::Stat, concerns_fd(fd))) return -1;
-    return real_fstat64(fd, status);
+    return pass(real_fstat64, SystemCall::Stat, concerns_fd(fd), fd, status);
 }
 
 int fstatat(int at, const char* path, struct stat* status, int flags) {
     REAL(fstatat);
-    if (fails(SystemCall::Stat, concerns(at, path))) return -1;
-    return real_fstatat(at, path, status, flags);
+    return pass(real_fstatat, SystemCall::Stat, concerns(at, path), at, path, status, flags);
 }
 
 int fstatat64(int at, const char* path, struct stat64* status, int flags) {
     REAL(fstatat64);
-    if (fails(SystemCall::Stat, concerns(at, path))) return -1;
-    return real_fstatat64(at, path, status, flags);
+    return pass(real_fstatat64, SystemCall::Stat, concerns(at, path), at, path, status, flags);
 }
 
 int link(const char* from, const char* to) {
     REAL(link);
-    if (fails(SystemCall::Link, concerns(AT_FDCWD, from) || concerns(AT_FDCWD, to))) return -1;
-    return real_link(from, to);
+    return pass(real_link, SystemCall::Link, concerns(AT_FDCWD, from) || concerns(AT_FDCWD, to), from, to);
 }
 
 int linkat(int from_at, const char* from, int to_at, const char* to, int flags) {
     REAL(linkat);
-    if (fails(SystemCall::Link, concerns(from_at, from) || concerns(to_at, to))) return -1;
-    return real_linkat(from_at, from, to_at, to, flags);
+    return pass(real_linkat, SystemCall::Link, concerns(from_at, from) || concerns(to_at, to), from_at, from, to_at,
+                to, flags);
 }
 
 int symlink(const char* target, const char* path) {
     REAL(symlink);
-    if (fails(SystemCall::Link, concerns(AT_FDCWD, path))) return -1;
-    return real_symlink(target, path);
+    return pass(real_symlink, SystemCall::Link, concerns(AT_FDCWD, path), target, path);
 }
 
 int symlinkat(const char* target, int at, const char* path) {
     REAL(symlinkat);
-    if (fails(SystemCall::Link, concerns(at, path))) return -1;
-    return real_symlinkat(target, at, path);
+    return pass(real_symlinkat, SystemCall::Link, concerns(at, path), target, at, path);
 }
 
 int flock(int fd, int operation) {
     REAL(flock);
-    if (fails(SystemCall::Flock, concerns_fd(fd))) return -1;
-    return real_flock(fd, operation);
+    return pass(real_flock, SystemCall::Flock, concerns_fd(fd), fd, operation);
 }
 
 }  // extern "C"
