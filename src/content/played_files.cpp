@@ -131,7 +131,7 @@ PlayedList read_played_list(PlayedKind kind) {
     if (read.status == StateRead::Absent) return list;
     std::fprintf(stderr, "*** %s passed over: %s\n", played_file_name(kind), read.reason.c_str());
     if (read.status == StateRead::Failed)
-        list.unreadable = "it could not be read: " + read.reason;
+        list.unreadable = read.reason;
     else
         list.whole = false;
     return list;
@@ -143,9 +143,9 @@ bool write_played(PlayedKind kind, const std::vector<PlayedFile>& files, const P
     const char* name = played_file_name(kind);
     if (!read.unreadable.empty()) {
         // It may hold every entry still: a list written over it would hold only the new one.
-        std::fprintf(stderr, "*** ERROR - %s not written: %s\n", state_file_path(name).c_str(),
+        std::fprintf(stderr, "*** ERROR - %s not written: it could not be read: %s\n", state_file_path(name).c_str(),
                      read.unreadable.c_str());
-        if (why) *why = read.unreadable;
+        if (why) *why = std::string(name) + " unreadable: " + read.unreadable;
         return false;
     }
     if (!read.whole && !keep_state_file_aside(name, why)) return false;

@@ -37,8 +37,8 @@ struct PlayedList {
     // The file holds more than the entries (lines passed over, or no list at all): the next change
     // keeps it beside the list it writes.
     bool whole = true;
-    // The file is there but could not be read (why; an I/O error, no permission): the next change
-    // writes nothing over it.
+    // The file is there but could not be read (why: "Input/output error", "Permission denied"):
+    // the next change writes nothing over it.
     std::string unreadable;
 };
 PlayedList read_played_list(PlayedKind kind);
