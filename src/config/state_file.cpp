@@ -13,6 +13,7 @@
 #include <cstring>
 
 std::function<void(const std::string&)> state_write_pause;
+StatePreview state_preview;
 
 namespace {
 
@@ -31,6 +32,7 @@ std::string real_path(const std::string& path) {
 }
 
 bool write_whole_text(int fd, const std::string& text) {
+    errno = 0;
     for (std::size_t done = 0; done < text.size();) {
         const ssize_t n = write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
@@ -58,12 +60,24 @@ bool folder_inside_installation(const std::string& path) {
 StateRead read_state_file(const std::string& relative, std::size_t max_bytes) {
     const std::string path = state_file_path(relative);
     StateRead result;
+    if (state_preview.active) {
+        const auto kept = state_preview.written.find(path);
+        if (kept != state_preview.written.end()) {
+            result.status = StateRead::Read;
+            result.text = kept->second;
+            return result;
+        }
+    }
+    // The system's own failures, as against what stands there.
+    auto failed = [&](const std::string& why) {
+        result.status = StateRead::Failed;
+        result.reason = why;
+        return result;
+    };
     struct stat status {};
     if (lstat(path.c_str(), &status) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) return result;
-        result.status = StateRead::Damaged;
-        result.reason = std::strerror(errno);
-        return result;
+        return failed(std::strerror(errno));
     }
     result.status = StateRead::Damaged;
     if (S_ISLNK(status.st_mode)) {
@@ -81,10 +95,18 @@ StateRead read_state_file(const std::string& relative, std::size_t max_bytes) {
     // No link is followed and no FIFO waited for, whatever stands there by now.
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        result.reason = std::strerror(errno);
-        return result;
+        if (errno == ELOOP) {
+            result.reason = "it is a link";
+            return result;
+        }
+        return failed(std::strerror(errno));
     }
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (fstat(fd, &status) != 0) {
+        const std::string why = std::strerror(errno);
+        close(fd);
+        return failed(why);
+    }
+    if (!S_ISREG(status.st_mode)) {
         close(fd);
         result.reason = "it is no regular file";
         return result;
@@ -99,7 +121,13 @@ StateRead read_state_file(const std::string& relative, std::size_t max_bytes) {
     while (got < text.size()) {
         const ssize_t n = read(fd, text.data() + got, text.size() - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0) {
+            // What was read so far is not the file.
+            const std::string why = std::strerror(errno);
+            close(fd);
+            return failed(why);
+        }
+        if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
     close(fd);
@@ -113,13 +141,19 @@ StateRead read_state_file(const std::string& relative, std::size_t max_bytes) {
     return result;
 }
 
-bool write_state_file(const std::string& relative, const std::string& text) {
+bool write_state_file(const std::string& relative, const std::string& text, std::string* why_not) {
     const std::string path = state_file_path(relative);
-    auto fail = [&](const std::string& why) {
+    // The log says what failed; the caller gets the cause, short enough for a dialog.
+    auto fail = [&](const std::string& why, const std::string& cause = {}) {
         std::fprintf(stderr, "*** ERROR - %s not written: %s\n", path.c_str(), why.c_str());
+        if (why_not) *why_not = cause.empty() ? why : cause;
         return false;
     };
     if (text.size() > kStateFileMax) return fail("larger than " + std::to_string(kStateFileMax) + " bytes");
+    if (state_preview.active) {
+        state_preview.written[path] = text;
+        return true;
+    }
     const std::string folder = path_folder(path);
     struct stat status {};
     if (stat(folder.c_str(), &status) != 0 && errno == ENOENT) mkdir(folder.c_str(), 0755);
@@ -132,12 +166,14 @@ bool write_state_file(const std::string& relative, const std::string& text) {
     unlink(temporary.c_str());
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return fail(std::strerror(errno));
-    bool written = write_whole_text(fd, text);
-    written = fsync(fd) == 0 && written;
-    written = close(fd) == 0 && written;
-    if (!written) {
+    // The first error is the one the user is told (a full disk: "No space left on device").
+    int error = write_whole_text(fd, text) ? 0 : (errno != 0 ? errno : EIO);
+    if (fsync(fd) != 0 && error == 0) error = errno;
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
         unlink(temporary.c_str());
-        return fail("the temporary file could not be written");
+        return fail(std::string("the temporary file could not be written: ") + std::strerror(error),
+                    std::strerror(error));
     }
     if (state_write_pause) state_write_pause(temporary);
     bool renamed = std::rename(temporary.c_str(), path.c_str()) == 0;
@@ -156,6 +192,39 @@ bool write_state_file(const std::string& relative, const std::string& text) {
         close(dir);
     }
     return true;
+}
+
+bool keep_state_file_aside(const std::string& relative, std::string* why_not) {
+    if (state_preview.active) return true;
+    const std::string path = state_file_path(relative);
+    auto fail = [&](const std::string& why) {
+        std::fprintf(stderr, "*** ERROR - %s not kept aside: %s\n", path.c_str(), why.c_str());
+        if (why_not) *why_not = why;
+        return false;
+    };
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0) {
+        if (errno == ENOENT) return true;
+        return fail(std::strerror(errno));
+    }
+    if (!folder_inside_installation(path)) return fail("its folder lies outside the installation");
+    for (int number = 0; number < 10; ++number) {
+        const std::string suffix = number == 0 ? ".bad" : ".bad." + std::to_string(number);
+        const std::string kept = path + suffix;
+        if (lstat(kept.c_str(), &status) == 0 || errno != ENOENT) continue;
+        // A second name for the file keeps the path whole until the new file replaces it; where
+        // the file system has no links (FAT) or the file is a folder, it is moved instead.
+        bool done = link(path.c_str(), kept.c_str()) == 0;
+        if (!done && errno != EEXIST) done = std::rename(path.c_str(), kept.c_str()) == 0;
+        if (!done) {
+            if (errno == EEXIST) continue;
+            return fail(std::strerror(errno));
+        }
+        std::fprintf(stderr, "*** %s kept as %s%s: it was not read whole\n", relative.c_str(), relative.c_str(),
+                     suffix.c_str());
+        return true;
+    }
+    return fail("NAME.bad to NAME.bad.9 are all taken");
 }
 
 std::string escape_field(const std::string& text) {

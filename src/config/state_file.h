@@ -5,6 +5,7 @@
 // temporary file beside it, flushed, then renamed into place, so that a write cut short (a battery
 // that dies) leaves the old file or the new one, never part of one.
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,19 +15,37 @@
 inline constexpr std::size_t kStateFileMax = 128 * 1024;
 
 struct StateRead {
-    enum Status { Absent, Read, Damaged };
+    // Damaged: what stands there is not a file the front-end wrote (a link, a FIFO, too large).
+    // Failed: a file stands there but the system could not read it (an I/O error, no permission);
+    // it may be whole, so nothing is to be written over it.
+    enum Status { Absent, Read, Damaged, Failed };
     Status status = Absent;
     std::string text;    // Read: the whole file
-    std::string reason;  // Damaged: why it is passed over, for the log
+    std::string reason;  // Damaged, Failed: why it is passed over, for the log
 };
 
 // Relative paths are taken from the base directory of the Paths record handed to set_macro_paths.
 // Reads the file at path (relative: from the base directory) of at most max_bytes.
 StateRead read_state_file(const std::string& path, std::size_t max_bytes = kStateFileMax);
 
-// Replaces the file at path with text; false (after one log line) when it could not. A file that
-// stands there, of whatever kind, is replaced and never written through.
-bool write_state_file(const std::string& path, const std::string& text);
+// Replaces the file at path with text; false (after one log line, and why set when asked for) when
+// it could not. A file that stands there, of whatever kind, is replaced and never written through.
+bool write_state_file(const std::string& path, const std::string& text, std::string* why = nullptr);
+
+// Keeps what stands at path (a file that was not read whole, of whatever kind) beside it under the
+// first free name of NAME.bad, NAME.bad.1 ... NAME.bad.9, with one log line; false (after one log
+// line, why set) when it cannot be kept, and then nothing is to be written in its place. Nothing
+// there: true.
+bool keep_state_file_aside(const std::string& path, std::string* why = nullptr);
+
+// --screenshot previews without consequences: while active, the state files are read as they
+// stand but never written, and what would have been written is kept here (by path) and read back
+// in the file's place. Set before start-up; it lives as long as the process.
+struct StatePreview {
+    bool active = false;
+    std::map<std::string, std::string> written;
+};
+extern StatePreview state_preview;
 
 // Called between the flushed temporary file and the rename, with the temporary file's path; empty
 // in the front-end. Tests stop the writer there, as a battery that dies would.

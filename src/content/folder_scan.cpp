@@ -5,6 +5,7 @@
 #include "config/picture_cache.h"
 #include "config/picture_file.h"
 #include "config/regular_file.h"
+#include "config/state_file.h"
 #include "config/strings.h"
 #include "content/copy_folder.h"
 #include "content/listing_order.h"
@@ -364,8 +365,9 @@ void scan_one_folder(Listing& items, const std::string& path, bool all, const st
     SharedPathTexts texts(path, listing.names.size() + listing.entries.size() * SharedPathTexts::record_bytes(""));
     walk_folder(read->folder.get(), listing, path, [&](std::string_view name_view, const EntryKind& kind, auto size) {
         if (kind.folder) {
-            // What a front-end that ended during a copy left behind is taken away, not listed.
-            if (copy_folder_name(name_view) &&
+            // What a front-end that ended during a copy left behind is taken away, not listed; a
+            // preview (--screenshot) changes nothing on the disk, so there it stays.
+            if (copy_folder_name(name_view) && !state_preview.active &&
                 remove_leftover_copy(dirfd(read->folder.get()), path, std::string(name_view)))
                 return;
             if (!all) return;

@@ -61,44 +61,95 @@ std::string played_text(PlayedKind kind, const std::vector<PlayedFile>& files) {
     return text;
 }
 
-std::optional<std::vector<PlayedFile>> parse_played(PlayedKind kind, const std::string& text) {
-    std::vector<std::string> lines;
-    if (!split_lines(text, lines) || lines.empty() || lines[0] != header(kind)) return std::nullopt;
-    if (lines.size() - 1 > most(kind)) return std::nullopt;
-    std::vector<PlayedFile> files;
+namespace {
+
+// One entry line; nothing for a line the front-end did not write.
+std::optional<PlayedFile> parse_entry(const std::string& line) {
     std::vector<std::string> fields;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        if (!split_fields(lines[i], fields) || fields.size() != 5) return std::nullopt;
-        PlayedFile file;
-        const std::optional<int> group = played_position(fields[0]);
-        const std::optional<int> bookmark = played_position(fields[1]);
-        if (!group || !bookmark) return std::nullopt;
-        file.origin = {*group, *bookmark, fields[2], fields[3]};
-        file.path = fields[4];
-        if (file.path.size() < 2 || file.path.front() != '/' || file.path.size() >= kPathMax) return std::nullopt;
-        files.push_back(std::move(file));
-    }
-    return files;
+    if (!split_fields(line, fields) || fields.size() != 5) return std::nullopt;
+    const std::optional<int> group = played_position(fields[0]);
+    const std::optional<int> bookmark = played_position(fields[1]);
+    if (!group || !bookmark) return std::nullopt;
+    PlayedFile file;
+    file.origin = {*group, *bookmark, fields[2], fields[3]};
+    file.path = fields[4];
+    if (file.path.size() < 2 || file.path.front() != '/' || file.path.size() >= kPathMax) return std::nullopt;
+    return file;
 }
 
-std::vector<PlayedFile> read_played(PlayedKind kind) {
+}  // namespace
+
+PlayedList parse_played(PlayedKind kind, const std::string& text) {
+    const char* name = played_file_name(kind);
+    PlayedList list;
+    auto pass_over = [&](const std::string& what, const std::string& why) {
+        std::fprintf(stderr, "*** %s%s passed over: %s\n", name, what.c_str(), why.c_str());
+        list.whole = false;
+    };
+    std::size_t number = 0;
+    std::size_t beyond = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t feed = text.find('\n', start);
+        const bool ended = feed != std::string::npos;
+        std::string line = text.substr(start, ended ? feed - start : std::string::npos);
+        start = ended ? feed + 1 : text.size();
+        ++number;
+        // Lines ended as another system ends them read the same.
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (number == 1) {
+            if (line != header(kind)) {
+                pass_over("", "it is not a list the front-end wrote");
+                return list;
+            }
+            continue;
+        }
+        const std::string where = " line " + std::to_string(number);
+        if (!ended) {
+            pass_over(where, "it is cut short");
+            continue;
+        }
+        std::optional<PlayedFile> file = parse_entry(line);
+        if (!file) {
+            pass_over(where, "it is not an entry the front-end wrote");
+        } else if (list.files.size() >= most(kind)) {
+            ++beyond;
+        } else {
+            list.files.push_back(std::move(*file));
+        }
+    }
+    if (number == 0) pass_over("", "it is empty");
+    if (beyond > 0)
+        pass_over("", std::to_string(beyond) + (beyond == 1 ? " entry" : " entries") + " after the first " +
+                          std::to_string(most(kind)) + " (the most it keeps)");
+    return list;
+}
+
+PlayedList read_played_list(PlayedKind kind) {
     const StateRead read = read_state_file(played_file_name(kind));
-    if (read.status == StateRead::Absent) return {};
-    std::optional<std::vector<PlayedFile>> files;
-    std::string reason = read.reason;
-    if (read.status == StateRead::Read) {
-        files = parse_played(kind, read.text);
-        if (!files) reason = "it is not a list the front-end wrote";
-    }
-    if (!files) {
-        std::fprintf(stderr, "*** %s passed over: %s\n", played_file_name(kind), reason.c_str());
-        return {};
-    }
-    return *files;
+    if (read.status == StateRead::Read) return parse_played(kind, read.text);
+    PlayedList list;
+    if (read.status == StateRead::Absent) return list;
+    std::fprintf(stderr, "*** %s passed over: %s\n", played_file_name(kind), read.reason.c_str());
+    if (read.status == StateRead::Failed)
+        list.unreadable = read.reason;
+    else
+        list.whole = false;
+    return list;
 }
 
-bool write_played(PlayedKind kind, const std::vector<PlayedFile>& files) {
-    return write_state_file(played_file_name(kind), played_text(kind, files));
+std::vector<PlayedFile> read_played(PlayedKind kind) { return read_played_list(kind).files; }
+
+bool write_played(PlayedKind kind, const std::vector<PlayedFile>& files, const PlayedList& read, std::string* why) {
+    const char* name = played_file_name(kind);
+    if (!read.unreadable.empty()) {
+        // It may hold every entry still: a list written over it would hold only the new one.
+        std::fprintf(stderr, "*** ERROR - %s not written: it could not be read: %s\n", state_file_path(name).c_str(),
+                     read.unreadable.c_str());
+        if (why) *why = std::string(name) + " unreadable: " + read.unreadable;
+        return false;
+    }
+    if (!read.whole && !keep_state_file_aside(name, why)) return false;
+    return write_state_file(name, played_text(kind, files), why);
 }
 
 bool is_played_listing(const Bookmark& bookmark) { return bookmark.recent > 0 || bookmark.favourites; }
@@ -138,11 +189,12 @@ bool list_played(const Menu& menu, Listing& listing, const Bookmark& bookmark) {
 }
 
 void remember_launch(const std::string& path, const LaunchOrigin& origin) {
-    std::vector<PlayedFile> files = read_played(PlayedKind::Recent);
+    const PlayedList read = read_played_list(PlayedKind::Recent);
+    std::vector<PlayedFile> files = read.files;
     std::erase_if(files, [&](const PlayedFile& file) { return file.path == path; });
     files.insert(files.begin(), PlayedFile{path, origin});
     if (files.size() > most(PlayedKind::Recent)) files.resize(most(PlayedKind::Recent));
-    write_played(PlayedKind::Recent, files);
+    write_played(PlayedKind::Recent, files, read);
 }
 
 void toggle_favourite(int layer, int menu) {
@@ -153,11 +205,12 @@ void toggle_favourite(int layer, int menu) {
         return;
     }
     const std::string path = item_path(*item);
-    std::vector<PlayedFile> files = read_played(PlayedKind::Favourites);
+    const PlayedList read = read_played_list(PlayedKind::Favourites);
+    std::vector<PlayedFile> files = read.files;
     const auto found = std::find_if(files.begin(), files.end(), [&](const PlayedFile& file) { return file.path == path; });
-    if (found != files.end()) {
+    const bool removing = found != files.end();
+    if (removing) {
         files.erase(found);
-        std::fprintf(stderr, "*** FAVOURITE REMOVED: %s\n", path.c_str());
     } else if (files.size() >= most(PlayedKind::Favourites)) {
         std::fprintf(stderr, "*** FAVOURITE NOT ADDED: %s: there are %d favourites already\n", path.c_str(),
                      kFavouritesMax);
@@ -166,9 +219,15 @@ void toggle_favourite(int layer, int menu) {
         return;
     } else {
         files.push_back(PlayedFile{path, origin_of(*item, layer)});
-        std::fprintf(stderr, "*** FAVOURITE ADDED: %s\n", path.c_str());
     }
-    if (!write_played(PlayedKind::Favourites, files)) return;
+    if (std::string why; !write_played(PlayedKind::Favourites, files, read, &why)) {
+        // The log alone would leave the user believing it done.
+        ask_yes_no("ERROR", std::string(removing ? "The favourite could not be removed:\n "
+                                                 : "The favourite could not be saved:\n ") +
+                                why + "\n B=OK");
+        return;
+    }
+    std::fprintf(stderr, removing ? "*** FAVOURITE REMOVED: %s\n" : "*** FAVOURITE ADDED: %s\n", path.c_str());
     // A favourites listing shows the change at once.
     if (listed_played_kind() == PlayedKind::Favourites) refresh_menu(kBookmarkLayer, 0);
 }

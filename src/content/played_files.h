@@ -29,13 +29,29 @@ enum class PlayedKind { Recent, Favourites };
 // The list's file, relative to the base directory.
 const char* played_file_name(PlayedKind kind);
 
-// The list as its file holds it; empty when there is none. A damaged file (of any kind, size or
-// content) is passed over with one log line; the next change writes it anew.
+// A list as its file holds it: every entry that reads, the first of them up to the list's length.
+// Each line that does not read is passed over with one log line, and so is a file that is no list
+// at all (of any kind, size or content) or that cannot be read.
+struct PlayedList {
+    std::vector<PlayedFile> files;
+    // The file holds more than the entries (lines passed over, or no list at all): the next change
+    // keeps it beside the list it writes.
+    bool whole = true;
+    // The file is there but could not be read (why: "Input/output error", "Permission denied"):
+    // the next change writes nothing over it.
+    std::string unreadable;
+};
+PlayedList read_played_list(PlayedKind kind);
+// The entries alone.
 std::vector<PlayedFile> read_played(PlayedKind kind);
-bool write_played(PlayedKind kind, const std::vector<PlayedFile>& files);
-// The file's text for a list, and the list read back from such a text (nothing: not such a text).
+// Writes files in place of the list read (by default one read whole); false, with one log line and
+// why set when asked for, when nothing was written.
+bool write_played(PlayedKind kind, const std::vector<PlayedFile>& files, const PlayedList& read = {},
+                  std::string* why = nullptr);
+// The file's text for a list, and the list read back from such a text (with a log line for each
+// line passed over, naming the file).
 std::string played_text(PlayedKind kind, const std::vector<PlayedFile>& files);
-std::optional<std::vector<PlayedFile>> parse_played(PlayedKind kind, const std::string& text);
+PlayedList parse_played(PlayedKind kind, const std::string& text);
 
 bool is_played_listing(const Bookmark& bookmark);
 // The Bookmark that the origin names, found by position when its names still match, else by its

@@ -12,7 +12,11 @@
 
 void read_dialog_answer(DialogAnswer& answer, const SDL_Event& event) {
     if (answer.quit) return;
-    if (event.type == SDL_QUIT) {
+    // Ctrl+C in the window is a quit request, as SIGINT in the terminal is, and never the yes its
+    // "c" would be.
+    const bool ctrl_c = presses(event, InputAction::Quit);
+    if (ctrl_c) request_quit();
+    if (event.type == SDL_QUIT || ctrl_c) {
         answer = DialogAnswer{0, true, true};
         return;
     }

@@ -15,7 +15,8 @@ struct DialogAnswer {
 
 // One event's part in the answer: Accept (B, "c") answers yes, Cancel (X, "x") no, and both
 // finish the dialog; a later answer wins. A quit answers no for good: the front-end is to end,
-// and nothing it asked is to be done. Every other event is ignored.
+// and nothing it asked is to be done. Ctrl+"c" is such a quit, and makes the quit request
+// (hw/quit_request.h). Every other event is ignored.
 void read_dialog_answer(DialogAnswer& answer, const SDL_Event& event);
 
 // Shows title and message over the darkened screen and waits: 1 for yes, 0 for no. Each round

@@ -239,7 +239,8 @@ Press text_cursor_left(Editing& editing, Layouts&) {
     return Press::Done;
 }
 
-// What each action of the bindings does in the keyboard; Quit and Switch do nothing here.
+// What each action of the bindings does in the keyboard; Switch does nothing here, and Quit is
+// taken before these (take_keyboard_event).
 struct KeyboardAction {
     InputAction action;
     Press (*run)(Editing& editing, Layouts& layouts);
@@ -286,6 +287,13 @@ Editing start_editing(const std::string& initial) {
 }
 
 bool take_keyboard_event(Editing& editing, Layouts& layouts, const SDL_Event& event, Uint32 now_tick) {
+    if (presses(event, InputAction::Quit)) {
+        // Ctrl+C in the window is a quit request, as SIGINT in the terminal is, not a press of
+        // the selected key: the text is let go.
+        request_quit();
+        end_for_quit(editing);
+        return true;
+    }
     if (editing.cancelled || layouts.empty()) return true;  // a cancelled text no longer changes
     if (event.type == SDL_KEYDOWN || event.type == SDL_JOYBUTTONDOWN) {
         if (run_press_tests(editing, layouts, event) == Press::EndPass) return false;

@@ -44,7 +44,7 @@ Editing start_editing(const std::string& initial);
 
 // Takes one event as a pass of the keyboard does: a press runs the keyboard's part of the actions
 // the bindings give it (shell/bindings.h) and holds, a quit cancels (the front-end is to end; what
-// was typed is not used), anything else lets go. False when the pass takes no more events: a key
+// was typed is not used; Ctrl+"c" is one and makes the quit request), anything else lets go. False when the pass takes no more events: a key
 // switched the layout with "OSK_LAYOUT". After a cancel no event changes anything.
 bool take_keyboard_event(Editing& editing, Layouts& layouts, const SDL_Event& event, Uint32 now_tick);
 

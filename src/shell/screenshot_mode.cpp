@@ -1,5 +1,7 @@
 #include "shell/screenshot_mode.h"
 
+#include "config/limits.h"
+#include "config/state_file.h"
 #include "hw/console_buttons.h"
 #include "hw/input.h"
 #include "hw/platform.h"
@@ -13,6 +15,7 @@
 #include "shell/startup.h"
 
 #include <SDL/SDL.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -155,6 +158,21 @@ int run_screenshot(const std::string& out, const std::vector<std::string>& keys)
         script.keys.push_back(*key);
     }
 
+    // The picture's place is taken from the folder the program was started in, before anything
+    // (a folder scan) changes the working directory.
+    if (script.out.empty() || script.out.front() != '/') {
+        char cwd[kPathMax];
+        if (!getcwd(cwd, sizeof cwd)) {
+            std::printf("quillmate: --screenshot: the working directory cannot be read\n");
+            return 1;
+        }
+        script.out = std::string(cwd) + "/" + script.out;
+    }
+    // A preview without consequences: the state files are read but never written, and the
+    // front-end starts on the top menu as a first start does, not where the last launch left.
+    state_preview = StatePreview{};
+    state_preview.active = true;
+
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // The picture is taken on the recording device: no present waits, and the clock stands still
@@ -165,7 +183,7 @@ int run_screenshot(const std::string& out, const std::vector<std::string>& keys)
     device.open_register_window = build_platform().open_register_window;
     device.close_register_window = build_platform().close_register_window;
     use_platform(device);
-    if (const std::optional<int> status = start_frontend()) return *status;
+    if (const std::optional<int> status = start_frontend(1, false)) return *status;
     close_console_buttons();  // the picture comes from the keys given alone
     install_screenshot_prompts(script);
     recording().tick = SDL_GetTicks();

@@ -51,7 +51,7 @@ void open_joystick() {
 
 }  // namespace
 
-std::optional<int> start_frontend(int scale) {
+std::optional<int> start_frontend(int scale, bool resume) {
     buffer_log();
     install_quit_signals();
 
@@ -112,7 +112,7 @@ std::optional<int> start_frontend(int scale) {
 
     install_prompts();
     build_startup_menus();
-    resume_where_left();
+    if (resume) resume_where_left();
     set_cpu_speed(model.skin.cpuspeed);
     flush_log();
     return std::nullopt;

@@ -6,7 +6,8 @@
 // in a window scale times as large (whole pixels; 1 on the console).
 int run_frontend(int scale = 1);
 // Stages 1 to 13: nothing when the front-end is ready for its main loop, else the exit status.
-std::optional<int> start_frontend(int scale = 1);
+// Without resume it starts on the top menu whatever the configuration says (--screenshot's).
+std::optional<int> start_frontend(int scale = 1, bool resume = true);
 
 // Stage 2: the working directory as the base directory; false (with the message written) when it
 // cannot be read.

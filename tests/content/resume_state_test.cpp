@@ -1,6 +1,7 @@
 // Where the front-end was at a launch, the files launched last and the favourites: what they keep,
 // how the front-end comes back from them, and how their files stand up to damage and to a writer
 // cut short.
+#include "config/limits.h"
 #include "config/state_file.h"
 #include "content/file_manager.h"
 #include "content/group_opening.h"
@@ -10,11 +11,15 @@
 #include "launch/program_launch.h"
 #include "shell/main_loop.h"
 #include "shell/shell_fixture.h"
+#include "support/failing_calls.h"
+#include "support/scripted_prompts.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -417,6 +422,187 @@ TEST_F(ResumeTest, TheFavouriteCommandAddsAndRemovesAndTheFavouritesAreListedByN
     ASSERT_EQ(listing_of(menu(kBookmarkLayer)).content.size(), 1u);
     EXPECT_EQ(listing_of(menu(kBookmarkLayer)).content[0].filename(), "a.gpe");
     EXPECT_EQ(read_played(PlayedKind::Favourites).size(), 1u);
+}
+
+// Five entries, as the front-end writes them.
+std::vector<PlayedFile> five_entries(const TempDir& base) {
+    std::vector<PlayedFile> files;
+    for (const char* name : {"v", "w", "x", "y", "z"})
+        files.push_back({base / ("games/" + std::string(name) + ".gpe"), {0, 0, "Games", "Games"}});
+    return files;
+}
+
+std::vector<std::string> paths_of(const std::vector<PlayedFile>& files) {
+    std::vector<std::string> paths;
+    for (const PlayedFile& file : files) paths.push_back(file.path);
+    return paths;
+}
+
+// A list file that is not all the front-end would write: every entry that reads is kept, each line
+// that does not is passed over with a line of its own, and the next change keeps the file beside
+// the list it writes, once.
+TEST_F(ResumeTest, AListKeepsEveryEntryThatReadsAndTheNextChangeKeepsTheFileBeside) {
+    const std::string header = "quillmate favourites 1\n";
+    const std::string entry = "0\t0\tGames\tGames\t" + base / "games/";
+    std::string hundred_and_one = header;
+    for (int i = 0; i < 101; ++i) hundred_and_one += entry + "f" + std::to_string(i) + ".gpe\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> kept;  // the entries read, by file name
+        std::vector<std::string> lines;  // the log lines, each in order
+    };
+    const std::vector<Case> cases = {
+        {"one bad line", header + entry + "v.gpe\n" + "0\tx\tGames\tGames\t/games/w.gpe\n" + entry + "x.gpe\n",
+         {"v", "x"}, {"line 3 passed over: it is not an entry the front-end wrote"}},
+        {"a relative path and a broken escape", header + entry + "v.gpe\n0\t0\tG\tB\tgames/w.gpe\n0\t0\t%Z\tB\t/w\n",
+         {"v"}, {"line 3 passed over", "line 4 passed over"}},
+        {"CRLF endings", "quillmate favourites 1\r\n" + entry + "v.gpe\r\n" + entry + "w.gpe\r\n", {"v", "w"}, {}},
+        {"a last line cut short", header + entry + "v.gpe\n" + entry + "w.g", {"v"},
+         {"line 3 passed over: it is cut short"}},
+        {"a NUL in a line", header + entry + "v.gpe\n" + entry + std::string("w\0.gpe\n", 7), {"v"},
+         {"line 3 passed over"}},
+        {"a 101st entry", hundred_and_one, {}, {"passed over: 1 entry after the first 100"}},
+        {"no list at all", "garbage\n" + entry + "v.gpe\n", {}, {"passed over: it is not a list the front-end wrote"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(base / "state");
+        write_file(base / "state/favourites.txt", c.text);
+        std::vector<PlayedFile> read;
+        const std::string log = capture_logs([&] { read = read_played(PlayedKind::Favourites); }).err;
+        if (c.kept.empty() && !c.text.empty() && c.text.size() > 1000) {
+            ASSERT_EQ(read.size(), 100u);
+            EXPECT_EQ(read.back().path, base / "games/f99.gpe");
+        } else {
+            std::vector<std::string> expected;
+            for (const std::string& name : c.kept) expected.push_back(base / ("games/" + name + ".gpe"));
+            EXPECT_EQ(paths_of(read), expected);
+        }
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), static_cast<long>(c.lines.size())) << log;
+        std::size_t at = 0;
+        for (const std::string& line : c.lines) {
+            at = log.find(line, at);
+            EXPECT_NE(at, std::string::npos) << line << " in " << log;
+        }
+
+        // The next change (with a full list, one taken away): the file the list came from stays
+        // beside the new one, whole.
+        const bool full = read.size() == static_cast<std::size_t>(kFavouritesMax);
+        if (full) write_file(base / "games/f0.gpe", "rom");
+        open_games();
+        select_named(menu(kBookmarkLayer), full ? "f0.gpe" : "a.gpe");
+        const std::string change = capture_logs([] { toggle_favourite(kBookmarkLayer, 0); }).err;
+        std::vector<std::string> after = paths_of(read);
+        if (full) after.erase(after.begin());
+        else after.push_back(base / "games/a.gpe");
+        EXPECT_EQ(paths_of(read_played(PlayedKind::Favourites)), after);
+        fs::remove(base / "games/f0.gpe");
+        if (c.lines.empty()) {
+            EXPECT_FALSE(fs::exists(base / "state/favourites.txt.bad"));
+        } else {
+            EXPECT_EQ(read_file(base / "state/favourites.txt.bad"), c.text);
+            EXPECT_NE(change.find("*** state/favourites.txt kept as state/favourites.txt.bad"), std::string::npos)
+                << change;
+        }
+        // Once: the list now reads whole, and the next change keeps nothing more.
+        select_named(menu(kBookmarkLayer), "b.gpe");
+        EXPECT_EQ(capture_logs([] { toggle_favourite(kBookmarkLayer, 0); }).err.find("kept as"), std::string::npos);
+        EXPECT_FALSE(fs::exists(base / "state/favourites.txt.bad.1"));
+    }
+    // A second bad file does not take the place of the first one kept.
+    const std::string first = read_file(base / "state/favourites.txt.bad");
+    write_file(base / "state/favourites.txt", "garbage again\n");
+    select_named(menu(kBookmarkLayer), "c.gpe");
+    capture_logs([] { toggle_favourite(kBookmarkLayer, 0); });
+    EXPECT_EQ(read_file(base / "state/favourites.txt.bad"), first);
+    EXPECT_EQ(read_file(base / "state/favourites.txt.bad.1"), "garbage again\n");
+}
+
+// Whatever system call fails while a launch is remembered or a favourite toggled, the list on disk
+// holds the entries it held, and the new one or not: an error at open or read is a failed read,
+// over which nothing is written. A favourite that is not saved says so on screen.
+TEST_F(ResumeTest, NoFailingCallWhileAListChangesLosesItsEntries) {
+    const std::vector<PlayedFile> old = five_entries(base);
+    struct Change {
+        PlayedKind kind;
+        std::vector<std::string> added;  // the list once the change is made
+    };
+    std::vector<std::string> recent_after = {base / "games/a.gpe"};
+    std::vector<std::string> favourites_after = paths_of(old);
+    for (const std::string& path : paths_of(old)) recent_after.push_back(path);
+    favourites_after.push_back(base / "games/a.gpe");
+    const Change changes[] = {{PlayedKind::Recent, recent_after}, {PlayedKind::Favourites, favourites_after}};
+
+    open_games();
+    select_named(menu(kBookmarkLayer), "a.gpe");
+    std::vector<std::string> errors;
+    model.prompts.yes_no = [&](const std::string& title, const std::string& message) {
+        errors.push_back(title + ": " + message);
+        return false;
+    };
+    auto change = [&](PlayedKind kind) {
+        capture_logs([&] {
+            if (kind == PlayedKind::Recent)
+                remember_launch(base / "games/a.gpe", {0, 0, "Games", "Games"});
+            else
+                toggle_favourite(kBookmarkLayer, 0);
+        });
+    };
+    for (const Change& c : changes) {
+        for (const int error : {EIO, ENOSPC}) {
+            for (const SystemCall call : all_system_calls()) {
+                ASSERT_TRUE(write_played(c.kind, old));
+                long long calls = 0;
+                {
+                    FailingCalls counting(base.path());
+                    change(c.kind);
+                    calls = calls_counted(call);
+                }
+                for (long long nth = 1; nth <= calls; ++nth) {
+                    SCOPED_TRACE(std::string(played_file_name(c.kind)) + ": " + call_name(call) + " #" +
+                                 std::to_string(nth) + " fails with " + std::strerror(error));
+                    fs::remove_all(base / "state");
+                    ASSERT_TRUE(write_played(c.kind, old));
+                    errors.clear();
+                    {
+                        FailingCalls failing(call, nth, error, base.path());
+                        change(c.kind);
+                        ASSERT_TRUE(call_failed());
+                    }
+                    const std::vector<std::string> now = paths_of(read_played(c.kind));
+                    if (now != c.added) {
+                        EXPECT_EQ(now, paths_of(old)) << "the list lost entries";
+                        if (c.kind == PlayedKind::Favourites) {
+                            ASSERT_EQ(errors.size(), 1u) << "the favourite not saved is not shown";
+                            EXPECT_EQ(errors[0].rfind("ERROR: The favourite could not be saved:\n ", 0), 0u) << errors[0];
+                        }
+                    } else {
+                        EXPECT_TRUE(errors.empty()) << errors[0];
+                    }
+                    EXPECT_FALSE(fs::exists(base / (std::string(played_file_name(c.kind)) + ".bad")))
+                        << "a file that was whole was kept aside";
+                }
+            }
+        }
+    }
+}
+
+// A full disk: the favourite is not added, the user is told, and the list stays as it was.
+TEST_F(ResumeTest, AFavouriteThatCannotBeSavedSaysSoOnScreen) {
+    ASSERT_TRUE(write_played(PlayedKind::Favourites, five_entries(base)));
+    open_games();
+    select_named(menu(kBookmarkLayer), "a.gpe");
+    ScriptedPrompts prompts;
+    prompts.yes_no("ERROR", false, "The favourite could not be saved:\n No space left on device");
+    std::string log;
+    {
+        FailingCalls full(SystemCall::Write, 1, ENOSPC, base.path());
+        log = capture_logs([] { toggle_favourite(kBookmarkLayer, 0); }).err;
+    }
+    EXPECT_EQ(log.find("FAVOURITE ADDED"), std::string::npos) << log;
+    EXPECT_EQ(prompts.pending(), 0u) << log;
+    EXPECT_EQ(paths_of(read_played(PlayedKind::Favourites)), paths_of(five_entries(base)));
 }
 
 TEST_F(ResumeTest, WithoutResumeNothingIsSavedOrRestored) {

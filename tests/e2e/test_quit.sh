@@ -26,6 +26,21 @@ end_with() {
     QM_PID=""
 }
 
+# Waits (at most 10 s) for the front-end to end by itself; sets $status.
+wait_end() {
+    local _
+    for _ in $(seq 1 200); do
+        running "$QM_PID" || break
+        sleep 0.05
+    done
+    running "$QM_PID" && fail "$1 did not end the front-end"
+    set +e
+    wait "$QM_PID"
+    status=$?
+    set -e
+    QM_PID=""
+}
+
 start_fresh() {
     e2e_start
     wait_log "Entering Main Loop:" 60
@@ -60,6 +75,30 @@ press c
 end_with TERM
 [ "$status" -eq 0 ] || fail "SIGTERM on the keyboard ended the front-end with status $status, not 0"
 [ -d "$BASE/documents" ] || fail "documents was renamed"
+[ "$(find "$BASE" -maxdepth 1 -name 'documents?*' | wc -l)" -eq 0 ] || fail "the half-typed name was put in place"
+
+# Ctrl+C in the window on "Delete .../documents?" is a quit request, not the yes of its c: nothing
+# is deleted and the front-end ends with status 0.
+start_fresh
+open_documents
+press s Down Down Down Down c
+wait_log "*** DIALOG MAIN LOOP:" 30
+press ctrl+c
+wait_end "Ctrl+C during a dialog"
+[ "$status" -eq 0 ] || fail "Ctrl+C during a dialog ended the front-end with status $status, not 0"
+[ -d "$BASE/documents/" ] && [ -e "$BASE/documents/welcome.txt" ] || fail "Ctrl+C on the question deleted documents"
+grep -qF "*** CANCEL DELETE FILE" "$LOG" || fail "Ctrl+C did not answer the question no"
+
+# Ctrl+C on the keyboard, one letter typed: the name is let go, and the front-end ends with 0.
+start_fresh
+open_documents
+press s Down c
+wait_log "OSK Main Loop:" 30
+press c
+press ctrl+c
+wait_end "Ctrl+C on the keyboard"
+[ "$status" -eq 0 ] || fail "Ctrl+C on the keyboard ended the front-end with status $status, not 0"
+[ -d "$BASE/documents" ] || fail "Ctrl+C on the keyboard renamed documents"
 [ "$(find "$BASE" -maxdepth 1 -name 'documents?*' | wc -l)" -eq 0 ] || fail "the half-typed name was put in place"
 
 # After a question answered no, SIGINT (Ctrl+C in the terminal) at rest still ends it.

@@ -5,12 +5,21 @@ source "$QUILLMATE_SOURCE_DIR/tests/e2e/lib.sh"
 
 e2e_setup
 
+# The pixels of two pictures that differ below the pass rate (the top 20 rows).
+same_below_rate() {
+    /usr/bin/convert "$1" -crop 320x220+0+20 +repage "$E2E_TMP/cut1.png"
+    /usr/bin/convert "$2" -crop 320x220+0+20 +repage "$E2E_TMP/cut2.png"
+    /usr/bin/compare -metric AE "$E2E_TMP/cut1.png" "$E2E_TMP/cut2.png" null: 2>&1 | cut -d' ' -f1 || true
+}
+
 # Runs --screenshot in the base directory without a display; its status in $status.
 shoot() {
     status=0
     (cd "$BASE" && env -u DISPLAY ./quillmate --screenshot "$@") >"$E2E_TMP/shot.out" 2>"$E2E_TMP/shot.err" || status=$?
 }
 
+shoot "$E2E_TMP/home_first.png"
+[ "$status" -eq 0 ] || fail "--screenshot of the top menu ended with status $status"
 shoot "$E2E_TMP/group.png" Right Right c
 [ "$status" -eq 0 ] || fail "--screenshot ended with status $status: $(tail -n 5 "$E2E_TMP/shot.err")"
 grep -qF "Screenshot written to $E2E_TMP/group.png" "$E2E_TMP/shot.out" || fail "no word of the written file"
@@ -31,6 +40,29 @@ wait_steady "$E2E_TMP/window.png"
 differ=$(/usr/bin/compare -metric AE -fuzz 3% "$E2E_TMP/cut1.png" "$E2E_TMP/cut2.png" null: 2>&1 | cut -d' ' -f1 || true)
 [ "$differ" = 0 ] || fail "the picture and the window differ in $differ pixels"
 
+# After a launch the window resumes where it was; a picture starts on the top menu all the same.
+press c
+wait_count "Returning..." 1 30
+wait_count "Entering Main Loop:" 2 30
+[ -f "$BASE/state/resume.txt" ] || fail "the launch saved no state to resume"
+shoot "$E2E_TMP/home_after_launch.png"
+[ "$status" -eq 0 ] || fail "--screenshot after a launch ended with status $status"
+differ=$(same_below_rate "$E2E_TMP/home_first.png" "$E2E_TMP/home_after_launch.png")
+[ "$differ" = 0 ] || fail "after a launch the picture starts elsewhere than the top menu: $differ pixels differ"
+grep -qF "*** RESUMED" "$E2E_TMP/shot.err" && fail "the picture resumed: $(grep -F '*** RESUMED' "$E2E_TMP/shot.err")"
+
+# A relative picture path is the folder's it was started in, whatever folder the listing entered;
+# and the picture is all it writes: FAVOURITE on a game leaves the state files as they were.
+state_before=$(cd "$BASE" && find state -type f -exec sha256sum {} + | sort)
+rm -f "$BASE/favourite.png"
+shoot favourite.png Right Right c s Down c
+[ "$status" -eq 0 ] || fail "--screenshot of FAVOURITE ended with status $status"
+grep -qF "*** FAVOURITE ADDED" "$E2E_TMP/shot.err" || fail "the keys did not reach FAVOURITE: $(grep -F FAVOURITE "$E2E_TMP/shot.err")"
+[ -f "$BASE/favourite.png" ] || fail "the picture is not in the folder it was started in: $(cd "$BASE" && find . -name favourite.png)"
+[ ! -e "$BASE/state/favourites.txt" ] || fail "--screenshot wrote state/favourites.txt"
+[ "$(cd "$BASE" && find state -type f -exec sha256sum {} + | sort)" = "$state_before" ] || fail "--screenshot changed the state files"
+rm -f "$BASE/favourite.png"
+
 # A question is shown and answered no: the Delete of the file manager's first entry leaves it be.
 first=$(cd "$BASE" && ls -a | sort | head -n 1)
 before=$(cd "$BASE" && find . -type f -exec sha256sum {} + | sort)
@@ -45,11 +77,6 @@ drawn=$(/usr/bin/compare -metric AE "$E2E_TMP/asked_from.png" "$E2E_TMP/dialog.p
 [ "$drawn" != 0 ] || fail "the question's picture does not show the question"
 # The keyboard is left as x leaves it, and the keys after it are acted on: a Rename typed into
 # and left, then Down, shows what Down alone shows; a second keyboard after the first is asked too.
-same_below_rate() {
-    /usr/bin/convert "$1" -crop 320x220+0+20 +repage "$E2E_TMP/cut1.png"
-    /usr/bin/convert "$2" -crop 320x220+0+20 +repage "$E2E_TMP/cut2.png"
-    /usr/bin/compare -metric AE "$E2E_TMP/cut1.png" "$E2E_TMP/cut2.png" null: 2>&1 | cut -d' ' -f1 || true
-}
 shoot "$E2E_TMP/straight.png" c Down Down Down Down
 [ "$status" -eq 0 ] || fail "--screenshot of a pane ended with status $status"
 shoot "$E2E_TMP/past_keyboard.png" c Down Down Down s Down c Down Right x Down

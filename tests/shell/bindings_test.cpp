@@ -141,7 +141,8 @@ struct KeyboardSeen {
 
 void keyboard_does(InputAction action, KeyboardSeen& seen) {
     switch (action) {
-        case InputAction::Quit:
+        // Ctrl+"c" is a quit request: the text is let go, and the rest of the press does nothing.
+        case InputAction::Quit: seen.finished = seen.cancelled = true; break;
         case InputAction::Switch:
         case InputAction::Jump: break;
         case InputAction::Accept:
@@ -190,8 +191,10 @@ TEST_F(BindingsTest, TheKeyboardRunsTheActionOfEveryBoundKeyAndButtonAndNothingE
     for (const Binding& binding : kBindings) {
         for (const SDL_Event& event : inputs_of(binding)) {
             KeyboardSeen expected;
-            for (const Binding& row : kBindings)
+            for (const Binding& row : kBindings) {
+                if (expected.cancelled) break;
                 if (presses(event, row)) keyboard_does(row.action, expected);
+            }
             const KeyboardSeen seen = keyboard_with(event);
             EXPECT_TRUE(seen == expected) << binding.key_name << ", " << described(event) << ": \"" << seen.text
                                           << "\" cursor " << seen.cursor << " layout " << seen.layout
@@ -202,13 +205,15 @@ TEST_F(BindingsTest, TheKeyboardRunsTheActionOfEveryBoundKeyAndButtonAndNothingE
         EXPECT_TRUE(keyboard_with(event) == KeyboardSeen{}) << described(event) << " is bound to nothing";
 }
 
-TEST_F(BindingsTest, TheDialogIsAnsweredByTheBindingsOfAcceptAndCancelAlone) {
+TEST_F(BindingsTest, TheDialogIsAnsweredByTheBindingsOfAcceptCancelAndQuitAlone) {
     for (const Binding& binding : kBindings) {
         for (const SDL_Event& event : inputs_of(binding)) {
             DialogAnswer answer;
             read_dialog_answer(answer, event);
-            const bool yes = presses(event, InputAction::Accept);
-            const bool no = presses(event, InputAction::Cancel);
+            // Ctrl+"c" is a quit: it answers no, whatever its "c" would answer.
+            const bool quit = presses(event, InputAction::Quit);
+            const bool yes = !quit && presses(event, InputAction::Accept);
+            const bool no = quit || presses(event, InputAction::Cancel);
             EXPECT_EQ(answer.finished, yes || no) << binding.key_name << ", " << described(event);
             EXPECT_EQ(answer.answer, yes ? 1 : 0) << binding.key_name << ", " << described(event);
         }

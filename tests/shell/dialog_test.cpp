@@ -37,6 +37,10 @@ TEST(DialogAnswer, TheLastAnsweringEventWins) {
         // The front-end is ending: nothing it asked is done, whatever came before or after.
         {"B then quit", {button_event(kButtonB), of_type(SDL_QUIT)}, 0, true},
         {"quit then B", {of_type(SDL_QUIT), button_event(kButtonB), key_event(SDLK_c)}, 0, true},
+        // Ctrl+C in the window is a quit as SIGINT in the terminal is, never the yes its "c" is.
+        {"Ctrl+c", {key_event(SDLK_c, KMOD_LCTRL)}, 0, true},
+        {"right Ctrl+c after B", {button_event(kButtonB), key_event(SDLK_c, KMOD_RCTRL)}, 0, true},
+        {"Ctrl+c then B", {key_event(SDLK_c, KMOD_LCTRL), button_event(kButtonB)}, 0, true},
         {"other keys, buttons and a release", {key_event(SDLK_s), of_type(SDL_JOYBUTTONUP, kButtonB),
                                                button_event(kButtonY), key_event(SDLK_RETURN)}, 0, false},
         {"a key 13 is not button 13", {key_event(static_cast<SDLKey>(kButtonB))}, 0, false},
@@ -77,6 +81,17 @@ TEST_F(DialogLoopTest, WaitsForTheAnswerAndAQuitAnswersNoAndStands) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(show_dialog(screen(), "Title", "And this?", model.skin.dialog), 0);
     testing::internal::GetCapturedStderr();
+}
+
+// Ctrl+C on "Delete ...?" answers no and makes the quit request: the front-end ends after it.
+TEST_F(DialogLoopTest, CtrlCAnswersNoAndRequestsTheQuit) {
+    model.skin.dialog.message = make_font();
+    model.skin.dialog.label = make_font();
+    push_key(SDLK_c, KMOD_LCTRL);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(show_dialog(screen(), "CONFIRM DELETE", "Delete /a/b?\n B=YES X=NO", model.skin.dialog), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(quit_requested());
 }
 
 // A signal brings no event: the request alone ends a dialog that waits for the user.

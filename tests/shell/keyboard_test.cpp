@@ -646,4 +646,25 @@ TEST_F(KeyboardTest, AQuitRequestWithoutAnEventCancels) {
     testing::internal::GetCapturedStderr();
 }
 
+// Ctrl+C in the window is a quit request as SIGINT is: it does not press the selected key (as B
+// would), the name is let go, nothing after it in the pass changes the text, and the front-end ends.
+TEST_F(KeyboardTest, CtrlCIsAQuitRequestNotAPress) {
+    for (const SDLMod ctrl : {KMOD_LCTRL, KMOD_RCTRL}) {
+        SCOPED_TRACE(ctrl == KMOD_LCTRL ? "left Ctrl" : "right Ctrl");
+        platform.quit_requested = 0;
+        model.keyboard.clear();
+        model.keyboard.push_back(text_layout());
+        Driver d;
+        d.press(kDone);  // DONE is selected: B would put the text in place
+        push_key(SDLK_c, ctrl);
+        d.press(kDone);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(edit("a.txt"), std::nullopt);
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(quit_requested());
+        SDL_Event left;
+        EXPECT_EQ(SDL_PollEvent(&left), 0) << "events were left in the queue";
+    }
+}
+
 }  // namespace
