@@ -8,6 +8,10 @@ int run_frontend(int scale = 1);
 // Stages 1 to 13: nothing when the front-end is ready for its main loop, else the exit status.
 std::optional<int> start_frontend(int scale = 1);
 
+// What start-up could not read (model.startup_problems), in one dialog over the first frame shown;
+// nothing before a frame was shown or when all was read.
+void show_startup_problems();
+
 // Stage 2: the working directory as the base directory; false (with the message written) when it
 // cannot be read.
 bool read_base_directory();

@@ -1,0 +1,83 @@
+# The files built into the program (src/config/builtin_files.h), written at configure time into
+# OUT_DIR/builtin_data.cpp: the bundled skin's two files without comments, blanks between elements
+# and pictures, its fonts replaced by the built-in one; the bundled configuration with its paths
+# relative to the base directory (as an installation that may be moved has it); each of the three
+# gzipped. The font, a subset of DejaVu Sans to Latin-1, is kept as it is: SDL_ttf reads it in place.
+
+# Comments out, blanks between elements out.
+function(compact_xml text out)
+  set(rest "${text}")
+  set(kept "")
+  while(TRUE)
+    string(FIND "${rest}" "<!--" from)
+    if(from EQUAL -1)
+      break()
+    endif()
+    string(SUBSTRING "${rest}" 0 ${from} before)
+    string(APPEND kept "${before}")
+    string(SUBSTRING "${rest}" ${from} -1 rest)
+    string(FIND "${rest}" "-->" to)
+    math(EXPR to "${to} + 3")
+    string(SUBSTRING "${rest}" ${to} -1 rest)
+  endwhile()
+  string(APPEND kept "${rest}")
+  string(REGEX REPLACE ">[ \t\r\n]+<" "><" kept "${kept}")
+  set(${out} "${kept}" PARENT_SCOPE)
+endfunction()
+
+# Kept as it is where it holds the text already, so that its gzipped copy stays the same.
+function(write_if_changed path text)
+  if(EXISTS ${path})
+    file(READ ${path} before)
+    if(before STREQUAL text)
+      return()
+    endif()
+  endif()
+  file(WRITE ${path} "${text}")
+endfunction()
+
+function(quillmate_builtin_files source_dir out_dir font_path)
+  set(data ${source_dir}/data)
+  set(inputs ${data}/skin/dusk/skin_quillmate.xml ${data}/skin/dusk/osk_quillmate.xml
+             ${data}/conf_quillmate.xml.in ${data}/builtin/DejaVuSans-Latin1.ttf)
+  set_property(DIRECTORY ${source_dir} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${inputs})
+  file(MAKE_DIRECTORY ${out_dir}/builtin)
+
+  foreach(name skin_quillmate.xml osk_quillmate.xml)
+    file(READ ${data}/skin/dusk/${name} text)
+    compact_xml("${text}" text)
+    string(REGEX REPLACE "<(image|track|thumb)>[^<]*</(image|track|thumb)>" "" text "${text}")
+    string(REGEX REPLACE "\\$SKIN\\$/fonts/[A-Za-z-]+\\.ttf" "${font_path}" text "${text}")
+    write_if_changed(${out_dir}/builtin/${name} "${text}")
+  endforeach()
+  file(READ ${data}/conf_quillmate.xml.in text)
+  compact_xml("${text}" text)
+  string(REPLACE "@BASE@/" "" text "${text}")
+  string(REPLACE "@BASE@" "." text "${text}")
+  write_if_changed(${out_dir}/builtin/conf_quillmate.xml "${text}")
+
+  set(definitions "")
+  set(table "")
+  set(index 0)
+  foreach(name skin_quillmate.xml osk_quillmate.xml conf_quillmate.xml DejaVuSans-Latin1.ttf)
+    if(name MATCHES "\\.ttf$")
+      set(file ${data}/builtin/${name})
+      set(packed false)
+    else()
+      if(NOT EXISTS ${out_dir}/builtin/${name}.gz OR ${out_dir}/builtin/${name} IS_NEWER_THAN ${out_dir}/builtin/${name}.gz)
+        file(ARCHIVE_CREATE OUTPUT ${out_dir}/builtin/${name}.gz PATHS ${out_dir}/builtin/${name}
+             FORMAT raw COMPRESSION GZip COMPRESSION_LEVEL 9)
+      endif()
+      set(file ${out_dir}/builtin/${name}.gz)
+      set(packed true)
+    endif()
+    file(READ ${file} hex HEX)
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," hex "${hex}")
+    string(APPEND definitions "const unsigned char k${index}[] = {${hex}};\n")
+    string(APPEND table "    {\"${name}\", k${index}, sizeof k${index}, ${packed}},\n")
+    math(EXPR index "${index} + 1")
+  endforeach()
+  set(generated "// Made by cmake/builtin-files.cmake from data/; not to be edited.\n#include \"config/builtin_files.h\"\n\nnamespace {\n${definitions}}  // namespace\n\nconst char* const kBuiltinFontPath = \"${font_path}\";\nconst BuiltinFile kBuiltinFiles[] = {\n${table}};\nconst std::size_t kBuiltinFileCount = sizeof kBuiltinFiles / sizeof kBuiltinFiles[0];\n")
+  # Written only when it changed, so that a configure alone rebuilds nothing.
+  file(CONFIGURE OUTPUT ${out_dir}/builtin_data.cpp CONTENT "${generated}" @ONLY)
+endfunction()
