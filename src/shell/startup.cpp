@@ -55,6 +55,8 @@ void note_problem(const FileProblem& problem, const std::string& instead) {
     model.startup_problems.push_back(path + ":\n" + problem.message + "\n" + instead + ".");
 }
 
+}  // namespace
+
 // Stage 9: a configuration that cannot be read gives way to the bundled one, its folders in the
 // base directory.
 void read_configuration() {
@@ -65,6 +67,8 @@ void read_configuration() {
     load_builtin_configuration(model.config, model.paths);
 }
 
+namespace {
+
 // The skin built into the program in place of one that cannot be loaded, with its keyboard.
 void use_builtin_skin(const FileProblem& problem) {
     note_problem(problem, "the built-in skin is used");
@@ -74,6 +78,8 @@ void use_builtin_skin(const FileProblem& problem) {
     load_builtin_skin(model.skin, model.pictures);
     load_builtin_keyboard(model.keyboard, model.pictures);
 }
+
+}  // namespace
 
 // Stages 10 and 11: the skin and its keyboard, or the built-in skin when the skin does not load,
 // lacks what the front-end needs or holds more than a skin may (config/limits.h). A keyboard file
@@ -97,6 +103,8 @@ void read_skin() {
         use_builtin_skin(FileProblem{join_strings(model.paths.skin_dir, "/skin_quillmate.xml"), 0, missing});
     }
 }
+
+namespace {
 
 // Stage 8: joystick 0 when there is one.
 void open_joystick() {

@@ -8,6 +8,12 @@ int run_frontend(int scale = 1);
 // Stages 1 to 13: nothing when the front-end is ready for its main loop, else the exit status.
 std::optional<int> start_frontend(int scale = 1);
 
+// Stage 9: conf_quillmate.xml of the working directory, or the bundled configuration when it cannot
+// be read (model.startup_problems says so).
+void read_configuration();
+// Stages 10 and 11: the skin and its keyboard, or the built-in skin when the skin does not load,
+// lacks what the front-end needs or holds more than a skin may (model.startup_problems says so).
+void read_skin();
 // What start-up could not read (model.startup_problems), in one dialog over the first frame shown;
 // nothing before a frame was shown or when all was read.
 void show_startup_problems();
