@@ -482,6 +482,8 @@ void check_keyboard_top(Checker& check, xmlNode* top) {
 // been read and parsed and the element found (each failure is a problem of its own).
 void check_file(std::vector<SkinProblem>& problems, PictureTally& pictures, const char* file_name,
                 const char* top_name, const char* missing, void (*check_top)(Checker&, xmlNode*)) {
+    // A skin refused for what it holds is not read on: the front-end stops at the first such element.
+    if (!pictures.tally.refusal.empty()) return;
     Checker check{"skin/" + macro_paths().skin_name + "/" + file_name, problems, pictures};
     xmlDoc* doc = read_document(check, join_strings(macro_paths().skin_dir, std::string("/") + file_name));
     if (!doc) return;

@@ -84,12 +84,15 @@ TEST_F(SkinLimits, TheFirstElementPastALimitRefusesTheSkinWithItsLine) {
         EXPECT_GT(loaded.problem.line, 0) << c.what;
         EXPECT_LT(loaded.problem.line, 38000) << c.what;
 
-        bool reported = false;
-        for (const SkinProblem& problem : check_skin())
-            if (problem.file == std::string("skin/test/") + c.file && problem.line == loaded.problem.line &&
-                problem.message == loaded.problem.message)
-                reported = true;
-        EXPECT_TRUE(reported) << c.what << ": --check-skin does not report " << problem_text(loaded.problem);
+        // The check names the same element and line, once: the other file is not reported again.
+        int reported = 0;
+        for (const SkinProblem& problem : check_skin()) {
+            if (problem.message != loaded.problem.message) continue;
+            EXPECT_EQ(problem.file, std::string("skin/test/") + c.file) << c.what;
+            EXPECT_EQ(problem.line, loaded.problem.line) << c.what;
+            ++reported;
+        }
+        EXPECT_EQ(reported, 1) << c.what << ": --check-skin does not report " << problem_text(loaded.problem);
     }
 }
 
