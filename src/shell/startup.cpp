@@ -92,9 +92,12 @@ void read_skin() {
         return;
     }
     flush_log();
-    if (!load_keyboard(model.paths, model.keyboard, model.pictures, &problem) && !model.pictures.tally.refusal.empty()) {
-        use_builtin_skin(problem);
-        return;
+    if (!load_keyboard(model.paths, model.keyboard, model.pictures, &problem)) {
+        if (!model.pictures.tally.refusal.empty()) {
+            use_builtin_skin(problem);
+            return;
+        }
+        std::printf("*** ERROR: %s\n", problem_text(problem).c_str());
     }
     if (std::string missing = check_skin_structure(model.skin); !missing.empty()) {
         std::printf("%s\n", missing.c_str());

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -78,21 +79,40 @@ TEST_F(StartupFiles, ASkinThatCannotBeUsedGivesWayToTheBuiltInOne) {
 }
 
 TEST_F(StartupFiles, AConfigurationThatCannotBeReadGivesWayToTheBundledOne) {
-    write_file(base / "conf_quillmate.xml", "<quillmate>\n<skin>Dusk</skin>\n<group>\n</quillmate>\n");
-    read_files();
-    // The bundled configuration's groups, their folders in the base directory.
-    ASSERT_EQ(model.config.groups.size(), 4u);
-    EXPECT_EQ(model.config.groups[0].title, "Games");
-    ASSERT_FALSE(model.config.groups[0].bookmark.empty());
-    EXPECT_EQ(model.config.groups[0].bookmark[0].path, std::vector<std::string>{"games"});
-    EXPECT_EQ(model.config.commands.size(), 2u);
-    EXPECT_EQ(model.paths.skin_name, "dusk");
-    // The bundled skin is not there either: both are named, the configuration first.
-    ASSERT_EQ(model.startup_problems.size(), 2u) << problems();
-    EXPECT_EQ(model.startup_problems[0].rfind("conf_quillmate.xml:4:\n", 0), 0u) << problems();
-    EXPECT_NE(model.startup_problems[0].find("the bundled configuration is used."), std::string::npos);
-    EXPECT_NE(model.startup_problems[1].find("skin/dusk/skin_quillmate.xml:"), std::string::npos);
-    expect_builtin_skin();
+    struct Case {
+        const char* what;
+        const char* text;  // nullptr: a folder stands in its place
+        const char* says;  // what the dialog's entry starts with
+    };
+    const Case cases[] = {
+        {"an XML error", "<quillmate>\n<skin>Dusk</skin>\n<group>\n</quillmate>\n", "conf_quillmate.xml:4:\n"},
+        {"an empty file", "", "conf_quillmate.xml:"},
+        {"a folder", nullptr, "conf_quillmate.xml:\nis no regular file\n"},
+    };
+    for (const Case& c : cases) {
+        model = Model{};
+        model.paths.base_dir = base.path();
+        std::filesystem::remove_all(base / "conf_quillmate.xml");
+        if (c.text)
+            write_file(base / "conf_quillmate.xml", c.text);
+        else
+            std::filesystem::create_directory(base / "conf_quillmate.xml");
+        read_files();
+        // The bundled configuration's groups, their folders in the base directory.
+        ASSERT_EQ(model.config.groups.size(), 4u) << c.what;
+        EXPECT_EQ(model.config.groups[0].title, "Games");
+        ASSERT_FALSE(model.config.groups[0].bookmark.empty());
+        EXPECT_EQ(model.config.groups[0].bookmark[0].path, std::vector<std::string>{"games"});
+        EXPECT_EQ(model.config.commands.size(), 2u);
+        EXPECT_EQ(model.paths.skin_name, "dusk");
+        // The bundled skin is not there either: both are named, the configuration first.
+        ASSERT_EQ(model.startup_problems.size(), 2u) << c.what << ": " << problems();
+        EXPECT_EQ(model.startup_problems[0].rfind(c.says, 0), 0u) << c.what << ": " << problems();
+        EXPECT_NE(model.startup_problems[0].find("the bundled configuration is used."), std::string::npos);
+        EXPECT_NE(model.startup_problems[1].find("skin/dusk/skin_quillmate.xml:"), std::string::npos);
+        EXPECT_NE(logs.out.find("*** ERROR: " + base.path() + "/conf_quillmate.xml"), std::string::npos) << logs.out;
+        expect_builtin_skin();
+    }
 }
 
 TEST_F(StartupFiles, TheProblemsAreShownOnceOverTheFirstFrame) {
