@@ -23,7 +23,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -55,6 +54,27 @@ void note_problem(const FileProblem& problem, const std::string& instead) {
     model.startup_problems.push_back(path + ":\n" + problem.message + "\n" + instead + ".");
 }
 
+// The skin built into the program in place of one that cannot be loaded, with its keyboard; false
+// (with the line written) only if the program's own copy lacks what the front-end needs.
+bool use_builtin_skin(const FileProblem& problem) {
+    note_problem(problem, "the built-in skin is used");
+    model.skin = Skin{};
+    model.keyboard.clear();
+    model.pictures = PictureCache{};
+    load_builtin_skin(model.skin, model.pictures);
+    load_builtin_keyboard(model.keyboard, model.pictures);
+    const std::string missing = check_skin_structure(model.skin);
+    if (!missing.empty()) std::printf("%s\n", missing.c_str());
+    return missing.empty();
+}
+
+// Stage 8: joystick 0 when there is one.
+void open_joystick() {
+    if (SDL_NumJoysticks() <= 0) return;
+    platform.joystick = SDL_JoystickOpen(0);
+    if (!platform.joystick) std::fprintf(stderr, "Couldn't open joystick 0: %s\n", SDL_GetError());
+}
+
 }  // namespace
 
 // Stage 9: a configuration that cannot be read gives way to the bundled one, its folders in the
@@ -67,56 +87,28 @@ void read_configuration() {
     load_builtin_configuration(model.config, model.paths);
 }
 
-namespace {
-
-// The skin built into the program in place of one that cannot be loaded, with its keyboard.
-void use_builtin_skin(const FileProblem& problem) {
-    note_problem(problem, "the built-in skin is used");
-    model.skin = Skin{};
-    model.keyboard.clear();
-    model.pictures = PictureCache{};
-    load_builtin_skin(model.skin, model.pictures);
-    load_builtin_keyboard(model.keyboard, model.pictures);
-}
-
-}  // namespace
-
 // Stages 10 and 11: the skin and its keyboard, or the built-in skin when the skin does not load,
 // lacks what the front-end needs or holds more than a skin may (config/limits.h). A keyboard file
 // that cannot be read leaves the skin without a keyboard, as it always has.
-void read_skin() {
+bool read_skin() {
     FileProblem problem;
     if (!load_skin(model.paths, model.skin, model.pictures, &problem)) {
         flush_log();
-        use_builtin_skin(problem);
-        return;
+        return use_builtin_skin(problem);
     }
     flush_log();
     if (!load_keyboard(model.paths, model.keyboard, model.pictures, &problem)) {
-        if (!model.pictures.tally.refusal.empty()) {
-            use_builtin_skin(problem);
-            return;
-        }
+        if (!model.pictures.tally.refusal.empty()) return use_builtin_skin(problem);
         std::printf("*** ERROR: %s\n", problem_text(problem).c_str());
     }
     if (std::string missing = check_skin_structure(model.skin); !missing.empty()) {
         std::printf("%s\n", missing.c_str());
         const std::string prefix = "*** ERROR: ";
         if (missing.compare(0, prefix.size(), prefix) == 0) missing.erase(0, prefix.size());
-        use_builtin_skin(FileProblem{join_strings(model.paths.skin_dir, "/skin_quillmate.xml"), 0, missing});
+        return use_builtin_skin(FileProblem{join_strings(model.paths.skin_dir, "/skin_quillmate.xml"), 0, missing});
     }
+    return true;
 }
-
-namespace {
-
-// Stage 8: joystick 0 when there is one.
-void open_joystick() {
-    if (SDL_NumJoysticks() <= 0) return;
-    platform.joystick = SDL_JoystickOpen(0);
-    if (!platform.joystick) std::fprintf(stderr, "Couldn't open joystick 0: %s\n", SDL_GetError());
-}
-
-}  // namespace
 
 std::optional<int> start_frontend(int scale) {
     buffer_log();
@@ -165,7 +157,7 @@ std::optional<int> start_frontend(int scale) {
     flush_log();  // each stage's lines are in the log before the next stage runs
     read_configuration();
     flush_log();
-    read_skin();
+    if (!read_skin()) return 1;
     // The skin's pictures that did not fit their budget, named once both files are read.
     if (const std::string over = skin_budget_line(model.pictures); !over.empty()) std::fprintf(stderr, "%s\n", over.c_str());
     flush_log();

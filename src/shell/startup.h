@@ -13,7 +13,8 @@ std::optional<int> start_frontend(int scale = 1);
 void read_configuration();
 // Stages 10 and 11: the skin and its keyboard, or the built-in skin when the skin does not load,
 // lacks what the front-end needs or holds more than a skin may (model.startup_problems says so).
-void read_skin();
+// False only when no skin the front-end can run with stands.
+bool read_skin();
 // What start-up could not read (model.startup_problems), in one dialog over the first frame shown;
 // nothing before a frame was shown or when all was read.
 void show_startup_problems();
