@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A skin or a configuration that cannot be read leaves a working front-end: a misspelt skin name,
-# a removed skin/ folder and a skin file with an XML error each start the built-in skin, a
+# a removed skin/ folder, a skin file with an XML error and one that holds more than a skin may
+# each start the built-in skin, a
 # configuration with an XML error the bundled configuration, and the first screen shows a dialog
 # naming the file, the line and the error. B closes it, and the front-end goes on.
 source "$QUILLMATE_SOURCE_DIR/tests/e2e/lib.sh"
@@ -58,6 +59,15 @@ expect_dialog removed "skin/dusk/skin_quillmate.xml" "No such file or directory"
 restore
 sed -i '32s|^|<layer><clip></layer>|' "$BASE/skin/dusk/skin_quillmate.xml"
 expect_dialog broken-skin "skin/dusk/skin_quillmate.xml:32:" "mismatch" "built-in skin"
+
+# A skin of more layers than a skin may hold: refused at the first one too many, line 258.
+restore
+{
+    echo "<quillmate>"
+    for _ in $(seq 1 300); do echo "<layer/>"; done
+    echo "</quillmate>"
+} >"$BASE/skin/dusk/skin_quillmate.xml"
+expect_dialog too-many-layers "skin/dusk/skin_quillmate.xml:258:" "<layer> is one more than the 256 layers" "built-in skin"
 
 # An XML error on line 12 of the configuration: the bundled configuration's groups, with their
 # folders in the base directory, and the skin it names.
