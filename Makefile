@@ -10,6 +10,9 @@ JOBS       ?= $(shell nproc)
 HOST_ARCH  := $(shell dpkg --print-architecture)
 ARCH       ?= $(HOST_ARCH)
 GP2X       ?= OFF
+# The installation make run lays out and starts: outside every build folder, so that make clean
+# keeps what the user put into it (games, skins, the favourites and the recent list).
+INSTALLATION ?= installation
 VERSION    := $(shell sed -n 's/^project(quillmate VERSION \([0-9.]*\) .*)$$/\1/p' CMakeLists.txt)
 
 .PHONY: all deps deps-test deps-arm program build build-asan cross-build layout run test arm-test plain-test sanitizer-test compat-test cross-test dist dist-test arm-e2e-test bench fuzz-build fuzz fuzz-frontend fuzz-smoke clean
@@ -48,11 +51,24 @@ cross-build: deps-arm
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMATE_GP2X=ON
 	cmake --build $(CROSS_BUILD) -j $(JOBS)
 
+# An installation that make run laid out in $(BUILD)/base before it had a place of its own is
+# moved there first, with everything the user put into it.
+define keep_old_installation
+	@if [ ! -e "$(INSTALLATION)" ] && [ -f "$(BUILD)/base/.quillmate-layout" ]; then \
+	  mv "$(BUILD)/base" "$(INSTALLATION)" && \
+	  echo "make: moved the installation from $(BUILD)/base to $(INSTALLATION), where make clean leaves it"; \
+	fi
+endef
+
 layout: program
-	cmake --build $(BUILD) --target layout
+	$(keep_old_installation)
+	scripts/layout.sh $(BUILD)/quillmate $(INSTALLATION)
+	@if grep -qF "$(abspath $(BUILD))/base/" "$(INSTALLATION)/conf_quillmate.xml" 2>/dev/null; then \
+	  echo "make: $(INSTALLATION)/conf_quillmate.xml still names folders in $(BUILD)/base: name those of $(INSTALLATION) there"; \
+	fi
 
 run: layout
-	cd $(BUILD)/base && ./quillmate
+	cd $(INSTALLATION) && ./quillmate
 
 # Every test, unit and end-to-end, in the plain build and again under the sanitizers, then the
 # other legs; the last lines say how each leg went and how long it took.
@@ -160,5 +176,7 @@ fuzz-smoke: fuzz-build
 	$(FUZZ_ENV) $(FUZZ_BUILD)/fuzz_frontend -seed=1 -runs=1500 -timeout=10 -detect_leaks=0 -max_len=65536 \
 	  -dict=fuzz/frontend.dict $(FUZZ_BUILD)/smoke_frontend fuzz/corpus_frontend </dev/null
 
+# Leaves the installation of make run ($(INSTALLATION)) alone.
 clean:
+	$(keep_old_installation)
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-armhf build-armel build-runtime-armel build-bench build-dist-* dist

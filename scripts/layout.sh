@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Lays out a complete Quillmate installation (a base directory) from the bundled data/:
 #   DEST/quillmate                 the binary
-#   DEST/conf_quillmate.xml        from data/conf_quillmate.xml.in, @BASE@ replaced by DEST's absolute path
-#                                  (with --relative: by paths relative to the base directory, so that
-#                                  the installation runs wherever it is moved)
+#   DEST/conf_quillmate.xml        from data/conf_quillmate.xml.in, @BASE@ replaced by paths relative to
+#                                  the base directory, so that the installation runs wherever it is
+#                                  moved or copied (--relative, which the archive's layout gives, is
+#                                  the same)
 #   DEST/tp.png                    the template image whose pixel format the menus render into
 #   DEST/helper/return.sh          the return script, executable (rewritten before each launch)
 #   DEST/icons/                    per-file icons, "<base name>.png"
@@ -19,9 +20,8 @@
 # Usage: scripts/layout.sh [--relative] QUILLMATE_BINARY DEST
 set -euo pipefail
 
-relative=""
+# Accepted for the callers that still say it: every layout is relative.
 if [ "${1:-}" = --relative ]; then
-    relative=1
     shift
 fi
 if [ $# -ne 2 ]; then
@@ -60,19 +60,10 @@ mv -f "$base/.quillmate.new" "$base/quillmate"
 stage=$(mktemp -d "${TMPDIR:-/tmp}/quillmate-layout-XXXXXX")
 trap 'rm -rf "$stage"' EXIT
 
-# @BASE@ becomes the absolute path, written as XML text (& < > escaped). The quoted replacement
-# keeps bash from treating & in it as the matched text.
-xml_base=${base//&/&amp;}
-xml_base=${xml_base//</&lt;}
-xml_base=${xml_base//>/&gt;}
+# The front-end takes relative folders from its base directory, and "." is that itself.
 while IFS= read -r line || [ -n "$line" ]; do
-    if [ -n "$relative" ]; then
-        # The front-end takes relative folders from its base directory, and "." is that itself.
-        line=${line//@BASE@\//}
-        printf '%s\n' "${line//@BASE@/.}"
-    else
-        printf '%s\n' "${line//@BASE@/"$xml_base"}"
-    fi
+    line=${line//@BASE@\//}
+    printf '%s\n' "${line//@BASE@/.}"
 done <"$data/conf_quillmate.xml.in" >"$stage/conf_quillmate.xml"
 
 cp "$data/tp.png" "$stage/tp.png"

@@ -334,6 +334,9 @@ struct Model {
     // replaced by the next render_menu_contents of its menu, kept until the process ends.
     DrawingCaches drawing;
     Prompts prompts;  // the shell's; set at start-up, never changed (tests replace it)
+    // Start-up's: each file it could not read, with what stands in for it, as the first screen's
+    // dialog tells it; emptied once shown.
+    std::vector<std::string> startup_problems;
 };
 
 // The one model. It is never destroyed, so nothing of it is freed at exit after SDL has gone.

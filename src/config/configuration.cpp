@@ -1,5 +1,6 @@
 #include "config/configuration.h"
 
+#include "config/builtin_files.h"
 #include "config/limits.h"
 #include "config/paths.h"
 #include "config/skin_elements.h"
@@ -139,9 +140,22 @@ std::vector<Command> init_command_list(xmlNode* first) {
     return commands;
 }
 
-void load_configuration(Config& config, Paths& paths) {
+bool load_configuration(Config& config, Paths& paths, FileProblem* problem) {
     const ElementFile file{"conf_quillmate.xml", "error: could not parse conf_quillmate.xml", "quillmate",
                            "Starting to initialize groups content manager for bookmarks.\n", "Config Processed. \n"};
+    paths_being_read = &paths;
+    const bool read = read_element_file(file, kConfigurationElements, config, problem);
+    paths_being_read = nullptr;
+    // The file is read from the working directory, which is the base directory.
+    if (!read && problem && !paths.base_dir.empty()) problem->path = join_strings(paths.base_dir, "/conf_quillmate.xml");
+    return read;
+}
+
+void load_builtin_configuration(Config& config, Paths& paths) {
+    const std::string text = builtin_file("conf_quillmate.xml");
+    const ElementFile file{"(built-in)/conf_quillmate.xml", "error: could not parse the built-in conf_quillmate.xml",
+                           "quillmate", "Starting to initialize groups content manager for bookmarks.\n",
+                           "Config Processed. \n", &text};
     paths_being_read = &paths;
     read_element_file(file, kConfigurationElements, config);
     paths_being_read = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // conf_quillmate.xml: the skin name, groups with their bookmarks, commands and actions.
 #include "config/config_records.h"
+#include "config/elements.h"
 #include "config/paths.h"
 
 #include <libxml/tree.h>
@@ -8,9 +9,13 @@
 #include <string>
 #include <vector>
 
-// Start-up stage 9: reads conf_quillmate.xml from the working directory into config and paths
-// (skin name and skin directory, from the base directory).
-void load_configuration(Config& config, Paths& paths);
+// Start-up stage 9: reads conf_quillmate.xml of the base directory into config and paths (skin
+// name and skin directory, from the base directory). False when it cannot be read or parsed: the
+// message has been written, why is in problem when given, and nothing was read.
+bool load_configuration(Config& config, Paths& paths, FileProblem* problem = nullptr);
+// The bundled configuration built into the program (config/builtin_files.h), its folders relative
+// to the base directory, for a configuration that cannot be read: into an empty config.
+void load_builtin_configuration(Config& config, Paths& paths);
 
 // The skin name conf_quillmate.xml in the working directory gives (the last skin element), read
 // without building any record or logging; empty when the file cannot be read or names none.

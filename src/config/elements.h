@@ -112,14 +112,25 @@ struct ElementFile {
     const char* top;         // the top element, found with find_element from the root
     const char* opening;     // logged before the top element's children are read
     const char* closing;     // and after
+    const std::string* text = nullptr;  // a document held in memory, read in place of the file at path
+    SkinTally* tally = nullptr;         // where a skin's file counts what it holds (config/skin_limits.h)
 };
+// Why a file was not read: its path, the line (0: the file as a whole) and the reason.
+struct FileProblem {
+    std::string path;
+    long line = 0;
+    std::string message;
+};
+// "PATH:LINE: message", the line left out when it is 0.
+std::string problem_text(const FileProblem& problem);
 // Parses the file and reads its top element's children through the list into the record, then
 // frees the document and releases the parser. Returns false when the file cannot be read or
-// parsed; a file without the top element is read as one without records, silently.
-bool read_element_file(const ElementFile& file, const ElementList& list, void* record);
+// parsed (with why in problem, when given); a file without the top element is read as one without
+// records, silently.
+bool read_element_file(const ElementFile& file, const ElementList& list, void* record, FileProblem* problem = nullptr);
 template <typename Record>
-bool read_element_file(const ElementFile& file, const ElementList& list, Record& record) {
-    return read_element_file(file, list, static_cast<void*>(&record));
+bool read_element_file(const ElementFile& file, const ElementList& list, Record& record, FileProblem* problem = nullptr) {
+    return read_element_file(file, list, static_cast<void*>(&record), problem);
 }
 
 // The stores of the rules: each takes the record it is given to be the class of its field.

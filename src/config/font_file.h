@@ -6,5 +6,6 @@
 #include <string>
 
 // The font at the point size, or nothing with SDL's error text set ("Couldn't open PATH" when
-// the path is no regular file that opens).
+// the path is no regular file that opens). kBuiltinFontPath (config/builtin_files.h) opens the font
+// built into the program.
 FontFace open_font(const std::string& path, int size);

@@ -1,5 +1,6 @@
 #include "config/keyboard_file.h"
 
+#include "config/builtin_files.h"
 #include "config/picture_cache.h"
 #include "config/skin.h"
 #include "config/skin_elements.h"
@@ -21,10 +22,18 @@ constexpr ElementRule kKeyboardRules[] = {
 
 const ElementList kKeyboardElements{kKeyboardRules};
 
-void load_keyboard(const Paths& paths, std::vector<Menu>& layouts, PictureCache& pictures) {
+bool load_keyboard(const Paths& paths, std::vector<Menu>& layouts, PictureCache& pictures, FileProblem* problem) {
     const PicturesHanded handed(pictures);
-    const ElementFile file{join_strings(paths.skin_dir, "/osk_quillmate.xml"),
-                           "error: could not parse osk_quillmate.xml", "OSK", "Starting to initialize OSK.\n",
-                           "OSK Processed. \n"};
-    read_element_file(file, kKeyboardElements, layouts);
+    ElementFile file{join_strings(paths.skin_dir, "/osk_quillmate.xml"), "error: could not parse osk_quillmate.xml",
+                     "OSK", "Starting to initialize OSK.\n", "OSK Processed. \n"};
+    file.tally = &pictures.tally;
+    return read_element_file(file, kKeyboardElements, layouts, problem);
+}
+
+bool load_builtin_keyboard(std::vector<Menu>& layouts, PictureCache& pictures) {
+    const PicturesHanded handed(pictures);
+    const std::string text = builtin_file("osk_quillmate.xml");
+    const ElementFile file{"(built-in)/osk_quillmate.xml", "error: could not parse the built-in osk_quillmate.xml",
+                           "OSK", "Starting to initialize OSK.\n", "OSK Processed. \n", &text, &pictures.tally};
+    return read_element_file(file, kKeyboardElements, layouts);
 }

@@ -1,6 +1,7 @@
 #include "config/picture_cache.h"
 
 #include "config/font_file.h"
+#include "config/limits.h"
 #include "config/picture_file.h"
 
 #include <cstdio>
@@ -130,8 +131,19 @@ SharedSurface shared_picture(PictureCache* pictures, const std::string& path) {
     return slot.picture;
 }
 
-SharedFont shared_font(PictureCache* pictures, const std::string& path, int size) {
+SharedFont shared_font(PictureCache* pictures, const std::string& path, int size, long line) {
     if (!pictures) return SharedFont(open_font(path, size));
+    // A font beyond the skin's limit is refused before it is opened, and the skin with it.
+    SkinTally& tally = pictures->tally;
+    if (pictures->fonts.size() >= static_cast<std::size_t>(kSkinFontsMax) && !pictures->fonts.count({path, size})) {
+        const std::string refusal = font_refusal(path, size);
+        if (tally.refusal.empty()) {
+            tally.refusal = refusal;
+            tally.line = line;
+        }
+        SDL_SetError("%s", refusal.c_str());
+        return nullptr;
+    }
     auto [found, opened_now] = pictures->fonts.try_emplace({path, size});
     FontSlot& slot = found->second;
     if (opened_now) {

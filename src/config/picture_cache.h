@@ -5,6 +5,7 @@
 // and the skin's pictures share one budget of memory: beyond it the pictures named later are left
 // out, and one line names them. The cache is the caller's: start-up keeps one for the process and
 // hands it to the loaders, to the listings and, through the menus' drawing caches, to the drawing.
+#include "config/skin_limits.h"
 #include "hw/surface.h"
 
 #include <map>
@@ -68,6 +69,8 @@ struct PictureCache {
     long long skin_bytes = 0;            // what the skin's pictures kept take decoded
     long long skin_total = 0;            // what every picture the skin names would take
     std::vector<std::string> left_out;   // the skin's pictures beyond the budget, in the order named
+    // What the skin's two files hold, counted as they are read, and the first limit passed.
+    SkinTally tally;
 };
 
 // The cache the loader now reading a file was handed, for the element readers of that file (their
@@ -99,8 +102,10 @@ SkinPicture skin_picture(PictureCache* pictures, const std::string& path);
 // for this caller alone.
 SharedSurface shared_picture(PictureCache* pictures, const std::string& path);
 // The font at path at the point size, opened the first time it is asked for; nothing, with SDL's
-// error text set, when it does not open. Without a cache it is opened for this caller alone.
-SharedFont shared_font(PictureCache* pictures, const std::string& path, int size);
+// error text set, when it does not open. Without a cache it is opened for this caller alone. A
+// cache opens at most kSkinFontsMax fonts: one more is refused, and the first refusal is kept in
+// its tally with the line of the element that named it.
+SharedFont shared_font(PictureCache* pictures, const std::string& path, int size, long line = 0);
 // One line naming the skin's pictures that did not fit the budget, with the total all of them
 // would take; the empty text when all fit.
 std::string skin_budget_line(const PictureCache& cache);

@@ -1,5 +1,6 @@
 #include "config/skin.h"
 
+#include "config/builtin_files.h"
 #include "config/picture_cache.h"
 #include "config/skin_elements.h"
 #include "config/strings.h"
@@ -94,12 +95,26 @@ void init_dialog(xmlNode* first_child, Dialog& dialog) {
     fill_record("Init Dialog...", kDialogElements, first_child, dialog);
 }
 
-bool load_skin(const Paths& paths, Skin& skin, PictureCache& pictures) {
+bool load_skin(const Paths& paths, Skin& skin, PictureCache& pictures, FileProblem* problem) {
     const PicturesHanded handed(pictures);
     // Without a skin name there is no skin directory to read from.
     const std::string& dir = paths.skin_dir;
-    const ElementFile file{dir.empty() ? std::string() : join_strings(dir, "/skin_quillmate.xml"),
-                           "*** ERROR: Could not parse skin_quillmate.xml", "quillmate",
-                           "Starting to initialize skin.\n", "Skin Processed. \n"};
+    ElementFile file{dir.empty() ? std::string() : join_strings(dir, "/skin_quillmate.xml"),
+                     "*** ERROR: Could not parse skin_quillmate.xml", "quillmate", "Starting to initialize skin.\n",
+                     "Skin Processed. \n"};
+    file.tally = &pictures.tally;
+    if (dir.empty() && problem) {
+        std::printf("%s\n", file.unreadable);
+        *problem = FileProblem{join_strings(paths.base_dir, "/conf_quillmate.xml"), 0, "names no <skin>"};
+        return false;
+    }
+    return read_element_file(file, kSkinElements, skin, problem);
+}
+
+bool load_builtin_skin(Skin& skin, PictureCache& pictures) {
+    const PicturesHanded handed(pictures);
+    const std::string text = builtin_file("skin_quillmate.xml");
+    ElementFile file{kBuiltinSkinName, "*** ERROR: Could not parse the built-in skin_quillmate.xml", "quillmate",
+                     "Starting to initialize skin.\n", "Skin Processed. \n", &text, &pictures.tally};
     return read_element_file(file, kSkinElements, skin);
 }

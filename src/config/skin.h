@@ -1,5 +1,6 @@
 #pragma once
 // skin_quillmate.xml: the clock speed, background, layers with their menus, floaters and dialog.
+#include "config/elements.h"
 #include "config/paths.h"
 #include "config/picture_cache.h"
 #include "config/skin_records.h"
@@ -9,10 +10,16 @@
 #include <string>
 
 // Start-up stage 10: reads skin_quillmate.xml of the skin directory into skin. Returns false when
-// the file cannot be read or parsed; the message has been written and start-up ends with status 1.
+// the file cannot be read or parsed or holds more than a skin may (config/limits.h, counted in
+// pictures' tally as it is read); the message has been written, and why is in problem when given.
 // Each picture and font the file names is taken from pictures (config/picture_cache.h): checked
 // from its header now, decoded when first drawn, each file once.
-bool load_skin(const Paths& paths, Skin& skin, PictureCache& pictures);
+bool load_skin(const Paths& paths, Skin& skin, PictureCache& pictures, FileProblem* problem = nullptr);
+// The skin built into the program (config/builtin_files.h), for a skin that cannot be loaded: into
+// an empty skin, with an empty cache. False only when the program's own copy does not read.
+bool load_builtin_skin(Skin& skin, PictureCache& pictures);
+// What the built-in skin is called where a file's path would stand.
+inline constexpr const char* kBuiltinSkinName = "(built-in)/skin_quillmate.xml";
 
 // Each loader takes the first child node of the record's element.
 Vector init_vector(xmlNode* first_child);

@@ -5,7 +5,9 @@
 #include "config/picture_cache.h"
 #include "config/picture_file.h"
 #include "config/regular_file.h"
+#include "config/limits.h"
 #include "config/skin_elements.h"
+#include "config/skin_limits.h"
 #include "config/strings.h"
 #include "config/xml_reading.h"
 #include "config/paths.h"
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,8 @@ const char* const kSkinIcons[] = {"default.png",  "folder.png",  "viewlist.png",
 // The skin's pictures as the front-end keeps them: each file once, in the order first named, within
 // the budget they share.
 struct PictureTally {
+    SkinTally tally;  // what the two files hold, against a skin's limits
+    std::set<std::pair<std::string, long long>> fonts;  // each file at each size
     std::set<std::string> seen;
     long long total = 0;  // of every picture named
     long long kept = 0;   // of those that fit
@@ -263,7 +268,21 @@ void finish_font(Checker& check, const Seen& font) {
         return;
     }
     const std::string written = text_value(file->node);
-    if (!open_font(expand_path_macros(written), static_cast<int>(size ? size->number : kDefaultFontSize)))
+    const std::string path = expand_path_macros(written);
+    const long long points = size ? size->number : kDefaultFontSize;
+    // The front-end opens each file at each size once, and refuses the skin beyond its limit.
+    auto& fonts = check.pictures.fonts;
+    if (!fonts.count({path, points})) {
+        if (static_cast<long long>(fonts.size()) >= kSkinFontsMax) {
+            if (fonts.size() == static_cast<std::size_t>(kSkinFontsMax)) {
+                check.report(file->node, font_refusal(written, static_cast<int>(points)));
+                fonts.insert({path, points});  // reported once: the front-end stops at the first
+            }
+            return;
+        }
+        fonts.insert({path, points});
+    }
+    if (!open_font(path, static_cast<int>(points)))
         check.report(file->node, "the font \"" + written + "\" does not open: " + TTF_GetError());
 }
 
@@ -402,17 +421,15 @@ xmlDoc* read_document(Checker& check, const std::string& path) {
         return nullptr;
     }
     close(probe);
-    xmlResetLastError();
     const XmlFile file = read_xml_document(
-        path, XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES | XML_PARSE_NONET);
+        path, XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES | XML_PARSE_NONET, &check.pictures.tally);
     xmlDoc* doc = file.doc;
     if (!doc && file.refusal == "declares entities") {
         check.report(nullptr, "does not parse: the document declares entities");
+    } else if (!doc && !file.refusal.empty()) {
+        check.problems.push_back({check.file, file.line, file.refusal});
     } else if (!doc) {
-        const xmlError* error = xmlGetLastError();
-        std::string message = error && error->message ? error->message : "unknown error";
-        while (!message.empty() && std::isspace(static_cast<unsigned char>(message.back()))) message.pop_back();
-        check.problems.push_back({check.file, error ? error->line : 0, "does not parse: " + message});
+        check.problems.push_back({check.file, file.line, "does not parse: " + (file.error.empty() ? std::string("unknown error") : file.error)});
     }
     return doc;
 }
@@ -465,6 +482,8 @@ void check_keyboard_top(Checker& check, xmlNode* top) {
 // been read and parsed and the element found (each failure is a problem of its own).
 void check_file(std::vector<SkinProblem>& problems, PictureTally& pictures, const char* file_name,
                 const char* top_name, const char* missing, void (*check_top)(Checker&, xmlNode*)) {
+    // A skin refused for what it holds is not read on: the front-end stops at the first such element.
+    if (!pictures.tally.refusal.empty()) return;
     Checker check{"skin/" + macro_paths().skin_name + "/" + file_name, problems, pictures};
     xmlDoc* doc = read_document(check, join_strings(macro_paths().skin_dir, std::string("/") + file_name));
     if (!doc) return;

@@ -23,7 +23,14 @@ struct FontReading {
     Font font;
     std::optional<std::string> file;
     int size = kDefaultFontSize;
+    long line = 0;  // of the font element
 };
+
+void font_file_into(void* record, xmlNode* node) {
+    auto& reading = *static_cast<FontReading*>(record);
+    reading.file = path_value(node);
+    reading.line = xmlGetLineNo(node);
+}
 
 }  // namespace
 
@@ -35,7 +42,7 @@ constexpr ElementRule kUnderlayRules[] = {
 const ElementList kUnderlayElements{kUnderlayRules};
 
 constexpr ElementRule kFontRules[] = {
-    {"font", ElementKind::FontFile, path_into<&FontReading::file>},
+    {"font", ElementKind::FontFile, font_file_into},
     {"size", ElementKind::Number, number_into<&FontReading::size>, nullptr,
      Bound{1, kMaxFontSize, "a font size", BoundWording::MustBe}, CheckTime::BoundAfter},
     {"underlay", ElementKind::Elements, part_into<&FontReading::font, record_into<&Font::underlay, init_underlay>>,
@@ -81,7 +88,7 @@ void open_font_file(FontReading& reading) {
     if (reading.file && reading.size > kMaxFontSize) {
         SDL_SetError("the font size %d is larger than %d", reading.size, kMaxFontSize);
     } else if (reading.file) {
-        font.font = shared_font(loading_pictures(), *reading.file, reading.size);
+        font.font = shared_font(loading_pictures(), *reading.file, reading.size, reading.line);
     } else {
         SDL_SetError("the font element is missing");
     }

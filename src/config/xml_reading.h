@@ -4,14 +4,23 @@
 
 #include <string>
 
+struct SkinTally;
+
 // A parsed file, or why there is none.
 struct XmlFile {
     xmlDoc* doc = nullptr;  // the caller frees it and releases the parser
-    std::string refusal;    // set when the file is no regular file or declares entities
+    // Set when the file is no regular file that opens, declares entities or passes a skin's limit.
+    std::string refusal;
+    std::string error;  // libxml2's message when it does not parse
+    long line = 0;      // where the parse or the counting stopped; 0: the file as a whole
 };
 // Parses one of the three files with libxml2's options. A document that declares entities is
-// refused as one that does not parse: entities expand small files into huge texts.
-XmlFile read_xml_document(const std::string& path, int options);
+// refused as one that does not parse: entities expand small files into huge texts. Given a tally,
+// each element and text is counted in it as it is read, and the first past a skin's limit
+// (config/limits.h) ends the parse: the document is refused with the tally's refusal and line.
+XmlFile read_xml_document(const std::string& path, int options, SkinTally* tally = nullptr);
+// The same for a document held in memory, named name in libxml2's messages.
+XmlFile read_xml_text(const std::string& text, const std::string& name, int options, SkinTally* tally = nullptr);
 // read_xml_document without options; a refusal for entities is logged as
 // "*** ERROR: %s declares entities\n".
 xmlDoc* read_xml_file(const std::string& path);

@@ -20,8 +20,10 @@
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -42,6 +44,31 @@ bool read_base_directory() {
 
 namespace {
 
+// What start-up could not read, written now with the full path and shown on the first screen with
+// the path in the base directory: the file, the line, the error and what stands in for it.
+void note_problem(const FileProblem& problem, const std::string& instead) {
+    std::printf("*** ERROR: %s; %s\n", problem_text(problem).c_str(), instead.c_str());
+    std::string path = problem.path;
+    const std::string base = model.paths.base_dir + "/";
+    if (path.compare(0, base.size(), base) == 0) path.erase(0, base.size());
+    if (problem.line > 0) path += ":" + std::to_string(problem.line);
+    model.startup_problems.push_back(path + ":\n" + problem.message + "\n" + instead + ".");
+}
+
+// The skin built into the program in place of one that cannot be loaded, with its keyboard; false
+// (with the line written) only if the program's own copy lacks what the front-end needs.
+bool use_builtin_skin(const FileProblem& problem) {
+    note_problem(problem, "the built-in skin is used");
+    model.skin = Skin{};
+    model.keyboard.clear();
+    model.pictures = PictureCache{};
+    load_builtin_skin(model.skin, model.pictures);
+    load_builtin_keyboard(model.keyboard, model.pictures);
+    const std::string missing = check_skin_structure(model.skin);
+    if (!missing.empty()) std::printf("%s\n", missing.c_str());
+    return missing.empty();
+}
+
 // Stage 8: joystick 0 when there is one.
 void open_joystick() {
     if (SDL_NumJoysticks() <= 0) return;
@@ -51,13 +78,52 @@ void open_joystick() {
 
 }  // namespace
 
+// Stage 9: a configuration that cannot be read gives way to the bundled one, its folders in the
+// base directory.
+void read_configuration() {
+    FileProblem problem;
+    if (load_configuration(model.config, model.paths, &problem)) return;
+    note_problem(problem, "the bundled configuration is used");
+    model.config = Config{};
+    load_builtin_configuration(model.config, model.paths);
+}
+
+// Stages 10 and 11: the skin and its keyboard, or the built-in skin when the skin does not load,
+// lacks what the front-end needs or holds more than a skin may (config/limits.h). A keyboard file
+// that cannot be read leaves the skin without a keyboard, as it always has.
+bool read_skin() {
+    FileProblem problem;
+    if (!load_skin(model.paths, model.skin, model.pictures, &problem)) {
+        flush_log();
+        return use_builtin_skin(problem);
+    }
+    flush_log();
+    if (!load_keyboard(model.paths, model.keyboard, model.pictures, &problem)) {
+        if (!model.pictures.tally.refusal.empty()) return use_builtin_skin(problem);
+        std::printf("*** ERROR: %s\n", problem_text(problem).c_str());
+    }
+    if (std::string missing = check_skin_structure(model.skin); !missing.empty()) {
+        std::printf("%s\n", missing.c_str());
+        const std::string prefix = "*** ERROR: ";
+        if (missing.compare(0, prefix.size(), prefix) == 0) missing.erase(0, prefix.size());
+        return use_builtin_skin(FileProblem{join_strings(model.paths.skin_dir, "/skin_quillmate.xml"), 0, missing});
+    }
+    return true;
+}
+
 std::optional<int> start_frontend(int scale, bool resume) {
     buffer_log();
     install_quit_signals();
 
+    if (!read_base_directory()) return 1;
+    // Without a configuration this is no installation: nothing is set or opened, and the user is told.
+    if (struct stat status {}; lstat("conf_quillmate.xml", &status) != 0 && errno == ENOENT) {
+        std::fprintf(stderr, "no conf_quillmate.xml in %s: start quillmate in its installation folder\n",
+                     model.paths.base_dir.c_str());
+        return 1;
+    }
     tell_console();
     set_cpu_speed(200);
-    if (!read_base_directory()) return 1;
     find_utilities();
     model.paths.template_path = join_strings(model.paths.base_dir, "/tp.png");
     platform.start_tick = SDL_GetTicks();
@@ -95,19 +161,12 @@ std::optional<int> start_frontend(int scale, bool resume) {
     open_joystick();
 
     flush_log();  // each stage's lines are in the log before the next stage runs
-    load_configuration(model.config, model.paths);
+    read_configuration();
     flush_log();
-    if (!load_skin(model.paths, model.skin, model.pictures)) return 1;
-    flush_log();
-    load_keyboard(model.paths, model.keyboard, model.pictures);
+    if (!read_skin()) return 1;
     // The skin's pictures that did not fit their budget, named once both files are read.
     if (const std::string over = skin_budget_line(model.pictures); !over.empty()) std::fprintf(stderr, "%s\n", over.c_str());
     flush_log();
-    const std::string missing = check_skin_structure(model.skin);
-    if (!missing.empty()) {
-        std::printf("%s\n", missing.c_str());
-        return 1;
-    }
     if (const std::string warning = check_keyboard_layouts(model.keyboard); !warning.empty()) std::printf("%s\n", warning.c_str());
 
     install_prompts();
@@ -118,8 +177,17 @@ std::optional<int> start_frontend(int scale, bool resume) {
     return std::nullopt;
 }
 
+void show_startup_problems() {
+    if (model.startup_problems.empty() || platform.presents == 0) return;
+    std::string message = "Not everything could be read:\n";
+    for (const std::string& problem : model.startup_problems) message += problem + "\n";
+    model.startup_problems.clear();
+    ask_yes_no("ERROR", message + "B=OK");
+}
+
 int run_frontend(int scale) {
     if (const std::optional<int> status = start_frontend(scale)) return *status;
-    run_main_loop();
+    enter_main_loop();
+    while (run_pass()) show_startup_problems();
     return 0;
 }

@@ -9,6 +9,17 @@ int run_frontend(int scale = 1);
 // Without resume it starts on the top menu whatever the configuration says (--screenshot's).
 std::optional<int> start_frontend(int scale = 1, bool resume = true);
 
+// Stage 9: conf_quillmate.xml of the working directory, or the bundled configuration when it cannot
+// be read (model.startup_problems says so).
+void read_configuration();
+// Stages 10 and 11: the skin and its keyboard, or the built-in skin when the skin does not load,
+// lacks what the front-end needs or holds more than a skin may (model.startup_problems says so).
+// False only when no skin the front-end can run with stands.
+bool read_skin();
+// What start-up could not read (model.startup_problems), in one dialog over the first frame shown;
+// nothing before a frame was shown or when all was read.
+void show_startup_problems();
+
 // Stage 2: the working directory as the base directory; false (with the message written) when it
 // cannot be read.
 bool read_base_directory();

@@ -17,27 +17,36 @@ run_in() {
     stderr=$(cat "$E2E_TMP/run.err")
 }
 
-# A folder without conf_quillmate.xml: no skin name, so the skin file cannot be read either.
+# A folder without conf_quillmate.xml is no installation: one line says where to start, nothing
+# else is tried (no window, no parse errors).
 empty="$E2E_TMP/empty"
 mkdir -p "$empty"
 run_in "$empty"
 [ "$status" -eq 1 ] || fail "without a configuration the exit status is $status, not 1"
-grep -qxF "error: could not parse conf_quillmate.xml" <<<"$stdout" || fail "no configuration message on stdout: $stdout"
-grep -qxF "*** ERROR: Could not parse skin_quillmate.xml" <<<"$stdout" || fail "no skin message on stdout: $stdout"
+[ "$stderr" = "no conf_quillmate.xml in $empty: start quillmate in its installation folder" ] ||
+    fail "without a configuration stderr is not the one line: $stderr"
+[ -z "$stdout" ] || fail "without a configuration stdout is not empty: $stdout"
 
 # SDL that cannot start.
-run_in "$empty" SDL_VIDEODRIVER=nonesuch
+run_in "$BASE" SDL_VIDEODRIVER=nonesuch
 [ "$status" -eq 1 ] || fail "with an unknown video driver the exit status is $status, not 1"
 grep -q "^Couldn't initialize SDL: " <<<"$stderr" || fail "no SDL message on stderr: $stderr"
 
-# The base directory is the folder the program is started from, not the one that holds it.
+# The base directory is the folder the program is started from, not the one that holds it: there
+# the configuration names a skin the folder lacks, and the built-in skin stands in for it.
 other="$E2E_TMP/other"
 mkdir -p "$other"
 cp "$BASE/conf_quillmate.xml" "$other/"
-run_in "$other"
-[ "$status" -eq 1 ] || fail "started elsewhere the skin must not be found (status $status)"
-grep -qF "Starting to initialize groups content manager for bookmarks." <<<"$stderr" ||
+(cd "$other" && exec "$QUILLMATE_BIN" >"$OUT" 2>"$LOG" </dev/null) &
+QM_PID=$!
+wait_log "Entering Main Loop:" 30
+kill "$QM_PID"
+wait "$QM_PID" 2>/dev/null || true
+QM_PID=""
+grep -qF "Starting to initialize groups content manager for bookmarks." "$LOG" ||
     fail "the configuration of the starting folder was not read"
+grep -qxF "*** ERROR: $other/skin/dusk/skin_quillmate.xml: cannot be read: No such file or directory; the built-in skin is used" "$OUT" ||
+    fail "no line naming the skin file that is missing"
 
 # A working directory longer than the front-end's path buffer is refused.
 deep="$E2E_TMP"

@@ -84,6 +84,10 @@ no_new_files "$base"
 [ -x "$base/helper/return.sh" ] && [ -x "$base/apps/hello.sh" ] && [ -x "$base/games/Tiny Golf.gpe" ] ||
     fail "$step: the scripts are not executable"
 [ -f "$skin/fonts/DejaVuSans.ttf" ] || fail "$step: no fonts"
+# The configuration names the installation's folders relative to it, so that a copy of it
+# (cp -a) lists its own games, not those of the folder it was copied from.
+! grep -qF "$tmp" "$conf" || fail "$step: the configuration names the installation's absolute path"
+grep -q '<path>games</path>' "$conf" || fail "$step: the Games bookmark does not name games relative to the base"
 
 step="laying out again over an untouched installation"
 relaid_unchanged
@@ -114,7 +118,7 @@ expect_said "layout.sh: kept your conf_quillmate.xml; the bundled version is bes
     "layout.sh: kept your documents/welcome.txt, which the bundled installation no longer has"
 edits_kept
 ! grep -q 'newer' "$conf" || fail "$step: the edited configuration was written over"
-grep -q '<!-- newer -->' "$conf.new" && grep -qF "$base/games" "$conf.new" ||
+grep -q '<!-- newer -->' "$conf.new" && grep -q "<path>games</path>" "$conf.new" ||
     fail "$step: conf_quillmate.xml.new is not the newer configuration for this installation"
 cmp -s "$skin/skin_quillmate.xml.new" "$bundle/skin/dusk/skin_quillmate.xml" || fail "$step: no newer skin file beside"
 cmp -s "$skin/osk_quillmate.xml" "$bundle/skin/dusk/osk_quillmate.xml" || fail "$step: an untouched file is not brought up to date"
@@ -156,12 +160,12 @@ lay "$tmp/moved" --relative
 expect_said
 no_new_files "$tmp/moved"
 
-step="an installation laid out with its path, moved and laid out again"
-lay "$tmp/absolute"
-mv "$tmp/absolute" "$tmp/elsewhere"
+step="an installation copied elsewhere and laid out again"
+lay "$tmp/first"
+cp -a "$tmp/first" "$tmp/elsewhere"
 lay "$tmp/elsewhere"
 expect_said
 no_new_files "$tmp/elsewhere"
-grep -qF "$tmp/elsewhere/games" "$tmp/elsewhere/conf_quillmate.xml" || fail "$step: the configuration names the old place"
+! grep -rqaF -- "$tmp/first" "$tmp/elsewhere" || fail "$step: the copy names the folder it was copied from"
 
 echo "layout.sh keeps the user's files, lays out what is missing or untouched, and says what it kept"

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -23,6 +24,8 @@ protected:
 
 TEST_F(ConsoleStartupTest, AMissingButtonDeviceEndsStartUpWithOneLineAndStatus1) {
     write_file(root / "proc/cpuinfo", "Processor\t: ARM926EJ-S rev 5 (v5l)\nCPU part\t: 0x926\nHardware\t: GP2X Wiz\n");
+    // An installation: the devices are looked for only where there is a configuration.
+    write_file(std::filesystem::path(base.path()) / "conf_quillmate.xml", "<quillmate/>\n");
     std::optional<int> status;
     const Logs logs = capture_logs([&] {
         status = start_frontend();
