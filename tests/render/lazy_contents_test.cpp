@@ -348,7 +348,8 @@ TEST_F(OwnPicturesTest, AListingOpenedAgainTakesItsPicturesFromThoseKept) {
 // Decoded pictures have a budget: those far from the window are let go while it moves on, and
 // decoded again, the same, when it comes back.
 TEST_F(OwnPicturesTest, PicturesFarFromTheWindowAreLetGoBeyondTheBudget) {
-    const int n = static_cast<int>(kThumbnailBudget / (64 * 64 * 4)) * 3 / 2;
+    // The pictures fit 64x64, most of them narrower or lower: three budgets' worth of squares.
+    const int n = static_cast<int>(kThumbnailBudget / (64 * 64 * 4)) * 3;
     ListedMenu menu = listing(n, 64);
     MenuCache cache;
     cache.contents_changes = &model.frame.contents_changes;
