@@ -14,12 +14,13 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl1.2-dev libsdl-ttf2.0-dev libsdl-image1.2-dev libsdl-gfx1.2-dev libxml2-dev zlib1g-dev
+  libjpeg-dev libjpeg62-turbo-dev libpng-dev libwebp-dev
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   fonts-dejavu-core xvfb xdotool imagemagick strace libxml2-utils python3
   libsdl2-2.0-0
   g++-arm-linux-gnueabihf g++-arm-linux-gnueabi qemu-user
   libc6:armhf libstdc++6:armhf libsdl1.2debian:armhf libsdl-ttf2.0-0:armhf libsdl-image1.2:armhf
-  libsdl-gfx1.2-5:armhf libxml2:armhf zlib1g:armhf
+  libsdl-gfx1.2-5:armhf libxml2:armhf zlib1g:armhf libjpeg62-turbo:armhf libpng16-16:armhf libwebp7:armhf
 )
 
 missing=()

@@ -233,6 +233,7 @@ PictureHeader jpeg_header(FileWalk& walk) {
             PictureHeader header = sized(PictureFormat::Jpeg, big16(frame.data() + 3), big16(frame.data() + 1));
             // SOF2, SOF6, SOF10 and SOF14 are progressive.
             header.whole = (marker & 0x03) == 0x02;
+            header.components = frame[5];
             if (header.sized)
                 header.data_bound = jpeg_data_bound(header.width, header.height, std::max(1, int{frame[5]}), header.whole);
             return header;
@@ -659,10 +660,22 @@ void note_clipped(const std::string& path, const PictureHeader& header) {
                  path.c_str(), header.data_bound, header.width, header.height);
 }
 
-// The admitted picture on stream as SDL_image decodes it; the stream is closed.
+// The admitted picture on stream as SDL_image decodes it; the stream is closed. SDL_image takes
+// a CMYK JPEG's four channels for red, green, blue and alpha: such a picture is converted to its
+// colours here instead.
 Surface decode_whole(std::FILE* stream, const std::string& path, const std::string& extension,
                      const PictureHeader& header, bool& refused) {
     std::rewind(stream);
+    if (header.format == PictureFormat::Jpeg && header.components == 4) {
+        std::string error;
+        bool clipped = false;
+        Surface picture = decode_jpeg_fitted(stream, header.data_bound, static_cast<int>(header.width),
+                                             static_cast<int>(header.height), error, clipped);
+        std::fclose(stream);
+        if (clipped) note_clipped(path, header);
+        if (!picture) SDL_SetError("%s: %s", path.c_str(), error.c_str());
+        return picture;
+    }
     SDL_RWops* source = nullptr;
     BoundedStream* jpeg = nullptr;
     if (header.format == PictureFormat::Jpeg && header.data_bound > 0) {

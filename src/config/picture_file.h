@@ -49,6 +49,7 @@ struct PictureHeader {
     // A JPEG: where its reading stops at the latest, counted from the file's start (see
     // jpeg_data_bound); 0 for other formats.
     long long data_bound = 0;
+    int components = 0;  // a JPEG's colour components: 4 for CMYK
 };
 
 // What a JPEG's data may take beyond its tables and markers (kPictureDataSlack for those): a
