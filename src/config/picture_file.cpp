@@ -173,6 +173,8 @@ PictureHeader png_header(FileWalk& walk) {
     const bool whole_ihdr = walk.read(b.data() + 24, 5);
     const PngRows rows = png_rows(header.width, header.height, whole_ihdr ? b[24] : 16, whole_ihdr ? b[25] : 6,
                                   !whole_ihdr || b[28] != 0);
+    PictureHeader walked = header;
+    walked.whole = !whole_ihdr || b[28] != 0;
     const long long data_start = start + 8;  // the IHDR chunk's own bytes count too
     const long long budget = kPictureDataSlack + kPngDataMultiple * rows.bytes;
     const long long data_chunks_max = kPngChunksMax + rows.rows + rows.bytes / 1024;
@@ -181,9 +183,9 @@ PictureHeader png_header(FileWalk& walk) {
     // A bound passed where the file still holds what was declared is too much data; one that the
     // file cuts short, data past its end.
     auto fault_if_past = [&](long long end) {
-        return with_fault(header, end > walk.size() ? PictureFault::PastEnd : PictureFault::TooMuchData);
+        return with_fault(walked, end > walk.size() ? PictureFault::PastEnd : PictureFault::TooMuchData);
     };
-    if (!walk.seek(data_start)) return with_fault(header, PictureFault::PastEnd);
+    if (!walk.seek(data_start)) return with_fault(walked, PictureFault::PastEnd);
     long long spent = 0;
     long long other_chunks = -1;  // the IHDR chunk is not one of them
     long long data_chunks = 0;
@@ -192,16 +194,16 @@ PictureHeader png_header(FileWalk& walk) {
         std::array<unsigned char, 8> chunk{};  // length and type
         if (!walk.read(chunk)) return fault_if_past(walk.position() + 8);
         const bool data = std::memcmp(chunk.data() + 4, "IDAT", 4) == 0;
-        if (in_data && !data) return header;
-        if (std::memcmp(chunk.data() + 4, "IEND", 4) == 0) return header;  // libpng stops there
+        if (in_data && !data) return walked;
+        if (std::memcmp(chunk.data() + 4, "IEND", 4) == 0) return walked;  // libpng stops there
         in_data = data;
         const long long length = big32(chunk.data());
         // The chunk's data and its checksum.
         const long long end = walk.position() + length + 4;
-        if (length > 0x7fffffff || end > walk.size()) return with_fault(header, PictureFault::PastEnd);
+        if (length > 0x7fffffff || end > walk.size()) return with_fault(walked, PictureFault::PastEnd);
         spent += 12 + length;
         if (spent > budget || (data ? ++data_chunks > data_chunks_max : ++other_chunks > kPngChunksMax))
-            return with_fault(header, PictureFault::TooMuchData);
+            return with_fault(walked, PictureFault::TooMuchData);
         if (!walk.skip(length + 4)) return fault_if_past(end);
     }
 }
@@ -463,9 +465,9 @@ bool streamed(const PictureHeader& header) {
 
 const char* whole_kind(PictureFormat format) {
     switch (format) {
-        case PictureFormat::Png: return "interlaced PNG";
-        case PictureFormat::Jpeg: return "progressive JPEG";
-        default: return "lossless WebP";
+        case PictureFormat::Png: return "an interlaced PNG";
+        case PictureFormat::Jpeg: return "a progressive JPEG";
+        default: return "a lossless WebP";
     }
 }
 
@@ -480,7 +482,7 @@ std::string refusal(const std::string& path, const PictureHeader& header, bool f
     const bool whole_kind_known = header.format == PictureFormat::Png || header.format == PictureFormat::Jpeg ||
                                   header.format == PictureFormat::Webp;
     if (fitted && over_pixels && !streamed(header) && whole_kind_known)
-        return path + " is a " + whole_kind(header.format) + " of " + size_text(header.width, header.height) +
+        return path + " is " + whole_kind(header.format) + " of " + size_text(header.width, header.height) +
                " pixels, more than the " + std::to_string(kPicturePixelsMax) +
                " pixels such a picture may have: it is decoded whole";
     if (!(fitted && over_pixels && streamed(header)))

@@ -107,8 +107,8 @@ bool check_picture(const std::string& path, PictureHeader& header, bool& refused
 // or a lossy WebP: memory grows with its width. Any other larger picture is refused as
 // load_picture refuses it, or, for a progressive JPEG, an interlaced PNG and a lossless WebP,
 // with
-//   "*** ERROR: %s is a %s of %lldx%lld pixels, more than the 2097152 pixels such a picture may
-//   have: it is decoded whole\n"
+//   "*** ERROR: %s is %s of %lldx%lld pixels, more than the 2097152 pixels such a picture may
+//   have: it is decoded whole\n" (a progressive JPEG, an interlaced PNG, a lossless WebP)
 Surface load_fitted_picture(const std::string& path, int size, bool& refused);
 // The size a picture of w x h pixels takes fitted into a square of size pixels: scaled by the
 // smaller of the two ratios, rounded as the scaling rounds (at least 1 pixel a side).
