@@ -269,24 +269,24 @@ bool run_png(PngRun& run) {
     const int depth = png_get_bit_depth(run.png, run.info);
     const bool transparency = png_get_valid(run.png, run.info, PNG_INFO_tRNS) != 0;
     if (png_get_interlace_type(run.png, run.info) != PNG_INTERLACE_NONE) png_error(run.png, "the PNG is interlaced");
-    // Every kind to 8-bit red, green, blue and alpha.
+    // Every kind to 8-bit red, green and blue, and alpha where the picture has any.
     if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(run.png);
     if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(run.png);
     if (transparency) png_set_tRNS_to_alpha(run.png);
     if (depth == 16) png_set_strip_16(run.png);
     if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(run.png);
     const bool alpha = transparency || (colour & PNG_COLOR_MASK_ALPHA);
-    if (!alpha) png_set_filler(run.png, 0xff, PNG_FILLER_AFTER);
+    const int channels = alpha ? 4 : 3;
     png_read_update_info(run.png, run.info);
     const int width = static_cast<int>(png_get_image_width(run.png, run.info));
     const int height = static_cast<int>(png_get_image_height(run.png, run.info));
-    if (png_get_rowbytes(run.png, run.info) != static_cast<std::size_t>(width) * 4)
-        png_error(run.png, "the PNG's rows are not 4 bytes a pixel");
-    run.row.resize(static_cast<std::size_t>(width) * 4);
+    if (png_get_rowbytes(run.png, run.info) != static_cast<std::size_t>(width) * channels)
+        png_error(run.png, "the PNG's rows are not of 8-bit channels");
+    run.row.resize(static_cast<std::size_t>(width) * channels);
     if (!run.folder.start(width, height, run.out_w, run.out_h, alpha)) png_error(run.png, "no picture of the size asked for");
     for (int y = 0; y < height; ++y) {
         png_read_row(run.png, run.row.data(), nullptr);
-        run.folder.fold(run.row.data(), 4);
+        run.folder.fold(run.row.data(), channels);
     }
     // Decoded: the chunks after the image data are not read.
     png_destroy_read_struct(&run.png, &run.info, nullptr);
@@ -346,7 +346,8 @@ Surface decode_webp_fitted(std::FILE* file, int out_w, int out_h, std::string& e
         error = "the WebP's header does not decode";
         return nullptr;
     }
-    if (config.input.has_animation || config.input.format == 2) {
+    const bool whole = out_w == config.input.width && out_h == config.input.height;
+    if (config.input.has_animation || (config.input.format == 2 && !whole)) {
         error = config.input.has_animation ? "the WebP is animated" : "the WebP is lossless";
         return nullptr;
     }
@@ -355,7 +356,7 @@ Surface decode_webp_fitted(std::FILE* file, int out_w, int out_h, std::string& e
         error = SDL_GetError();
         return nullptr;
     }
-    config.options.use_scaling = 1;
+    config.options.use_scaling = whole ? 0 : 1;
     config.options.scaled_width = out_w;
     config.options.scaled_height = out_h;
     config.output.colorspace = MODE_RGBA;

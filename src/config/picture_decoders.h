@@ -44,8 +44,8 @@ Surface decode_jpeg_fitted(std::FILE* file, long long data_bound, int out_w, int
                            bool& clipped);
 // A PNG that is not interlaced.
 Surface decode_png_fitted(std::FILE* file, int out_w, int out_h, std::string& error);
-// A lossy WebP: the file is read whole (its length has been checked against what a picture of
-// its size may take) and decoded by libwebp at the size.
+// A lossy WebP, or any still WebP at its own size: the file is read whole (its length has been
+// checked against what a picture of its size may take) and decoded by libwebp at the size.
 Surface decode_webp_fitted(std::FILE* file, int out_w, int out_h, std::string& error);
 // A 32-bit surface with alpha whose bytes lie red, green, blue, alpha in memory.
 Surface rgba_surface(int w, int h);

@@ -663,11 +663,18 @@ void note_clipped(const std::string& path, const PictureHeader& header) {
 }
 
 // The admitted picture on stream as SDL_image decodes it; the stream is closed. SDL_image takes
-// a CMYK JPEG's four channels for red, green, blue and alpha: such a picture is converted to its
-// colours here instead.
+// a CMYK JPEG's four channels for red, green, blue and alpha, and keeps a WebP's data when it has
+// decoded it: those are decoded here instead, the same way as their larger kin.
 Surface decode_whole(std::FILE* stream, const std::string& path, const std::string& extension,
                      const PictureHeader& header, bool& refused) {
     std::rewind(stream);
+    if (header.format == PictureFormat::Webp) {
+        std::string error;
+        Surface picture = decode_webp_fitted(stream, static_cast<int>(header.width), static_cast<int>(header.height), error);
+        std::fclose(stream);
+        if (!picture) SDL_SetError("%s: %s", path.c_str(), error.c_str());
+        return picture;
+    }
     if (header.format == PictureFormat::Jpeg && header.components == 4) {
         std::string error;
         bool clipped = false;

@@ -53,9 +53,18 @@ std::vector<unsigned char> bytes_of(SDL_Surface* picture) {
     return out;
 }
 
-// The whole picture as SDL_image decodes it, folded to w x h as the rows of a big one are.
-Surface whole_folded(const std::string& path, int w, int h, bool alpha) {
-    Surface whole(IMG_Load(path.c_str()));
+// The whole picture as SDL_image decodes it (libwebp a WebP), folded to w x h as the rows of a
+// big one are.
+Surface whole_folded(const std::string& path, int whole_w, int whole_h, int w, int h, bool alpha) {
+    Surface whole;
+    if (path.ends_with(".webp")) {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        std::string error;
+        if (file) whole = decode_webp_fitted(file, whole_w, whole_h, error);
+        if (file) std::fclose(file);
+    } else {
+        whole.reset(IMG_Load(path.c_str()));
+    }
     if (!whole) return nullptr;
     const std::vector<unsigned char> bytes = bytes_of(whole.get());
     RowFolder folder;
@@ -105,7 +114,7 @@ TEST_F(PictureDecodersTest, BigPicturesAreDecodedToTheirSquare) {
         EXPECT_FALSE(refused);
         EXPECT_EQ(fitted->w, c.out_w);
         EXPECT_EQ(fitted->h, c.out_h);
-        const Surface reference = whole_folded(path, c.out_w, c.out_h, c.alpha);
+        const Surface reference = whole_folded(path, c.w, c.h, c.out_w, c.out_h, c.alpha);
         ASSERT_TRUE(reference);
         EXPECT_LE(mean_difference(fitted.get(), reference.get()), 3.0) << "against a whole decode folded the same way";
         // Drawn at its own size, the same picture keeps the bound of a whole decode.
