@@ -5,9 +5,11 @@
 # folder the real binary opens the Games group as big cards headless (--screenshot, keys
 # Right Right c s c x) and ends once the window's pictures have arrived; with PAGES (default 0)
 # it then pages forward that many times (f), each page's pictures arriving before the next.
-# Printed per folder and binary: the wall time (median of three runs, the binaries taking turns),
-# the peak memory (VmHWM, the largest of the runs), how many covers were refused ("ERROR LOADING
-# ICON" lines) and how many were decoded at their tile size.
+# Printed per folder and binary: the wall time (median of ROUNDS runs, 3 by default, the binaries
+# taking turns), the peak memory (VmHWM, the largest of the runs), how many covers were refused
+# ("ERROR LOADING ICON" lines) and whether the last screen is the first binary's, pixel for pixel.
+# COVERS names the folders to run (default: small.jpg big.jpg small.png big.png; square.png,
+# square.jpg and square_big.jpg are there too).
 # Usage: bench/covers.sh BINARY [OTHER_BINARY]
 set -euo pipefail
 
@@ -17,6 +19,8 @@ binaries=()
 for b in "$@"; do binaries+=("$(realpath "$b")"); done
 count=${COUNT:-2000}
 pages=${PAGES:-0}
+rounds=${ROUNDS:-3}
+covers=(${COVERS:-small.jpg big.jpg small.png big.png})
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillmate-covers-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -26,6 +30,10 @@ $convert "$work/plasma.ppm" -quality 85 "$work/big.jpg"
 $convert "$work/plasma.ppm" "PNG24:$work/big.png"
 $convert "$work/plasma.ppm" -resize '600x840!' -quality 85 "$work/small.jpg"
 $convert "$work/plasma.ppm" -resize '600x840!' "PNG24:$work/small.png"
+# Square ones, which every binary draws alike (a 1500x1500 one beyond the bound of a whole decode).
+$convert "$work/plasma.ppm" -resize '800x800!' "PNG32:$work/square.png"
+$convert "$work/plasma.ppm" -resize '800x800!' -quality 85 "$work/square.jpg"
+$convert "$work/plasma.ppm" -resize '1500x1500!' -quality 85 "$work/square_big.jpg"
 
 keys=(Right Right c s c x)
 for ((i = 0; i < pages; i++)); do keys+=(f); done
@@ -45,30 +53,33 @@ install() {
 }
 
 run_once() {
-    local dest=$1
+    local dest=$1 shot=$2
     (cd "$dest" && SDL_AUDIODRIVER=dummy /usr/bin/time -f '%e %M' -o "$work/time" \
-        ./quillmate --screenshot "$work/shot.png" "${keys[@]}" >/dev/null 2>"$work/log") || true
+        ./quillmate --screenshot "$shot" "${keys[@]}" >/dev/null 2>"$work/log") || true
     read -r seconds peak <"$work/time"
     refused=$(grep -c 'ERROR LOADING ICON' "$work/log" || true)
     echo "$seconds $peak $refused"
 }
 
-printf '%-10s %-8s %10s %12s %9s\n' cover binary seconds VmHWM_MiB refused
-for cover in small.jpg big.jpg small.png big.png; do
+printf '%-16s %-8s %10s %12s %9s %12s\n' cover binary seconds VmHWM_MiB refused same_screen
+for cover in "${covers[@]}"; do
     for ((b = 0; b < ${#binaries[@]}; b++)); do install "${binaries[$b]}" "$cover" "$work/base$b"; done
     declare -A times=() peaks=() refusals=()
-    for round in 1 2 3; do
+    for ((round = 1; round <= rounds; round++)); do
         for ((b = 0; b < ${#binaries[@]}; b++)); do
-            read -r seconds peak refused < <(run_once "$work/base$b")
+            read -r seconds peak refused < <(run_once "$work/base$b" "$work/shot$b.png")
             times[$b]="${times[$b]:-} $seconds"
             [ "$peak" -gt "${peaks[$b]:-0}" ] && peaks[$b]=$peak
             refusals[$b]=$refused
         done
     done
     for ((b = 0; b < ${#binaries[@]}; b++)); do
-        median=$(printf '%s\n' ${times[$b]} | sort -n | sed -n 2p)
-        printf '%-10s %-8s %10s %12.1f %9s\n' "$cover" "$((b + 1))" "$median" "$(echo "${peaks[$b]} / 1024" | bc -l)" \
-            "${refusals[$b]}"
+        median=$(printf '%s\n' ${times[$b]} | sort -n | sed -n "$(((rounds + 1) / 2))p")
+        same=yes
+        cmp -s "$work/shot0.png" "$work/shot$b.png" ||
+            [ "$(/usr/bin/compare -metric AE "$work/shot0.png" "$work/shot$b.png" null: 2>&1)" = 0 ] || same=no
+        printf '%-16s %-8s %10s %12.1f %9s %12s\n' "$cover" "$((b + 1))" "$median" \
+            "$(echo "${peaks[$b]} / 1024" | bc -l)" "${refusals[$b]}" "$same"
     done
     unset times peaks refusals
     for ((b = 0; b < ${#binaries[@]}; b++)); do rm -rf "$work/base$b"; done
