@@ -2,8 +2,9 @@
 // (load_fitted_picture, then the icon scaling and the conversion a thumbnail takes), for box art
 // of 1500x2100 beside the same at 600x840, as baseline JPEG and as PNG, at the big cards' 64
 // pixels; then in a child process of its own each the peak memory of a 4096x4096 PNG and
-// baseline JPEG as a 64-pixel thumbnail, and of a progressive JPEG at the bound of a whole decode
-// (1448x1448), beside the same process loading a 64x64 PNG. The covers are drawn by ImageMagick
+// baseline JPEG as a 64-pixel thumbnail, and of a progressive JPEG, an interlaced PNG and a
+// lossless WebP at the bound of a whole decode (1448x1448), beside the same process loading a
+// 64x64 PNG. The covers are drawn by ImageMagick
 // from a plasma, as a photograph's detail costs a decoder.
 #include "config/picture_file.h"
 #include "render/primitives.h"
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
         convert({plasma, "-resize", "4096x4096!", "-quality", "85", folder + "/square.jpg"}) &&
         convert({plasma, "-resize", "4096x4096!", "PNG24:" + folder + "/square.png"}) &&
         convert({plasma, "-resize", "1448x1448!", "-interlace", "JPEG", "-quality", "85", folder + "/progressive.jpg"}) &&
+        convert({plasma, "-resize", "1448x1448!", "-interlace", "PNG", "PNG24:" + folder + "/interlaced.png"}) &&
+        convert({plasma, "-resize", "1448x1448!", "-define", "webp:lossless=true", folder + "/lossless.webp"}) &&
         convert({"-size", "64x64", "xc:gray", "PNG32:" + folder + "/small.png"});
     if (!drawn) {
         std::fprintf(stderr, "bench_covers: ImageMagick's convert could not draw the covers\n");
@@ -96,7 +99,7 @@ int main(int argc, char** argv) {
     for (const char* name : {"small.jpg", "big.jpg", "small_cover.png", "big.png"})
         benchmark::RegisterBenchmark(("BM_Cover/" + std::string(name)).c_str(), BM_Cover, std::string(name))
             ->Unit(benchmark::kMillisecond);
-    for (const char* name : {"square.png", "square.jpg", "progressive.jpg"})
+    for (const char* name : {"square.png", "square.jpg", "progressive.jpg", "interlaced.png", "lossless.webp"})
         benchmark::RegisterBenchmark(("BM_BigThumbnail/" + std::string(name)).c_str(), BM_BigThumbnail, std::string(name))
             ->UseManualTime()
             ->Iterations(1)
