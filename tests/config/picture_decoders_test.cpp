@@ -226,6 +226,20 @@ TEST_F(PictureDecodersTest, AJpegIsReadNoFurtherThanItsEndOrItsBound) {
             }
         }
     }
+    // A big one decoded to its square is read no further than its last row, marker or not.
+    const std::string big_made = base / "big_made.jpg";
+    ASSERT_TRUE(convert_rgba(big_made, 1500, 1500, pattern(1500, 1500, false), {}, ""));
+    const std::string big = read_file(big_made);
+    const std::string path = base / "big_endless.jpg";
+    write_sparse_file(path, big.substr(0, big.size() - 2), static_cast<long long>(big.size()) + tail);
+    const long long before = bytes_read();
+    bool refused = false;
+    CaptureStderr();
+    Surface picture = load_fitted_picture(path, 32, refused);
+    EXPECT_EQ(GetCapturedStderr(), "");
+    ASSERT_TRUE(picture) << SDL_GetError();
+    EXPECT_EQ(picture->w, 32);
+    EXPECT_LT(bytes_read() - before, static_cast<long long>(big.size()) + (1 << 20));
 }
 
 // The mean of each box of pixels, their colours weighted by alpha: a transparent pixel lends no
