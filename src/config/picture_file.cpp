@@ -479,9 +479,7 @@ std::string refusal(const std::string& path, const PictureHeader& header, bool f
     if (!header.sized) return path + " has no readable picture size";
     const bool over_pixels = picture_size_allowed(header.width, header.height) &&
                              !picture_pixels_allowed(header.width, header.height);
-    const bool whole_kind_known = header.format == PictureFormat::Png || header.format == PictureFormat::Jpeg ||
-                                  header.format == PictureFormat::Webp;
-    if (fitted && over_pixels && !streamed(header) && whole_kind_known)
+    if (fitted && over_pixels && header.whole)
         return path + " is " + whole_kind(header.format) + " of " + size_text(header.width, header.height) +
                " pixels, more than the " + std::to_string(kPicturePixelsMax) +
                " pixels such a picture may have: it is decoded whole";

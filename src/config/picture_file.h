@@ -109,6 +109,8 @@ bool check_picture(const std::string& path, PictureHeader& header, bool& refused
 // with
 //   "*** ERROR: %s is %s of %lldx%lld pixels, more than the 2097152 pixels such a picture may
 //   have: it is decoded whole\n" (a progressive JPEG, an interlaced PNG, a lossless WebP)
+// A picture decoded to the size that does not decode writes
+//   "*** ERROR: %s does not decode: %s\n" with the decoder's reason.
 Surface load_fitted_picture(const std::string& path, int size, bool& refused);
 // The size a picture of w x h pixels takes fitted into a square of size pixels: scaled by the
 // smaller of the two ratios, rounded as the scaling rounds (at least 1 pixel a side).
