@@ -151,8 +151,10 @@ fuzz: fuzz-build
 	$(FUZZ_ENV) $(FUZZ_BUILD)/fuzz_folders -max_total_time=$(FUZZ_SECONDS) -timeout=10 $(FOLDER_FLAGS) \
 	  $(FUZZ_BUILD)/corpus_folders fuzz/corpus_folders </dev/null
 
-# The largest picture that loads takes 64 MB four times over while it is converted and scaled.
-PICTURE_FLAGS = -max_len=8192 -rss_limit_mb=2048
+# A picture decoded whole takes at most 8 MiB (2097152 pixels), four times over while it is
+# converted and scaled, and a larger one is decoded row by row to its icon size: a decoder that
+# believed a claimed length (a RIFF chunk of 1.27 GB) passes the limit.
+PICTURE_FLAGS = -max_len=8192 -rss_limit_mb=1024
 FOLDER_FLAGS = -max_len=2048
 
 # Runs the front-end on arbitrary skins for FUZZ_SECONDS seconds: menus, passes of the main loop

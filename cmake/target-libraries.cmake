@@ -26,12 +26,20 @@ foreach(dir ${target_libdirs})
 endforeach()
 file(MAKE_DIRECTORY ${target_libraries}/include ${target_libraries}/lib ${target_libraries}/pkgconfig)
 
-foreach(headers SDL libxml2 unicode zlib.h zconf.h)
+foreach(headers SDL libxml2 unicode zlib.h zconf.h jpeglib.h jmorecfg.h jerror.h libpng16 webp)
   if(NOT EXISTS /usr/include/${headers})
     message(FATAL_ERROR "/usr/include/${headers} is missing: install the build machine's -dev packages")
   endif()
   file(CREATE_LINK /usr/include/${headers} ${target_libraries}/include/${headers} SYMBOLIC)
 endforeach()
+# libjpeg's configuration header lies in the build machine's own architecture's folder; it names
+# the library's version and features, nothing of the architecture's.
+execute_process(COMMAND dpkg-architecture -qDEB_BUILD_MULTIARCH OUTPUT_VARIABLE build_multiarch
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT EXISTS /usr/include/${build_multiarch}/jconfig.h)
+  message(FATAL_ERROR "/usr/include/${build_multiarch}/jconfig.h is missing: install libjpeg-dev")
+endif()
+file(CREATE_LINK /usr/include/${build_multiarch}/jconfig.h ${target_libraries}/include/jconfig.h SYMBOLIC)
 
 # pkg-config module, library (linked as -lNAME), its file in the target's folder, its package.
 set(target_modules
@@ -40,7 +48,10 @@ set(target_modules
   "SDL_image SDL_image libSDL_image-1.2.so.0 libsdl-image1.2"
   "SDL_gfx SDL_gfx libSDL_gfx.so.15 libsdl-gfx1.2-5"
   "libxml-2.0 xml2 libxml2.so.2 libxml2"
-  "zlib z libz.so.1 zlib1g")
+  "zlib z libz.so.1 zlib1g"
+  "libjpeg jpeg libjpeg.so.62 libjpeg62-turbo"
+  "libpng png16 libpng16.so.16 libpng16-16"
+  "libwebp webp libwebp.so.7 libwebp7")
 foreach(entry ${target_modules})
   separate_arguments(fields UNIX_COMMAND "${entry}")
   list(GET fields 0 module)
@@ -61,8 +72,10 @@ foreach(entry ${target_modules})
   set(cflags "-I${target_libraries}/include -I${target_libraries}/include/SDL -D_GNU_SOURCE=1 -D_REENTRANT")
   if(module STREQUAL "libxml-2.0")
     set(cflags "-I${target_libraries}/include -I${target_libraries}/include/libxml2")
-  elseif(module STREQUAL "zlib")
+  elseif(module STREQUAL "zlib" OR module STREQUAL "libjpeg" OR module STREQUAL "libwebp")
     set(cflags "-I${target_libraries}/include")
+  elseif(module STREQUAL "libpng")
+    set(cflags "-I${target_libraries}/include/libpng16")
   endif()
   # The libraries these depend on are found in the target's folder when linking.
   file(WRITE ${target_libraries}/pkgconfig/${module}.pc

@@ -1,5 +1,6 @@
 // Feeds pictures to the road every picture from outside takes: the header check and the decoding
-// (load_picture), the conversion of the skin's images (load_image), the icon scaling of the scan
+// (load_fitted_picture at the icon size, which decodes a big one straight to it, and load_picture
+// through load_image), the conversion of the skin's images (load_image), the icon scaling of the scan
 // and the menus (scale_icon) and the stretching of underlays (scale_surface). An input is
 //
 //   input := mode icon-size stretch-width(2) stretch-height(2) rest
@@ -142,8 +143,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     write_fuzz_file(name, file.data(), file.size());
 
-    // The road of a file's thumbnail: loaded, brought to the icon size, converted.
-    if (Surface picture = load_picture(name)) {
+    // The road of a file's thumbnail: loaded at the icon size (a big picture decoded straight to
+    // it), brought to the icon size, converted.
+    bool refused = false;
+    if (Surface picture = load_fitted_picture(name, fitted_size(icon_size), refused)) {
         const Surface scaled = scale_icon(picture.get(), icon_size);
         Surface converted(SDL_DisplayFormatAlpha(scaled ? scaled.get() : picture.get()));
     }

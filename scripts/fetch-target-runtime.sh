@@ -3,7 +3,7 @@
 # them, for an architecture whose libraries cannot be installed beside this machine's (armel: apt
 # refuses a libc6:armel whose version differs from the installed amd64 one, and a multi-arch pair
 # must match). The packages the front-end links (SDL 1.2, SDL_ttf, SDL_image, SDL_gfx, libxml2,
-# zlib, the C and C++ runtime) and everything they depend on, in the architecture, are downloaded
+# zlib, libjpeg, libpng, libwebp, the C and C++ runtime) and everything they depend on, in the architecture, are downloaded
 # with apt-get download and unpacked with dpkg-deb -x. DEST/root then serves as the folder the cross
 # build links against and the run root of qemu-arm (-L). Absolute symbolic links in it are made
 # relative, so that they lead inside it. Does nothing when DEST/root holds the same packages already.
@@ -19,7 +19,8 @@ arch=$1
 case $arch in *[!a-z0-9]* | "") echo "fetch-target-runtime.sh: no architecture named $arch" >&2; exit 2 ;; esac
 mkdir -p "$2"
 dest=$(cd "$2" && pwd -P)
-roots=(libc6 libgcc-s1 libstdc++6 libsdl1.2debian libsdl-ttf2.0-0 libsdl-image1.2 libsdl-gfx1.2-5 libxml2 zlib1g)
+roots=(libc6 libgcc-s1 libstdc++6 libsdl1.2debian libsdl-ttf2.0-0 libsdl-image1.2 libsdl-gfx1.2-5 libxml2 zlib1g
+       libjpeg62-turbo libpng16-16 libwebp7)
 
 die() {
     echo "fetch-target-runtime.sh: $*" >&2

@@ -20,6 +20,7 @@ set -euo pipefail
 run_packages=(
   build-essential cmake ninja-build pkg-config
   libsdl1.2-dev libsdl-ttf2.0-dev libsdl-image1.2-dev libsdl-gfx1.2-dev libxml2-dev zlib1g-dev
+  libjpeg-dev libjpeg62-turbo-dev libpng-dev libwebp-dev
   fonts-dejavu-core
 )
 test_packages=(
@@ -30,7 +31,7 @@ test_packages=(
 arm_packages=(
   g++-arm-linux-gnueabihf g++-arm-linux-gnueabi qemu-user
   libc6:armhf libstdc++6:armhf libsdl1.2debian:armhf libsdl-ttf2.0-0:armhf libsdl-image1.2:armhf
-  libsdl-gfx1.2-5:armhf libxml2:armhf zlib1g:armhf
+  libsdl-gfx1.2-5:armhf libxml2:armhf zlib1g:armhf libjpeg62-turbo:armhf libpng16-16:armhf libwebp7:armhf
 )
 
 packages=()

@@ -1,5 +1,7 @@
 #include "config/picture_file.h"
 
+#include "config/picture_decoders.h"
+
 #include "config/regular_file.h"
 #include "config/strings.h"
 
@@ -12,6 +14,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -101,9 +104,11 @@ PictureHeader sized(PictureFormat format, long long width, long long height) {
     return {format, true, width, height};
 }
 
-// Whether the walk goes on past the size: a picture that is left out for its size is not walked.
+// Whether the walk goes on past the size: a picture that is left out for its sides is not walked.
+// One of more pixels than a whole decode may take is walked: it may still be decoded to a smaller
+// size.
 bool walk_on(const PictureHeader& header) {
-    return header.sized && picture_pixels_allowed(header.width, header.height);
+    return header.sized && picture_size_allowed(header.width, header.height);
 }
 
 long long data_allowed(const PictureHeader& header) {
@@ -168,6 +173,8 @@ PictureHeader png_header(FileWalk& walk) {
     const bool whole_ihdr = walk.read(b.data() + 24, 5);
     const PngRows rows = png_rows(header.width, header.height, whole_ihdr ? b[24] : 16, whole_ihdr ? b[25] : 6,
                                   !whole_ihdr || b[28] != 0);
+    PictureHeader walked = header;
+    walked.whole = !whole_ihdr || b[28] != 0;
     const long long data_start = start + 8;  // the IHDR chunk's own bytes count too
     const long long budget = kPictureDataSlack + kPngDataMultiple * rows.bytes;
     const long long data_chunks_max = kPngChunksMax + rows.rows + rows.bytes / 1024;
@@ -176,9 +183,9 @@ PictureHeader png_header(FileWalk& walk) {
     // A bound passed where the file still holds what was declared is too much data; one that the
     // file cuts short, data past its end.
     auto fault_if_past = [&](long long end) {
-        return with_fault(header, end > walk.size() ? PictureFault::PastEnd : PictureFault::TooMuchData);
+        return with_fault(walked, end > walk.size() ? PictureFault::PastEnd : PictureFault::TooMuchData);
     };
-    if (!walk.seek(data_start)) return with_fault(header, PictureFault::PastEnd);
+    if (!walk.seek(data_start)) return with_fault(walked, PictureFault::PastEnd);
     long long spent = 0;
     long long other_chunks = -1;  // the IHDR chunk is not one of them
     long long data_chunks = 0;
@@ -187,16 +194,16 @@ PictureHeader png_header(FileWalk& walk) {
         std::array<unsigned char, 8> chunk{};  // length and type
         if (!walk.read(chunk)) return fault_if_past(walk.position() + 8);
         const bool data = std::memcmp(chunk.data() + 4, "IDAT", 4) == 0;
-        if (in_data && !data) return header;
-        if (std::memcmp(chunk.data() + 4, "IEND", 4) == 0) return header;  // libpng stops there
+        if (in_data && !data) return walked;
+        if (std::memcmp(chunk.data() + 4, "IEND", 4) == 0) return walked;  // libpng stops there
         in_data = data;
         const long long length = big32(chunk.data());
         // The chunk's data and its checksum.
         const long long end = walk.position() + length + 4;
-        if (length > 0x7fffffff || end > walk.size()) return with_fault(header, PictureFault::PastEnd);
+        if (length > 0x7fffffff || end > walk.size()) return with_fault(walked, PictureFault::PastEnd);
         spent += 12 + length;
         if (spent > budget || (data ? ++data_chunks > data_chunks_max : ++other_chunks > kPngChunksMax))
-            return with_fault(header, PictureFault::TooMuchData);
+            return with_fault(walked, PictureFault::TooMuchData);
         if (!walk.skip(length + 4)) return fault_if_past(end);
     }
 }
@@ -223,9 +230,15 @@ PictureHeader jpeg_header(FileWalk& walk) {
         std::array<unsigned char, 2> length{};
         if (!walk.read(length) || big16(length.data()) < 2) return {PictureFormat::Jpeg};
         if (is_frame_marker(marker)) {
-            std::array<unsigned char, 5> frame{};  // precision, height, width
+            std::array<unsigned char, 6> frame{};  // precision, height, width, components
             if (!walk.read(frame)) return {PictureFormat::Jpeg};
-            return sized(PictureFormat::Jpeg, big16(frame.data() + 3), big16(frame.data() + 1));
+            PictureHeader header = sized(PictureFormat::Jpeg, big16(frame.data() + 3), big16(frame.data() + 1));
+            // SOF2, SOF6, SOF10 and SOF14 are progressive.
+            header.whole = (marker & 0x03) == 0x02;
+            header.components = frame[5];
+            if (header.sized)
+                header.data_bound = jpeg_data_bound(header.width, header.height, std::max(1, int{frame[5]}), header.whole);
+            return header;
         }
         if (!walk.skip(big16(length.data()) - 2)) return {PictureFormat::Jpeg};
     }
@@ -310,7 +323,8 @@ PictureHeader tga_header(FileWalk& walk) {
 // extended kind. SDL_image reads the whole file into memory before libwebp decodes it.
 PictureHeader webp_header(FileWalk& walk, const unsigned char* magic) {
     std::array<unsigned char, 30> b{};
-    if (!walk.seek(walk.position() - 4) || !walk.read(b)) return {PictureFormat::Webp};
+    const long long start = walk.position() - 4;
+    if (!walk.seek(start) || !walk.read(b)) return {PictureFormat::Webp};
     PictureHeader header{PictureFormat::Webp};
     const unsigned char* frame = b.data() + 20;
     if (magic[15] == ' ') {
@@ -323,9 +337,25 @@ PictureHeader webp_header(FileWalk& walk, const unsigned char* magic) {
     } else {
         header = sized(PictureFormat::Webp, little24(frame + 4) + 1, little24(frame + 7) + 1);
     }
+    header.whole = magic[15] == 'L';
     if (!walk_on(header)) return header;
-    if (little32(b.data() + 4) + 8 > walk.size()) return with_fault(header, PictureFault::PastEnd);
     if (walk.size() > data_allowed(header)) return with_fault(header, PictureFault::TooMuchData);
+    // Every chunk up to the image data (a still picture's, or an animation's first frame, which
+    // holds it), its data padded to an even length, within the RIFF's length and the file: the
+    // decoders take a chunk's length as it is given, and read no chunk after that.
+    const long long riff_end = start + little32(b.data() + 4) + 8;
+    if (riff_end > walk.size()) return with_fault(header, PictureFault::PastEnd);
+    walk.limit_to(riff_end);
+    if (!walk.seek(start + 12)) return with_fault(header, PictureFault::PastEnd);
+    while (walk.position() < riff_end) {
+        std::array<unsigned char, 8> chunk{};  // type and length
+        if (!walk.read(chunk)) return with_fault(header, PictureFault::PastEnd);
+        const long long length = little32(chunk.data() + 4);
+        if (!walk.skip(length + (length & 1)) && !walk.skip(length)) return with_fault(header, PictureFault::PastEnd);
+        // The extended kind says in its first image chunk whether the picture is lossless.
+        if (std::memcmp(chunk.data(), "VP8L", 4) == 0) header.whole = true;
+        if (std::memcmp(chunk.data(), "VP8", 3) == 0 || std::memcmp(chunk.data(), "ANMF", 4) == 0) break;
+    }
     return header;
 }
 
@@ -425,12 +455,36 @@ std::string size_refusal(const std::string& path, long long width, long long hei
     return {};
 }
 
-// Why the picture is left out before it is decoded, or nothing.
-std::string refusal(const std::string& path, const PictureHeader& header) {
+// Whether a picture of more pixels than a whole decode may take is decoded to a smaller size
+// instead, row by row.
+bool streamed(const PictureHeader& header) {
+    const bool kind = header.format == PictureFormat::Png || header.format == PictureFormat::Jpeg ||
+                      header.format == PictureFormat::Webp;
+    return kind && !header.whole;
+}
+
+const char* whole_kind(PictureFormat format) {
+    switch (format) {
+        case PictureFormat::Png: return "an interlaced PNG";
+        case PictureFormat::Jpeg: return "a progressive JPEG";
+        default: return "a lossless WebP";
+    }
+}
+
+// Why the picture is left out before it is decoded, or nothing. A fitted picture is one decoded
+// to a smaller size: then only the kinds that are not streamed keep the bound of a whole decode.
+std::string refusal(const std::string& path, const PictureHeader& header, bool fitted = false) {
     if (!picture_format_read(header.format))
         return path + " is a " + format_name(header.format) + " picture, a format that is not read";
     if (!header.sized) return path + " has no readable picture size";
-    if (std::string why = size_refusal(path, header.width, header.height); !why.empty()) return why;
+    const bool over_pixels = picture_size_allowed(header.width, header.height) &&
+                             !picture_pixels_allowed(header.width, header.height);
+    if (fitted && over_pixels && header.whole)
+        return path + " is " + whole_kind(header.format) + " of " + size_text(header.width, header.height) +
+               " pixels, more than the " + std::to_string(kPicturePixelsMax) +
+               " pixels such a picture may have: it is decoded whole";
+    if (!(fitted && over_pixels && streamed(header)))
+        if (std::string why = size_refusal(path, header.width, header.height); !why.empty()) return why;
     if (header.fault == PictureFault::PastEnd) return path + " is a picture whose data runs past the end of the file";
     if (header.fault == PictureFault::TooMuchData)
         return path + " holds more data than a picture of " + size_text(header.width, header.height) +
@@ -475,6 +529,20 @@ PictureHeader read_picture_header(std::FILE* stream, const std::string& extensio
     return {unread_format(m, n)};
 }
 
+long long jpeg_data_bound(long long width, long long height, int components, bool progressive) {
+    const long long samples = (width + 15) / 16 * 16 * ((height + 15) / 16 * 16) * components;
+    return kPictureDataSlack +
+           samples * (progressive ? kJpegProgressiveBytesPerSample : kJpegSequentialBytesPerSample);
+}
+
+void fitted_picture_size(long long w, long long h, int size, int& fitted_w, int& fitted_h) {
+    const double factor = std::min(static_cast<double>(size) / static_cast<double>(w),
+                                   static_cast<double>(size) / static_cast<double>(h));
+    // As SDL_gfx rounds a zoomed side.
+    fitted_w = static_cast<int>(std::max(1.0, std::floor(static_cast<double>(w) * factor + 0.5)));
+    fitted_h = static_cast<int>(std::max(1.0, std::floor(static_cast<double>(h) * factor + 0.5)));
+}
+
 bool picture_format_read(PictureFormat format) {
     return format >= PictureFormat::Png && format <= PictureFormat::Pnm;
 }
@@ -492,16 +560,20 @@ namespace {
 // Whether the picture on stream may be decoded; otherwise its line is written and SDL's error
 // text set, and the stream is closed.
 bool admitted(std::FILE* stream, const std::string& path, const std::string& extension, PictureHeader& header,
-              bool& refused) {
+              bool& refused, bool fitted = false) {
     refused = false;
     header = read_picture_header(stream, extension);
     if (header.format == PictureFormat::Other) {
-        // No format SDL_image knows: it would say so itself, and nothing more is written.
-        SDL_SetError("Unsupported image format");
+        struct stat st {};
+        const bool empty = fstat(fileno(stream), &st) == 0 && st.st_size == 0;
+        refuse(empty ? path + " is an empty file"
+                     : path + " is no picture in a format that is read (a TGA is read only under the "
+                              "extension tga)");
+        refused = true;
         std::fclose(stream);
         return false;
     }
-    if (const std::string why = refusal(path, header); !why.empty()) {
+    if (const std::string why = refusal(path, header, fitted); !why.empty()) {
         refuse(why);
         refused = true;
         std::fclose(stream);
@@ -530,6 +602,129 @@ Surface load_picture(const std::string& path) {
     return load_picture(path, refused);
 }
 
+namespace {
+
+// A stream that reads no further than a bound, for SDL_image: a JPEG's data bound. Whether a read
+// was cut there is noted.
+struct BoundedStream {
+    std::FILE* file;
+    long long bound;
+    long long size;
+    bool clipped;
+};
+
+BoundedStream* bounded(SDL_RWops* rw) { return static_cast<BoundedStream*>(rw->hidden.unknown.data1); }
+
+int SDLCALL bounded_seek(SDL_RWops* rw, int offset, int whence) {
+    BoundedStream* b = bounded(rw);
+    const long long end = std::min(b->bound, b->size);
+    long long at = offset;
+    if (whence == RW_SEEK_CUR) at += ftello(b->file);
+    else if (whence == RW_SEEK_END) at += end;
+    if (at < 0 || at > end || fseeko(b->file, at, SEEK_SET) != 0) {
+        SDL_SetError("Error seeking in datastream");
+        return -1;
+    }
+    return static_cast<int>(at);
+}
+
+int SDLCALL bounded_read(SDL_RWops* rw, void* out, int size, int count) {
+    BoundedStream* b = bounded(rw);
+    if (size <= 0 || count <= 0) return 0;
+    const long long at = ftello(b->file);
+    const long long wanted = static_cast<long long>(size) * count;
+    const long long allowed = std::max(0LL, std::min(wanted, b->bound - at));
+    if (allowed < wanted && b->size > b->bound) b->clipped = true;
+    const std::size_t items = std::fread(out, static_cast<std::size_t>(size), static_cast<std::size_t>(allowed / size), b->file);
+    return static_cast<int>(items);
+}
+
+int SDLCALL bounded_write(SDL_RWops*, const void*, int, int) {
+    SDL_SetError("Error writing to datastream");
+    return -1;
+}
+
+int SDLCALL bounded_close(SDL_RWops* rw) {
+    if (rw) {
+        delete bounded(rw);
+        SDL_FreeRW(rw);
+    }
+    return 0;
+}
+
+// The line of a JPEG cut at its data bound.
+void note_clipped(const std::string& path, const PictureHeader& header) {
+    std::fprintf(stderr,
+                 "*** ERROR: %s has no end-of-image marker within the %lld bytes a JPEG of %lldx%lld pixels can take; "
+                 "read no further\n",
+                 path.c_str(), header.data_bound, header.width, header.height);
+}
+
+// The admitted picture on stream as SDL_image decodes it; the stream is closed. SDL_image takes
+// a CMYK JPEG's four channels for red, green, blue and alpha, and keeps a WebP's data when it has
+// decoded it: those are decoded here instead, the same way as their larger kin.
+Surface decode_whole(std::FILE* stream, const std::string& path, const std::string& extension,
+                     const PictureHeader& header, bool& refused) {
+    std::rewind(stream);
+    if (header.format == PictureFormat::Webp) {
+        std::string error;
+        Surface picture = decode_webp_fitted(stream, static_cast<int>(header.width), static_cast<int>(header.height), error);
+        std::fclose(stream);
+        if (!picture) SDL_SetError("%s: %s", path.c_str(), error.c_str());
+        return picture;
+    }
+    if (header.format == PictureFormat::Jpeg && header.components == 4) {
+        std::string error;
+        bool clipped = false;
+        Surface picture = decode_jpeg_fitted(stream, header.data_bound, static_cast<int>(header.width),
+                                             static_cast<int>(header.height), error, clipped);
+        std::fclose(stream);
+        if (clipped) note_clipped(path, header);
+        if (!picture) SDL_SetError("%s: %s", path.c_str(), error.c_str());
+        return picture;
+    }
+    SDL_RWops* source = nullptr;
+    BoundedStream* jpeg = nullptr;
+    if (header.format == PictureFormat::Jpeg && header.data_bound > 0) {
+        source = SDL_AllocRW();
+        if (source) {
+            struct stat st {};
+            jpeg = new BoundedStream{stream, header.data_bound, fstat(fileno(stream), &st) == 0 ? st.st_size : 0, false};
+            source->seek = bounded_seek;
+            source->read = bounded_read;
+            source->write = bounded_write;
+            source->close = bounded_close;
+            source->hidden.unknown.data1 = jpeg;
+        }
+    } else {
+        source = SDL_RWFromFP(stream, 1);
+    }
+    if (!source) {
+        std::fclose(stream);
+        return nullptr;
+    }
+    // The stream is closed with the reader; the bound's note is read before.
+    std::FILE* file = stream;
+    bool clipped = false;
+    // The extension goes along as IMG_Load passes it, so that SDL_image picks the same decoder.
+    Surface picture(IMG_LoadTyped_RW(source, 0, extension.empty() ? nullptr : const_cast<char*>(extension.c_str())));
+    if (jpeg) clipped = jpeg->clipped;
+    SDL_RWclose(source);
+    if (jpeg) std::fclose(file);
+    if (clipped) note_clipped(path, header);
+    // Whatever a decoder makes of its header, nothing larger than the bound is kept.
+    if (picture) {
+        if (const std::string why = size_refusal(path, picture->w, picture->h); !why.empty()) {
+            refuse(why);
+            refused = true;
+            picture.reset();
+        }
+    }
+    return picture;
+}
+
+}  // namespace
+
 Surface load_picture(const std::string& path, bool& refused) {
     refused = false;
     // The file is opened once: the header that is checked is the header that is decoded.
@@ -541,21 +736,36 @@ Surface load_picture(const std::string& path, bool& refused) {
     std::string extension = file_extension(path).value_or("");
     PictureHeader header;
     if (!admitted(stream, path, extension, header, refused)) return nullptr;
-    std::rewind(stream);
-    SDL_RWops* source = SDL_RWFromFP(stream, 1);
-    if (!source) {
-        std::fclose(stream);
+    return decode_whole(stream, path, extension, header, refused);
+}
+
+Surface load_fitted_picture(const std::string& path, int size, bool& refused) {
+    if (size <= 0) return load_picture(path, refused);
+    refused = false;
+    std::FILE* stream = open_regular_stream(path);
+    if (!stream) {
+        SDL_SetError("Couldn't open %s", path.c_str());
         return nullptr;
     }
-    // The extension goes along as IMG_Load passes it, so that SDL_image picks the same decoder.
-    Surface picture(IMG_LoadTyped_RW(source, 1, extension.empty() ? nullptr : extension.data()));
-    // Whatever a decoder makes of its header, nothing larger than the bound is kept.
-    if (picture) {
-        if (const std::string why = size_refusal(path, picture->w, picture->h); !why.empty()) {
-            refuse(why);
-            refused = true;
-            picture.reset();
-        }
+    std::string extension = file_extension(path).value_or("");
+    PictureHeader header;
+    if (!admitted(stream, path, extension, header, refused, true)) return nullptr;
+    if (picture_pixels_allowed(header.width, header.height)) return decode_whole(stream, path, extension, header, refused);
+    // A picture of more pixels than a whole decode may take, of a kind that comes row by row.
+    int w = 0, h = 0;
+    fitted_picture_size(header.width, header.height, size, w, h);
+    std::rewind(stream);
+    std::string error;
+    bool clipped = false;
+    Surface picture;
+    if (header.format == PictureFormat::Jpeg) picture = decode_jpeg_fitted(stream, header.data_bound, w, h, error, clipped);
+    else if (header.format == PictureFormat::Png) picture = decode_png_fitted(stream, w, h, error);
+    else picture = decode_webp_fitted(stream, w, h, error);
+    std::fclose(stream);
+    if (clipped) note_clipped(path, header);
+    if (!picture) {
+        refuse(path + " does not decode: " + error);
+        refused = true;
     }
     return picture;
 }

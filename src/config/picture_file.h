@@ -42,7 +42,26 @@ struct PictureHeader {
     long long width = 0;
     long long height = 0;
     PictureFault fault = PictureFault::None;  // only looked for in a picture whose size is allowed
+    // How the picture's data comes, for decoding it straight to a smaller size: a progressive
+    // JPEG, an interlaced PNG and a lossless WebP need the whole picture's worth of memory
+    // whatever the size they are drawn at (coefficients, passes, pixels).
+    bool whole = false;
+    // A JPEG: where its reading stops at the latest, counted from the file's start (see
+    // jpeg_data_bound); 0 for other formats.
+    long long data_bound = 0;
+    int components = 0;  // a JPEG's colour components: 4 for CMYK
 };
+
+// What a JPEG's data may take beyond its tables and markers (kPictureDataSlack for those): a
+// sequential scan codes a block of 64 samples in at most 210 bytes (a code of up to 16 bits and
+// up to 11 bits of value for each coefficient), which byte stuffing may double, and restart
+// markers add 2 bytes a block at most: kJpegSequentialBytesPerSample a sample of each component.
+// A progressive frame codes each coefficient in up to 14 scans of bands as narrow as one
+// coefficient: kJpegProgressiveBytesPerSample. Samples are counted over the picture's size
+// rounded up to whole 16x16 blocks, for every component.
+inline constexpr long long kJpegSequentialBytesPerSample = 8;
+inline constexpr long long kJpegProgressiveBytesPerSample = 128;
+long long jpeg_data_bound(long long width, long long height, int components, bool progressive);
 
 // The format SDL_image would decode the stream as (by its first bytes; a TGA, which has no magic
 // bytes, by the extension "tga" in any case), the size its header gives and whether its
@@ -66,7 +85,14 @@ bool picture_pixels_allowed(long long width, long long height);
 //   "*** ERROR: %s is a picture of %lldx%lld pixels, more than 2097152 pixels\n"
 //   "*** ERROR: %s is a picture whose data runs past the end of the file\n"
 //   "*** ERROR: %s holds more data than a picture of %lldx%lld pixels needs\n"
-// SDL's error text says why in each case.
+//   "*** ERROR: %s is an empty file\n"
+//   "*** ERROR: %s is no picture in a format that is read (a TGA is read only under the extension
+//   tga)\n"
+// SDL's error text says why in each case. A JPEG is read no further than its data bound: one
+// without its end marker before it writes
+//   "*** ERROR: %s has no end-of-image marker within the %lld bytes a JPEG of %lldx%lld pixels
+//   can take; read no further\n"
+// and shows what came before.
 Surface load_picture(const std::string& path);
 // The same; refused says whether one of those lines was written.
 Surface load_picture(const std::string& path, bool& refused);
@@ -74,3 +100,18 @@ Surface load_picture(const std::string& path, bool& refused);
 // picture would be decoded; otherwise false, with the line written (refused says whether there
 // was one) and SDL's error text set as load_picture leaves them.
 bool check_picture(const std::string& path, PictureHeader& header, bool& refused);
+// The picture at path fitted into a square of size x size pixels, as a thumbnail is drawn. A
+// picture of at most kPicturePixelsMax pixels, or a size of 0, is load_picture's. A larger one
+// that would be shrunk is decoded straight to the size the icon scaling brings it to
+// (fitted_picture_size), never whole, when it is a sequential JPEG, a PNG that is not interlaced
+// or a lossy WebP: memory grows with its width. Any other larger picture is refused as
+// load_picture refuses it, or, for a progressive JPEG, an interlaced PNG and a lossless WebP,
+// with
+//   "*** ERROR: %s is %s of %lldx%lld pixels, more than the 2097152 pixels such a picture may
+//   have: it is decoded whole\n" (a progressive JPEG, an interlaced PNG, a lossless WebP)
+// A picture decoded to the size that does not decode writes
+//   "*** ERROR: %s does not decode: %s\n" with the decoder's reason.
+Surface load_fitted_picture(const std::string& path, int size, bool& refused);
+// The size a picture of w x h pixels takes fitted into a square of size pixels: scaled by the
+// smaller of the two ratios, rounded as the scaling rounds (at least 1 pixel a side).
+void fitted_picture_size(long long w, long long h, int size, int& fitted_w, int& fitted_h);

@@ -274,7 +274,8 @@ Surface fitted_thumbnail(SDL_Surface* loaded, int icon_size) {
 }
 
 Surface load_file_thumbnail(const std::string& path, int icon_size) {
-    Surface loaded = load_picture(path);
+    bool refused = false;
+    Surface loaded = load_fitted_picture(path, fitted_size(icon_size), refused);
     return fitted_thumbnail(loaded.get(), icon_size);
 }
 

@@ -172,6 +172,11 @@ void place_image(const Behavior& b, const SDL_Surface* image, long long cx, long
     if (b.alignment == 1) {
         x -= image->w / 2;
         y -= image->h / 2;
+    } else if (b.iconsize > 0 && b.iconsize <= kMaxIconSize) {
+        // Centred in the square of the icon size that starts at the offset, along a side shorter
+        // than it; centring on the offset (alignment 1) centres it there already.
+        if (image->w < b.iconsize) x += (b.iconsize - image->w) / 2;
+        if (image->h < b.iconsize) y += (b.iconsize - image->h) / 2;
     }
 }
 
@@ -797,12 +802,8 @@ void draw_selected_item(SDL_Surface* screen, const Menu& menu, Listing& listing,
             draw_surface(screen, image, within_reach(x), within_reach(y), 255, nullptr);
         }
         if (SDL_Surface* image = item.thumbnail ? item.thumbnail.get() : stand_in) {
-            long long x = static_cast<long long>(cx) + b.iconoffset.x;
-            long long y = static_cast<long long>(cy) + b.iconoffset.y;
-            if (b.alignment == 1) {
-                x -= image->w / 2;
-                y -= image->h / 2;
-            }
+            long long x = 0, y = 0;
+            place_image(b, image, cx, cy, x, y);
             draw_surface(screen, image, within_reach(x), within_reach(y), 255, nullptr);
         }
     }

@@ -235,17 +235,21 @@ Surface fit_icon(SDL_Surface* surface, int size, bool report) {
     if (!surface) return nullptr;
     if (surface->w <= 0 || surface->h <= 0 || too_large_to_scale(surface)) return nullptr;
     // A size below 0 names no size at all, as 0 does; zooming by a negative factor would mirror the icon.
-    if (size == surface->h || size <= 0 || size > kMaxIconSize || size == surface->w) return nullptr;
+    // An icon whose longer side is the size fits its square already.
+    if (size <= 0 || size > kMaxIconSize || size == std::max(surface->w, surface->h)) return nullptr;
     const double w_ratio = static_cast<double>(size) / surface->w;
     const double h_ratio = static_cast<double>(size) / surface->h;
-    const double factor =
-        (size < surface->h || size < surface->w) ? std::min(w_ratio, h_ratio) : std::max(w_ratio, h_ratio);
+    // The smaller ratio, enlarging or shrinking: the icon fits its square on both sides, and a
+    // thin one never grows past it.
+    const double factor = std::min(w_ratio, h_ratio);
     if (report)
         std::fprintf(stderr, "*** x: %d y: %d - w ratio: %f h ratio: %f - Scaling Icon by: %f\n", surface->w,
                      surface->h, w_ratio, h_ratio, factor);
-    // Growing a thin icon by the larger ratio makes its long side grow past the target: a 1x500
-    // icon brought to 512 would be 256000 pixels tall. Such an icon stays as it is.
-    if (!picture_size_allowed(std::llround(surface->w * factor), std::llround(surface->h * factor))) return nullptr;
+    // SDL_gfx zooms a picture of 8 bits a pixel without smoothing into one whose colour 0 is
+    // transparent: such a picture is scaled from its 32-bit form, which keeps every colour (and
+    // makes transparent only what its colour key says).
+    const Surface full = surface->format->BitsPerPixel == 8 ? Surface(SDL_DisplayFormatAlpha(surface)) : nullptr;
+    if (full) surface = full.get();
     SDL_Surface* zoomed = zoomSurface(surface, factor, factor, SMOOTHING_ON);
     if (!zoomed) return nullptr;
     SDL_Surface* converted = SDL_DisplayFormatAlpha(zoomed);
@@ -262,6 +266,9 @@ Surface scale_icon_quietly(SDL_Surface* surface, int size) { return fit_icon(sur
 SDL_Surface* scale_surface(SDL_Surface* surface, int width, int height) {
     if (!surface || surface->w <= 0 || surface->h <= 0) return nullptr;
     if (too_large_to_scale(surface) || !picture_size_allowed(width, height)) return nullptr;
+    // As scale_icon does: every colour of a picture of 8 bits a pixel is kept.
+    const Surface full = surface->format->BitsPerPixel == 8 ? Surface(SDL_DisplayFormatAlpha(surface)) : nullptr;
+    if (full) surface = full.get();
     SDL_Surface* zoomed = zoomSurface(surface, static_cast<double>(width) / surface->w,
                                       static_cast<double>(height) / surface->h, SMOOTHING_ON);
     if (!zoomed) return nullptr;

@@ -39,6 +39,9 @@ Surface scale_icon_quietly(SDL_Surface* surface, int size);
 // An icon larger than this is wider than the screen once and a half; scaling to it costs up to a
 // second an icon, so such a size is no size at all.
 inline constexpr int kMaxIconSize = 512;
+// The square a picture drawn at the icon size is decoded into (load_fitted_picture): none (0) for
+// a size that scale_icon does not scale to.
+inline int fitted_size(int icon_size) { return icon_size > 0 && icon_size <= kMaxIconSize ? icon_size : 0; }
 // A new surface stretched toward width x height; nothing when the surface or the size has a side
 // over kPictureSideMax (config/picture_file.h). scale_icon leaves such a surface as it is.
 SDL_Surface* scale_surface(SDL_Surface* surface, int width, int height);

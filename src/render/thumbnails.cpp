@@ -106,7 +106,8 @@ void fetch_thumbnail(ContentItem& item, int i, int icon_size, MenuCache& cache) 
     const bool stamped = cache.kept_thumbnails && file_stamp(path, stamp);
     SharedSurface picture = stamped ? kept_copy(*cache.kept_thumbnails, path, stamp, icon_size) : nullptr;
     if (!picture) {
-        Surface loaded = load_picture(path);
+        bool refused = false;
+        Surface loaded = load_fitted_picture(path, fitted_size(icon_size), refused);
         picture = loaded ? fitted(std::move(loaded), icon_size) : nullptr;
         if (picture && stamped) keep(*cache.kept_thumbnails, path, stamp, icon_size, picture.get());
     }

@@ -291,14 +291,29 @@ TEST_F(PictureFileTest, BundledPicturesPassTheHeaderWalk) {
     EXPECT_GT(checked, 0);
 }
 
-// A file that is no picture is not handed to the decoder, and only SDL's error says why.
-TEST_F(PictureFileTest, FilesOfNoFormatWriteNothingOfTheirOwn) {
-    const std::string path = base / "notes.png";
-    write_file(path, "hello, this is no picture");
-    CaptureStderr();
-    EXPECT_FALSE(load_picture(path));
-    EXPECT_EQ(GetCapturedStderr(), "");
-    EXPECT_STREQ(SDL_GetError(), "Unsupported image format");
+// A file that is no picture is not handed to the decoder, and its line names it and says why: a
+// text, TGA data under another extension (a TGA has no bytes of its own to be known by) and an
+// empty file.
+TEST_F(PictureFileTest, FilesOfNoFormatAreNamedWithTheReason) {
+    const std::string no_format = " is no picture in a format that is read (a TGA is read only under the extension "
+                                  "tga)";
+    const std::string tga = base / "tga.png";
+    write_tga_header(tga, 8, 8);
+    const std::string notes = base / "notes.png";
+    write_file(notes, "hello, this is no picture");
+    const std::string empty = base / "empty.png";
+    write_file(empty, "");
+    for (const auto& [path, why] : {std::pair{tga, no_format}, std::pair{notes, no_format},
+                                    std::pair{empty, std::string(" is an empty file")}}) {
+        for (int size : {0, 32}) {
+            bool refused = false;
+            CaptureStderr();
+            EXPECT_FALSE(size ? load_fitted_picture(path, size, refused) : load_picture(path, refused));
+            EXPECT_EQ(GetCapturedStderr(), "*** ERROR: " + path + why + "\n");
+            EXPECT_TRUE(refused) << path;
+            EXPECT_EQ((path + why).find(SDL_GetError()), 0u) << "SDL's error text, as far as it holds it";
+        }
+    }
 }
 
 TEST_F(PictureFileTest, ReadsOnlyRegularFilesAndNeverWaitsForOne) {

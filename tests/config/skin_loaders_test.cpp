@@ -84,8 +84,12 @@ TEST_F(SkinRecords, ImageThatDoesNotLoadIsReportedAndAbsent) {
         const std::string path = skin_dir + name;
         testing::internal::CaptureStderr();
         const Underlay u = init_underlay(children_of("<underlay><image>$SKIN$" + std::string(name) + "</image></underlay>"));
+        const std::string why = std::string(name) == "/broken.png"
+                                    ? "*** ERROR: " + path + " is no picture in a format that is read (a TGA is read "
+                                                             "only under the extension tga)\n"
+                                    : "";
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "Init Underlay...*** ERROR: " + path + " failed to load\n...Success\n");
+                  "Init Underlay..." + why + "*** ERROR: " + path + " failed to load\n...Success\n");
         EXPECT_FALSE(u.image) << name;
     }
 }

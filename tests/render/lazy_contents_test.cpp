@@ -8,10 +8,12 @@
 #include "render/primitives.h"
 #include "render/render_fixtures.h"
 #include "render/thumbnails.h"
+#include "support/picture_files.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -348,7 +350,8 @@ TEST_F(OwnPicturesTest, AListingOpenedAgainTakesItsPicturesFromThoseKept) {
 // Decoded pictures have a budget: those far from the window are let go while it moves on, and
 // decoded again, the same, when it comes back.
 TEST_F(OwnPicturesTest, PicturesFarFromTheWindowAreLetGoBeyondTheBudget) {
-    const int n = static_cast<int>(kThumbnailBudget / (64 * 64 * 4)) * 3 / 2;
+    // The pictures fit 64x64, most of them narrower or lower: three budgets' worth of squares.
+    const int n = static_cast<int>(kThumbnailBudget / (64 * 64 * 4)) * 3;
     ListedMenu menu = listing(n, 64);
     MenuCache cache;
     cache.contents_changes = &model.frame.contents_changes;
@@ -365,6 +368,113 @@ TEST_F(OwnPicturesTest, PicturesFarFromTheWindowAreLetGoBeyondTheBudget) {
     settle(menu, cache, 0, 0);
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(frame(menu, cache, nullptr, 0, 0) == top) << "and decoded again the same";
+}
+
+// Pictures of every kind ImageMagick writes, at sizes far from the icon size's, drawn in each
+// view mode of the bundled skin: each lies inside the square of the icon size it is drawn in,
+// enlarged or shrunk by the smaller ratio, and every opaque pixel of the source is drawn (a palette
+// picture's colour 0 among them). A transparent band (the left quarter, or the top one of a
+// picture narrower than 4) shows that transparency is kept where the picture says so.
+TEST_F(OwnPicturesTest, EveryPictureFitsItsSquareAndShowsEachOpaquePixel) {
+    struct Kind {
+        const char* name;
+        std::vector<std::string> options;
+        const char* prefix;
+        const char* extension;
+        bool alpha;
+    };
+    const Kind kinds[] = {
+        {"palette1", {"+dither", "-colors", "2", "-define", "png:bit-depth=1"}, "PNG8:", "png", false},
+        {"palette2", {"+dither", "-colors", "4", "-define", "png:bit-depth=2"}, "PNG8:", "png", false},
+        {"palette4", {"+dither", "-colors", "16", "-define", "png:bit-depth=4"}, "PNG8:", "png", false},
+        {"palette8", {"+dither", "-colors", "256", "-define", "png:bit-depth=8"}, "PNG8:", "png", false},
+        {"palette1_alpha", {"+dither", "-colors", "2", "-define", "png:bit-depth=1"}, "PNG8:", "png", true},
+        {"palette2_alpha", {"+dither", "-colors", "4", "-define", "png:bit-depth=2"}, "PNG8:", "png", true},
+        {"palette4_alpha", {"+dither", "-colors", "16", "-define", "png:bit-depth=4"}, "PNG8:", "png", true},
+        {"palette8_alpha", {"+dither", "-colors", "256", "-define", "png:bit-depth=8"}, "PNG8:", "png", true},
+        {"grey", {"-colorspace", "Gray", "-define", "png:color-type=0"}, "", "png", false},
+        {"grey_alpha", {"-colorspace", "Gray", "-define", "png:color-type=4"}, "", "png", true},
+        {"rgb16", {"-depth", "16"}, "PNG48:", "png", false},
+        {"rgba16", {"-depth", "16"}, "PNG64:", "png", true},
+        {"interlaced", {"-interlace", "PNG"}, "PNG32:", "png", true},
+        {"progressive", {"-interlace", "JPEG", "-quality", "95"}, "", "jpg", false},
+        {"cmyk", {"-colorspace", "CMYK", "-quality", "95"}, "", "jpg", false},
+    };
+    const std::pair<int, int> sizes[] = {{1, 1}, {1, 8}, {8, 1}, {4, 4}, {2, 16}, {4096, 16}};
+    struct Mode {
+        const char* name;
+        int iconsize, alignment;
+    };
+    const Mode modes[] = {{"list", 20, 0}, {"big cards", 64, 1}, {"icons", 40, 1}, {"details", 12, 0}};
+    const std::string folder = base / "roms";
+    // Six colours, black first: what a palette's colour 0 most often is.
+    const unsigned char colours[6][3] = {{0, 0, 0}, {255, 255, 255}, {200, 30, 30}, {30, 180, 60}, {40, 60, 220}, {128, 128, 128}};
+    for (const Kind& kind : kinds) {
+        for (const auto& [w, h] : sizes) {
+            const std::string name = std::string(kind.name) + "_" + std::to_string(w) + "x" + std::to_string(h) + "." + kind.extension;
+            SCOPED_TRACE(name);
+            std::vector<unsigned char> rgba(static_cast<std::size_t>(w) * h * 4);
+            auto transparent = [&](int x, int y) {
+                if (!kind.alpha || w * h == 1) return false;
+                return w >= 4 ? x < w / 4 : y < std::max(1, h / 4);
+            };
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    unsigned char* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+                    const unsigned char* c = colours[(x / std::max(1, w / 8) + 2 * y) % 6];
+                    p[0] = c[0];
+                    p[1] = c[1];
+                    p[2] = c[2];
+                    p[3] = transparent(x, y) ? 0 : 255;
+                }
+            ASSERT_TRUE(convert_rgba(folder + "/" + name, w, h, rgba, kind.options, kind.prefix));
+            for (const Mode& mode : modes) {
+                SCOPED_TRACE(mode.name);
+                ListedMenu menu = grid_menu({1, 0}, {200, 120}, {70, 60});
+                Behavior& b = menu.behavior[0];
+                b.iconsize = mode.iconsize;
+                b.alignment = mode.alignment;
+                SharedPathTexts texts(folder, 0);
+                ContentItem item;
+                item.texts = texts.with_shared_path(name, ItemPicture::Own);
+                listing_of(menu).content.push_back(std::move(item));
+                MenuCache cache;
+                cache.contents_changes = &model.frame.contents_changes;
+                testing::internal::CaptureStderr();
+                render_menu_contents(menu, listing_of(menu), cache, model.frame.contents_changes);
+                settle(menu, cache, 0, 0);
+                const std::string log = testing::internal::GetCapturedStderr();
+                ASSERT_EQ(log.find("ERROR"), std::string::npos) << log;
+                // The square the picture is drawn in: from the cell's offset, or centred on it.
+                const int size = mode.iconsize;
+                const int tile_x = 70 - (mode.alignment == 1 ? size / 2 : 0);
+                const int tile_y = 60 - (mode.alignment == 1 ? size / 2 : 0);
+                const RenderedContents& r = cache.rendered;
+                for (int y = 0; y < r.height; ++y)
+                    for (int x = 0; x < r.width; ++x) {
+                        const bool inside = x >= tile_x && x < tile_x + size && y >= tile_y && y < tile_y + size;
+                        if (!inside) {
+                            ASSERT_EQ(contents_rgba(menu, cache, x, y).a, 0) << "drawn outside at " << x << "," << y;
+                        }
+                    }
+                // The picture fills the square along its longer side, centred along the other.
+                const double f = static_cast<double>(size) / std::max(w, h);
+                const int dw = static_cast<int>(std::max(1.0, std::floor(w * f + 0.5)));
+                const int dh = static_cast<int>(std::max(1.0, std::floor(h * f + 0.5)));
+                const int left = mode.alignment == 1 ? 70 - dw / 2 : tile_x + (size - dw) / 2;
+                const int top = mode.alignment == 1 ? 60 - dh / 2 : tile_y + (size - dh) / 2;
+                int missing = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        if (transparent(x, y)) continue;
+                        const int px = left + static_cast<int>((x + 0.5) * dw / w);
+                        const int py = top + static_cast<int>((y + 0.5) * dh / h);
+                        if (contents_rgba(menu, cache, px, py).a == 0) ++missing;
+                    }
+                EXPECT_EQ(missing, 0) << "opaque pixels of the source not drawn";
+            }
+        }
+    }
 }
 
 }  // namespace

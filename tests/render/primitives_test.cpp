@@ -304,18 +304,22 @@ TEST_F(PrimitivesTest, ScaleIconFactorsAndSizes) {
     const Case cases[] = {
         {64, 48, 32, false, 32, 24,
          "*** x: 64 y: 48 - w ratio: 0.500000 h ratio: 0.666667 - Scaling Icon by: 0.500000\n"},
-        // Smaller in both directions: the larger ratio, so the longer side grows past the target.
-        {16, 8, 32, false, 64, 32,
-         "*** x: 16 y: 8 - w ratio: 2.000000 h ratio: 4.000000 - Scaling Icon by: 4.000000\n"},
+        // Smaller in both directions: enlarged by the smaller ratio, so that it fits the square.
+        {16, 8, 32, false, 32, 16,
+         "*** x: 16 y: 8 - w ratio: 2.000000 h ratio: 4.000000 - Scaling Icon by: 2.000000\n"},
+        {1, 8, 20, false, 3, 20, "*** x: 1 y: 8 - w ratio: 20.000000 h ratio: 2.500000 - Scaling Icon by: 2.500000\n"},
+        {2, 16, 32, false, 4, 32, "*** x: 2 y: 16 - w ratio: 16.000000 h ratio: 2.000000 - Scaling Icon by: 2.000000\n"},
         {20, 40, 32, false, 16, 32,
          "*** x: 20 y: 40 - w ratio: 1.600000 h ratio: 0.800000 - Scaling Icon by: 0.800000\n"},
         {32, 32, 32, true, 32, 32, ""},
-        {64, 32, 32, true, 64, 32, ""},  // one side already fits
+        {64, 32, 32, false, 32, 16,  // one side is the size, the other larger: shrunk to fit
+         "*** x: 64 y: 32 - w ratio: 0.500000 h ratio: 1.000000 - Scaling Icon by: 0.500000\n"},
+        {32, 20, 32, true, 32, 20, ""},  // the longer side is the size: it fits
         {48, 48, 0, true, 48, 48, ""},
         {48, 48, -16, true, 48, 48, ""},  // no size, as 0: a negative zoom would mirror it
-        // Grown by the larger ratio, a thin icon would be 256000 pixels tall: it stays as it is.
-        {1, 500, 512, true, 1, 500,
-         "*** x: 1 y: 500 - w ratio: 512.000000 h ratio: 1.024000 - Scaling Icon by: 512.000000\n"},
+        // A thin icon grows only until its long side is the size.
+        {1, 500, 512, false, 1, 512,
+         "*** x: 1 y: 500 - w ratio: 512.000000 h ratio: 1.024000 - Scaling Icon by: 1.024000\n"},
         // A picture larger than any that loads is never handed to the zoom.
         {64, 40000, 32, true, 64, 40000, ""},
     };

@@ -1,8 +1,12 @@
 #include "support/picture_files.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -269,4 +273,36 @@ PeakMemory::PeakMemory() {
 long long PeakMemory::growth_mb() const {
     if (start_kb_ < 0) return -1;
     return (status_kb("VmHWM:") - start_kb_) / 1024;
+}
+
+bool run_convert(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    std::string program = "/usr/bin/convert";
+    argv.push_back(program.data());
+    std::vector<std::string> copies = arguments;
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool convert_rgba(const std::string& path, int w, int h, const std::vector<unsigned char>& rgba,
+                  const std::vector<std::string>& options, const std::string& kind) {
+    const std::string raw = path + ".rgba";
+    save(raw, Bytes(rgba.begin(), rgba.end()));
+    std::vector<std::string> arguments{"-size", std::to_string(w) + "x" + std::to_string(h), "-depth", "8",
+                                       "rgba:" + raw};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back(kind + path);
+    const bool made = run_convert(arguments);
+    std::remove(raw.c_str());
+    return made;
 }

@@ -57,3 +57,12 @@ public:
 private:
     long long start_kb_ = -1;
 };
+
+// Runs ImageMagick's convert (/usr/bin/convert) with the arguments, no shell between; whether it
+// ended with status 0.
+bool run_convert(const std::vector<std::string>& arguments);
+// A picture of w x h whose bytes (red, green, blue, alpha, row by row) are rgba, written by
+// convert with the options before the output path (its extension, or kind, as "PNG8:", chooses
+// the format); whether it was written.
+bool convert_rgba(const std::string& path, int w, int h, const std::vector<unsigned char>& rgba,
+                  const std::vector<std::string>& options, const std::string& kind = "");
