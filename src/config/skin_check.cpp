@@ -262,9 +262,14 @@ void finish_font(Checker& check, const Seen& font) {
         check.report(font.node, tag(font.node) + " names no <font> file");
         return;
     }
-    const std::string written = text_value(file->node);
-    if (!open_font(expand_path_macros(written), static_cast<int>(size ? size->number : kDefaultFontSize)))
-        check.report(file->node, "the font \"" + written + "\" does not open: " + TTF_GetError());
+    const int points = static_cast<int>(size ? size->number : kDefaultFontSize);
+    std::vector<const Seen*> files = all_of(font, "fallback");
+    files.insert(files.begin(), file);
+    for (const Seen* named : files) {
+        const std::string written = text_value(named->node);
+        if (!open_font(expand_path_macros(written), points))
+            check.report(named->node, "the font \"" + written + "\" does not open: " + TTF_GetError());
+    }
 }
 
 void finish_menu(Checker& check, const Seen& menu) {

@@ -30,7 +30,7 @@ void draw_letter_grid(SDL_Surface* screen, const Font& normal, const Font& selec
                     selected.background.b, 255);
         if (!font.font) continue;
         const int th = TTF_FontHeight(font.font.get());
-        draw_text(screen, font.font.get(), font.foreground, font.background, cx + cell / 2, cy + (cell - th) / 2,
+        draw_text(screen, font, font.foreground, font.background, cx + cell / 2, cy + (cell - th) / 2,
                   std::string(1, letters[i]), nullptr, 2, 1);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "shell/bindings.h"
 
+#include "config/text_characters.h"
 #include "listing/content_item.h"
 #include "hw/joystick.h"
 #include "model.h"
@@ -38,11 +39,10 @@ void close_jump(bool keep) {
 }  // namespace
 
 int jump_letter_of(const std::string& name) {
-    if (name.empty()) return 0;
-    const char c = name[0];
-    if (c >= 'a' && c <= 'z') return c - 'a' + 1;
-    if (c >= 'A' && c <= 'Z') return c - 'A' + 1;
-    return 0;
+    CharacterReader reader(name);
+    if (reader.done()) return 0;
+    const char base = base_letter(reader.next());
+    return base ? base - 'a' + 1 : 0;
 }
 
 int jump_target(const std::vector<ContentItem>& content, int letter) {
