@@ -170,6 +170,7 @@ struct BackgroundKey {
 struct JumpKey {
     bool open = false;
     int letter = 0;
+    std::uint32_t present = 0;  // the initials with entries (the others are dimmed)
     bool operator==(const JumpKey&) const = default;
 };
 // The clock and the battery: the times their texts were made anew.

@@ -492,6 +492,8 @@ void draw_selection(SDL_Surface* screen, const SelectionKey& part) {
 void key_jump(JumpKey& part) {
     part.open = model.shell.letter_jump.open;
     part.letter = model.shell.letter_jump.letter;
+    const Listing* listing = part.open ? current_listing() : nullptr;
+    part.present = listing ? jump_letters_present(listing->content) : 0;
 }
 
 // The letter jump's grid, over the current menu's window while the jump is open.
@@ -506,7 +508,7 @@ void draw_jump_grid(SDL_Surface* screen, const JumpKey& part) {
                           static_cast<Sint16>(std::clamp<long long>(y, INT16_MIN, INT16_MAX)), menu->clip.w,
                           menu->clip.h};
     draw_letter_grid(screen, menu->normal, menu->selected, kJumpLetters, kJumpLetterCount, kJumpColumns, part.letter,
-                     window);
+                     part.present, window);
 }
 
 // The positions of the menus of layers 0 to layers - 1 that are on the screen, with their windows;
