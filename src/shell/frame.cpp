@@ -558,8 +558,10 @@ void frame_key(FrameKey& key) {
     key_selection(key.selection);
 }
 
-// The rate text is drawn over every frame, and repaired on its own in a frame that did not change.
+// The rate text is drawn over every frame, and repaired on its own in a frame that did not change;
+// the configuration may hide it.
 const Font* rate_font() {
+    if (!model.config.passrate) return nullptr;
     const Menu* bookmarks = menu_at(kBookmarkLayer, 0);
     if (!bookmarks || !bookmarks->selected.font) return nullptr;
     return &bookmarks->selected;
@@ -1180,6 +1182,7 @@ void show_frame() {
         frame.owed_paints = 1;
     const SDL_Rect rate = rate_text_rect();
     if (frame.owed_paints > 0) paint_whole_frame(screen, key, covered, start, known);
+    else if (parts.empty() && !rate_font()) pass_without_present();  // nothing to show
     else show_parts(screen, parts, rate);
     keep_shown_frame(key, new_frame, rate);
 }

@@ -94,6 +94,10 @@ protected:
         model.paths.base_dir = installation;
         model.paths.template_path = installation + "/tp.png";
         load_configuration(model.config, model.paths);
+        // The rate text shows (the default, which the bundled configuration turns off): each pass
+        // presents, and no pass waits on the held clock beyond its step, so the plain and the
+        // cheaper runs see the same times.
+        model.config.passrate = passrate;
         ASSERT_TRUE(load_skin(model.paths, model.skin, model.pictures));
         load_keyboard(model.paths, model.keyboard, model.pictures);
         ASSERT_EQ(check_skin_structure(model.skin), "");
@@ -122,6 +126,7 @@ protected:
     }
 
     std::string installation;
+    bool passrate = true;
 };
 
 // The top menu once the start-up cross-fade is over.
@@ -324,6 +329,35 @@ TEST_F(FrameThriftTest, AStillScreenWithTheClockIsCleanBetweenTheClocksChanges) 
         EXPECT_EQ(model.frame.composed - composed, c.composed);
         EXPECT_EQ(model.frame.gauges.clock, c.last);
     }
+}
+
+// Without the rate text a still screen presents nothing, and each such pass still waits for the
+// next refresh (the held clock moves on by the wait), so the passes keep their pace; a change is
+// presented as before.
+TEST_F(FrameThriftTest, WithoutTheRateAStillScreenPresentsNothingAndThePassesKeepTheirPace) {
+    passrate = false;
+    const std::vector<std::uint64_t> screens = run(true, settled());
+    ASSERT_FALSE(screens.empty());
+    recording().presented.clear();
+    const std::uint64_t still = screen_hash(platform.screen);
+    for (int i = 0; i < 10; ++i) {
+        const Uint32 before = recording().tick;
+        run_pass();
+        EXPECT_GT(recording().tick, before) << "pass " << i << " did not wait";
+        EXPECT_LE(recording().tick, before + 17) << "pass " << i;
+    }
+    EXPECT_EQ(recording().presented, std::vector<std::string>{});
+    EXPECT_EQ(screen_hash(platform.screen), still);
+    push_key(SDLK_RIGHT);
+    push_key_up(SDLK_RIGHT);
+    for (int i = 0; i < 30; ++i) run_pass();
+    EXPECT_FALSE(recording().presented.empty()) << "a change is presented";
+    EXPECT_NE(screen_hash(platform.screen), still);
+    // The whole frame composed the plain way shows what the passes left on the screen.
+    const std::uint64_t thrifty = screen_hash(platform.screen);
+    model.frame.thrifty = false;
+    run_pass();
+    EXPECT_EQ(screen_hash(platform.screen), thrifty);
 }
 
 // A screen of two buffers gets the whole frame on each of them after a change, then only the
