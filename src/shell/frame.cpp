@@ -320,6 +320,7 @@ void key_menu(MenuKey& part, const Menu& menu, const Listing& listing) {
     part.view_mode = listing.view_mode;
     part.position_shown = menu.position.shown;
     part.selected = menu.position.shown ? listing.selected_index : 0;
+    part.more = menu.position.shown ? 0 : more_beyond(menu, listing);
 }
 
 // The mark is drawn with its layer, so what lies under the layers above shows it.
@@ -520,11 +521,21 @@ void draw_positions(SDL_Surface* screen, const FrameKey& key, std::size_t layers
         if (!on_screen(layer.clip, place.x, place.y)) continue;
         for (std::size_t m = 0; m < layer.menu.size(); ++m) {
             const Menu& menu = layer.menu[m];
-            if (key.objects[i].layer.over.menus[m].position_shown)
+            const MenuKey& part = key.objects[i].layer.over.menus[m];
+            if (part.position_shown)
                 draw_menu_position(screen, menu, *listing_at(static_cast<int>(i), static_cast<int>(m)),
                                    static_cast<long long>(place.x) + menu.clip.x,
                                    static_cast<long long>(place.y) + menu.clip.y,
                                    menu_cache(static_cast<int>(i), static_cast<int>(m))->position_label);
+            else if (part.more)
+                // A menu without a position shows where more lies with arrows at its window's edges.
+                draw_more_marks(screen,
+                                SDL_Rect{static_cast<Sint16>(std::clamp<long long>(
+                                             static_cast<long long>(place.x) + layer.clip.x + menu.clip.x, INT16_MIN, INT16_MAX)),
+                                         static_cast<Sint16>(std::clamp<long long>(
+                                             static_cast<long long>(place.y) + layer.clip.y + menu.clip.y, INT16_MIN, INT16_MAX)),
+                                         menu.clip.w, menu.clip.h},
+                                part.more, menu.normal);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "config/keyboard_file.h"
 #include "config/skin.h"
 #include "hw/power_supply.h"
+#include "render/gauges.h"
 #include "render/menu_render.h"
 #include "shell/frame.h"
 #include "shell/frame_key.h"
@@ -329,6 +330,18 @@ TEST_F(FrameThriftTest, AStillScreenWithTheClockIsCleanBetweenTheClocksChanges) 
         EXPECT_EQ(model.frame.composed - composed, c.composed);
         EXPECT_EQ(model.frame.gauges.clock, c.last);
     }
+}
+
+// The bundled top menu shows 4 of its 6 entries: an arrow at its window's right edge says more
+// lies there, and once at its end one at the left; the cheaper way shows the same screen.
+TEST_F(FrameThriftTest, TheTopMenuShowsWhereMoreOfItLies) {
+    const Scene to_end = settled() + press({SDLK_RIGHT}) + press({SDLK_RIGHT}) + press({SDLK_RIGHT}) +
+                         press({SDLK_RIGHT}) + press({SDLK_RIGHT}) + idle(60);
+    run(true, settled());
+    EXPECT_EQ(model.frame.key.objects[0].layer.over.menus[0].more, unsigned{kMoreRight});
+    const std::vector<std::uint64_t> plain = run(false, to_end);
+    EXPECT_EQ(model.frame.key.objects[0].layer.over.menus[0].more, unsigned{kMoreLeft});
+    EXPECT_EQ(run(true, to_end), plain);
 }
 
 // Without the rate text a still screen presents nothing, and each such pass still waits for the
