@@ -82,7 +82,13 @@ void show_file_error(const std::string& message) { ask_yes_no("ERROR", message +
 
 void refuse_operation(const char* operation, const std::string& why) {
     std::fprintf(stderr, "*** ERROR - %s refused: %s\n", operation, why.c_str());
-    show_file_error(std::string("Can not ") + operation + ":\n " + why);
+    show_file_error(std::string("Cannot ") + operation + ":\n " + why);
+}
+
+// "." and ".." are the folder listed and the one above it, not entries of their own.
+std::string listed_folder_refusal(const std::string& name) {
+    return name == "." ? "\".\" is the folder listed here itself, not an entry in it."
+                       : "\"" + name + "\" is the folder above the one listed here, not an entry in it.";
 }
 
 // A new name is one entry of a folder: not empty, no "/", and not one of the folder's own entries.
@@ -296,12 +302,12 @@ void transfer_item(Transfer kind, int layer, int menu, int dest_layer, int dest_
     std::optional<Neighbour> neighbour;
     std::string source;
     if (!is_storage_item(item)) {
-        refuse_operation(operation, "the selected item is no file or folder.");
+        refuse_operation(operation, "the selected item is not a file or folder.");
     } else if (stands_for_a_listed_folder(*item)) {
         // "." would pour the whole folder into the destination, ".." its parent.
-        refuse_operation(operation, "\"" + item->filename() + "\" stands for a listed folder.");
+        refuse_operation(operation, listed_folder_refusal(item->filename()));
     } else if (!is_storage_item(target)) {
-        refuse_operation(operation, "the destination is no file or folder.");
+        refuse_operation(operation, "the destination is not a file or folder.");
     } else {
         source = entry_path(*item);
         const std::string name = item->filename();
@@ -321,7 +327,7 @@ void transfer_item(Transfer kind, int layer, int menu, int dest_layer, int dest_
         } else {
             // The question names the entry and the path it will have.
             const std::string question = copying ? "Copy " + source + "\n to " + arrival + "?\n B=YES X=NO"
-                                                 : "Move  " + source + "\n to " + arrival + "?\n B=YES X=NO";
+                                                 : "Move " + source + "\n to " + arrival + "?\n B=YES X=NO";
             if (!copying) std::fprintf(stderr, "%s", question.c_str());
             if (ask_yes_no(copying ? "CONFIRM COPY" : "CONFIRM MOVE", question)) {
                 // The storage may have changed while the question was shown.
@@ -426,13 +432,13 @@ void rename_item(int layer, int menu) {
     if (!listing) return;
     const ContentItem* item = selected_item(*listing);
     if (!is_storage_item(item)) {
-        refuse_operation("rename", "the selected item is no file or folder.");
+        refuse_operation("rename", "the selected item is not a file or folder.");
         return;
     }
     std::fprintf(stderr, "**** ATTEMPTING RENAME OF: layer[%d].menu[%d].content[%d].filename=%s\n", layer, menu,
                  listing->selected_index, item->filename().c_str());
     if (stands_for_a_listed_folder(*item)) {
-        refuse_operation("rename", "\"" + item->filename() + "\" stands for a listed folder.");
+        refuse_operation("rename", listed_folder_refusal(item->filename()));
         return;
     }
     if (model.keyboard.empty()) {
@@ -449,7 +455,7 @@ void rename_item(int layer, int menu) {
         return;
     }
     if (!valid_name(*name)) {
-        refuse_operation("rename", "\"" + *name + "\" is no name for a file or folder.");
+        refuse_operation("rename", "\"" + *name + "\" cannot be the name of a file or folder.");
         return;
     }
     const std::string old_path = folder ? without_final_slash(fullpath) : fullpath + "/" + filename;
@@ -495,9 +501,9 @@ void delete_item(int layer, int menu) {
     std::optional<Neighbour> neighbour;
     std::string path;
     if (!is_storage_item(item)) {
-        refuse_operation("delete", "the selected item is no file or folder.");
+        refuse_operation("delete", "the selected item is not a file or folder.");
     } else if (stands_for_a_listed_folder(*item)) {
-        refuse_operation("delete", "\"" + item->filename() + "\" stands for a listed folder.");
+        refuse_operation("delete", listed_folder_refusal(item->filename()));
     } else {
         // The question names the entry rm is given.
         path = entry_path(*item);
@@ -544,7 +550,7 @@ void new_folder(int layer, int menu) {
         return;
     }
     if (!valid_name(*name)) {
-        refuse_operation("make a new folder", "\"" + *name + "\" is no name for a folder.");
+        refuse_operation("make a new folder", "\"" + *name + "\" cannot be the name of a folder.");
         return;
     }
     const std::string path = *parent + *name;
