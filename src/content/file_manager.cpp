@@ -187,7 +187,7 @@ std::optional<std::string> transfer_refusal(const std::string& source, const std
     struct stat status {};
     // A link is copied or moved as the link, so only a folder itself can hold its destination.
     if (lstat(source.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && inside(folder, source))
-        return source + "\n can not go into itself or its own subfolder.";
+        return source + "\n cannot go into itself or its own subfolder.";
     return std::nullopt;
 }
 
@@ -514,7 +514,7 @@ void delete_item(int layer, int menu) {
         } else if (const std::optional<std::string> missing = missing_utility({"rm"})) {
             refuse_operation("delete", *missing);
         } else if (ask_yes_no("CONFIRM DELETE",
-                              "Delete " + path + "?\n This operation can not be undone.\n B=YES X=NO")) {
+                              "Delete " + path + "?\n This operation cannot be undone.\n B=YES X=NO")) {
             const UtilityRun removal = run_utility({"rm", "-r", "-f", "--", path});
             if (removal.status != 0) {
                 std::fprintf(stderr, "*** ERROR - DELETE FAILED: %s\n", path.c_str());

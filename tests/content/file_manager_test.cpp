@@ -203,7 +203,7 @@ TEST_F(FileManagerTest, AnOperationAsksExactlyItsOneQuestion) {
     quiet([] { delete_item(kPanes, 0); });
     ASSERT_EQ(prompts.asked().size(), 1u);
     EXPECT_EQ(prompts.asked()[0].text,
-              "Delete " + folder + "/a.txt?\n This operation can not be undone.\n B=YES X=NO");
+              "Delete " + folder + "/a.txt?\n This operation cannot be undone.\n B=YES X=NO");
     EXPECT_TRUE(exists(folder + "/a.txt"));
 }
 
@@ -606,9 +606,9 @@ TEST_F(FileManagerTest, CopiesAndMovesNeverWriteOverAnEntryNorIntoThemselves) {
         {"onto an existing file", "a.txt", into, into + "/a.txt\n already exists."},
         {"onto an existing folder", "d", into, into + "/d\n already exists."},
         {"into its own folder", "a.txt", from, from + "/a.txt\n already exists."},
-        {"into itself", "d", from + "/d", from + "/d\n can not go into itself"},
-        {"into its own subfolder", "d", from + "/d/sub", from + "/d\n can not go into itself"},
-        {"into itself through a link", "d", base / "link to d", from + "/d\n can not go into itself"},
+        {"into itself", "d", from + "/d", from + "/d\n cannot go into itself"},
+        {"into its own subfolder", "d", from + "/d/sub", from + "/d\n cannot go into itself"},
+        {"into itself through a link", "d", base / "link to d", from + "/d\n cannot go into itself"},
     };
     for (const char* operation : {"copy", "move"}) {
         for (const Case& c : cases) {
@@ -1171,7 +1171,7 @@ TEST_F(FileManagerTest, EveryQuestionNamesTheExactPaths) {
         {"sub", [] { move_item(kPanes, 0, kPanes, 1); }, "CONFIRM MOVE",
          "Move " + folder + "/sub\n to " + into + "/sub?\n B=YES X=NO"},
         {"sub", [] { delete_item(kPanes, 0); }, "CONFIRM DELETE",
-         "Delete " + folder + "/sub?\n This operation can not be undone.\n B=YES X=NO"},
+         "Delete " + folder + "/sub?\n This operation cannot be undone.\n B=YES X=NO"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
