@@ -24,6 +24,9 @@ void draw_letter_grid(SDL_Surface* screen, const Font& normal, const Font& selec
     dimmed.foreground.r = static_cast<Uint8>((normal.foreground.r + normal.background.r) / 2);
     dimmed.foreground.g = static_cast<Uint8>((normal.foreground.g + normal.background.g) / 2);
     dimmed.foreground.b = static_cast<Uint8>((normal.foreground.b + normal.background.b) / 2);
+    // A frame in the dimmed colour sets the panel off from the list of the same ground.
+    rectangleRGBA(screen, static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Sint16>(x + w - 1),
+                  static_cast<Sint16>(y + h - 1), dimmed.foreground.r, dimmed.foreground.g, dimmed.foreground.b, 255);
     for (int i = 0; i < count; ++i) {
         const int cx = x + pad + (i % columns) * cell;
         const int cy = y + pad + (i / columns) * cell;
