@@ -12,7 +12,8 @@
 // surrogate, nothing past U+10FFFF. Plain ASCII is.
 bool valid_utf8(std::string_view text);
 
-// Reads the characters of a text one after the other, as the header says.
+// Reads the characters of a text one after the other, as the header says. It views the text: the
+// text must outlive it.
 class CharacterReader {
 public:
     explicit CharacterReader(std::string_view text) : text_(text), utf8_(valid_utf8(text)) {}

@@ -60,9 +60,10 @@ TEST(TextCharacters, ValidUtf8AndTheCharactersRead) {
         std::u32string read;
         for (CharacterReader reader(c.text); !reader.done();) read.push_back(reader.next());
         EXPECT_EQ(read, c.characters);
-        EXPECT_EQ(valid_utf8(as_utf8(c.text)), true);
+        const std::string utf8 = as_utf8(c.text);
+        EXPECT_EQ(valid_utf8(utf8), true);
         std::u32string again;
-        for (CharacterReader reader(as_utf8(c.text)); !reader.done();) again.push_back(reader.next());
+        for (CharacterReader reader(utf8); !reader.done();) again.push_back(reader.next());
         EXPECT_EQ(again, c.characters) << "as_utf8 reads as the same characters";
     }
 }
