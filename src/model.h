@@ -170,6 +170,7 @@ struct BackgroundKey {
 struct JumpKey {
     bool open = false;
     int letter = 0;
+    std::uint32_t present = 0;  // the initials with entries (the others are dimmed)
     bool operator==(const JumpKey&) const = default;
 };
 // The clock and the battery: the times their texts were made anew.
@@ -196,6 +197,7 @@ struct MenuKey {
     int view_mode = 0;
     bool position_shown = false;
     int selected = 0;
+    unsigned more = 0;  // the sides with more of the list beyond (render/gauges.h), marked where no position shows
     bool operator==(const MenuKey&) const = default;
 };
 // The mark of the item the context menu acts on, drawn with its layer (else all 0).

@@ -61,4 +61,5 @@ struct Config {
     std::vector<Action> actions;    // the global actions
     ListingOrder sort = ListingOrder::None;
     bool resume = false;  // start where the last launch left, rather than on the top menu
+    bool passrate = true;  // the pass rate shows at the top-left corner
 };

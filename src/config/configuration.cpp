@@ -108,6 +108,7 @@ constexpr ElementRule kConfigurationRules[] = {
     {"action", ElementKind::Elements, record_appended<&Config::actions, init_action>, &kActionElements},
     {"sort", ElementKind::Text, stored_by<Config, read_listing_order>},
     {"resume", ElementKind::Number, flag_into<&Config::resume>},
+    {"passrate", ElementKind::Number, flag_into<&Config::passrate>},
 };
 const ElementList kConfigurationElements{kConfigurationRules};
 

@@ -267,23 +267,28 @@ void finish_font(Checker& check, const Seen& font) {
         check.report(font.node, tag(font.node) + " names no <font> file");
         return;
     }
-    const std::string written = text_value(file->node);
-    const std::string path = expand_path_macros(written);
     const long long points = size ? size->number : kDefaultFontSize;
-    // The front-end opens each file at each size once, and refuses the skin beyond its limit.
-    auto& fonts = check.pictures.fonts;
-    if (!fonts.count({path, points})) {
-        if (static_cast<long long>(fonts.size()) >= kSkinFontsMax) {
-            if (fonts.size() == static_cast<std::size_t>(kSkinFontsMax)) {
-                check.report(file->node, font_refusal(written, static_cast<int>(points)));
-                fonts.insert({path, points});  // reported once: the front-end stops at the first
+    std::vector<const Seen*> files = all_of(font, "fallback");
+    files.insert(files.begin(), file);
+    for (const Seen* named : files) {
+        const std::string written = text_value(named->node);
+        const std::string path = expand_path_macros(written);
+        // The front-end opens each file at each size once, fallbacks included, and refuses the
+        // skin beyond its limit.
+        auto& fonts = check.pictures.fonts;
+        if (!fonts.count({path, points})) {
+            if (static_cast<long long>(fonts.size()) >= kSkinFontsMax) {
+                if (fonts.size() == static_cast<std::size_t>(kSkinFontsMax)) {
+                    check.report(named->node, font_refusal(written, static_cast<int>(points)));
+                    fonts.insert({path, points});  // reported once: the front-end stops at the first
+                }
+                return;
             }
-            return;
+            fonts.insert({path, points});
         }
-        fonts.insert({path, points});
+        if (!open_font(path, static_cast<int>(points)))
+            check.report(named->node, "the font \"" + written + "\" does not open: " + TTF_GetError());
     }
-    if (!open_font(path, static_cast<int>(points)))
-        check.report(file->node, "the font \"" + written + "\" does not open: " + TTF_GetError());
 }
 
 void finish_menu(Checker& check, const Seen& menu) {

@@ -18,10 +18,11 @@ void colour_into(void* record, xmlNode* node) {
     element_store::field<Field>(record) = read_colour(text_value(node));
 }
 
-// A Font as its walk leaves it: the file and the size are opened together once it is done.
+// A Font as its walk leaves it: the files and the size are opened together once it is done.
 struct FontReading {
     Font font;
     std::optional<std::string> file;
+    std::vector<std::string> fallback_files;
     int size = kDefaultFontSize;
     long line = 0;  // of the font element
 };
@@ -31,6 +32,8 @@ void font_file_into(void* record, xmlNode* node) {
     reading.file = path_value(node);
     reading.line = xmlGetLineNo(node);
 }
+
+void append_fallback(FontReading& reading, xmlNode* node) { reading.fallback_files.push_back(path_value(node)); }
 
 }  // namespace
 
@@ -43,6 +46,8 @@ const ElementList kUnderlayElements{kUnderlayRules};
 
 constexpr ElementRule kFontRules[] = {
     {"font", ElementKind::FontFile, font_file_into},
+    // Any number of them, each a font for the characters the ones before it lack.
+    {"fallback", ElementKind::FontFile, stored_by<FontReading, append_fallback>},
     {"size", ElementKind::Number, number_into<&FontReading::size>, nullptr,
      Bound{1, kMaxFontSize, "a font size", BoundWording::MustBe}, CheckTime::BoundAfter},
     {"underlay", ElementKind::Elements, part_into<&FontReading::font, record_into<&Font::underlay, init_underlay>>,
@@ -93,6 +98,13 @@ void open_font_file(FontReading& reading) {
         SDL_SetError("the font element is missing");
     }
     if (!font.font) std::printf("thisfont.font TTF_OpenFont: %s\n", SDL_GetError());
+    if (!font.font || reading.size > kMaxFontSize) return;
+    for (const std::string& file : reading.fallback_files) {
+        if (SharedFont fallback = shared_font(loading_pictures(), file, reading.size, reading.line))
+            font.fallbacks.push_back(std::move(fallback));
+        else
+            std::printf("thisfont.fallback TTF_OpenFont: %s\n", SDL_GetError());
+    }
 }
 
 void report_menu_fonts(Menu& menu) {

@@ -30,6 +30,9 @@ struct Underlay {
 
 struct Font {
     SharedFont font;  // absent when the font file did not open; shared by the Fonts of its file and size
+    // The skin's fallback fonts at the same size, in the order named: a character the font lacks
+    // is drawn in the first of them that has it (one that did not open is left out).
+    std::vector<SharedFont> fallbacks;
     Underlay underlay;
     SDL_Color foreground{0, 0, 0, 0};
     SDL_Color background{0, 0, 0, 0};

@@ -91,7 +91,13 @@ void show_file_error(const std::string& message) { ask_yes_no("ERROR", message +
 
 void refuse_operation(const char* operation, const std::string& why) {
     std::fprintf(stderr, "*** ERROR - %s refused: %s\n", operation, why.c_str());
-    show_file_error(std::string("Can not ") + operation + ":\n " + why);
+    show_file_error(std::string("Cannot ") + operation + ":\n " + why);
+}
+
+// "." and ".." are the folder listed and the one above it, not entries of their own.
+std::string listed_folder_refusal(const std::string& name) {
+    return name == "." ? "\".\" is the folder listed here itself, not an entry in it."
+                       : "\"" + name + "\" is the folder above the one listed here, not an entry in it.";
 }
 
 // A new name is one entry of a folder: not empty, no "/", and not one of the folder's own entries.
@@ -169,7 +175,7 @@ struct AskedEntry {
 std::optional<AskedEntry> hold_entry(const ContentItem& item, std::string& why) {
     AskedEntry asked{HeldFolder(entry_folder(item)), item.filename(), entry_path(item), {}};
     if (!asked.folder.is_open()) {
-        why = "the folder " + asked.folder.path() + "\n can not be opened: " + std::strerror(asked.folder.error());
+        why = "the folder " + asked.folder.path() + "\n cannot be opened: " + std::strerror(asked.folder.error());
         return std::nullopt;
     }
     const std::optional<EntryIdentity> identity = asked.folder.entry(asked.name);
@@ -243,7 +249,7 @@ std::optional<std::string> transfer_refusal(const std::string& source, const std
     struct stat status {};
     // A link is copied or moved as the link, so only a folder itself can hold its destination.
     if (lstat(source.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && inside(folder, source))
-        return source + "\n can not go into itself or its own subfolder.";
+        return source + "\n cannot go into itself or its own subfolder.";
     return std::nullopt;
 }
 
@@ -342,12 +348,12 @@ void transfer_item(Transfer kind, int layer, int menu, int dest_layer, int dest_
     std::optional<Neighbour> neighbour;
     std::string source;
     if (!is_storage_item(item)) {
-        refuse_operation(operation, "the selected item is no file or folder.");
+        refuse_operation(operation, "the selected item is not a file or folder.");
     } else if (stands_for_a_listed_folder(*item)) {
         // "." would pour the whole folder into the destination, ".." its parent.
-        refuse_operation(operation, "\"" + item->filename() + "\" stands for a listed folder.");
+        refuse_operation(operation, listed_folder_refusal(item->filename()));
     } else if (!is_storage_item(target)) {
-        refuse_operation(operation, "the destination is no file or folder.");
+        refuse_operation(operation, "the destination is not a file or folder.");
     } else {
         source = entry_path(*item);
         const std::string name = item->filename();
@@ -372,11 +378,11 @@ void transfer_item(Transfer kind, int layer, int menu, int dest_layer, int dest_
             refuse_operation(operation, why_not);
         } else if (!(destination = HeldFolder(folder)).is_open()) {
             refuse_operation(operation,
-                             "the folder " + folder + "\n can not be opened: " + std::strerror(destination.error()));
+                             "the folder " + folder + "\n cannot be opened: " + std::strerror(destination.error()));
         } else {
             // The question names the entry and the path it will have.
             const std::string question = copying ? "Copy " + source + "\n to " + arrival + "?\n B=YES X=NO"
-                                                 : "Move  " + source + "\n to " + arrival + "?\n B=YES X=NO";
+                                                 : "Move " + source + "\n to " + arrival + "?\n B=YES X=NO";
             if (!copying) std::fprintf(stderr, "%s", question.c_str());
             if (ask_yes_no(copying ? "CONFIRM COPY" : "CONFIRM MOVE", question) &&
                 (copying || confirmed_for_installation("Move", *asked))) {
@@ -485,13 +491,13 @@ void rename_item(int layer, int menu) {
     if (!listing) return;
     const ContentItem* item = selected_item(*listing);
     if (!is_storage_item(item)) {
-        refuse_operation("rename", "the selected item is no file or folder.");
+        refuse_operation("rename", "the selected item is not a file or folder.");
         return;
     }
     std::fprintf(stderr, "**** ATTEMPTING RENAME OF: layer[%d].menu[%d].content[%d].filename=%s\n", layer, menu,
                  listing->selected_index, item->filename().c_str());
     if (stands_for_a_listed_folder(*item)) {
-        refuse_operation("rename", "\"" + item->filename() + "\" stands for a listed folder.");
+        refuse_operation("rename", listed_folder_refusal(item->filename()));
         return;
     }
     if (model.keyboard.empty()) {
@@ -517,7 +523,7 @@ void rename_item(int layer, int menu) {
         return;
     }
     if (!valid_name(*name)) {
-        refuse_operation("rename", "\"" + *name + "\" is no name for a file or folder.");
+        refuse_operation("rename", "\"" + *name + "\" cannot be the name of a file or folder.");
         return;
     }
     const std::string old_path = folder ? without_final_slash(fullpath) : fullpath + "/" + filename;
@@ -581,9 +587,9 @@ void delete_item(int layer, int menu) {
     std::string why_not;
     std::optional<AskedEntry> asked;
     if (!is_storage_item(item)) {
-        refuse_operation("delete", "the selected item is no file or folder.");
+        refuse_operation("delete", "the selected item is not a file or folder.");
     } else if (stands_for_a_listed_folder(*item)) {
-        refuse_operation("delete", "\"" + item->filename() + "\" stands for a listed folder.");
+        refuse_operation("delete", listed_folder_refusal(item->filename()));
     } else {
         // The question names the entry rm is given.
         path = entry_path(*item);
@@ -596,7 +602,7 @@ void delete_item(int layer, int menu) {
         } else if (!(asked = hold_entry(*item, why_not))) {
             refuse_operation("delete", why_not);
         } else if (ask_yes_no("CONFIRM DELETE",
-                              "Delete " + path + "?\n This operation can not be undone.\n B=YES X=NO") &&
+                              "Delete " + path + "?\n This operation cannot be undone.\n B=YES X=NO") &&
                    confirmed_for_installation("Delete", *asked)) {
             // Only the entry asked about, in the folder the user saw: rm starts in that folder and
             // is given the entry's name alone.
@@ -636,7 +642,7 @@ void new_folder(int layer, int menu) {
     // The folder is held while the name is typed: the new folder is made in the folder the user saw.
     const HeldFolder held(plain_folder(*parent));
     if (!held.is_open()) {
-        refuse_operation("make a new folder", "the folder " + *parent + "\n can not be opened: " +
+        refuse_operation("make a new folder", "the folder " + *parent + "\n cannot be opened: " +
                                                   std::strerror(held.error()));
         return;
     }
@@ -646,7 +652,7 @@ void new_folder(int layer, int menu) {
         return;
     }
     if (!valid_name(*name)) {
-        refuse_operation("make a new folder", "\"" + *name + "\" is no name for a folder.");
+        refuse_operation("make a new folder", "\"" + *name + "\" cannot be the name of a folder.");
         return;
     }
     const std::string path = *parent + *name;

@@ -1,13 +1,19 @@
 #include "content/listing_order.h"
 
+#include "config/text_characters.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+// What a character sorts as: a Latin letter as its base letter (so "Éclair" sorts among the e's),
+// anything else as itself.
+char32_t folded(char32_t c) {
+    const char base = base_letter(c);
+    return base ? static_cast<char32_t>(base) : c;
+}
 
 // Compares the digit runs starting at i in a and j in b as numbers, advancing both past them.
 int compare_numbers(std::string_view a, std::size_t& i, std::string_view b, std::size_t& j) {
@@ -36,20 +42,23 @@ int folder_rank(const ContentItem& item) {
 }  // namespace
 
 int compare_names(std::string_view a, std::string_view b) {
-    std::size_t i = 0;
-    std::size_t j = 0;
-    while (i < a.size() && j < b.size()) {
+    CharacterReader x(a);
+    CharacterReader y(b);
+    while (!x.done() && !y.done()) {
+        std::size_t i = x.at();
+        std::size_t j = y.at();
         if (is_digit(a[i]) && is_digit(b[j])) {
             if (const int numbers = compare_numbers(a, i, b, j); numbers != 0) return numbers;
+            // Digits are single bytes however the names are read: the readers go on past them.
+            while (x.at() < i) x.next();
+            while (y.at() < j) y.next();
             continue;
         }
-        const unsigned char x = static_cast<unsigned char>(folded(a[i]));
-        const unsigned char y = static_cast<unsigned char>(folded(b[j]));
-        if (x != y) return x < y ? -1 : 1;
-        ++i;
-        ++j;
+        const char32_t p = folded(x.next());
+        const char32_t q = folded(y.next());
+        if (p != q) return p < q ? -1 : 1;
     }
-    if (i < a.size() || j < b.size()) return i < a.size() ? 1 : -1;
+    if (!x.done() || !y.done()) return !x.done() ? 1 : -1;
     const int bytes = a.compare(b);
     return bytes < 0 ? -1 : bytes > 0 ? 1 : 0;
 }

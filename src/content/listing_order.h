@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
-// Below 0 when a comes before b: case-insensitively (ASCII letters), with each run of digits
+// Below 0 when a comes before b, character by character as config/text_characters.h reads names:
+// Latin letters by their base letter, without case or diacritics ("Ärger" among the a's), other
+// characters by their code point, and each run of digits
 // compared as the number it writes ("game2" before "game10"). Names that compare equal so (as
 // "Game" and "game", or "a01" and "a1") are put in order of their bytes, so only the same name is 0.
 int compare_names(std::string_view a, std::string_view b);

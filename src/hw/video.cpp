@@ -43,18 +43,23 @@ void show_scaled(SDL_Surface* screen, SDL_Surface* window, int scale, const SDL_
     if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
 }
 
-// The console's flip waits for the display's refresh itself: a wait on top of it would miss
-// every other refresh. The desktop's returns at once, so the wait for the next refresh is made
-// here. A pass that draws nothing never gets here.
-void pace() {
-    if (!platform.driver.paces_presents) return;
+void wait_for_refresh() {
     const Uint32 tick = now();
     platform.next_flip_tick = next_refresh_after(tick);
     const Uint32 wait = platform.next_flip_tick - tick;
     if (wait > 0 && wait <= 17) wait_ms(wait);
 }
 
+// The console's flip waits for the display's refresh itself: a wait on top of it would miss
+// every other refresh. The desktop's returns at once, so the wait for the next refresh is made
+// here.
+void pace() {
+    if (platform.driver.paces_presents) wait_for_refresh();
+}
+
 }  // namespace
+
+void pass_without_present() { wait_for_refresh(); }
 
 bool open_screen(int scale) {
     const PlatformDriver& device = platform.driver;

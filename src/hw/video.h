@@ -23,6 +23,10 @@ void flip_screen(SDL_Surface* screen);
 // painted the same on both.
 void show_rects(SDL_Surface* screen, SDL_Rect* rects, int count);
 
+// A pass that presents nothing keeps the passes' pace: it waits for the next 1/60 s tick as a
+// present would (on every device: no flip waits for it), so that a still screen never spins.
+void pass_without_present();
+
 // Why a desktop build cannot open its window, before SDL starts: without DISPLAY and without a
 // video driver chosen in SDL_VIDEODRIVER, SDL would draw text art in the terminal instead.
 // Empty when a window can be tried (and always on the console, whose screen is the display).

@@ -104,7 +104,7 @@ bool runs_the_return_script(const Action& action, const std::string& file_path) 
 
 void refuse_return_script(const std::string& file_path) {
     std::fprintf(stderr, "Error - launching %s would run the return script, nothing launched\n", file_path.c_str());
-    ask_yes_no("ERROR", "Can not launch:\n " + file_path + "\n It would run the return script.\n B=OK");
+    ask_yes_no("ERROR", "Cannot launch:\n " + file_path + "\n It would run the return script.\n B=OK");
 }
 
 void launch_itself(const ContentItem& item, const std::string& file_path, const std::function<void()>& remember) {

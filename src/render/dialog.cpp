@@ -1,5 +1,6 @@
 #include "render/dialog.h"
 
+#include "config/text_characters.h"
 #include "render/primitives.h"
 #include "render/text_fit.h"
 #include "hw/surface.h"
@@ -77,19 +78,23 @@ std::string single_slashes(const std::string& message) {
 
 // A line wider than the room is broken into lines that fit: after the last "/" or blank that
 // fits, else after the last character that fits (never fewer than one).
-void break_line(TTF_Font* face, const std::string& line, int room, std::vector<std::string>& lines) {
-    std::string rest = line;
+// The line is cut where characters start, as UTF-8 (config/text_characters.h), so each part reads
+// as the characters it showed in the whole.
+void break_line(TextFace face, const std::string& line, int room, std::vector<std::string>& lines) {
+    std::string rest = as_utf8(line);
     while (!rest.empty() && text_width(face, rest) > room) {
+        const std::vector<std::size_t> starts = character_starts(rest);
         // The longest prefix that fits, by bisection: a prefix never gets narrower as it grows.
         std::size_t low = 1;
-        std::size_t high = rest.size();
+        std::size_t high = starts.size() - 1;
         while (low < high) {
             const std::size_t middle = (low + high + 1) / 2;
-            if (text_width(face, rest.substr(0, middle)) <= room)
+            if (text_width(face, rest.substr(0, starts[middle])) <= room)
                 low = middle;
             else
                 high = middle - 1;
         }
+        low = starts[low];
         std::size_t cut = low;
         const std::size_t separator = rest.find_last_of("/ ", low - 1);
         if (separator != std::string::npos && separator + 1 < rest.size() && separator > 0) cut = separator + 1;
@@ -185,7 +190,7 @@ long long frame_size(std::initializer_list<const DialogImage*> pieces, bool acro
 
 DialogLayout lay_out_dialog(const std::string& message, const Dialog& dialog) {
     DialogLayout layout;
-    TTF_Font* face = dialog.message.font.get();
+    const TextFace face(dialog.message);
     // The room inside the frame of a box centred on the screen.
     const long long side = std::max(frame_size({&dialog.topleft, &dialog.left, &dialog.bottomleft}, true),
                                     frame_size({&dialog.topright, &dialog.right, &dialog.bottomright}, true));
@@ -206,7 +211,7 @@ DialogLayout lay_out_dialog(const std::string& message, const Dialog& dialog) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         int w = 0;
         int h = 0;
-        if (face) TTF_SizeText(face, lines[i].c_str(), &w, &h);
+        if (face) text_size(face, lines[i], &w, &h);
         if (w > width) width = w;
         line_height = h;
         const char* next = i + 1 < lines.size() ? lines[i + 1].c_str() : "(null)";
@@ -263,17 +268,17 @@ Surface compose_dialog(SDL_Surface* screen, const std::string& title, const std:
     const int y = layout.y;
     draw_dialog_frame(picture.get(), layout.w, layout.h, x, y, dialog);
 
-    if (TTF_Font* label_face = dialog.label.font.get())
-        draw_text(picture.get(), label_face, dialog.label.foreground, dialog.label.background,
+    if (dialog.label.font)
+        draw_text(picture.get(), dialog.label, dialog.label.foreground, dialog.label.background,
                   clamp_coordinate(static_cast<long long>(x) + dialog.labeloffset.x),
                   clamp_coordinate(static_cast<long long>(y) + dialog.labeloffset.y), title, nullptr, dialog.label.mode, 0);
-    if (TTF_Font* message_face = dialog.message.font.get()) {
+    if (dialog.message.font) {
         for (std::size_t i = 0; i < layout.lines.size(); ++i) {
             const long long line_y = static_cast<long long>(y) + dialog.messageoffset.y +
                                      static_cast<long long>(i) * layout.line_height;
             // Lines outside the screen are not rendered: they would not show.
             if (line_y >= 240 || line_y + layout.line_height <= 0) continue;
-            draw_text(picture.get(), message_face, dialog.message.foreground, dialog.message.background,
+            draw_text(picture.get(), dialog.message, dialog.message.foreground, dialog.message.background,
                       clamp_coordinate(160LL + dialog.messageoffset.x), static_cast<int>(line_y), layout.lines[i], nullptr,
                       dialog.message.mode, 1);
         }

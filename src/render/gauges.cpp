@@ -3,6 +3,8 @@
 #include "render/menu_render.h"
 #include "render/primitives.h"
 
+#include <SDL/SDL_gfxPrimitives.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -61,18 +63,55 @@ ThumbSpan thumb_span(const Menu& menu, const Listing& listing, int length) {
     return {static_cast<int>((length - thumb) * offset / range), static_cast<int>(thumb)};
 }
 
+unsigned more_beyond(const Menu& menu, const Listing& listing) {
+    const long long count = static_cast<long long>(listing.content.size());
+    if (count == 0 || menu.behavior.empty()) return 0;
+    const Behavior& b = current_behavior(menu, listing.view_mode);
+    const Grid grid = menu_grid(menu, listing);
+    const long long columns = std::max(1, grid.columns), rows = std::max(1, grid.rows);
+    const long long used_columns = grid.by_column ? (count + rows - 1) / rows : std::min(columns, count);
+    const long long used_rows = grid.by_column ? std::min(rows, count) : (count + columns - 1) / columns;
+    // Where the first and the last column and row start in the window, where the list is scrolled:
+    // more lies beyond a side where over half a cell is hidden past it.
+    const long long w = std::max(b.spacing.x, 0), h = std::max(b.spacing.y, 0);
+    const long long left = b.offset.x + listing.scroll_x, top = b.offset.y + listing.scroll_y;
+    const long long last_column = left + (used_columns - 1) * w, last_row = top + (used_rows - 1) * h;
+    unsigned more = 0;
+    if (left + w / 2 < 0) more |= kMoreLeft;
+    if (last_column + w / 2 > menu.clip.w) more |= kMoreRight;
+    if (top + h / 2 < 0) more |= kMoreUp;
+    if (last_row + h / 2 > menu.clip.h) more |= kMoreDown;
+    return more;
+}
+
+void draw_more_marks(SDL_Surface* screen, const SDL_Rect& window, unsigned more, const Font& font) {
+    if (!screen || more == 0 || window.w < 12 || window.h < 12) return;
+    const SDL_Color c = font.foreground;
+    const int x0 = window.x, y0 = window.y, x1 = window.x + window.w - 1, y1 = window.y + window.h - 1;
+    const int cx = window.x + window.w / 2, cy = window.y + window.h / 2;
+    constexpr int kHalf = 4, kDepth = 4, kInset = 1;
+    auto arrow = [&](int ax, int ay, int bx, int by, int tx, int ty) {
+        filledTrigonRGBA(screen, static_cast<Sint16>(ax), static_cast<Sint16>(ay), static_cast<Sint16>(bx),
+                         static_cast<Sint16>(by), static_cast<Sint16>(tx), static_cast<Sint16>(ty), c.r, c.g, c.b, 255);
+    };
+    if (more & kMoreLeft) arrow(x0 + kInset + kDepth, cy - kHalf, x0 + kInset + kDepth, cy + kHalf, x0 + kInset, cy);
+    if (more & kMoreRight) arrow(x1 - kInset - kDepth, cy - kHalf, x1 - kInset - kDepth, cy + kHalf, x1 - kInset, cy);
+    if (more & kMoreUp) arrow(cx - kHalf, y0 + kInset + kDepth, cx + kHalf, y0 + kInset + kDepth, cx, y0 + kInset);
+    if (more & kMoreDown) arrow(cx - kHalf, y1 - kInset - kDepth, cx + kHalf, y1 - kInset - kDepth, cx, y1 - kInset);
+}
+
 void draw_menu_position(SDL_Surface* screen, const Menu& menu, const Listing& listing, long long x, long long y,
                         RenderedText& text) {
     const MenuPosition& position = menu.position;
     if (!position.shown) return;
     const Clip& bar = position.bar;
-    if (bar.w > 0 && bar.h > 0) {
-        const int length = vertical_bar(bar) ? bar.h : bar.w;
+    const int length = vertical_bar(bar) ? bar.h : bar.w;
+    const ThumbSpan span = thumb_span(menu, listing, length);
+    if (bar.w > 0 && bar.h > 0 && !listing.content.empty() && span.length < length) {
         draw_bar_part(screen, position.track.get(), bar, x, y, 0, length);
-        if (!listing.content.empty()) {
+        {
             // The thumb's picture is as long as the bar: its first half and its last half make a
             // thumb of any length.
-            const ThumbSpan span = thumb_span(menu, listing, length);
             const int head = (span.length + 1) / 2;
             const int tail = span.length - head;
             SDL_Surface* thumb = position.thumb.get();

@@ -249,10 +249,9 @@ ItemPlan plan_item(const Menu& menu, const Listing& listing, const Behavior& b, 
         place_underlay(b, underlay, plan.cx, plan.cy, plan.ux, plan.uy);
     }
     if (item.filename() != "NOLABEL" && menu.normal.font) {
-        TTF_Font* face = menu.normal.font.get();
+        const TextFace face(menu.normal);
         plan.text = label_text(item);
-        int w = 0;
-        TTF_SizeText(face, plan.text.c_str(), &w, nullptr);
+        int w = text_width(face, plan.text);
         // A label wider than its cell ends in "...", a little short of the cell's edges.
         if (w > b.spacing.x) {
             plan.text = fit_end(face, plan.text, b.spacing.x - kLabelMargin);
@@ -260,7 +259,7 @@ ItemPlan plan_item(const Menu& menu, const Listing& listing, const Behavior& b, 
         }
         const int c = w <= b.spacing.x ? w : b.spacing.x;
         plan.label = c > 0;
-        plan.rect = SDL_Rect{0, 0, static_cast<Uint16>(std::max(c, 0)), static_cast<Uint16>(TTF_FontHeight(face))};
+        plan.rect = SDL_Rect{0, 0, static_cast<Uint16>(std::max(c, 0)), static_cast<Uint16>(TTF_FontHeight(face.face))};
     }
     return plan;
 }
@@ -288,7 +287,7 @@ void draw_item(SDL_Surface* tile, const Menu& menu, const Behavior& b, const Ite
         draw_layered(tile, plan.underlay, static_cast<int>(plan.ux - tx), static_cast<int>(plan.uy - ty));
     if (plan.label) {
         const Font& font = menu.normal;
-        draw_text(tile, font.font.get(), font.foreground, font.background, static_cast<int>(plan.cx - tx),
+        draw_text(tile, font, font.foreground, font.background, static_cast<int>(plan.cx - tx),
                   static_cast<int>(plan.cy - ty), plan.text, &plan.rect, font.mode, b.alignment);
     }
 }

@@ -22,9 +22,9 @@ Surface compose_keyboard_panel(SDL_Surface* screen, const Dialog& dialog) {
 }
 
 void draw_text_line(SDL_Surface* screen, const Font& font, const std::string& line, std::size_t cursor) {
-    TTF_Font* face = font.font.get();
+    const TextFace face(font);
     if (!face) return;
-    const int height = TTF_FontHeight(face);
+    const int height = TTF_FontHeight(face.face);
     // The line stays within the panel's box: centred when it fits, else the part of it around the
     // cursor that fits, from the box's left edge.
     SDL_Rect box{kTextBoxX, 29, kTextBoxW, static_cast<Uint16>(std::max(height + 2, 0))};

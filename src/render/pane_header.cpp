@@ -31,10 +31,11 @@ SDL_Rect pane_header_band(int x, int y, const Menu& pane, const Listing& listing
 }
 
 void draw_pane_header(SDL_Surface* screen, const Font& font, const std::string& folder, const SDL_Rect& band) {
-    TTF_Font* face = font.font.get();
+    const TextFace face(font);
     if (!screen || !face || folder.empty() || band.w == 0) return;
-    const std::string shown = fit_front(face, folder, band.w);
-    const int y = band.y + (band.h - TTF_FontHeight(face)) / 2;
+    // Every folder shows as one, ending in "/", however it was opened.
+    const std::string shown = fit_front(face, folder.back() == '/' ? folder : folder + "/", band.w);
+    const int y = band.y + (band.h - TTF_FontHeight(face.face)) / 2;
     // Within the clip the caller set, which is put back afterwards.
     SDL_Rect outer;
     SDL_GetClipRect(screen, &outer);

@@ -19,6 +19,6 @@ SDL_Rect pane_header_band(int x, int y, int w);
 // The same band for the pane, ending before where the pane's position text ("17/17") may stand in
 // it: its widest form for the pane's count, and a gap of kHeaderGap.
 SDL_Rect pane_header_band(int x, int y, const Menu& pane, const Listing& listing);
-// Draws folder in the band, blended in the Font's foreground colour, vertically centred, and
+// Draws folder in the band, ending in "/", blended in the Font's foreground colour, vertically centred, and
 // shortened at the front with "..." when it is wider than the band.
 void draw_pane_header(SDL_Surface* screen, const Font& font, const std::string& folder, const SDL_Rect& band);

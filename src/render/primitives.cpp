@@ -19,11 +19,9 @@ bool too_large_to_scale(const SDL_Surface* surface) { return !picture_size_allow
 
 }  // namespace
 
-SDL_Surface* render_text(TTF_Font* face, const std::string& text, SDL_Color foreground,
+SDL_Surface* render_text(TextFace face, const std::string& text, SDL_Color foreground,
                          SDL_Color background, int mode) {
-    if (mode == 0) return TTF_RenderText_Solid(face, text.c_str(), foreground);
-    if (mode == 1) return TTF_RenderText_Shaded(face, text.c_str(), foreground, background);
-    return TTF_RenderText_Blended(face, text.c_str(), foreground);
+    return render_font_text(face, text, foreground, background, mode);
 }
 
 namespace {
@@ -79,7 +77,7 @@ void draw_opaque_surface(SDL_Surface* destination, SDL_Surface* source, int x, i
     draw_surface(destination, source, x, y, 255, source_rect);
 }
 
-int draw_text(SDL_Surface* destination, TTF_Font* face, SDL_Color foreground, SDL_Color background,
+int draw_text(SDL_Surface* destination, TextFace face, SDL_Color foreground, SDL_Color background,
               int x, int y, const std::string& text, const SDL_Rect* source_rect, int mode,
               int alignment) {
     if (!destination || !face) return 0;

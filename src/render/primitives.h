@@ -4,6 +4,7 @@
 #include <SDL/SDL_ttf.h>
 
 #include "hw/surface.h"
+#include "render/font_text.h"
 
 #include <string>
 
@@ -16,14 +17,15 @@ int draw_surface(SDL_Surface* destination, SDL_Surface* source, int x, int y, in
 void draw_opaque_surface(SDL_Surface* destination, SDL_Surface* source, int x, int y, const SDL_Rect* source_rect);
 // Renders text in mode 0 solid, 1 shaded, else blended, aligned 1 centre, 2 right, else left, and
 // blits it through source_rect when one is given. Returns 0.
-int draw_text(SDL_Surface* destination, TTF_Font* face, SDL_Color foreground, SDL_Color background,
+int draw_text(SDL_Surface* destination, TextFace face, SDL_Color foreground, SDL_Color background,
               int x, int y, const std::string& text, const SDL_Rect* source_rect, int mode,
               int alignment);
 // Blits text that render_text rendered as draw_text does once it has rendered it.
 void draw_rendered_text(SDL_Surface* destination, SDL_Surface* rendered, int x, int y, const SDL_Rect* source_rect,
                         int alignment);
-// The text rendered in mode 0 solid, 1 shaded, else blended (nothing when it cannot be).
-SDL_Surface* render_text(TTF_Font* face, const std::string& text, SDL_Color foreground, SDL_Color background,
+// The text rendered in mode 0 solid, 1 shaded, else blended, in the face and its fallbacks
+// (render/font_text.h); nothing when it cannot be.
+SDL_Surface* render_text(TextFace face, const std::string& text, SDL_Color foreground, SDL_Color background,
                          int mode);
 // Unchecked and unlocked: the caller locks and stays in bounds.
 void put_pixel(SDL_Surface* surface, Sint16 x, Sint16 y, Uint32 pixel);

@@ -16,8 +16,8 @@ SDL_Surface* kept_rendering(RenderedText& kept, const Font& font, const std::str
         same_colour(kept.background, font.background))
         return kept.image.get();
     kept.width = 0;
-    if (!text.empty()) TTF_SizeText(face, text.c_str(), &kept.width, nullptr);
-    kept.image.reset(text.empty() ? nullptr : render_text(face, text, font.foreground, font.background, font.mode));
+    if (!text.empty()) text_size(font, text, &kept.width, nullptr);
+    kept.image.reset(text.empty() ? nullptr : render_text(font, text, font.foreground, font.background, font.mode));
     kept.text = text;
     kept.face = font.font.watch();
     kept.foreground = font.foreground;

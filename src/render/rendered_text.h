@@ -17,7 +17,7 @@ struct RenderedText {
     std::weak_ptr<TTF_Font> face;  // tells a face closed since from one opened at its address
     SDL_Color foreground{}, background{};
     int mode = 0;
-    int width = 0;  // as TTF_SizeText gives it
+    int width = 0;  // as text_size gives it
     bool made = false;
 };
 

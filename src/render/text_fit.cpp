@@ -1,10 +1,13 @@
 #include "render/text_fit.h"
 
-#include <algorithm>
+#include "config/text_characters.h"
 
-int text_width(TTF_Font* face, const std::string& text) {
+#include <algorithm>
+#include <vector>
+
+int text_width(TextFace face, const std::string& text) {
     int w = 0;
-    if (!face || text.empty() || TTF_SizeText(face, text.c_str(), &w, nullptr) != 0) return 0;
+    if (!face || text.empty() || text_size(face, text, &w, nullptr) != 0) return 0;
     return w;
 }
 
@@ -25,49 +28,62 @@ std::size_t largest(std::size_t most, Fits fits) {
 
 }  // namespace
 
-std::string fit_end(TTF_Font* face, const std::string& text, int width) {
+// The text is cut only where a character starts, and a text that is not UTF-8 is first written as
+// the UTF-8 of its Latin-1 characters, so that what is left reads as the characters it showed.
+std::string fit_end(TextFace face, const std::string& text, int width) {
     if (text_width(face, text) <= width) return text;
-    const std::size_t n = largest(text.size(), [&](std::size_t k) {
-        return text_width(face, text.substr(0, k) + kEllipsis) <= width;
+    const std::string whole = as_utf8(text);
+    const std::vector<std::size_t> starts = character_starts(whole);
+    const std::size_t n = largest(starts.size() - 1, [&](std::size_t k) {
+        return text_width(face, whole.substr(0, starts[k]) + kEllipsis) <= width;
     });
     if (n == 0 && text_width(face, kEllipsis) > width) return "";
-    return text.substr(0, n) + kEllipsis;
+    return whole.substr(0, starts[n]) + kEllipsis;
 }
 
-std::string fit_front(TTF_Font* face, const std::string& text, int width) {
+std::string fit_front(TextFace face, const std::string& text, int width) {
     if (text_width(face, text) <= width) return text;
-    const std::size_t n = largest(text.size(), [&](std::size_t k) {
-        return text_width(face, kEllipsis + text.substr(text.size() - k)) <= width;
+    const std::string whole = as_utf8(text);
+    const std::vector<std::size_t> starts = character_starts(whole);
+    const std::size_t count = starts.size() - 1;
+    const std::size_t n = largest(count, [&](std::size_t k) {
+        return text_width(face, kEllipsis + whole.substr(starts[count - k])) <= width;
     });
     if (n == 0 && text_width(face, kEllipsis) > width) return "";
-    return kEllipsis + text.substr(text.size() - n);
+    return kEllipsis + whole.substr(starts[count - n]);
 }
 
-TextPart part_around(TTF_Font* face, const std::string& text, std::size_t place, int width) {
+TextPart part_around(TextFace face, const std::string& text, std::size_t place, int width) {
     if (text_width(face, text) <= width || text.empty()) return {0, text.size()};
-    place = std::min(place, text.size() - 1);
-    TextPart part{place, 1};
+    const std::vector<std::size_t> starts = character_starts(text);
+    const std::size_t count = starts.size() - 1;
+    // In characters: the one at place (or the last), grown from there.
+    std::size_t first = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), place) - starts.begin());
+    first = std::min(first == 0 ? 0 : first - 1, count - 1);
+    std::size_t end = first + 1;
+    const auto bytes = [&](std::size_t a, std::size_t b) { return TextPart{starts[a], starts[b] - starts[a]}; };
     bool left = true;
     // Grows a character at a time, on the left and the right in turn, while the part fits.
     for (int tries = 0; tries < 2;) {
-        TextPart next = part;
-        if (left && next.start > 0) {
-            --next.start;
-            ++next.length;
-        } else if (!left && next.start + next.length < text.size()) {
-            ++next.length;
+        std::size_t next_first = first, next_end = end;
+        if (left && next_first > 0) {
+            --next_first;
+        } else if (!left && next_end < count) {
+            ++next_end;
         } else {
             ++tries;
             left = !left;
             continue;
         }
+        const TextPart next = bytes(next_first, next_end);
         if (text_width(face, text.substr(next.start, next.length)) > width) {
             ++tries;
         } else {
-            part = next;
+            first = next_first;
+            end = next_end;
             tries = 0;
         }
         left = !left;
     }
-    return part;
+    return bytes(first, end);
 }

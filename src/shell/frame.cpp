@@ -320,6 +320,7 @@ void key_menu(MenuKey& part, const Menu& menu, const Listing& listing) {
     part.view_mode = listing.view_mode;
     part.position_shown = menu.position.shown;
     part.selected = menu.position.shown ? listing.selected_index : 0;
+    part.more = menu.position.shown ? 0 : more_beyond(menu, listing);
 }
 
 // The mark is drawn with its layer, so what lies under the layers above shows it.
@@ -492,6 +493,8 @@ void draw_selection(SDL_Surface* screen, const SelectionKey& part) {
 void key_jump(JumpKey& part) {
     part.open = model.shell.letter_jump.open;
     part.letter = model.shell.letter_jump.letter;
+    const Listing* listing = part.open ? current_listing() : nullptr;
+    part.present = listing ? jump_letters_present(listing->content) : 0;
 }
 
 // The letter jump's grid, over the current menu's window while the jump is open.
@@ -506,7 +509,7 @@ void draw_jump_grid(SDL_Surface* screen, const JumpKey& part) {
                           static_cast<Sint16>(std::clamp<long long>(y, INT16_MIN, INT16_MAX)), menu->clip.w,
                           menu->clip.h};
     draw_letter_grid(screen, menu->normal, menu->selected, kJumpLetters, kJumpLetterCount, kJumpColumns, part.letter,
-                     window);
+                     part.present, window);
 }
 
 // The positions of the menus of layers 0 to layers - 1 that are on the screen, with their windows;
@@ -518,11 +521,21 @@ void draw_positions(SDL_Surface* screen, const FrameKey& key, std::size_t layers
         if (!on_screen(layer.clip, place.x, place.y)) continue;
         for (std::size_t m = 0; m < layer.menu.size(); ++m) {
             const Menu& menu = layer.menu[m];
-            if (key.objects[i].layer.over.menus[m].position_shown)
+            const MenuKey& part = key.objects[i].layer.over.menus[m];
+            if (part.position_shown)
                 draw_menu_position(screen, menu, *listing_at(static_cast<int>(i), static_cast<int>(m)),
                                    static_cast<long long>(place.x) + menu.clip.x,
                                    static_cast<long long>(place.y) + menu.clip.y,
                                    menu_cache(static_cast<int>(i), static_cast<int>(m))->position_label);
+            else if (part.more)
+                // A menu without a position shows where more lies with arrows at its window's edges.
+                draw_more_marks(screen,
+                                SDL_Rect{static_cast<Sint16>(std::clamp<long long>(
+                                             static_cast<long long>(place.x) + layer.clip.x + menu.clip.x, INT16_MIN, INT16_MAX)),
+                                         static_cast<Sint16>(std::clamp<long long>(
+                                             static_cast<long long>(place.y) + layer.clip.y + menu.clip.y, INT16_MIN, INT16_MAX)),
+                                         menu.clip.w, menu.clip.h},
+                                part.more, menu.normal);
         }
     }
 }
@@ -556,8 +569,10 @@ void frame_key(FrameKey& key) {
     key_selection(key.selection);
 }
 
-// The rate text is drawn over every frame, and repaired on its own in a frame that did not change.
+// The rate text is drawn over every frame, and repaired on its own in a frame that did not change;
+// the configuration may hide it.
 const Font* rate_font() {
+    if (!model.config.passrate) return nullptr;
     const Menu* bookmarks = menu_at(kBookmarkLayer, 0);
     if (!bookmarks || !bookmarks->selected.font) return nullptr;
     return &bookmarks->selected;
@@ -1178,6 +1193,7 @@ void show_frame() {
         frame.owed_paints = 1;
     const SDL_Rect rate = rate_text_rect();
     if (frame.owed_paints > 0) paint_whole_frame(screen, key, covered, start, known);
+    else if (parts.empty() && !rate_font()) pass_without_present();  // nothing to show
     else show_parts(screen, parts, rate);
     keep_shown_frame(key, new_frame, rate);
 }

@@ -3,6 +3,7 @@
 #include "config/limits.h"
 #include "config/log.h"
 #include "config/strings.h"
+#include "config/text_characters.h"
 #include "config/xml_reading.h"
 #include "content/menu_contents.h"
 #include "hw/input.h"
@@ -21,31 +22,36 @@ namespace {
 
 constexpr Uint32 kBlinkInterval = 25;
 
-// Inserts piece at the cursor and moves the cursor one place right, whatever the piece's length.
-// The text never grows past kTextMax - 1 characters: what does not fit is left out, and when
+// Inserts piece at the cursor and moves the cursor one character right, whatever the piece's
+// length (past the piece's first character, never into it). The text never grows past
+// kTextMax - 1 bytes: what does not fit is left out, a whole character at a time, and when
 // nothing fits the cursor stays. An empty piece inserts nothing and leaves the cursor where it is,
 // so the cursor never passes the text's end.
 void insert_at_cursor(Editing& editing, const std::string& piece) {
     const std::size_t room = kTextMax - 1 - std::min(editing.text.size(), kTextMax - 1);
-    const std::string fitted = piece.substr(0, room);
+    std::size_t fits = 0;
+    while (fits < piece.size() && fits + character_length_at(piece, fits) <= room)
+        fits += character_length_at(piece, fits);
+    const std::string fitted = piece.substr(0, fits);
     if (fitted.empty()) return;
     editing.text = join_strings(join_strings(editing.text.substr(0, editing.cursor), fitted),
                                 editing.text.substr(editing.cursor));
-    editing.cursor += 1;
+    editing.cursor += character_length_at(fitted, 0);
 }
 
+// The cursor steps and deletes over whole characters (config/text_characters.h), so a name is
+// never left with a broken UTF-8 sequence.
 void delete_before_cursor(Editing& editing) {
     if (editing.cursor == 0) return;
-    editing.text = join_strings(editing.text.substr(0, editing.cursor - 1), editing.text.substr(editing.cursor));
-    editing.cursor -= 1;
+    const std::size_t start = character_start_before(editing.text, editing.cursor);
+    editing.text = join_strings(editing.text.substr(0, start), editing.text.substr(editing.cursor));
+    editing.cursor = start;
 }
 
-void cursor_left(Editing& editing) {
-    if (editing.cursor > 0) editing.cursor -= 1;
-}
+void cursor_left(Editing& editing) { editing.cursor = character_start_before(editing.text, editing.cursor); }
 
 void cursor_right(Editing& editing) {
-    if (editing.cursor < editing.text.size()) editing.cursor += 1;
+    if (editing.cursor < editing.text.size()) editing.cursor += character_length_at(editing.text, editing.cursor);
 }
 
 // A layout number from a key's data; nothing when it names no keyboard menu, so such a key
@@ -281,7 +287,10 @@ Layouts keyboard_layouts(const std::vector<Menu>& menus, std::vector<Listing>& k
 
 Editing start_editing(const std::string& initial) {
     Editing editing;
-    editing.text = initial.substr(0, kTextMax - 1);
+    std::size_t kept = 0;  // whole characters only
+    while (kept < initial.size() && kept + character_length_at(initial, kept) <= kTextMax - 1)
+        kept += character_length_at(initial, kept);
+    editing.text = initial.substr(0, kept);
     editing.cursor = editing.text.size();
     return editing;
 }

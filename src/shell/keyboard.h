@@ -16,7 +16,7 @@
 // The editing state of one edit_text; it starts afresh with every call.
 struct Editing {
     std::string text;
-    std::size_t cursor = 0;  // a byte position from 0 to the text's length
+    std::size_t cursor = 0;  // a byte position from 0 to the text's length, where a character starts
     std::size_t layout = 0;
     bool revert = false;  // layout 0 comes back after the next typed key
     bool finished = false;
@@ -39,7 +39,7 @@ struct Layouts {
 // The layouts with a Listing for each, a new one empty in its layout's view mode.
 Layouts keyboard_layouts(const std::vector<Menu>& menus, std::vector<Listing>& keys);
 
-// The initial text (cut to what a text holds), the cursor at its end.
+// The initial text (cut to the whole characters a text holds), the cursor at its end.
 Editing start_editing(const std::string& initial);
 
 // Takes one event as a pass of the keyboard does: a press runs the keyboard's part of the actions

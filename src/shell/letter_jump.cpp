@@ -2,6 +2,7 @@
 
 #include "shell/bindings.h"
 
+#include "config/text_characters.h"
 #include "listing/content_item.h"
 #include "hw/joystick.h"
 #include "model.h"
@@ -10,12 +11,17 @@ namespace {
 
 int wrapped(int letter) { return ((letter % kJumpLetterCount) + kJumpLetterCount) % kJumpLetterCount; }
 
-// Moves the chosen initial and the selection with it.
-void choose(int letter) {
+// Moves the chosen initial by step and the selection with it. An initial without entries is
+// passed over, one initial on in the step's direction, to the next one that has entries.
+void choose(int letter, int step = 0) {
     Shell::LetterJump& jump = model.shell.letter_jump;
     jump.letter = wrapped(letter);
     Listing* menu = current_listing();
     if (!menu) return;
+    const std::uint32_t present = jump_letters_present(menu->content);
+    for (int tries = 0; step != 0 && present != 0 && !(present >> jump.letter & 1u) && tries < kJumpLetterCount;
+         ++tries)
+        jump.letter = wrapped(jump.letter + (step > 0 ? 1 : -1));
     const int target = jump_target(menu->content, jump.letter);
     if (target >= 0 && target != menu->selected_index) {
         menu->selected_index = target;
@@ -38,11 +44,16 @@ void close_jump(bool keep) {
 }  // namespace
 
 int jump_letter_of(const std::string& name) {
-    if (name.empty()) return 0;
-    const char c = name[0];
-    if (c >= 'a' && c <= 'z') return c - 'a' + 1;
-    if (c >= 'A' && c <= 'Z') return c - 'A' + 1;
-    return 0;
+    CharacterReader reader(name);
+    if (reader.done()) return 0;
+    const char base = base_letter(reader.next());
+    return base ? base - 'a' + 1 : 0;
+}
+
+std::uint32_t jump_letters_present(const std::vector<ContentItem>& content) {
+    std::uint32_t present = 0;
+    for (const ContentItem& item : content) present |= 1u << jump_letter_of(item.filename());
+    return present;
 }
 
 int jump_target(const std::vector<ContentItem>& content, int letter) {
@@ -83,12 +94,12 @@ bool letter_jump_press(const SDL_Event& event) {
     Shell::LetterJump& jump = model.shell.letter_jump;
     if (!jump.open) return false;
     auto pressed = [&](InputAction action) { return presses(event, action); };
-    if (pressed(InputAction::Right)) choose(jump.letter + 1);
-    else if (pressed(InputAction::Left)) choose(jump.letter - 1);
-    else if (pressed(InputAction::Down)) choose(jump.letter + kJumpColumns);
-    else if (pressed(InputAction::Up)) choose(jump.letter - kJumpColumns);
-    else if (pressed(InputAction::Next)) choose(jump.letter + 3);
-    else if (pressed(InputAction::Previous)) choose(jump.letter - 3);
+    if (pressed(InputAction::Right)) choose(jump.letter + 1, 1);
+    else if (pressed(InputAction::Left)) choose(jump.letter - 1, -1);
+    else if (pressed(InputAction::Down)) choose(jump.letter + kJumpColumns, 1);
+    else if (pressed(InputAction::Up)) choose(jump.letter - kJumpColumns, -1);
+    else if (pressed(InputAction::Next)) choose(jump.letter + 3, 1);
+    else if (pressed(InputAction::Previous)) choose(jump.letter - 3, -1);
     else if (pressed(InputAction::Accept) || pressed(InputAction::Jump)) close_jump(true);
     else if (pressed(InputAction::Cancel)) close_jump(false);
     return true;

@@ -2,11 +2,13 @@
 // The letter jump of a listing sorted by name: START (Return on a desktop) opens a grid of the
 // initials, 9 across and 3 down, on the selected entry's initial and goes to its first entry; the stick moves by one letter
 // left and right and by a row (9 letters) up and down, R and L by 3 letters, each running round
-// the 27; the selection follows to the first entry of the chosen initial. Any initial is three
-// moves away at most (every distance round 27 is a sum of at most one of +-9, +-3 and +-1).
+// the 27, and passing on over initials without entries; the selection follows to the first entry
+// of the chosen initial. Where every initial has entries, any is three moves away at most (every
+// distance round 27 is a sum of at most one of +-9, +-3 and +-1).
 // B or START keeps the selection and closes the grid, X puts the selection back and closes it.
 #include <SDL/SDL.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,8 +19,12 @@ inline constexpr int kJumpColumns = 9;
 
 struct ContentItem;
 
-// The index in kJumpLetters of a name's initial.
+// The index in kJumpLetters of a name's initial: a Latin letter's base letter, with or without
+// diacritics ("Éclair" under E), else "#" (digits, signs, every other script).
 int jump_letter_of(const std::string& name);
+// The initials that entries of the listing have, bit i for kJumpLetters[i]. The grid dims the
+// others, and the moves pass over them.
+std::uint32_t jump_letters_present(const std::vector<ContentItem>& content);
 // The entry the letter jumps to: the first of the nearest initial at or after letter (the last
 // entry when every initial comes before it); -1 for an empty list.
 int jump_target(const std::vector<ContentItem>& content, int letter);

@@ -228,6 +228,21 @@ TEST_F(ConfigurationTest, DefaultsUseTheSkinKnownWhenTheRecordIsRead) {
     EXPECT_EQ(model.paths.skin_dir, skin_dir("second"));
 }
 
+// The pass rate shows unless the configuration turns it off.
+TEST_F(ConfigurationTest, PassrateZeroHidesThePassRate) {
+    const std::pair<const char*, bool> cases[] = {
+        {"<quillmate></quillmate>", true},
+        {"<quillmate><passrate>0</passrate></quillmate>", false},
+        {"<quillmate><passrate>1</passrate></quillmate>", true},
+        {"<quillmate><passrate>0</passrate><passrate>2</passrate></quillmate>", true},
+    };
+    for (const auto& [xml, shown] : cases) {
+        model = Model{};
+        load(xml);
+        EXPECT_EQ(model.config.passrate, shown) << xml;
+    }
+}
+
 TEST_F(ConfigurationTest, SkinNameIsUntrimmed) {
     load("<quillmate><skin> night\n</skin></quillmate>");
     EXPECT_EQ(model.paths.skin_name, " night\n");

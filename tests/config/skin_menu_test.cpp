@@ -33,6 +33,29 @@ TEST_F(SkinMenus, FontOpensItsFileAndReadsItsStyle) {
     EXPECT_TRUE(font.underlay.visible);
 }
 
+// Fallback fonts open at the font's size, in the order named; one that does not open is named
+// on stdout and left out, and the others stay.
+TEST_F(SkinMenus, FontOpensItsFallbacksAtItsSize) {
+    const std::string mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const Font font = init_font(children_of("<normal><fallback>" + mono + "</fallback><font>" + kFontFile +
+                                            "</font><fallback>$SKIN$/missing.ttf</fallback><size>20</size><fallback>" +
+                                            kFontFile + "</fallback></normal>"));
+    testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(starts_with(out, "thisfont.fallback TTF_OpenFont: ")) << out;
+    EXPECT_EQ(out.find('\n'), out.size() - 1) << "one line: " << out;
+    ASSERT_TRUE(font.font);
+    ASSERT_EQ(font.fallbacks.size(), 2u);
+    for (const SharedFont& fallback : font.fallbacks) {
+        ASSERT_TRUE(fallback);
+        EXPECT_EQ(TTF_FontHeight(fallback.get()), TTF_FontHeight(font.font.get()));
+    }
+    EXPECT_FALSE(TTF_FontFaceIsFixedWidth(font.fallbacks[1].get())) << "the order named: mono first";
+    EXPECT_TRUE(TTF_FontFaceIsFixedWidth(font.fallbacks[0].get()));
+}
+
 TEST_F(SkinMenus, FontWithoutSizeTakesTwelvePoints) {
     testing::internal::CaptureStderr();
     const Font font = init_font(children_of("<normal><font>" + kFontFile + "</font></normal>"));

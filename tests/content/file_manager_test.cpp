@@ -65,7 +65,7 @@ TEST_F(FileManagerTest, AnOperationAsksExactlyItsOneQuestion) {
     quiet([] { delete_item(kPanes, 0); });
     ASSERT_EQ(prompts.asked().size(), 1u);
     EXPECT_EQ(prompts.asked()[0].text,
-              "Delete " + folder + "/a.txt?\n This operation can not be undone.\n B=YES X=NO");
+              "Delete " + folder + "/a.txt?\n This operation cannot be undone.\n B=YES X=NO");
     EXPECT_TRUE(exists(folder + "/a.txt"));
 }
 
@@ -153,7 +153,7 @@ TEST_F(FileManagerTest, CopiesAndMovesAFolderWithItsContents) {
     EXPECT_EQ(read_file(folder + "/box/tree/leaf"), "leaf");
     EXPECT_FALSE(exists(folder + "/tree"));
     EXPECT_FALSE(lists(0, "tree")) << "the source listing is refreshed";
-    EXPECT_NE(log.find("Move  " + folder + "/tree\n to " + folder + "/box/tree?\n B=YES X=NO"), std::string::npos)
+    EXPECT_NE(log.find("Move " + folder + "/tree\n to " + folder + "/box/tree?\n B=YES X=NO"), std::string::npos)
         << "the move question is logged as it is asked\n" << log;
 }
 
@@ -231,8 +231,8 @@ TEST_F(FileManagerTest, WithoutAKeyboardRenameAndNewFolderSaySoInsteadOfCancelli
     open(0, folder);
     select(0, "a.txt");
     ScriptedPrompts prompts;
-    prompts.yes_no("ERROR", true, "Can not rename:\n the skin has no on-screen keyboard.");
-    prompts.yes_no("ERROR", true, "Can not make a new folder:\n the skin has no on-screen keyboard.");
+    prompts.yes_no("ERROR", true, "Cannot rename:\n the skin has no on-screen keyboard.");
+    prompts.yes_no("ERROR", true, "Cannot make a new folder:\n the skin has no on-screen keyboard.");
     const std::string log = quiet([] {
         rename_item(kPanes, 0);
         new_folder(kPanes, 0);
@@ -268,7 +268,7 @@ TEST_F(FileManagerTest, NewFolderInAListingWithoutADotItem) {
     ASSERT_EQ(listing_of(listing).content.size(), 1u);
     ScriptedPrompts prompts;
     prompts.text("name me", "saves").text("name me", "more");
-    prompts.yes_no("ERROR", true, "Can not make a new folder:\n the listing names no folder.");
+    prompts.yes_no("ERROR", true, "Cannot make a new folder:\n the listing names no folder.");
     quiet([] { new_folder(kBookmarkLayer, 0); });
     EXPECT_TRUE(fs::is_directory(folder + "/saves"));
 
@@ -354,7 +354,9 @@ TEST_F(FileManagerTest, TheDotItemsAreRefused) {
             select(1, ".");
             const auto before = tree(base.path());
             ScriptedPrompts prompts;  // the error dialog alone: no question, no keyboard
-            prompts.yes_no("ERROR", true, "stands for a listed folder.");
+            prompts.yes_no("ERROR", true,
+                           std::string(dot) == "." ? "\".\" is the folder listed here itself, not an entry in it."
+                                                   : "\"..\" is the folder above the one listed here, not an entry in it.");
             const std::string log = quiet(c.run);
             EXPECT_NE(log.find(c.refused), std::string::npos) << log;
             EXPECT_EQ(tree(base.path()), before);
@@ -466,9 +468,9 @@ TEST_F(FileManagerTest, CopiesAndMovesNeverWriteOverAnEntryNorIntoThemselves) {
         {"onto an existing file", "a.txt", into, into + "/a.txt\n already exists."},
         {"onto an existing folder", "d", into, into + "/d\n already exists."},
         {"into its own folder", "a.txt", from, from + "/a.txt\n already exists."},
-        {"into itself", "d", from + "/d", from + "/d\n can not go into itself"},
-        {"into its own subfolder", "d", from + "/d/sub", from + "/d\n can not go into itself"},
-        {"into itself through a link", "d", base / "link to d", from + "/d\n can not go into itself"},
+        {"into itself", "d", from + "/d", from + "/d\n cannot go into itself"},
+        {"into its own subfolder", "d", from + "/d/sub", from + "/d\n cannot go into itself"},
+        {"into itself through a link", "d", base / "link to d", from + "/d\n cannot go into itself"},
     };
     for (const char* operation : {"copy", "move"}) {
         for (const Case& c : cases) {
@@ -610,17 +612,17 @@ TEST_F(FileManagerTest, AnItemThatIsNoFileOrFolderIsRefused) {
     for (auto run : {+[] { delete_item(kBookmarkLayer, 0); }, +[] { copy_item(kBookmarkLayer, 0, kPanes, 1); },
                      +[] { move_item(kBookmarkLayer, 0, kPanes, 1); }, +[] { rename_item(kBookmarkLayer, 0); }}) {
         ScriptedPrompts prompts;
-        prompts.yes_no("ERROR", true, "the selected item is no file or folder.");
+        prompts.yes_no("ERROR", true, "the selected item is not a file or folder.");
         const std::string log = quiet(run);
-        EXPECT_NE(log.find("refused: the selected item is no file or folder."), std::string::npos) << log;
+        EXPECT_NE(log.find("refused: the selected item is not a file or folder."), std::string::npos) << log;
     }
     // Nor may the destination be such an item.
     open(0, folder);
     select(0, "a.txt");
     ScriptedPrompts prompts;
-    prompts.yes_no("ERROR", true, "the destination is no file or folder.");
+    prompts.yes_no("ERROR", true, "the destination is not a file or folder.");
     const std::string log = quiet([] { copy_item(kPanes, 0, kBookmarkLayer, 0); });
-    EXPECT_NE(log.find("refused: the destination is no file or folder."), std::string::npos) << log;
+    EXPECT_NE(log.find("refused: the destination is not a file or folder."), std::string::npos) << log;
     EXPECT_TRUE(exists(folder + "/a.txt"));
 }
 
@@ -632,7 +634,7 @@ TEST_F(FileManagerTest, NewNamesMustNameOneEntry) {
         open(0, folder);
         select(0, "a.txt");
         ScriptedPrompts prompts;
-        prompts.text("a.txt", name).yes_no("ERROR", true, "Can not rename:");
+        prompts.text("a.txt", name).yes_no("ERROR", true, "Cannot rename:");
         const std::string log = quiet([] { rename_item(kPanes, 0); });
         EXPECT_NE(log.find("*** ERROR - rename refused"), std::string::npos) << log;
         EXPECT_EQ(read_file(folder + "/a.txt"), "alpha");
@@ -642,7 +644,7 @@ TEST_F(FileManagerTest, NewNamesMustNameOneEntry) {
     open(0, folder);
     select(0, "a.txt");
     ScriptedPrompts prompts;
-    prompts.text("a.txt", "a.txt").text("name me", "x/y").yes_no("ERROR", true, "Can not make a new folder:");
+    prompts.text("a.txt", "a.txt").text("name me", "x/y").yes_no("ERROR", true, "Cannot make a new folder:");
     const std::string log = quiet([] { rename_item(kPanes, 0); });
     EXPECT_EQ(log.find("*** ERROR - "), std::string::npos) << log;
     EXPECT_EQ(log.find("RENAME FAILED"), std::string::npos) << log;
@@ -686,7 +688,7 @@ TEST_F(FileManagerTest, ARenameNeverReplacesWhatTakesTheNameMeanwhile) {
                       c.appear(taken);
                       expected = tree(folder);
                   })
-            .yes_no("ERROR", true, "Can not rename:\n " + taken + "\n already exists.");
+            .yes_no("ERROR", true, "Cannot rename:\n " + taken + "\n already exists.");
         const std::string log = quiet([] { rename_item(kPanes, 0); });
         EXPECT_NE(log.find("*** ERROR - rename refused: " + taken + "\n already exists.\n"), std::string::npos) << log;
         EXPECT_EQ(log.find("**** ORIGINAL: "), std::string::npos) << log;
@@ -700,19 +702,19 @@ TEST_F(FileManagerTest, TheDotNamesAreNoNewNames) {
     write_file(folder + "/a.txt", "alpha");
     for (const std::string dot : {".", ".."}) {
         SCOPED_TRACE(dot);
-        const std::string why = "\"" + dot + "\" is no name for a ";
+        const std::string why = "\"" + dot + "\" cannot be the name of a ";
         open(0, folder);
         select(0, "a.txt");
         const auto before = tree(base.path());
         {
             ScriptedPrompts prompts;
-            prompts.text("a.txt", dot).yes_no("ERROR", true, "Can not rename:\n " + why + "file or folder.");
+            prompts.text("a.txt", dot).yes_no("ERROR", true, "Cannot rename:\n " + why + "file or folder.");
             const std::string log = quiet([] { rename_item(kPanes, 0); });
             EXPECT_NE(log.find("*** ERROR - rename refused: " + why + "file or folder.\n"), std::string::npos) << log;
         }
         {
             ScriptedPrompts prompts;
-            prompts.text("name me", dot).yes_no("ERROR", true, "Can not make a new folder:\n " + why + "folder.");
+            prompts.text("name me", dot).yes_no("ERROR", true, "Cannot make a new folder:\n " + why + "folder.");
             const std::string log = quiet([] { new_folder(kPanes, 0); });
             EXPECT_NE(log.find("*** ERROR - make a new folder refused: " + why + "folder.\n"), std::string::npos)
                 << log;
@@ -931,7 +933,7 @@ TEST_F(FileManagerTest, AMoveAcrossFileSystemsIsWholeOrNothing) {
         select(0, "src");
         select(1, ".");
         ScriptedPrompts prompts;
-        prompts.yes_no("CONFIRM MOVE", true, "Move  " + from + "/src\n to " + small_fs + "/src?");
+        prompts.yes_no("CONFIRM MOVE", true, "Move " + from + "/src\n to " + small_fs + "/src?");
         prompts.yes_no("ERROR", true, "No space left on device\n The partial copy was removed.");
         const std::string log = quiet([] { move_item(kPanes, 0, kPanes, 1); });
         EXPECT_NE(log.find("*** ERROR - MOVE FAILED: "), std::string::npos) << log;
@@ -988,10 +990,10 @@ TEST_F(FileManagerTest, AMissingUtilityIsToldWhenTheOperationIsAskedFor) {
         const char* shown;
     };
     const Case cases[] = {
-        {"delete", [] { delete_item(kPanes, 0); }, "Can not delete:\n the utility rm is not in "},
-        {"copy", [] { copy_item(kPanes, 0, kPanes, 1); }, "Can not copy:\n the utility cp is not in "},
-        {"move", [] { move_item(kPanes, 0, kPanes, 1); }, "Can not move:\n the utility cp is not in "},
-        {"new folder", [] { new_folder(kPanes, 0); }, "Can not make a new folder:\n the utility mkdir is not in "},
+        {"delete", [] { delete_item(kPanes, 0); }, "Cannot delete:\n the utility rm is not in "},
+        {"copy", [] { copy_item(kPanes, 0, kPanes, 1); }, "Cannot copy:\n the utility cp is not in "},
+        {"move", [] { move_item(kPanes, 0, kPanes, 1); }, "Cannot move:\n the utility cp is not in "},
+        {"new folder", [] { new_folder(kPanes, 0); }, "Cannot make a new folder:\n the utility mkdir is not in "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1026,9 +1028,9 @@ TEST_F(FileManagerTest, EveryQuestionNamesTheExactPaths) {
         {"sub", [] { copy_item(kPanes, 0, kPanes, 1); }, "CONFIRM COPY",
          "Copy " + folder + "/sub\n to " + into + "/sub?\n B=YES X=NO"},
         {"sub", [] { move_item(kPanes, 0, kPanes, 1); }, "CONFIRM MOVE",
-         "Move  " + folder + "/sub\n to " + into + "/sub?\n B=YES X=NO"},
+         "Move " + folder + "/sub\n to " + into + "/sub?\n B=YES X=NO"},
         {"sub", [] { delete_item(kPanes, 0); }, "CONFIRM DELETE",
-         "Delete " + folder + "/sub?\n This operation can not be undone.\n B=YES X=NO"},
+         "Delete " + folder + "/sub?\n This operation cannot be undone.\n B=YES X=NO"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -41,6 +41,15 @@ TEST(CompareNames, CaseFoldsAndComparesDigitRunsAsNumbers) {
         {"99999999999999999999", "100000000000000000000", -1},  // beyond any integer type
         {"2", "a", -1},              // a digit before a letter, as in ASCII
         {"v1.2", "v1.10", -1},
+        // Latin letters with diacritics sort by their base letter, in UTF-8 and in Latin-1 alike.
+        {"\xC3\x89" "clair", "Eggs", -1},   // "Éclair" among the e's, not after z
+        {"\xC3\x89" "clair", "dune", 1},
+        {"\xC3\x84" "rger", "Apfel", 1},    // "Ärger" after "Apfel", before "Banane"
+        {"\xC3\x84" "rger", "Banane", -1},
+        {"\xC9" "clair", "Eggs", -1},        // "Éclair" in Latin-1
+        {"\xC3\xA9t\xC3\xA9 2", "\xC3\xA9t\xC3\xA9 10", -1},  // digit runs after two-byte letters
+        {"eclair", "\xC3\xA9" "clair", -1},  // equal but for the accent: the bytes decide
+        {"zebra", "\xCE\xA9mega", -1},      // other scripts after the Latin letters ("Ωmega")
     };
     for (const Case& c : cases) {
         const int got = compare_names(c.a, c.b);

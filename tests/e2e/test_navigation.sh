@@ -4,6 +4,10 @@
 source "$QUILLMATE_SOURCE_DIR/tests/e2e/lib.sh"
 
 e2e_setup
+# The bundled configuration hides the rate text; this test shows it, as a configuration without
+# the element does.
+grep -q "<passrate>0</passrate>" "$BASE/conf_quillmate.xml" || fail "the bundled configuration shows the pass rate"
+sed -i 's|<passrate>0</passrate>|<passrate>1</passrate>|' "$BASE/conf_quillmate.xml"
 e2e_start
 wait_log "Entering Main Loop:"
 # The first pass rebuilds the context menu; the top menu has no context commands.

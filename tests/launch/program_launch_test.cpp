@@ -452,7 +452,7 @@ TEST_F(LaunchTest, TheReturnScriptIsNeverLaunched) {
         EXPECT_EQ(run.status, 99) << c.what << ": the launch returned\n" << run.err;
         EXPECT_NE(run.err.find("would run the return script, nothing launched\n"), std::string::npos)
             << c.what << "\n" << run.err;
-        EXPECT_NE(run.err.find("asked ERROR: Can not launch:"), std::string::npos) << c.what << "\n" << run.err;
+        EXPECT_NE(run.err.find("asked ERROR: Cannot launch:"), std::string::npos) << c.what << "\n" << run.err;
         EXPECT_EQ(run.err.find("command: "), std::string::npos) << c.what;
         EXPECT_EQ(read_file(script), original) << c.what;
         EXPECT_EQ(run.out, "") << c.what;

@@ -215,7 +215,7 @@ TEST_F(DialogTest, TheBoxLiesInsideTheScreen) {
     };
     const std::vector<Case> cases = {
         {"short", "Sure?\n B=YES X=NO", {"Sure?", " B=YES X=NO"}},
-        {"one long path", "Delete " + path + "/file.txt?\n This operation can not be undone.\n B=YES X=NO", {}},
+        {"one long path", "Delete " + path + "/file.txt?\n This operation cannot be undone.\n B=YES X=NO", {}},
         {"a long word", std::string(300, 'w') + "\n B=YES X=NO", {}},
         {"many lines", many, {}},
         {"doubled slashes", "Move  /a//b//\n to /c//?\n B=YES X=NO", {"Move  /a/b/", " to /c/?", " B=YES X=NO"}},

@@ -95,6 +95,67 @@ TEST_F(Gauges, TheBarDrawsItsTrackAndItsThumbWhereTheyLie) {
     EXPECT_EQ(screen_rgba(154, 46 + 168).r, 0) << "nothing below the bar";
 }
 
+// A bar whose thumb would fill it tells nothing: where the whole list fits, neither track nor
+// thumb is drawn (the text still is).
+TEST_F(Gauges, TheBarIsLeftOutWhereTheWholeListFits) {
+    for (int count : {0, 1, 7, 8}) {
+        SCOPED_TRACE(count);
+        ListedMenu menu = list_of(count, {1, 0}, {118, 22}, {0, 0, 146, 172}, {146, 2, 2, 168});
+        menu.position.track.reset(make_surface(2, 168, 40, 60, 90));
+        menu.position.thumb.reset(make_surface(2, 168, 255, 180, 70));
+        SDL_FillRect(screen(), nullptr, 0);
+        RenderedText text;
+        draw_menu_position(screen(), menu, listing_of(menu), 8, 44, text);
+        const bool fits = count * 22 <= 172;
+        EXPECT_EQ(screen_rgba(154, 46).b != 0 || screen_rgba(154, 46).r != 0, !fits) << "the bar's first row";
+    }
+}
+
+// Which sides of the window more of the list lies beyond: where over half a cell is hidden.
+TEST_F(Gauges, MoreBeyondNamesTheSidesWithHiddenItems) {
+    struct Case {
+        const char* what;
+        ListedMenu menu;
+        int scroll_x, scroll_y;
+        unsigned more;
+    };
+    Case cases[] = {
+        {"a list that fits", list_of(4, {1, 0}, {64, 26}, {0, 0, 96, 154}, {}), 0, 0, 0},
+        {"an empty list", list_of(0, {1, 0}, {64, 26}, {0, 0, 96, 154}, {}), 0, 0, 0},
+        {"6 rows of 26 in 154: the last just cut", list_of(6, {1, 0}, {64, 26}, {0, 0, 96, 154}, {}), 0, 0, 0},
+        {"6 big cards of 90 in 154", list_of(6, {1, 0}, {96, 90}, {0, 0, 96, 154}, {}), 0, 0, kMoreDown},
+        {"scrolled to the middle", list_of(6, {1, 0}, {96, 90}, {0, 0, 96, 154}, {}), 0, -180, kMoreDown | kMoreUp},
+        {"scrolled to the end", list_of(6, {1, 0}, {96, 90}, {0, 0, 96, 154}, {}), 0, -(6 * 90 - 154), kMoreUp},
+        {"the top menu: 6 of 71 in 284", list_of(6, {0, 1}, {71, 76}, {0, 0, 284, 96}, {}), 0, 0, kMoreRight},
+        {"the top menu at its end", list_of(6, {0, 1}, {71, 76}, {0, 0, 284, 96}, {}), -142, 0, kMoreLeft},
+        {"two columns of many rows", list_of(9, {2, 0}, {98, 88}, {0, 0, 196, 176}, {}), 0, 0, kMoreDown},
+    };
+    for (Case& c : cases) {
+        listing_of(c.menu).scroll_x = c.scroll_x;
+        listing_of(c.menu).scroll_y = c.scroll_y;
+        EXPECT_EQ(more_beyond(c.menu, listing_of(c.menu)), c.more) << c.what;
+    }
+}
+
+// The marks are arrows just inside the window's sides, in the font's colour, and only there.
+TEST_F(Gauges, MoreMarksPointOutOfTheirSides) {
+    Font font = make_font();
+    font.foreground = SDL_Color{255, 255, 255, 0};
+    const SDL_Rect window{20, 30, 100, 80};
+    auto lit = [&](int x, int y) { return screen_rgba(x, y).r > 200; };
+    SDL_FillRect(screen(), nullptr, 0);
+    draw_more_marks(screen(), window, kMoreRight | kMoreDown, font);
+    EXPECT_TRUE(lit(20 + 99 - 2, 30 + 40)) << "the right arrow's tip";
+    EXPECT_TRUE(lit(20 + 50, 30 + 79 - 2)) << "the bottom arrow's tip";
+    EXPECT_FALSE(lit(20 + 2, 30 + 40)) << "no left arrow";
+    EXPECT_FALSE(lit(20 + 50, 30 + 2)) << "no top arrow";
+    int outside = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x)
+            outside += lit(x, y) && (x < window.x || x >= window.x + window.w || y < window.y || y >= window.y + window.h);
+    EXPECT_EQ(outside, 0);
+}
+
 // The text is drawn at its offset from the window, right-aligned there with alignment 2.
 TEST_F(Gauges, TheTextEndsAtItsOffsetWhenRightAligned) {
     ListedMenu menu = list_of(12, {1, 0}, {118, 22}, {0, 0, 146, 172}, {});

@@ -49,4 +49,23 @@ TEST_F(PaneHeaderTest, TheFolderEndsBeforeThePositionText) {
     }
 }
 
+// A header ends in "/" however the folder was opened, and the end is kept when it is cut.
+TEST_F(PaneHeaderTest, EveryFolderShowsEndingInASlash) {
+    const Font font = make_font(9, 2);
+    auto drawn = [&](const std::string& folder, Uint16 width) {
+        SDL_FillRect(screen(), nullptr, 0);
+        draw_pane_header(screen(), font, folder, SDL_Rect{10, 40, width, 16});
+        std::string pixels;
+        for (int y = 40; y < 56; ++y)
+            for (int x = 10; x < 10 + width; ++x) pixels.push_back(static_cast<char>(screen_rgb(x, y).r));
+        return pixels;
+    };
+    for (Uint16 width : {Uint16{200}, Uint16{60}}) {
+        SCOPED_TRACE(width);
+        EXPECT_EQ(drawn("/home/user/games", width), drawn("/home/user/games/", width));
+        EXPECT_NE(drawn("/home/user/games", width), std::string(16 * width, '\0')) << "something is drawn";
+    }
+    EXPECT_NE(drawn("/", 200), drawn("//", 200)) << "the root stays one slash";
+}
+
 }  // namespace

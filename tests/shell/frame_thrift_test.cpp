@@ -7,6 +7,7 @@
 #include "config/keyboard_file.h"
 #include "config/skin.h"
 #include "hw/power_supply.h"
+#include "render/gauges.h"
 #include "render/menu_render.h"
 #include "shell/frame.h"
 #include "shell/frame_key.h"
@@ -94,6 +95,10 @@ protected:
         model.paths.base_dir = installation;
         model.paths.template_path = installation + "/tp.png";
         load_configuration(model.config, model.paths);
+        // The rate text shows (the default, which the bundled configuration turns off): each pass
+        // presents, and no pass waits on the held clock beyond its step, so the plain and the
+        // cheaper runs see the same times.
+        model.config.passrate = passrate;
         ASSERT_TRUE(load_skin(model.paths, model.skin, model.pictures));
         load_keyboard(model.paths, model.keyboard, model.pictures);
         ASSERT_EQ(check_skin_structure(model.skin), "");
@@ -122,6 +127,7 @@ protected:
     }
 
     std::string installation;
+    bool passrate = true;
 };
 
 // The top menu once the start-up cross-fade is over.
@@ -324,6 +330,47 @@ TEST_F(FrameThriftTest, AStillScreenWithTheClockIsCleanBetweenTheClocksChanges) 
         EXPECT_EQ(model.frame.composed - composed, c.composed);
         EXPECT_EQ(model.frame.gauges.clock, c.last);
     }
+}
+
+// The bundled top menu shows 4 of its 6 entries: an arrow at its window's right edge says more
+// lies there, and once at its end one at the left; the cheaper way shows the same screen.
+TEST_F(FrameThriftTest, TheTopMenuShowsWhereMoreOfItLies) {
+    const Scene to_end = settled() + press({SDLK_RIGHT}) + press({SDLK_RIGHT}) + press({SDLK_RIGHT}) +
+                         press({SDLK_RIGHT}) + press({SDLK_RIGHT}) + idle(60);
+    run(true, settled());
+    EXPECT_EQ(model.frame.key.objects[0].layer.over.menus[0].more, unsigned{kMoreRight});
+    const std::vector<std::uint64_t> plain = run(false, to_end);
+    EXPECT_EQ(model.frame.key.objects[0].layer.over.menus[0].more, unsigned{kMoreLeft});
+    EXPECT_EQ(run(true, to_end), plain);
+}
+
+// Without the rate text a still screen presents nothing, and each such pass still waits for the
+// next refresh (the held clock moves on by the wait), so the passes keep their pace; a change is
+// presented as before.
+TEST_F(FrameThriftTest, WithoutTheRateAStillScreenPresentsNothingAndThePassesKeepTheirPace) {
+    passrate = false;
+    const std::vector<std::uint64_t> screens = run(true, settled());
+    ASSERT_FALSE(screens.empty());
+    recording().presented.clear();
+    const std::uint64_t still = screen_hash(platform.screen);
+    for (int i = 0; i < 10; ++i) {
+        const Uint32 before = recording().tick;
+        run_pass();
+        EXPECT_GT(recording().tick, before) << "pass " << i << " did not wait";
+        EXPECT_LE(recording().tick, before + 17) << "pass " << i;
+    }
+    EXPECT_EQ(recording().presented, std::vector<std::string>{});
+    EXPECT_EQ(screen_hash(platform.screen), still);
+    push_key(SDLK_RIGHT);
+    push_key_up(SDLK_RIGHT);
+    for (int i = 0; i < 30; ++i) run_pass();
+    EXPECT_FALSE(recording().presented.empty()) << "a change is presented";
+    EXPECT_NE(screen_hash(platform.screen), still);
+    // The whole frame composed the plain way shows what the passes left on the screen.
+    const std::uint64_t thrifty = screen_hash(platform.screen);
+    model.frame.thrifty = false;
+    run_pass();
+    EXPECT_EQ(screen_hash(platform.screen), thrifty);
 }
 
 // A screen of two buffers gets the whole frame on each of them after a change, then only the

@@ -668,3 +668,47 @@ TEST_F(KeyboardTest, CtrlCIsAQuitRequestNotAPress) {
 }
 
 }  // namespace
+
+// A UTF-8 name is edited a whole character at a time, so that no step leaves a broken sequence;
+// a name that is no UTF-8 is edited a byte at a time, as its Latin-1 characters.
+TEST_F(KeyboardTest, TheCursorStepsAndDeletesWholeCharacters) {
+    enum { kE, kEA, kBack, kToLeft, kToRight };
+    const Menu layout = built_layout({type_key("\xC3\xA9"), type_key("\xC3\xA9"
+                                                                     "a"),
+                                      command_key({"BACKSPACE"}), command_key({"LEFT"}), command_key({"RIGHT"})});
+    const SDL_Event b = button_event(kButtonB);
+    const SDL_Event l = button_event(kButtonL);
+    const SDL_Event r = button_event(kButtonR);
+    const SDL_Event a = button_event(kButtonA);
+    const std::string zoe = "Zo\xC3\xAB";            // "Zoë"
+    const std::string nihon = "\xE6\x97\xA5\xE6\x9C\xAC";  // two CJK characters of three bytes
+    const std::string emoji = "x\xF0\x9F\x98\x80";    // a character of four bytes
+    const std::vector<EventCase> cases = {
+        {"A deletes the two bytes of a character", zoe, kE, {a}, "Zo", 2, false, false},
+        {"L steps over a whole character", zoe, kE, {l}, zoe, 2, false, false},
+        {"L and R over three-byte characters", nihon, kE, {l, l, r}, nihon, 3, false, false},
+        {"BACKSPACE between them deletes one", nihon, kBack, {l, b}, "\xE6\x9C\xAC", 0, false, false},
+        {"A deletes a four-byte character", emoji, kE, {a}, "x", 1, false, false},
+        {"a typed character moves the cursor past it", "ab", kE, {l, b}, "a\xC3\xA9" "b", 3, false, false},
+        {"a longer text moves past its first character", "", kEA, {b}, "\xC3\xA9" "a", 2, false, false},
+        {"a name that is no UTF-8 goes a byte at a time", "caf\xE9", kE, {a, l}, "caf", 2, false, false},
+        {"a broken sequence is stepped a byte at a time", "a\xC3", kE, {l, r, a}, "a", 1, false, false},
+        {"a character too long for the room is left out", std::string(2046, 'y'), kE, {b}, std::string(2046, 'y'), 2046,
+         false, false},
+        {"a long name is cut before a character, not in it", std::string(2046, 'y') + "\xC3\xA9", kE, {},
+         std::string(2046, 'y'), 2046, false, false},
+    };
+    for (const EventCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Menu> menus{layout};
+        std::vector<Listing> keys;
+        Layouts layouts = keyboard_layouts(menus, keys);
+        keys[0].selected_index = c.selected;
+        Editing editing = start_editing(c.initial);
+        testing::internal::CaptureStderr();
+        for (const SDL_Event& event : c.events) EXPECT_TRUE(take_keyboard_event(editing, layouts, event, 1000));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(editing.text, c.text);
+        EXPECT_EQ(editing.cursor, c.cursor);
+    }
+}

@@ -51,13 +51,63 @@ TEST_F(LetterJumpTest, TheTargetIsTheFirstEntryOfTheNearestInitialAtOrAfterTheLe
     EXPECT_EQ(jump_letter_of("q"), 17);
 }
 
-// 100,000 sorted names: some digits, then each initial but X, in runs of uneven length.
+TEST_F(LetterJumpTest, LatinLettersWithDiacriticsGoUnderTheirLetterAndOtherScriptsUnderHash) {
+    const std::pair<const char*, char> cases[] = {
+        {"\xC3\x89" "clair", 'E'},          // "Éclair"
+        {"\xC3\xA4rger", 'A'},              // "ärger"
+        {"\xC3\x84rger", 'A'},              // "Ärger"
+        {"\xC5\xBB" "ubr", 'Z'},            // "Żubr", Latin Extended-A
+        {"\xC3\x9F", 'S'},                  // "ß"
+        {"\xC9" "clair", 'E'},               // "Éclair" in Latin-1: still shown and sorted as É
+        {"\xCE\xA9mega", '#'},              // Greek
+        {"\xD0\xAF" "блоко", '#'},          // Cyrillic
+        {"\xE6\x97\xA5\xE6\x9C\xAC", '#'},  // "日本"
+        {"\xF0\x9F\x98\x80", '#'},        // an emoji
+        {"\xC3\x97", '#'},                  // the multiplication sign among Latin-1's letters
+    };
+    for (const auto& [name, initial] : cases)
+        EXPECT_EQ(kJumpLetters[jump_letter_of(name)], initial) << name;
+}
+
+// The moves pass over initials without entries in the way they go, running round.
+TEST_F(LetterJumpTest, InitialsWithoutEntriesArePassedOver) {
+    model.config.sort = ListingOrder::Name;
+    model.shell.current_layer = kBookmarkLayer;
+    Menu& m = menu(kBookmarkLayer);
+    for (const char* name : {"2048", "apple", "\xC3\x89" "clair", "mango", "zebra"})
+        listing_of(m).content.push_back(entry(name));
+    EXPECT_EQ(jump_letters_present(listing_of(m).content),
+              (1u << 0) | (1u << 1) | (1u << 5) | (1u << 13) | (1u << 26));
+    listing_of(m).selected_index = 1;
+    handle_press(key_event(SDLK_RETURN));
+    ASSERT_EQ(model.shell.letter_jump.letter, 1);
+    struct Step {
+        SDLKey key;
+        char letter;
+        int selected;
+    };
+    const Step steps[] = {
+        {SDLK_RIGHT, 'E', 2}, {SDLK_RIGHT, 'M', 3}, {SDLK_RIGHT, 'Z', 4},
+        {SDLK_RIGHT, '#', 0},  // running round
+        {SDLK_LEFT, 'Z', 4},
+        {SDLK_UP, 'M', 3},     // Z - 9 is Q, which has none: on back to M
+        {SDLK_DOWN, 'Z', 4},   // M + 9 is V: on to Z
+        {SDLK_f, 'E', 2},      // Z + 3 runs round to B: on to E
+        {SDLK_a, 'A', 1},      // E - 3 is B: on back to A
+    };
+    for (const Step& step : steps) {
+        handle_press(key_event(step.key));
+        EXPECT_EQ(kJumpLetters[model.shell.letter_jump.letter], step.letter) << SDL_GetKeyName(step.key);
+        EXPECT_EQ(listing_of(m).selected_index, step.selected) << SDL_GetKeyName(step.key);
+    }
+}
+
+// 100,000 sorted names: some digits, then each initial, in runs of uneven length.
 std::vector<ContentItem> hundred_thousand() {
     std::vector<ContentItem> content;
     content.push_back(entry(".."));
     int n = 1;
     for (int letter = 0; letter < kJumpLetterCount; ++letter) {
-        if (kJumpLetters[letter] == 'X') continue;
         const int run = letter == kJumpLetterCount - 1 ? 100000 - n : 1000 + letter * 97;
         const std::string stem = letter == 0 ? std::string("1") : std::string(1, static_cast<char>('a' + letter - 1));
         for (int i = 0; i < run; ++i, ++n) content.push_back(entry(stem + std::to_string(100000 + i)));
@@ -93,7 +143,7 @@ TEST_F(LetterJumpTest, AnyInitialOfAHundredThousandEntriesIsReachedFromAnyInFour
     std::size_t most = 0;
     for (int from = 0; from < kJumpLetterCount; ++from) {
         for (int to = 0; to < kJumpLetterCount; ++to) {
-            listing_of(m).selected_index = first[from] + 5;  // anywhere in the initial's run (of Y for X)
+            listing_of(m).selected_index = first[from] + 5;  // anywhere in the initial's run
             const int at = jump_letter_of(
                 listing_of(m).content[static_cast<std::size_t>(listing_of(m).selected_index)].filename());
             const std::vector<SDLKey> keys = presses_between(at, to);
@@ -123,10 +173,12 @@ TEST_F(LetterJumpTest, XPutsTheSelectionBackAndTheJumpIsOnlyForListingsSortedByN
     handle_press(start);
     ASSERT_TRUE(model.shell.letter_jump.open);
     EXPECT_EQ(model.shell.letter_jump.letter, 2) << "opens on the selected entry's initial, B";
-    handle_press(key_event(SDLK_RIGHT));  // C: none, so G
+    handle_press(key_event(SDLK_RIGHT));  // C to F have none: G
+    EXPECT_EQ(model.shell.letter_jump.letter, 7);
     EXPECT_EQ(listing_of(m).selected_index, 2);
-    handle_press(key_event(SDLK_DOWN));  // L: none after K, so the last
-    EXPECT_EQ(listing_of(m).selected_index, 3);
+    handle_press(key_event(SDLK_DOWN));  // P and every initial after it have none: round to A
+    EXPECT_EQ(model.shell.letter_jump.letter, 1);
+    EXPECT_EQ(listing_of(m).selected_index, 0);
     handle_press(key_event(SDLK_x));
     EXPECT_FALSE(model.shell.letter_jump.open);
     EXPECT_EQ(listing_of(m).selected_index, 1) << "the selection it opened on";
