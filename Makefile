@@ -10,9 +10,12 @@ JOBS       ?= $(shell nproc)
 HOST_ARCH  := $(shell dpkg --print-architecture)
 ARCH       ?= $(HOST_ARCH)
 GP2X       ?= OFF
+CONSOLE_BUILD ?= build-console
+# The compiler's and the libraries' builds of the console target share the machine: 4 at most.
+CONSOLE_JOBS := $(shell j=$(JOBS); [ "$$j" -gt 4 ] 2>/dev/null && j=4; echo $$j)
 VERSION    := $(shell sed -n 's/^project(quillmate VERSION \([0-9.]*\) .*)$$/\1/p' CMakeLists.txt)
 
-.PHONY: all deps build build-asan cross-build layout run test arm-test plain-test sanitizer-test compat-test cross-test dist dist-test arm-e2e-test bench fuzz-build fuzz fuzz-frontend fuzz-smoke clean
+.PHONY: all deps build build-asan cross-build layout run test arm-test plain-test sanitizer-test compat-test cross-test console console-build console-test dist dist-test arm-e2e-test bench fuzz-build fuzz fuzz-frontend fuzz-smoke clean
 
 all: build
 
@@ -34,6 +37,29 @@ cross-build: deps
 	cmake -S . -B $(CROSS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/$(CROSS_ARCH)-toolchain.cmake \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMATE_GP2X=ON
 	cmake --build $(CROSS_BUILD) -j $(JOBS)
+
+# The console program: one static program for ARMv4T with soft float (the GP2X's class, which its
+# ARMv5TE successors run too) on musl and libc++, with every library linked in. The toolchain and
+# the libraries (scripts/console-deps.sh) are fetched and built once into $(CONSOLE_BUILD), in a
+# folder named after their pinned versions. console-build builds its unit tests too.
+CONSOLE_CMAKE = d=$$(JOBS=$(CONSOLE_JOBS) scripts/console-deps.sh $(CONSOLE_BUILD)) && \
+	cmake -S . -B $(CONSOLE_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/console-toolchain.cmake \
+	  -DQUILLMATE_CONSOLE_DEPS=$$d -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+	  -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$(CURDIR)/=" -DQUILLMATE_GP2X=ON >/dev/null
+console: deps
+	@$(CONSOLE_CMAKE)
+	cmake --build $(CONSOLE_BUILD) -j $(CONSOLE_JOBS) --target quillmate
+	@scripts/check-arm-build.sh console $(CONSOLE_BUILD)/quillmate
+
+console-build: deps
+	@$(CONSOLE_CMAKE)
+	cmake --build $(CONSOLE_BUILD) -j $(CONSOLE_JOBS)
+
+# The console program and its unit tests under qemu-arm on an ARMv4T (ti925t) and an ARMv5TE
+# (arm926) core, its --screenshot pictures against the desktop build's, its ELF attributes, and
+# its system calls against the table of the README (scripts/console-test.sh).
+console-test: console-build build
+	@JOBS=$(JOBS) scripts/console-test.sh $(CONSOLE_BUILD) $(BUILD)/quillmate
 
 layout: build
 	cmake --build $(BUILD) --target layout
@@ -80,8 +106,13 @@ cross-test: cross-build
 # The archive users take away, dist/quillmate-VERSION-ARCH.tar.gz: a stripped Release build laid
 # out as an installation that runs wherever it is unpacked. ARCH=armhf cross-builds it; GP2X=ON
 # makes the console build, which sets the GP2X's clock.
+ifeq ($(ARCH),console)
+dist: console
+	JOBS=$(JOBS) scripts/dist.sh console
+else
 dist: deps
 	JOBS=$(JOBS) scripts/dist.sh $(ARCH) $(GP2X)
+endif
 
 # The end-to-end tests again, on this machine's archive unpacked into a temporary folder.
 dist-test: build
@@ -148,4 +179,4 @@ fuzz-smoke: fuzz-build
 	  -dict=fuzz/frontend.dict $(FUZZ_BUILD)/smoke_frontend fuzz/corpus_frontend </dev/null
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-armhf build-armel build-runtime-armel build-bench build-dist-* dist
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-armhf build-armel build-runtime-armel build-bench build-dist-* $(CONSOLE_BUILD) dist

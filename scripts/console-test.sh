@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The console program's tests, each a leg (as in make test): its ELF attributes say ARMv4T without
+# a floating-point unit; every unit test passes under qemu-arm on an ARMv4T core (ti925t) and on
+# an ARMv5TE one (arm926); the README's screens, taken with --screenshot on both cores, are pixel
+# for pixel the desktop build's for the same keys; the front-end starts on SDL's dummy video and
+# ends on SIGTERM; and every system call these runs make (qemu-arm -strace) is in the README's
+# table of system calls, with the fallbacks it names proved by the fallback test.
+# Usage: scripts/console-test.sh CONSOLE_BUILD DESKTOP_BINARY
+set -uo pipefail
+
+if [ $# -ne 2 ]; then
+    echo "usage: $0 CONSOLE_BUILD DESKTOP_BINARY" >&2
+    exit 2
+fi
+build=$(cd "$1" && pwd -P)
+desktop=$(cd "$(dirname "$2")" && pwd -P)/$(basename "$2")
+src=$(cd "$(dirname "$0")/.." && pwd -P)
+jobs=${JOBS:-4}
+program=$build/quillmate
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+traces=$tmp/traces
+mkdir -p "$traces"
+export SDL_AUDIODRIVER=dummy
+
+names=()
+results=()
+passed=0
+failed=0
+leg() {
+    local name=$1
+    shift
+    echo "==== console leg $name"
+    local start=$SECONDS result
+    if "$@"; then
+        result=passed
+        passed=$((passed + 1))
+    else
+        result=failed
+        failed=$((failed + 1))
+    fi
+    local took=$((SECONDS - start))
+    names+=("$name")
+    results+=("$(printf '%s in %dm %02ds' "$result" $((took / 60)) $((took % 60)))")
+}
+
+emulator=$src/scripts/console-emulator.sh
+# Every run of the arm926 legs records its system calls.
+traced() { QUILLMATE_CONSOLE_CPU=$1 QUILLMATE_CONSOLE_TRACES=$traces "${@:2}"; }
+
+# On arm926 their calls are recorded too: the file operations (copy, move, rename, delete, new
+# folder, renameat2 and its fallback), the folder scans and the state files, as the tests drive them.
+unit_tests() {
+    if [ "$1" = arm926 ]; then
+        traced arm926 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+    else
+        QUILLMATE_CONSOLE_CPU=$1 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+    fi
+}
+
+# The README's screens by the desktop build, then by the console build on each core.
+screens() {
+    "$src/scripts/screenshots.sh" "$desktop" "$tmp/desktop" >/dev/null || return 1
+    local cpu status=0 picture name differ
+    for cpu in ti925t arm926; do
+        traced "$cpu" env QUILLMATE_SCREENSHOT_EMULATOR="$emulator" \
+            "$src/scripts/screenshots.sh" "$program" "$tmp/$cpu" >/dev/null || return 1
+        for picture in "$tmp/desktop"/*.png; do
+            name=$(basename "$picture")
+            # AE: the number of pixels that differ at all.
+            differ=$(/usr/bin/compare -metric AE "$picture" "$tmp/$cpu/$name" null: 2>&1) || true
+            if [ "$differ" = 0 ]; then
+                echo "$cpu $name: the desktop build's picture, pixel for pixel"
+            else
+                echo "$cpu $name: $differ pixels differ from the desktop build's" >&2
+                status=1
+            fi
+        done
+    done
+    return $status
+}
+
+# The front-end itself on SDL's dummy video: the start-up stages, the main loop, and the end on
+# SIGTERM (what a console's shutdown sends) with status 0. The console's device code runs as on a
+# console that has neither framebuffer driver nor buttons: under the dummy driver nothing is drawn
+# to a device, and /dev/mem is not open to it here.
+frontend_run() {
+    local install=$tmp/frontend/quillmate
+    "$src/scripts/layout.sh" --relative "$program" "$install" >/dev/null || return 1
+    (cd "$install" && SDL_VIDEODRIVER=dummy traced arm926 "$emulator" ./quillmate) \
+        >"$tmp/frontend.log" 2>&1 &
+    local pid=$! waited=0
+    until grep -q "Entering Main Loop:" "$tmp/frontend.log"; do
+        if ! kill -0 "$pid" 2>/dev/null || [ $waited -ge 600 ]; then
+            kill "$pid" 2>/dev/null
+            wait "$pid"
+            tail -20 "$tmp/frontend.log" >&2
+            echo "the front-end did not reach its main loop" >&2
+            return 1
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    sleep 1
+    kill -TERM "$pid"
+    local status=0
+    wait "$pid" || status=$?
+    [ "$status" -eq 0 ] || { echo "the front-end ended with status $status on SIGTERM" >&2; return 1; }
+    (cd "$install" && traced arm926 "$emulator" ./quillmate --check-skin) >/dev/null ||
+        { echo "--check-skin finds problems in the bundled skin" >&2; return 1; }
+}
+
+fallbacks() {
+    local cpu
+    for cpu in ti925t arm926; do
+        QUILLMATE_CONSOLE_CPU=$cpu "$emulator" "$build/console_fallback_test" || return 1
+    done
+}
+
+syscall_table() {
+    "$src/scripts/console-syscalls.py" check "$src/README.md" "$traces"/run-*
+}
+
+leg "ELF attributes" "$src/scripts/check-arm-build.sh" console "$program"
+leg "unit tests, ARMv4T (ti925t)" unit_tests ti925t
+leg "unit tests, ARMv5TE (arm926)" unit_tests arm926
+leg "screens against the desktop's" screens
+leg "front-end on dummy video" frontend_run
+leg "fallbacks on ENOSYS" fallbacks
+leg "system calls in the table" syscall_table
+
+echo
+echo "==== make console-test, leg by leg"
+for i in "${!names[@]}"; do
+    printf '%-30s %s\n' "${names[$i]}" "${results[$i]}"
+done
+echo "legs: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
