@@ -41,8 +41,11 @@ cross-build: deps
 # The console program: one static program for ARMv4T with soft float (the GP2X's class, which its
 # ARMv5TE successors run too) on musl and libc++, with every library linked in. The toolchain and
 # the libraries (scripts/console-deps.sh) are fetched and built once into $(CONSOLE_BUILD), in a
-# folder named after their pinned versions. console-build builds its unit tests too.
+# folder named after their pinned versions (a new one is configured afresh: CMake keeps the
+# libraries it found). console-build builds its unit tests too.
 CONSOLE_CMAKE = d=$$(JOBS=$(CONSOLE_JOBS) scripts/console-deps.sh $(CONSOLE_BUILD)) && \
+	{ grep -qxF "QUILLMATE_CONSOLE_DEPS:UNINITIALIZED=$$d" $(CONSOLE_BUILD)/CMakeCache.txt 2>/dev/null || \
+	  rm -f $(CONSOLE_BUILD)/CMakeCache.txt; } && \
 	cmake -S . -B $(CONSOLE_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/console-toolchain.cmake \
 	  -DQUILLMATE_CONSOLE_DEPS=$$d -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
 	  -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$(CURDIR)/=" -DQUILLMATE_GP2X=ON >/dev/null
@@ -108,7 +111,7 @@ cross-test: cross-build
 # makes the console build, which sets the GP2X's clock.
 ifeq ($(ARCH),console)
 dist: console
-	JOBS=$(JOBS) scripts/dist.sh console
+	CONSOLE_BUILD=$(CONSOLE_BUILD) JOBS=$(JOBS) scripts/dist.sh console
 else
 dist: deps
 	JOBS=$(JOBS) scripts/dist.sh $(ARCH) $(GP2X)

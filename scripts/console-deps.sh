@@ -277,4 +277,8 @@ step sdl build_sdl
 step sdl-image build_sdl_image
 step sdl-ttf build_sdl_ttf
 step sdl-gfx build_sdl_gfx
+# The builds of earlier pins are of no more use.
+for old in "$(dirname "$deps")"/deps-*; do
+    [ "$old" = "$deps" ] || rm -rf "$old"
+done
 echo "$deps"

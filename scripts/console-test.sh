@@ -87,7 +87,8 @@ screens() {
 frontend_run() {
     local install=$tmp/frontend/quillmate
     "$src/scripts/layout.sh" --relative "$program" "$install" >/dev/null || return 1
-    (cd "$install" && SDL_VIDEODRIVER=dummy traced arm926 "$emulator" ./quillmate) \
+    (cd "$install" && exec env SDL_VIDEODRIVER=dummy QUILLMATE_CONSOLE_CPU=arm926 \
+        QUILLMATE_CONSOLE_TRACES="$traces" "$emulator" ./quillmate) \
         >"$tmp/frontend.log" 2>&1 &
     local pid=$! waited=0
     until grep -q "Entering Main Loop:" "$tmp/frontend.log"; do

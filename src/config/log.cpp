@@ -73,7 +73,9 @@ ssize_t output_write(void*, const char* data, std::size_t size) {
 }
 
 // Points the standard streams at the log's own. glibc lets them be assigned; musl's (the console
-// build's) are constants, and there the log stays as the C library writes it, unbuffered.
+// build's) are constants, and there the log stays as the C library writes it, unbuffered, with the
+// output handed on a line at a time: every line comes in the order written, and only a log line
+// still open when an output line comes is split by it.
 bool take_standard_streams(FILE* log, FILE* output) {
 #ifdef __GLIBC__
     stderr = log;
@@ -112,6 +114,7 @@ void buffer_log() {
     if (!take_standard_streams(log, output)) {
         std::fclose(log);
         std::fclose(output);
+        std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
         return;
     }
     buffered = true;

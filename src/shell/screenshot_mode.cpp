@@ -164,7 +164,9 @@ int run_screenshot(const std::string& out, const std::vector<std::string>& keys)
     use_platform(device);
     if (const std::optional<int> status = start_frontend()) return *status;
     install_screenshot_prompts(script);
-    recording().tick = SDL_GetTicks();
+    // The held clock starts where start-up began, as though start-up took no time: the pass rate
+    // drawn is then the same however long it took (on a slower machine, under an emulator).
+    recording().tick = platform.start_tick;
     enter_main_loop();
 
     bool running = settle();
