@@ -19,8 +19,11 @@ jobs=${JOBS:-4}
 program=$build/quillmate
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-traces=$tmp/traces
-mkdir -p "$traces"
+# Kept for reading until the next run: one file per recorded run.
+# traces/program: the program's own runs; traces/tests: the unit tests'.
+traces=$build/traces
+rm -rf "$traces"
+mkdir -p "$traces/program" "$traces/tests"
 export SDL_AUDIODRIVER=dummy
 
 names=()
@@ -46,13 +49,14 @@ leg() {
 
 emulator=$src/scripts/console-emulator.sh
 # Every run of the arm926 legs records its system calls.
-traced() { QUILLMATE_CONSOLE_CPU=$1 QUILLMATE_CONSOLE_TRACES=$traces "${@:2}"; }
+traced() { QUILLMATE_CONSOLE_CPU=$1 QUILLMATE_CONSOLE_TRACES=$traces/program "${@:2}"; }
 
 # On arm926 their calls are recorded too: the file operations (copy, move, rename, delete, new
 # folder, renameat2 and its fallback), the folder scans and the state files, as the tests drive them.
 unit_tests() {
     if [ "$1" = arm926 ]; then
-        traced arm926 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+        QUILLMATE_CONSOLE_CPU=arm926 QUILLMATE_CONSOLE_TRACES=$traces/tests \
+            ctest --test-dir "$build" --output-on-failure -j "$jobs"
     else
         QUILLMATE_CONSOLE_CPU=$1 ctest --test-dir "$build" --output-on-failure -j "$jobs"
     fi
@@ -80,23 +84,37 @@ screens() {
     return $status
 }
 
-# The front-end itself on SDL's dummy video: the start-up stages, the main loop, and the end on
-# SIGTERM (what a console's shutdown sends) with status 0. The console's device code runs as on a
-# console that has neither framebuffer driver nor buttons: under the dummy driver nothing is drawn
-# to a device, and /dev/mem is not open to it here.
+# The front-end itself, on its console's device, under SDL's dummy video. This machine has
+# neither the console's framebuffer nor its buttons: where the device code asks for them, the
+# program ends at once with status 1 and one line naming what is missing; where it does not, it
+# runs its start-up stages into the main loop and ends on SIGTERM (what a console's shutdown
+# sends) with status 0. Either way no test touches /dev/mem (console/guard-root).
 frontend_run() {
     local install=$tmp/frontend/quillmate
     "$src/scripts/layout.sh" --relative "$program" "$install" >/dev/null || return 1
+    (cd "$install" && traced arm926 "$emulator" ./quillmate --check-skin) >/dev/null ||
+        { echo "--check-skin finds problems in the bundled skin" >&2; return 1; }
     (cd "$install" && exec env SDL_VIDEODRIVER=dummy QUILLMATE_CONSOLE_CPU=arm926 \
-        QUILLMATE_CONSOLE_TRACES="$traces" "$emulator" ./quillmate) \
+        QUILLMATE_CONSOLE_TRACES="$traces/program" "$emulator" ./quillmate) \
         >"$tmp/frontend.log" 2>&1 &
-    local pid=$! waited=0
+    local pid=$! waited=0 status=0
     until grep -q "Entering Main Loop:" "$tmp/frontend.log"; do
-        if ! kill -0 "$pid" 2>/dev/null || [ $waited -ge 600 ]; then
-            kill "$pid" 2>/dev/null
-            wait "$pid"
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid" || status=$?
+            local last
+            last=$(tail -n 1 "$tmp/frontend.log")
+            if [ "$status" -eq 1 ] && [[ $last == *"/dev/"* ]]; then
+                echo "the front-end ends on this machine's missing device: $last"
+                return 0
+            fi
             tail -20 "$tmp/frontend.log" >&2
-            echo "the front-end did not reach its main loop" >&2
+            echo "the front-end ended with status $status before its main loop" >&2
+            return 1
+        fi
+        if [ $waited -ge 600 ]; then
+            kill "$pid"
+            wait "$pid"
+            echo "the front-end did not reach its main loop in 60 s" >&2
             return 1
         fi
         sleep 0.1
@@ -104,11 +122,9 @@ frontend_run() {
     done
     sleep 1
     kill -TERM "$pid"
-    local status=0
     wait "$pid" || status=$?
     [ "$status" -eq 0 ] || { echo "the front-end ended with status $status on SIGTERM" >&2; return 1; }
-    (cd "$install" && traced arm926 "$emulator" ./quillmate --check-skin) >/dev/null ||
-        { echo "--check-skin finds problems in the bundled skin" >&2; return 1; }
+    echo "the front-end reached its main loop and ended on SIGTERM with status 0"
 }
 
 fallbacks() {
@@ -119,7 +135,7 @@ fallbacks() {
 }
 
 syscall_table() {
-    "$src/scripts/console-syscalls.py" check "$src/README.md" "$traces"/run-*
+    "$src/scripts/console-syscalls.py" check "$src/README.md" "$traces"/program/run-* "$traces"/tests/run-*
 }
 
 leg "ELF attributes" "$src/scripts/check-arm-build.sh" console "$program"
