@@ -2,7 +2,9 @@
 """Reads the system-call records of qemu-arm -strace (one file per run).
 
   console-syscalls.py check README LOG...   every call the runs made has a row in the README's
-                                            table of the console program's system calls
+                                            table of the console program's system calls, and each
+                                            row of a call newer than Linux 2.6.24 that the program
+                                            makes names what it does without it
   console-syscalls.py list LOG...           the calls made, with how often
   console-syscalls.py peak LOG              the most memory the run had mapped at once (mmap2,
                                             mremap, munmap and brk), in bytes
@@ -14,7 +16,10 @@ import sys
 CALL = re.compile(r"^\d+ ([a-z_][a-z0-9_]*)\((.*)")
 RESULT = re.compile(r"= (-?(?:0x)?[0-9a-fA-F]+)")
 TABLE_HEADING = "### System calls of the console program"
-ROW = re.compile(r"^\| `([a-z_0-9]+)` \|")
+NAME = re.compile(r"`([a-z_0-9]+)`")
+VERSION = re.compile(r"^(\d+)\.(\d+)(?:\.(\d+))?")
+# The kernel of the Wiz and the Caanoo.
+KERNEL = (2, 6, 24)
 
 
 def calls(paths):
@@ -29,18 +34,32 @@ def calls(paths):
 
 
 def table(readme):
-    rows = set()
+    """The calls of the table's rows, each with its first kernel, who makes it and its fallback."""
+    rows = {}
     inside = False
     with open(readme) as text:
         for line in text:
             if line.startswith("#"):
                 inside = line.strip() == TABLE_HEADING
                 continue
-            if inside:
-                match = ROW.match(line)
-                if match:
-                    rows.add(match.group(1))
+            if inside and line.startswith("| `"):
+                cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
+                for name in NAME.findall(cells[0]):
+                    rows[name] = cells[1:]
     return rows
+
+
+def newer_than_kernel(first):
+    match = VERSION.match(first)
+    if not match:
+        return False
+    return tuple(int(part or 0) for part in match.groups()) > KERNEL
+
+
+def unexplained(rows):
+    """The calls newer than the console's kernel that the program makes without a fallback said."""
+    return sorted(name for name, (first, made_by, *rest) in rows.items()
+                  if newer_than_kernel(first) and made_by.startswith("program") and not "".join(rest).strip())
 
 
 def peak(path):
@@ -111,11 +130,14 @@ def main(argv):
         if not made:
             print("console-syscalls: the runs recorded no system call", file=sys.stderr)
             return 1
-        missing = sorted(set(made) - rows)
+        missing = sorted(set(made) - set(rows))
         for name in missing:
             print(f"console-syscalls: {name} ({made[name]} calls) has no row in the README's table", file=sys.stderr)
+        bare = unexplained(rows)
+        for name in bare:
+            print(f"console-syscalls: {name} is newer than Linux 2.6.24 and its row names no fallback", file=sys.stderr)
         print(f"{len(made)} system calls made, {len(made) - len(missing)} of them in the table")
-        return 1 if missing else 0
+        return 1 if missing or bare else 0
     if len(argv) >= 2 and argv[1] == "list":
         for name, count in sorted(calls(argv[2:]).items()):
             print(f"{name} {count}")
