@@ -127,6 +127,29 @@ frontend_run() {
     echo "the front-end reached its main loop and ended on SIGTERM with status 0"
 }
 
+# The SD-card folder of make dist ARCH=console, unpacked and moved as a console owner would: it
+# starts wherever it lies and shows the desktop build's top menu.
+sd_card() {
+    local archive card=$tmp/card
+    archive=$(CONSOLE_BUILD=$build "$src/scripts/dist.sh" console | sed -n 's/: [0-9]* bytes.*//p')
+    [ -f "$archive" ] || { echo "make dist ARCH=console made no archive" >&2; return 1; }
+    mkdir -p "$card/unpacked" "$card/game"
+    tar -xzf "$archive" -C "$card/unpacked" || return 1
+    mv "$card/unpacked/quillmate" "$card/game/quillmate"
+    local folder=$card/game/quillmate file
+    for file in quillmate quillmate.gpe helper/return.sh; do
+        [ -x "$folder/$file" ] || { echo "the SD-card folder's $file is not executable" >&2; return 1; }
+    done
+    [ -s "$folder/INSTALL.txt" ] || { echo "the SD-card folder has no INSTALL.txt" >&2; return 1; }
+    sh -n "$folder/quillmate.gpe" || return 1
+    (cd "$folder" && traced arm926 "$emulator" ./quillmate --screenshot "$card/home.png") >/dev/null 2>&1 ||
+        { echo "the program of the SD-card folder did not take its screenshot" >&2; return 1; }
+    local differ
+    differ=$(/usr/bin/compare -metric AE "$tmp/desktop/home.png" "$card/home.png" null: 2>&1) || true
+    [ "$differ" = 0 ] || { echo "the SD-card folder's top menu differs from the desktop's in $differ pixels" >&2; return 1; }
+    echo "$(basename "$archive"): unpacked and moved, it starts and shows the desktop build's top menu"
+}
+
 fallbacks() {
     local cpu
     for cpu in ti925t arm926; do
@@ -143,6 +166,7 @@ leg "unit tests, ARMv4T (ti925t)" unit_tests ti925t
 leg "unit tests, ARMv5TE (arm926)" unit_tests arm926
 leg "screens against the desktop's" screens
 leg "front-end on dummy video" frontend_run
+leg "SD-card folder" sd_card
 leg "fallbacks on ENOSYS" fallbacks
 leg "system calls in the table" syscall_table
 

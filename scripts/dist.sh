@@ -33,7 +33,8 @@ version=$(sed -n 's/^project(quillmate VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLi
 
 cross=()
 if [ "$arch" = console ]; then
-    build=$src/${CONSOLE_BUILD:-build-console}
+    build=${CONSOLE_BUILD:-build-console}
+    case $build in /*) ;; *) build=$src/$build ;; esac
     [ -x "$build/quillmate" ] || die "$build/quillmate is missing: make console builds it"
     stage=$build/stage
     rm -rf "$stage"
