@@ -31,6 +31,12 @@ foreach(copy ${musl_copies})
   list(APPEND musl_copy_objects ${object})
 endforeach()
 
+# console_atomics_test: console/runtime.c under four threads at once.
+add_executable(console_atomics_test tests/console/atomics_test.cpp)
+target_link_libraries(console_atomics_test PRIVATE GTest::gtest_main)
+target_compile_options(console_atomics_test PRIVATE ${QUILLMATE_WARNINGS})
+gtest_discover_tests(console_atomics_test DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
+
 add_executable(console_fallback_test tests/console/fallback_test.cpp tests/console/syscall_shim.cpp
   ${musl_copy_objects})
 target_include_directories(console_fallback_test PRIVATE tests)
@@ -44,3 +50,14 @@ gtest_discover_tests(console_fallback_test DISCOVERY_MODE PRE_TEST
 add_executable(console_floor_sdl bench/console/floor_sdl.cpp)
 target_link_libraries(console_floor_sdl PRIVATE PkgConfig::SDL)
 add_executable(console_floor_readdir bench/console/floor_readdir.cpp)
+
+# Every program links console/runtime.c's object (cmake/console-toolchain.cmake), which
+# scripts/console-deps.sh makes again when its source changes: they are linked again then too.
+get_property(console_targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+foreach(target ${console_targets})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+      ${QUILLMATE_CONSOLE_DEPS}/prefix/lib/quillmate-console-runtime.o)
+  endif()
+endforeach()

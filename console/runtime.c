@@ -39,14 +39,21 @@ static int cas4(volatile int *ptr, int expected, int desired)
 }
 
 /* A 1- or 2-byte object lies within one aligned word (the ABI aligns it so): the operation is
- * done on that word, the other bytes kept as they are. Little-endian. */
+ * done on that word, the other bytes kept as they are. Little-endian.
+ * The compiler's calls of these helpers pass the operands of a 1- or 2-byte operation in whole
+ * registers without cutting them to their width first (a byte's 255 + 1 arrives as 256): the
+ * helpers take them as unsigned and cut them here, where no assumption of the compiler's about a
+ * narrow parameter can drop the cut. */
 static unsigned narrow_op(volatile void *object, unsigned width, int op, unsigned arg,
                           unsigned expected, int *swapped, int return_new)
 {
     uintptr_t address = (uintptr_t)object;
     volatile int *word = (volatile int *)(address & ~(uintptr_t)3);
     unsigned shift = (unsigned)(address & 3) * 8;
-    unsigned mask = (width == 1 ? 0xffu : 0xffffu) << shift;
+    unsigned low = width == 1 ? 0xffu : 0xffffu;
+    unsigned mask = low << shift;
+    arg &= low;
+    expected &= low;
     for (;;) {
         unsigned seen = (unsigned)*word;
         unsigned old = (seen & mask) >> shift;
@@ -77,13 +84,13 @@ static unsigned narrow_op(volatile void *object, unsigned width, int op, unsigne
 }
 
 #define NARROW(type, width, name, op)                                                          \
-    type name##_fetch_##width(volatile void *p, type v) __asm__("__sync_fetch_and_" #name "_" #width); \
-    type name##_fetch_##width(volatile void *p, type v)                                        \
+    type name##_fetch_##width(volatile void *p, unsigned v) __asm__("__sync_fetch_and_" #name "_" #width); \
+    type name##_fetch_##width(volatile void *p, unsigned v)                                    \
     {                                                                                          \
         return (type)narrow_op(p, width, op, (unsigned)v, 0, NULL, 0);                         \
     }                                                                                          \
-    type fetch_##name##_##width(volatile void *p, type v) __asm__("__sync_" #name "_and_fetch_" #width); \
-    type fetch_##name##_##width(volatile void *p, type v)                                      \
+    type fetch_##name##_##width(volatile void *p, unsigned v) __asm__("__sync_" #name "_and_fetch_" #width); \
+    type fetch_##name##_##width(volatile void *p, unsigned v)                                  \
     {                                                                                          \
         return (type)narrow_op(p, width, op, (unsigned)v, 0, NULL, 1);                         \
     }
@@ -95,22 +102,22 @@ static unsigned narrow_op(volatile void *object, unsigned width, int op, unsigne
     NARROW(type, width, or, 3)                                                                 \
     NARROW(type, width, xor, 4)                                                                \
     NARROW(type, width, nand, 5)                                                               \
-    type exchange_##width(volatile void *p, type v) __asm__("__sync_lock_test_and_set_" #width); \
-    type exchange_##width(volatile void *p, type v)                                            \
+    type exchange_##width(volatile void *p, unsigned v) __asm__("__sync_lock_test_and_set_" #width); \
+    type exchange_##width(volatile void *p, unsigned v)                                        \
     {                                                                                          \
         return (type)narrow_op(p, width, 6, (unsigned)v, 0, NULL, 0);                          \
     }                                                                                          \
-    type val_cas_##width(volatile void *p, type e, type v) __asm__("__sync_val_compare_and_swap_" #width); \
-    type val_cas_##width(volatile void *p, type e, type v)                                     \
+    type val_cas_##width(volatile void *p, unsigned e, unsigned v) __asm__("__sync_val_compare_and_swap_" #width); \
+    type val_cas_##width(volatile void *p, unsigned e, unsigned v)                             \
     {                                                                                          \
         int swapped;                                                                           \
-        return (type)narrow_op(p, width, 7, (unsigned)v, (unsigned)e & (width == 1 ? 0xffu : 0xffffu), &swapped, 0); \
+        return (type)narrow_op(p, width, 7, v, e, &swapped, 0);                                \
     }                                                                                          \
-    _Bool bool_cas_##width(volatile void *p, type e, type v) __asm__("__sync_bool_compare_and_swap_" #width); \
-    _Bool bool_cas_##width(volatile void *p, type e, type v)                                   \
+    _Bool bool_cas_##width(volatile void *p, unsigned e, unsigned v) __asm__("__sync_bool_compare_and_swap_" #width); \
+    _Bool bool_cas_##width(volatile void *p, unsigned e, unsigned v)                           \
     {                                                                                          \
         int swapped;                                                                           \
-        narrow_op(p, width, 7, (unsigned)v, (unsigned)e & (width == 1 ? 0xffu : 0xffffu), &swapped, 0); \
+        narrow_op(p, width, 7, v, e, &swapped, 0);                                             \
         return swapped;                                                                        \
     }                                                                                          \
     void release_##width(volatile void *p) __asm__("__sync_lock_release_" #width);             \

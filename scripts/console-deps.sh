@@ -22,7 +22,7 @@ src=$(cd "$(dirname "$0")/.." && pwd -P)
 jobs=${JOBS:-4}
 [ "$jobs" -le 4 ] || jobs=4
 
-key=$(cat "$src/console/versions.sh" "$src/scripts/console-deps.sh" "$src/console/runtime.c" | sha256sum | cut -c1-12)
+key=$(cat "$src/console/versions.sh" "$src/scripts/console-deps.sh" | sha256sum | cut -c1-12)
 mkdir -p "$1"
 deps=$(cd "$1" && pwd -P)/deps-$key
 bin=$deps/bin
@@ -114,8 +114,12 @@ EOF
     rm -f "$deps/probe" "$deps/probe.c"
 }
 
+# Not part of the folder's key, and made again whenever its source is newer: no library uses it.
 build_runtime() {
-    "$bin/$host-gcc" -O2 -Wall -Wextra -Werror -c "$src/console/runtime.c" -o "$prefix/lib/quillmate-console-runtime.o"
+    local object=$prefix/lib/quillmate-console-runtime.o
+    [ "$object" -nt "$src/console/runtime.c" ] && return 0
+    "$bin/$host-gcc" -O2 -Wall -Wextra -Werror -c "$src/console/runtime.c" -o "$object.new"
+    mv -f "$object.new" "$object"
 }
 
 # --- The sources -----------------------------------------------------------------------------------
@@ -263,7 +267,6 @@ build_sdl_gfx() {
 
 step toolchain-fetch fetch_zig
 step toolchain-wrappers write_wrappers
-step runtime build_runtime
 step sources fetch_sources
 step zlib build_zlib
 step libpng autotools libpng1.6 --enable-arm-neon=no --enable-hardware-optimizations=no
@@ -277,6 +280,7 @@ step sdl build_sdl
 step sdl-image build_sdl_image
 step sdl-ttf build_sdl_ttf
 step sdl-gfx build_sdl_gfx
+build_runtime || die "console/runtime.c does not compile"
 # The builds of earlier pins are of no more use.
 for old in "$(dirname "$deps")"/deps-*; do
     [ "$old" = "$deps" ] || rm -rf "$old"
