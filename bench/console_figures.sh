@@ -62,7 +62,7 @@ seconds() {
     start=$(date +%s%N)
     "$@" >/dev/null 2>&1 || true
     end=$(date +%s%N)
-    echo "scale=3; ($end - $start) / 1000000000" | bc
+    awk -v ns=$((end - start)) 'BEGIN { printf "%.3f\n", ns / 1e9 }'
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
@@ -86,7 +86,7 @@ pair() {
     local ma mb
     ma=$(printf '%s\n' "${a_times[@]}" | median)
     mb=$(printf '%s\n' "${b_times[@]}" | median)
-    echo "$name: ${ma} s, floor ${mb} s (medians of $runs), ratio $(echo "scale=2; $ma / $mb" | bc)"
+    echo "$name: ${ma} s, floor ${mb} s (medians of $runs), ratio $(awk -v a="$ma" -v b="$mb" 'BEGIN { printf "%.2f", a / b }')"
 }
 
 pair "start-up to the first frame" "$tmp/bundled" "$emulator" ./quillmate --screenshot "$tmp/a.png" \
