@@ -19,7 +19,8 @@ build=$(cd "$1" && pwd -P)
 runs=${2:-5}
 src=$(cd "$(dirname "$0")/.." && pwd -P)
 emulator=$src/scripts/console-emulator.sh
-export QUILLMATE_CONSOLE_CPU=arm926 SDL_AUDIODRIVER=dummy
+# --screenshot takes SDL's dummy drivers itself; the floor is given them here.
+export QUILLMATE_CONSOLE_CPU=arm926 SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -60,7 +61,7 @@ echo "  $(peak "$tmp/pictures" c s c x Down Down Down)"
 seconds() {
     local start end
     start=$(date +%s%N)
-    "$@" >/dev/null 2>&1 || true
+    "$@" >/dev/null 2>&1 || { echo "console_figures.sh: $* failed" >&2; exit 1; }
     end=$(date +%s%N)
     awk -v ns=$((end - start)) 'BEGIN { printf "%.3f\n", ns / 1e9 }'
 }
