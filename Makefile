@@ -13,9 +13,12 @@ GP2X       ?= OFF
 # The installation make run lays out and starts: outside every build folder, so that make clean
 # keeps what the user put into it (games, skins, the favourites and the recent list).
 INSTALLATION ?= installation
+CONSOLE_BUILD ?= build-console
+# The compiler's and the libraries' builds of the console target share the machine: 4 at most.
+CONSOLE_JOBS := $(shell j=$(JOBS); [ "$$j" -gt 4 ] 2>/dev/null && j=4; echo $$j)
 VERSION    := $(shell sed -n 's/^project(quillmate VERSION \([0-9.]*\) .*)$$/\1/p' CMakeLists.txt)
 
-.PHONY: all deps deps-test deps-arm program build build-asan cross-build layout run test arm-test plain-test sanitizer-test compat-test cross-test dist dist-test arm-e2e-test bench fuzz-build fuzz fuzz-frontend fuzz-smoke clean
+.PHONY: all deps deps-test deps-arm deps-console program build build-asan cross-build layout run test arm-test plain-test sanitizer-test compat-test cross-test console console-build console-test dist dist-test arm-e2e-test bench fuzz-build fuzz fuzz-frontend fuzz-smoke clean
 
 all: build
 
@@ -29,6 +32,9 @@ deps-test:
 
 deps-arm:
 	@scripts/install-deps.sh arm
+
+deps-console:
+	@scripts/install-deps.sh console
 
 # The front-end alone, for make run: the tests are built too where GoogleTest is installed.
 program: deps
@@ -50,6 +56,32 @@ cross-build: deps-arm
 	cmake -S . -B $(CROSS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/$(CROSS_ARCH)-toolchain.cmake \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMATE_GP2X=ON
 	cmake --build $(CROSS_BUILD) -j $(JOBS)
+
+# The console program: one static program for ARMv4T with soft float (the GP2X's class, which its
+# ARMv5TE successors run too) on musl and libc++, with every library linked in. The toolchain and
+# the libraries (scripts/console-deps.sh) are fetched and built once into $(CONSOLE_BUILD), in a
+# folder named after their pinned versions (a new one is configured afresh: CMake keeps the
+# libraries it found). console-build builds its unit tests too.
+CONSOLE_CMAKE = d=$$(JOBS=$(CONSOLE_JOBS) scripts/console-deps.sh $(CONSOLE_BUILD)) && \
+	{ grep -qxF "QUILLMATE_CONSOLE_DEPS:UNINITIALIZED=$$d" $(CONSOLE_BUILD)/CMakeCache.txt 2>/dev/null || \
+	  rm -f $(CONSOLE_BUILD)/CMakeCache.txt; } && \
+	cmake -S . -B $(CONSOLE_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/console-toolchain.cmake \
+	  -DQUILLMATE_CONSOLE_DEPS=$$d -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+	  -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$(CURDIR)/=" -DQUILLMATE_GP2X=ON >/dev/null
+console: deps-console
+	@$(CONSOLE_CMAKE)
+	cmake --build $(CONSOLE_BUILD) -j $(CONSOLE_JOBS) --target quillmate
+	@scripts/check-arm-build.sh console $(CONSOLE_BUILD)/quillmate
+
+console-build: deps-console
+	@$(CONSOLE_CMAKE)
+	cmake --build $(CONSOLE_BUILD) -j $(CONSOLE_JOBS)
+
+# The console program and its unit tests under qemu-arm on an ARMv4T (ti925t) and an ARMv5TE
+# (arm926) core, its --screenshot pictures against the desktop build's, its ELF attributes, and
+# its system calls against the table of the README (scripts/console-test.sh).
+console-test: console-build build
+	@JOBS=$(JOBS) scripts/console-test.sh $(CONSOLE_BUILD) $(BUILD)/quillmate
 
 # An installation that make run laid out in $(BUILD)/base before it had a place of its own is
 # moved there first, with everything the user put into it.
@@ -109,8 +141,13 @@ cross-test: cross-build
 # The archive users take away, dist/quillmate-VERSION-ARCH.tar.gz: a stripped Release build laid
 # out as an installation that runs wherever it is unpacked. ARCH=armhf cross-builds it; GP2X=ON
 # makes the console build, which sets the GP2X's clock.
+ifeq ($(ARCH),console)
+dist: console
+	CONSOLE_BUILD=$(CONSOLE_BUILD) JOBS=$(JOBS) scripts/dist.sh console
+else
 dist: $(if $(filter $(HOST_ARCH),$(ARCH)),deps,deps-arm)
 	JOBS=$(JOBS) scripts/dist.sh $(ARCH) $(GP2X)
+endif
 
 # The end-to-end tests again, on this machine's archive unpacked into a temporary folder.
 dist-test: build
@@ -181,4 +218,4 @@ fuzz-smoke: fuzz-build
 # Leaves the installation of make run ($(INSTALLATION)) alone.
 clean:
 	$(keep_old_installation)
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-armhf build-armel build-runtime-armel build-bench build-dist-* dist
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-armhf build-armel build-runtime-armel build-bench build-dist-* $(CONSOLE_BUILD) dist

@@ -5,7 +5,10 @@
 #   tar xf quillmate-VERSION-ARCH.tar.gz; cd quillmate; ./quillmate
 # No absolute path of the machine that made it appears in it.
 # Usage: scripts/dist.sh ARCH [GP2X]
-#   ARCH  a Debian architecture: this machine's, or armhf (cross-built with cmake/armhf-toolchain.cmake)
+#   ARCH  a Debian architecture: this machine's, or armhf (cross-built with cmake/armhf-toolchain.cmake);
+#         or console: the SD-card folder of the static console program that make console built
+#         (in CONSOLE_BUILD, build-console by default), with quillmate.gpe to start it from the
+#         console's menu and INSTALL.txt
 #   GP2X  ON for the console build, which sets the GP2X's clock through /dev/mem; OFF (the default)
 #         for an archive that may run on any machine of its architecture
 set -euo pipefail
@@ -29,10 +32,23 @@ version=$(sed -n 's/^project(quillmate VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLi
 [ -n "$version" ] || die "CMakeLists.txt names no version"
 
 cross=()
-if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+if [ "$arch" = console ]; then
+    build=${CONSOLE_BUILD:-build-console}
+    case $build in /*) ;; *) build=$src/$build ;; esac
+    [ -x "$build/quillmate" ] || die "$build/quillmate is missing: make console builds it"
+    stage=$build/stage
+    rm -rf "$stage"
+    mkdir -p "$stage"
+    arm-linux-gnueabi-strip -o "$build/quillmate.stripped" "$build/quillmate"
+    "$src/scripts/layout.sh" --relative "$build/quillmate.stripped" "$stage/quillmate" >/dev/null
+    install -m 755 "$src/console/quillmate.gpe" "$stage/quillmate/quillmate.gpe"
+    install -m 644 "$src/console/INSTALL.txt" "$stage/quillmate/INSTALL.txt"
+    suffix=console
+elif [ "$arch" != "$(dpkg --print-architecture)" ]; then
     [ -f "$src/cmake/$arch-toolchain.cmake" ] || die "no cross build for $arch (cmake/$arch-toolchain.cmake)"
     cross=(-DCMAKE_TOOLCHAIN_FILE="$src/cmake/$arch-toolchain.cmake")
 fi
+if [ "$arch" != console ]; then
 suffix=$arch
 [ "$gp2x" = ON ] && suffix=$arch-gp2x
 build=$src/build-dist-$suffix
@@ -49,6 +65,7 @@ stage=$build/stage
 rm -rf "$stage"
 mkdir -p "$stage"
 "$src/scripts/layout.sh" --relative "$build/quillmate" "$stage/quillmate" >/dev/null
+fi
 
 # Any absolute path of this machine would break the archive on another one.
 for path in "$src" "$build" ${HOME:+"$HOME"}; do

@@ -2,6 +2,8 @@
 # Makes the README's pictures of every screen with `quillmate --screenshot` in a fresh bundled
 # installation, so that they show the bundled skin as it is.
 # Usage: scripts/screenshots.sh BINARY [DOCS_DIR]   (default: the docs/ folder beside this script)
+# QUILLMATE_SCREENSHOT_EMULATOR, when set, is the command that runs the binary (the console build's
+# tests run it under qemu-arm).
 set -euo pipefail
 
 binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -16,11 +18,13 @@ trap 'rm -rf "$tmp"' EXIT
 install="$tmp/media/sdcard/apps/quillmate"
 "$root/scripts/layout.sh" "$binary" "$install" >/dev/null
 
+read -r -a emulator <<<"${QUILLMATE_SCREENSHOT_EMULATOR:-}"
+
 # shot NAME KEYS...: the screen after the keys, as docs/NAME.png.
 shot() {
     local name=$1
     shift
-    (cd "$install" && env -u DISPLAY ./quillmate --screenshot "$docs/$name.png" "$@") >/dev/null 2>"$tmp/log" || {
+    (cd "$install" && env -u DISPLAY "${emulator[@]}" ./quillmate --screenshot "$docs/$name.png" "$@") >/dev/null 2>"$tmp/log" || {
         tail -n 20 "$tmp/log" >&2
         echo "screenshots.sh: $name failed" >&2
         exit 1

@@ -72,6 +72,22 @@ ssize_t output_write(void*, const char* data, std::size_t size) {
     return static_cast<ssize_t>(size);
 }
 
+// Points the standard streams at the log's own. glibc lets them be assigned; musl's (the console
+// build's) are constants, and there the log stays as the C library writes it, unbuffered, with the
+// output handed on a line at a time: every line comes in the order written, and only a log line
+// still open when an output line comes is split by it.
+bool take_standard_streams(FILE* log, FILE* output) {
+#ifdef __GLIBC__
+    stderr = log;
+    stdout = output;
+    return true;
+#else
+    (void)log;
+    (void)output;
+    return false;
+#endif
+}
+
 void flush_at_exit() {
     flush_log();
     exited = true;
@@ -90,14 +106,18 @@ void buffer_log() {
         // Without the streams of its own the log stays as the C library writes it, unbuffered.
         return;
     }
-    buffered = true;
     // The log holds its bytes itself; the output hands each line on once it is ended.
     std::setvbuf(log, nullptr, _IONBF, 0);
     std::setvbuf(output, nullptr, _IOLBF, BUFSIZ);
     std::fflush(stdout);
     std::fflush(stderr);
-    stderr = log;
-    stdout = output;
+    if (!take_standard_streams(log, output)) {
+        std::fclose(log);
+        std::fclose(output);
+        std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+        return;
+    }
+    buffered = true;
     std::atexit(flush_at_exit);
 }
 

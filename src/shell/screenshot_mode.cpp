@@ -186,7 +186,9 @@ int run_screenshot(const std::string& out, const std::vector<std::string>& keys)
     if (const std::optional<int> status = start_frontend(1, false)) return *status;
     close_console_buttons();  // the picture comes from the keys given alone
     install_screenshot_prompts(script);
-    recording().tick = SDL_GetTicks();
+    // The held clock starts where start-up began, as though start-up took no time: the pass rate
+    // drawn is then the same however long it took (on a slower machine, under an emulator).
+    recording().tick = platform.start_tick;
     enter_main_loop();
 
     bool running = settle();

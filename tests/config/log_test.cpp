@@ -48,6 +48,14 @@ std::vector<std::string> lines_of_one_file(const TempDir& dir, const std::functi
 
 const std::string kClock = "CPU clock: not a GP2X build, /dev/mem is left alone";
 
+// glibc lets the log take over the standard streams and hand on whole lines; musl's (the console
+// build's) stay the C library's own: unbuffered, the output a line at a time.
+#ifdef __GLIBC__
+constexpr bool kWholeLines = true;
+#else
+constexpr bool kWholeLines = false;
+#endif
+
 TEST(Log, WithBothStreamsInOneFileEveryLineIsWholeAndInOrder) {
     TempDir dir;
     // More than the log's buffer before the output's line, and a log line open while it comes.
@@ -64,11 +72,17 @@ TEST(Log, WithBothStreamsInOneFileEveryLineIsWholeAndInOrder) {
     ASSERT_EQ(lines.size(), 3005u);
     for (int i = 0; i < 3000; ++i)
         ASSERT_EQ(lines[static_cast<std::size_t>(i)], "*** x: 64 y: 64 - w ratio: 0.750000 line " + std::to_string(i));
-    EXPECT_EQ(lines[3000], kClock);
-    EXPECT_EQ(lines[3001], "Init Font......Success") << "the open line waited for its end";
-    EXPECT_EQ(lines[3002], "error: could not parse conf_quillmate.xml");
-    EXPECT_EQ(lines[3003], "Entering Main Loop:");
-    EXPECT_EQ(lines[3004], "*** DIALOG MAIN LOOP:") << "the exit hands on an unended line too";
+    std::size_t next = 3000;
+    if (kWholeLines) {
+        EXPECT_EQ(lines[next++], kClock);
+        EXPECT_EQ(lines[next++], "Init Font......Success") << "the open line waited for its end";
+    } else {
+        EXPECT_EQ(lines[next++], "Init Font..." + kClock) << "the output comes where it was written";
+        EXPECT_EQ(lines[next++], "...Success");
+    }
+    EXPECT_EQ(lines[next++], "error: could not parse conf_quillmate.xml");
+    EXPECT_EQ(lines[next++], "Entering Main Loop:");
+    EXPECT_EQ(lines[next++], "*** DIALOG MAIN LOOP:") << "the exit hands on an unended line too";
 }
 
 // What a pass flushed is in the file even when the process then dies without a word.
@@ -81,7 +95,10 @@ TEST(Log, ACrashLosesOnlyWhatCameAfterTheLastFlush) {
         std::signal(SIGABRT, SIG_DFL);
         std::abort();
     });
-    EXPECT_EQ(lines, std::vector<std::string>{"pass 1"});
+    if (kWholeLines)
+        EXPECT_EQ(lines, std::vector<std::string>{"pass 1"});
+    else
+        EXPECT_EQ(lines, (std::vector<std::string>{"pass 1", "pass 2"})) << "an unbuffered log loses nothing";
 }
 
 }  // namespace

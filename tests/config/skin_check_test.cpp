@@ -305,6 +305,34 @@ void find_bounds(const ElementList& list, const Bound& inherited, std::vector<st
     }
 }
 
+#ifndef LIBXML_OUTPUT_ENABLED
+// The console build's libxml2 reads only: the elements and texts a skin is made of, written out
+// again (attributes, comments and the rest are nothing the skin's loader reads).
+void write_node(const xmlNode* node, std::string& out) {
+    for (; node; node = node->next) {
+        if (node->type == XML_TEXT_NODE) {
+            for (const xmlChar* c = node->content; c && *c; ++c) {
+                if (*c == '<') out += "&lt;";
+                else if (*c == '&') out += "&amp;";
+                else out += static_cast<char>(*c);
+            }
+        } else if (node->type == XML_ELEMENT_NODE) {
+            const std::string name = reinterpret_cast<const char*>(node->name);
+            out += "<" + name + ">";
+            write_node(node->children, out);
+            out += "</" + name + ">";
+        }
+    }
+}
+
+void xmlDocDumpMemory(xmlDoc* doc, xmlChar** bytes, int* size) {
+    std::string out = "<?xml version=\"1.0\"?>\n";
+    write_node(xmlDocGetRootElement(doc), out);
+    *bytes = xmlStrndup(reinterpret_cast<const xmlChar*>(out.data()), static_cast<int>(out.size()));
+    *size = static_cast<int>(out.size());
+}
+#endif
+
 // The text with the element at the path (below the top element) holding value: the first element
 // of each name on the way, made where the text has none.
 std::string with_value(const std::string& text, const std::vector<std::string>& path, long long value) {
