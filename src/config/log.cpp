@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,9 @@ std::size_t held_size = 0;
 bool exited = false;
 // The log itself while mute_log holds it (-1: not muted).
 int saved_log = -1;
+// The standard error stream buffer_log made: while stderr is that stream, bytes may go straight
+// into the held lines.
+FILE* log_stream = nullptr;
 
 void write_log_bytes(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -91,6 +95,7 @@ void buffer_log() {
         return;
     }
     buffered = true;
+    log_stream = log;
     // The log holds its bytes itself; the output hands each line on once it is ended.
     std::setvbuf(log, nullptr, _IONBF, 0);
     std::setvbuf(output, nullptr, _IOLBF, BUFSIZ);
@@ -104,6 +109,23 @@ void buffer_log() {
 void flush_log() {
     std::fflush(stdout);
     write_held();
+}
+
+void log_bytes(const char* data, std::size_t size) {
+    if (stderr == log_stream && log_stream) log_write(nullptr, data, size);
+    else std::fwrite(data, 1, size, stderr);
+}
+
+LogText& LogText::operator<<(int number) {
+    char digits[16];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
+    text_.append(digits, end.ptr);
+    return *this;
+}
+
+void LogText::write() {
+    log_bytes(text_.data(), text_.size());
+    text_.clear();
 }
 
 void mute_log() {

@@ -1,4 +1,8 @@
 #pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
 // The log is the standard error stream; a few messages go to the standard output stream. Both
 // are written through the log here once buffer_log has run (start-up): the log's lines are held
 // in one buffer, so that a listing of a hundred thousand items costs milliseconds rather than a
@@ -11,6 +15,24 @@
 // was written since the last of these.
 void buffer_log();
 void flush_log();
+// Adds bytes to the log as fputs to the standard error stream would, without a format to read:
+// once buffer_log has run they go into the held lines at once. For the lines a listing writes an
+// entry, where formatting would cost more than everything else the entry takes.
+void log_bytes(const char* data, std::size_t size);
+// Builds log text in place: pieces and decimal numbers appended, handed to the log in one piece.
+class LogText {
+public:
+    LogText& operator<<(std::string_view text) {
+        text_.append(text);
+        return *this;
+    }
+    LogText& operator<<(int number);
+    std::size_t size() const { return text_.size(); }
+    // Hands the text on to the log and starts again empty, keeping the room it took.
+    void write();
+private:
+    std::string text_;
+};
 // Between the two, nothing reaches the log: a step that repeats what the log already told (the
 // listings a resumed start-up lists again) stays out of it. An error of the standard output stream
 // still shows.

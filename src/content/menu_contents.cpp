@@ -1,5 +1,6 @@
 #include "content/menu_contents.h"
 
+#include "config/log.h"
 #include "config/picture_cache.h"
 #include "config/strings.h"
 #include "content/shown_command.h"
@@ -82,24 +83,27 @@ void add_context_commands(Listing& listing, const Menu& source, const Listing* s
 
 void clear_menu(Listing& listing) {
     std::fprintf(stderr, " *** CLEARING MENU CONTENTS...\n");
+    // The entries' lines are composed without a format and handed to the log in large pieces: a
+    // listing of a million entries writes three million lines here.
+    constexpr std::size_t kPiece = 32 * 1024;
+    LogText lines;
     for (std::size_t i = 0; i < listing.content.size(); ++i) {
         ContentItem& item = listing.content[i];
         const int n = static_cast<int>(i);
         // Every entry carries both texts, as its maker or its scan set them.
-        std::fprintf(stderr, "Freeing: thismenu.content[%d].filename = %s...", n, item.filename().c_str());
-        std::fprintf(stderr, "..free\n");
-        std::fprintf(stderr, "Freeing: thismenu.content[%d].fullpath = %s...", n, item.fullpath().c_str());
+        lines << "Freeing: thismenu.content[" << n << "].filename = " << item.filename().view() << ".....free\n";
+        lines << "Freeing: thismenu.content[" << n << "].fullpath = " << item.fullpath().view() << ".....free\n";
         // A file's own picture counts as its thumbnail also while it is not decoded; where it lies
         // is kept in the texts, so it is asked before they go.
         const bool has_thumbnail = item.thumbnail || item.texts.picture() != ItemPicture::None;
         item.texts = ItemTexts();
-        std::fprintf(stderr, "..free\n");
         if (has_thumbnail) {
-            std::fprintf(stderr, "Freeing: thismenu.content[%d].thumbnail...", n);
+            lines << "Freeing: thismenu.content[" << n << "].thumbnail.....free\n";
             item.thumbnail.reset();
-            std::fprintf(stderr, "..free\n");
         }
+        if (lines.size() >= kPiece) lines.write();
     }
+    lines.write();
     listing.content.clear();
     ++listing.clears;
     std::fprintf(stderr, " *** ...SUCCESS\n");
