@@ -8,8 +8,13 @@
 //   floor-startup        SDL with its screen, SDL_ttf and SDL_image opened, the screen shown once
 //   listing              start-up on the top menu, passes until nothing moves, then the press that
 //                        opens its first item timed up to the listing drawn and shown
+//   clear N              a listing of N files as a scan makes it cleared, its lines logged, beside
+//                        writing the same lines to the log alone (the log buffered as start-up
+//                        has it); prints both times
 //   stat FOLDER          readdir with a status read of every entry, into each immediate subfolder
 //   dtype FOLDER         the same walk taking each entry's type from readdir
+#include "config/log.h"
+#include "content/menu_contents.h"
 #include "hw/platform.h"
 #include "hw/recording_platform.h"
 #include "hw/video.h"
@@ -24,8 +29,10 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -106,6 +113,71 @@ int listing() {
     return 0;
 }
 
+int clearing(int entries) {
+    buffer_log();
+    Surface shared_picture(SDL_CreateRGBSurface(SDL_SWSURFACE, 20, 20, 16, 0xf800, 0x07e0, 0x001f, 0));
+    const SharedSurface thumbnail(std::move(shared_picture));
+    const std::string folder = "/media/sd/games/big";
+    Listing listing;
+    listing.content.reserve(static_cast<std::size_t>(entries));
+    SharedPathTexts texts(folder, static_cast<std::size_t>(entries) * SharedPathTexts::record_bytes("f000000.gpe"));
+    char name[32];
+    for (int i = 0; i < entries; ++i) {
+        std::snprintf(name, sizeof name, "f%06d.gpe", i);
+        ContentItem item;
+        item.kind = FT_File;
+        item.index = i;
+        item.texts = texts.with_shared_path(name);
+        item.thumbnail = thumbnail;
+        listing.content.push_back(std::move(item));
+    }
+    flush_log();
+    Clock::time_point start = Clock::now();
+    clear_menu(listing);
+    flush_log();
+    const double clear_ms = ms_since(start);
+
+    // The floor: the same lines composed into a block by hand and handed to the log a block at a time.
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(entries));
+    for (int i = 0; i < entries; ++i) {
+        std::snprintf(name, sizeof name, "f%06d.gpe", i);
+        names.emplace_back(name);
+    }
+    start = Clock::now();
+    std::fputs(" *** CLEARING MENU CONTENTS...\n", stderr);
+    std::vector<char> block(64 * 1024);
+    std::size_t used = 0;
+    const auto put = [&](std::string_view text) {
+        std::memcpy(block.data() + used, text.data(), text.size());
+        used += text.size();
+    };
+    for (int i = 0; i < entries; ++i) {
+        char digits[16];
+        const std::string_view n(digits, static_cast<std::size_t>(std::to_chars(digits, digits + 16, i).ptr - digits));
+        put("Freeing: thismenu.content[");
+        put(n);
+        put("].filename = ");
+        put(names[static_cast<std::size_t>(i)]);
+        put(".....free\nFreeing: thismenu.content[");
+        put(n);
+        put("].fullpath = ");
+        put(folder);
+        put(".....free\nFreeing: thismenu.content[");
+        put(n);
+        put("].thumbnail.....free\n");
+        if (used >= 32 * 1024) {
+            std::fwrite(block.data(), 1, used, stderr);
+            used = 0;
+        }
+    }
+    std::fwrite(block.data(), 1, used, stderr);
+    std::fputs(" *** ...SUCCESS\n", stderr);
+    flush_log();
+    std::printf("%f %f\n", clear_ms, ms_since(start));
+    return 0;
+}
+
 // The regular files of the folder and of each immediate subfolder, by status or by readdir's type.
 long walk(const std::string& folder, bool descend, bool by_type) {
     DIR* dir = opendir(folder.c_str());
@@ -147,8 +219,9 @@ int main(int argc, char** argv) {
     if (mode == "startup") return startup(start);
     if (mode == "floor-startup") return floor_startup(start);
     if (mode == "listing") return listing();
+    if (mode == "clear" && argc >= 3) return clearing(std::atoi(argv[2]));
     if (mode == "stat" && argc >= 3) return floor_walk(argv[2], false);
     if (mode == "dtype" && argc >= 3) return floor_walk(argv[2], true);
-    std::fprintf(stderr, "usage: %s startup|floor-startup|listing|stat FOLDER|dtype FOLDER\n", argv[0]);
+    std::fprintf(stderr, "usage: %s startup|floor-startup|listing|clear N|stat FOLDER|dtype FOLDER\n", argv[0]);
     return 1;
 }

@@ -6,7 +6,9 @@
 #include "content/shown_command.h"
 #include "model.h"
 
+#include <charconv>
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -89,10 +91,14 @@ void clear_menu(Listing& listing) {
     LogText lines;
     for (std::size_t i = 0; i < listing.content.size(); ++i) {
         ContentItem& item = listing.content[i];
-        const int n = static_cast<int>(i);
+        // The entry's number, written once for its lines.
+        char digits[16];
+        const std::string_view n(digits, static_cast<std::size_t>(
+                                             std::to_chars(digits, digits + sizeof digits, static_cast<int>(i)).ptr - digits));
         // Every entry carries both texts, as its maker or its scan set them.
-        lines << "Freeing: thismenu.content[" << n << "].filename = " << item.filename().view() << ".....free\n";
-        lines << "Freeing: thismenu.content[" << n << "].fullpath = " << item.fullpath().view() << ".....free\n";
+        lines << "Freeing: thismenu.content[" << n << "].filename = " << item.filename().view()
+              << ".....free\nFreeing: thismenu.content[" << n << "].fullpath = " << item.fullpath().view()
+              << ".....free\n";
         // A file's own picture counts as its thumbnail also while it is not decoded; where it lies
         // is kept in the texts, so it is asked before they go.
         const bool has_thumbnail = item.thumbnail || item.texts.picture() != ItemPicture::None;
