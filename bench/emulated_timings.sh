@@ -5,7 +5,8 @@
 #   - 10,000 files in 100 folders listed by a Bookmark: the key press to the listing drawn, beside a
 #     readdir+stat walk and a readdir walk reading d_type of the same folders;
 #   - start-up to the first frame, beside SDL, the screen, SDL_ttf and SDL_image opened, each
-#     program timed whole from its start to its exit.
+#     program timed whole from its start to its exit;
+#   - a listing of CLEAR_ENTRIES files (default 1,000,000) cleared, beside writing its log lines alone.
 # EMULATOR runs each program (for the armel build: "qemu-arm -cpu arm926 -L build-runtime-armel/root");
 # without it they run on this machine. PAIRS runs of each (default 5).
 # Build the program with: cmake --build BUILD --target quillmate_timings
@@ -60,6 +61,10 @@ for ((pair = 0; pair < pairs; ++pair)); do
         [ "$listed" = 10000 ] || { echo "$p listed $listed files, not 10000" >&2; exit 1; }
         read -r stat_ms _ < <(run "$p" stat "$folder")
         read -r dtype_ms _ < <(run "$p" dtype "$folder")
+        read -r clear_ms lines_ms < <(run "$p" clear "${CLEAR_ENTRIES:-1000000}")
+        times[$i,clear]+="$clear_ms "
+        times[$i,lines]+="$lines_ms "
+        times[$i,clear_lines]+="$(awk -v a="$clear_ms" -v b="$lines_ms" 'BEGIN { print a / b }') "
         start_ms=$(run_whole "$p" startup)
         floor_ms=$(run_whole "$p" floor-startup)
         times[$i,listing]+="$ms "
@@ -81,4 +86,6 @@ for i in "${!programs[@]}"; do
         "$(m "$i,listing")" "$(m "$i,stat")" "$(m "$i,listing_stat")" "$(m "$i,dtype")" "$(m "$i,listing_dtype")"
     printf '  start-up to the first frame: %s ms; SDL, screen, SDL_ttf, SDL_image opened %s ms (%sx)\n' \
         "$(m "$i,start")" "$(m "$i,floor")" "$(m "$i,start_floor")"
+    printf '  clearing %s entries: %s ms; writing their log lines alone %s ms (%sx)\n' \
+        "${CLEAR_ENTRIES:-1000000}" "$(m "$i,clear")" "$(m "$i,lines")" "$(m "$i,clear_lines")"
 done
