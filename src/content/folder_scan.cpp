@@ -92,6 +92,7 @@ struct FolderListing {
     enum class Holds { No, Yes, Unknown };
     Holds holds(std::string_view png_name) const {
         if (!complete) return Holds::Unknown;
+        if (pictures.empty()) return Holds::No;  // most folders: no name to hash
         const auto found = pictures.find(png_name);
         if (found == pictures.end()) return Holds::No;
         if (found->second == DT_REG) return Holds::Yes;
