@@ -119,13 +119,7 @@ void log_bytes(const char* data, std::size_t size) {
 LogText& LogText::operator<<(int number) {
     char digits[16];
     const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
-    text_.append(digits, end.ptr);
-    return *this;
-}
-
-void LogText::write() {
-    log_bytes(text_.data(), text_.size());
-    text_.clear();
+    return *this << std::string_view(digits, static_cast<std::size_t>(end.ptr - digits));
 }
 
 void mute_log() {

@@ -86,11 +86,11 @@ void add_context_commands(Listing& listing, const Menu& source, const Listing* s
 void clear_menu(Listing& listing) {
     std::fprintf(stderr, " *** CLEARING MENU CONTENTS...\n");
     // The entries' lines are composed without a format and handed to the log in large pieces: a
-    // listing of a million entries writes three million lines here.
-    constexpr std::size_t kPiece = 32 * 1024;
+    // listing of a million entries writes three million lines here. The entries themselves go
+    // all at once after them.
     LogText lines;
     for (std::size_t i = 0; i < listing.content.size(); ++i) {
-        ContentItem& item = listing.content[i];
+        const ContentItem& item = listing.content[i];
         // The entry's number, written once for its lines.
         char digits[16];
         const std::string_view n(digits, static_cast<std::size_t>(
@@ -99,15 +99,10 @@ void clear_menu(Listing& listing) {
         lines << "Freeing: thismenu.content[" << n << "].filename = " << item.filename().view()
               << ".....free\nFreeing: thismenu.content[" << n << "].fullpath = " << item.fullpath().view()
               << ".....free\n";
-        // A file's own picture counts as its thumbnail also while it is not decoded; where it lies
-        // is kept in the texts, so it is asked before they go.
-        const bool has_thumbnail = item.thumbnail || item.texts.picture() != ItemPicture::None;
-        item.texts = ItemTexts();
-        if (has_thumbnail) {
+        // A file's own picture counts as its thumbnail also while it is not decoded.
+        if (item.thumbnail || item.texts.picture() != ItemPicture::None)
             lines << "Freeing: thismenu.content[" << n << "].thumbnail.....free\n";
-            item.thumbnail.reset();
-        }
-        if (lines.size() >= kPiece) lines.write();
+        if (lines.size() >= 16 * 1024) lines.write();
     }
     lines.write();
     listing.content.clear();
