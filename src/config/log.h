@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <cstring>
-#include <memory>
 #include <string_view>
 
 // The log is the standard error stream; a few messages go to the standard output stream. Both
@@ -36,7 +35,7 @@ public:
                 return *this;
             }
         }
-        std::memcpy(text_.get() + size_, text.data(), text.size());
+        std::memcpy(text_ + size_, text.data(), text.size());
         size_ += text.size();
         return *this;
     }
@@ -44,12 +43,12 @@ public:
     std::size_t size() const { return size_; }
     // Hands the text on to the log and starts again empty.
     void write() {
-        if (size_ > 0) log_bytes(text_.get(), size_);
+        if (size_ > 0) log_bytes(text_, size_);
         size_ = 0;
     }
 private:
     static constexpr std::size_t kRoom = 32 * 1024;
-    std::unique_ptr<char[]> text_{new char[kRoom]};
+    char text_[kRoom];  // in place: composing the log's text allocates nothing that could fail
     std::size_t size_ = 0;
 };
 // Between the two, nothing reaches the log: a step that repeats what the log already told (the
