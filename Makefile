@@ -166,7 +166,8 @@ arm-e2e-test: build
 	  ctest --test-dir $(BUILD) -R '$(ARM_E2E_TESTS)' --output-on-failure -j $(JOBS)
 
 bench: deps-test
-	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMATE_BENCH=ON -DQUILLMATE_TESTS=OFF
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMATE_BENCH=ON -DQUILLMATE_TESTS=OFF \
+	  -DCMAKE_CXX_FLAGS=-Wno-restrict
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench_*; do echo "== $$b"; SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $$b; done
 

@@ -198,6 +198,7 @@ void scroll_passes(benchmark::State& state, SDLKey forward, SDLKey back, int ext
     }
     bool ahead = false;
     long long scrolls = 0;
+    const unsigned whole = model.frame.composed, in_part = model.frame.composed_in_part;
     for (auto _ : state) {
         if (!model.shell.scrolling) {
             press(ahead ? back : forward);
@@ -208,6 +209,9 @@ void scroll_passes(benchmark::State& state, SDLKey forward, SDLKey back, int ext
         measured_pass();
     }
     state.counters["passes_a_scroll"] = static_cast<double>(state.iterations()) / static_cast<double>(scrolls);
+    // How the passes' frames were composed: whole, or only their changed rectangles.
+    state.counters["whole_frames"] = static_cast<double>(model.frame.composed - whole);
+    state.counters["frames_in_part"] = static_cast<double>(model.frame.composed_in_part - in_part);
 }
 
 void BM_ScrollPass(benchmark::State& state) {

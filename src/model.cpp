@@ -24,32 +24,41 @@ Menu* menu_at(int layer, int menu) {
 namespace {
 
 // The caches grow to the skin once, so that a reference to one stays good while others are looked up.
+// Each look-up sizes only what it reaches (the list of layers, and the one layer's menus): a pass
+// looks caches up hundreds of times, and walking every layer each time would make its cost grow
+// with the square of the skin. A layer's menus are all sized at its first look-up, so a reference
+// into them stays good as before.
 DrawingCaches& sized_caches() {
     DrawingCaches& caches = model.drawing;
     const Skin& skin = model.skin;
     if (caches.layers.size() < skin.layers.size()) caches.layers.resize(skin.layers.size());
-    for (std::size_t i = 0; i < skin.layers.size(); ++i) {
-        std::vector<MenuCache>& menus = caches.layers[i].menus;
-        if (menus.size() < skin.layers[i].menu.size()) {
-            menus.resize(skin.layers[i].menu.size());
-            // The menus' drawing finds the pictures decoded once per file here.
-            for (MenuCache& menu : menus) {
-                menu.pictures = &model.pictures;
-                menu.contents_changes = &model.frame.contents_changes;
-                menu.decoding = &caches.decoding;
-                menu.kept_thumbnails = &caches.kept_thumbnails;
-            }
-        }
-    }
     if (caches.floaters.size() < skin.floaters.size()) caches.floaters.resize(skin.floaters.size());
     return caches;
+}
+
+LayerCache& sized_layer_cache(std::size_t layer) {
+    DrawingCaches& caches = sized_caches();
+    LayerCache& cache = caches.layers[layer];
+    std::vector<MenuCache>& menus = cache.menus;
+    const std::size_t wanted = model.skin.layers[layer].menu.size();
+    if (menus.size() < wanted) {
+        menus.resize(wanted);
+        // The menus' drawing finds the pictures decoded once per file here.
+        for (MenuCache& menu : menus) {
+            menu.pictures = &model.pictures;
+            menu.contents_changes = &model.frame.contents_changes;
+            menu.decoding = &caches.decoding;
+            menu.kept_thumbnails = &caches.kept_thumbnails;
+        }
+    }
+    return cache;
 }
 
 }  // namespace
 
 LayerCache* layer_cache(int layer) {
     if (!layer_at(layer)) return nullptr;
-    return &sized_caches().layers[static_cast<std::size_t>(layer)];
+    return &sized_layer_cache(static_cast<std::size_t>(layer));
 }
 
 FloaterCache* floater_cache(int floater) {
@@ -59,7 +68,7 @@ FloaterCache* floater_cache(int floater) {
 
 MenuCache* menu_cache(int layer, int menu) {
     if (!menu_at(layer, menu)) return nullptr;
-    return &sized_caches().layers[static_cast<std::size_t>(layer)].menus[static_cast<std::size_t>(menu)];
+    return &sized_layer_cache(static_cast<std::size_t>(layer)).menus[static_cast<std::size_t>(menu)];
 }
 
 namespace {
@@ -76,11 +85,13 @@ void size_places() {
         floaters.push_back({skin.floaters[i].startposition, skin.floaters[i].endposition});
 }
 
-void size_listings() {
+// Only the one layer's listings grow at a look-up, as with the caches.
+std::vector<Listing>& sized_listings(std::size_t layer) {
     const Skin& skin = model.skin;
     std::vector<std::vector<Listing>>& layers = model.listings.layers;
     if (layers.size() < skin.layers.size()) layers.resize(skin.layers.size());
-    for (std::size_t i = 0; i < skin.layers.size(); ++i) grow_listings(layers[i], skin.layers[i].menu);
+    grow_listings(layers[layer], skin.layers[layer].menu);
+    return layers[layer];
 }
 
 }  // namespace
@@ -99,8 +110,7 @@ Place* floater_place(int floater) {
 
 Listing* listing_at(int layer, int menu) {
     if (!menu_at(layer, menu)) return nullptr;
-    size_listings();
-    return &model.listings.layers[static_cast<std::size_t>(layer)][static_cast<std::size_t>(menu)];
+    return &sized_listings(static_cast<std::size_t>(layer))[static_cast<std::size_t>(menu)];
 }
 
 Listing& keyboard_listing(std::size_t layout) {

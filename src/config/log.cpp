@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,9 @@ std::size_t held_size = 0;
 bool exited = false;
 // The log itself while mute_log holds it (-1: not muted).
 int saved_log = -1;
+// The standard error stream buffer_log made: while stderr is that stream, bytes may go straight
+// into the held lines.
+FILE* log_stream = nullptr;
 
 void write_log_bytes(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -118,12 +122,24 @@ void buffer_log() {
         return;
     }
     buffered = true;
+    log_stream = log;
     std::atexit(flush_at_exit);
 }
 
 void flush_log() {
     std::fflush(stdout);
     write_held();
+}
+
+void log_bytes(const char* data, std::size_t size) {
+    if (stderr == log_stream && log_stream) log_write(nullptr, data, size);
+    else std::fwrite(data, 1, size, stderr);
+}
+
+LogText& LogText::operator<<(int number) {
+    char digits[16];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
+    return *this << std::string_view(digits, static_cast<std::size_t>(end.ptr - digits));
 }
 
 void mute_log() {

@@ -39,6 +39,15 @@ constexpr const char* kPictureExtensions = "jpg JPG gif GIF png PNG";
 
 // Every path composed here must fit the kPathMax-byte buffers the system's paths are held in.
 bool fits(const std::string& path) { return path.size() <= kPathMax - 1; }
+// Whether folder + "/" + name would fit, without composing it.
+bool fits_in(std::string_view folder, std::string_view name) { return folder.size() + 1 + name.size() <= kPathMax - 1; }
+
+// The text after a name's last dot, as file_extension gives it, read in place.
+std::optional<std::string_view> extension_of(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return std::nullopt;
+    return name.substr(dot + 1);
+}
 
 void log_too_long(const std::string& path) {
     std::fprintf(stderr, "Error - path too long(%s)\n", path.c_str());
@@ -81,8 +90,9 @@ struct FolderListing {
     // Whether the folder holds a regular file of that name: known from the names alone, or only
     // by opening it (a folder not read whole, a link, a file system that gives no types).
     enum class Holds { No, Yes, Unknown };
-    Holds holds(const std::string& png_name) const {
+    Holds holds(std::string_view png_name) const {
         if (!complete) return Holds::Unknown;
+        if (pictures.empty()) return Holds::No;  // most folders: no name to hash
         const auto found = pictures.find(png_name);
         if (found == pictures.end()) return Holds::No;
         if (found->second == DT_REG) return Holds::Yes;
@@ -182,7 +192,7 @@ bool picture_opens(const std::string& path) { return fits(path) && regular_file_
 // it lies, as the item's texts tell it), or one that many files share (the Bookmark's or the
 // skin's default), decoded and fitted once per scan.
 struct ThumbnailChoice {
-    std::string path;
+    const std::string* path = nullptr;  // a shared one's, held by the search; nothing for the file's own
     ItemPicture own = ItemPicture::None;  // None for a shared one
     bool shared() const { return own == ItemPicture::None; }
 };
@@ -223,44 +233,56 @@ struct ThumbnailSearch {
     // The image file that stands for a listed file of folder: the first candidate that is there.
     // A candidate is taken by its name in its folder's listing, as a regular file, without opening
     // it (a picture that does not decode shows the default icon when drawn); only where the listing
-    // cannot tell is it opened.
+    // cannot tell is it opened. Paths are composed only to open a candidate.
     // own_size() is the file's size, asked for only where the choice depends on it: for a picture.
     template <typename Size>
     std::optional<ThumbnailChoice> find(const std::string& folder, const FolderListing& listing,
-                                        const std::string& name, Size own_size) const {
-        const std::optional<std::string> extension = file_extension(name);
-        const std::string base_name =
+                                        std::string_view name, Size own_size) const {
+        const std::optional<std::string_view> extension = extension_of(name);
+        const std::string_view base_name =
             extension ? name.substr(0, name.size() - extension->size() - 1) : name;
 
         const bool picture =
-            extension && std::string(kPictureExtensions).find(*extension) != std::string::npos;
+            extension && std::string_view(kPictureExtensions).find(*extension) != std::string_view::npos;
         const long long size = picture ? own_size() : 0;
         if (size < 0) return std::nullopt;
+        // The base name with ".png" after it, composed in place (a name is at most a path long).
+        char png[kPathMax + 8];
+        const bool png_fits = base_name.size() + 4 < sizeof png;
+        if (png_fits) {
+            std::memcpy(png, base_name.data(), base_name.size());
+            std::memcpy(png + base_name.size(), ".png", 4);
+        }
+        const std::string_view png_name(png, png_fits ? base_name.size() + 4 : 0);
         // The listed file is a regular file: it is its own candidate as it stands.
         if (picture && size < kOwnThumbnailLimit) {
-            if (fits(folder + "/" + name)) return ThumbnailChoice{folder + "/" + name, ItemPicture::Own};
-        } else if (there(listing, base_name + ".png", folder + "/" + base_name + ".png")) {
-            return ThumbnailChoice{folder + "/" + base_name + ".png", ItemPicture::Beside};
+            if (fits_in(folder, name)) return ThumbnailChoice{nullptr, ItemPicture::Own};
+        } else if (png_fits && there(listing, folder, "/", png_name)) {
+            return ThumbnailChoice{nullptr, ItemPicture::Beside};
         }
 
         // The macro is expanded before the name is added, so that a name holding "$SKIN$" or
         // "$BASE$" is looked up as it is written.
-        const std::string icon_name = base_name + ".png";
-        if (there(icon_names, icon_name, icons + icon_name)) return ThumbnailChoice{icons + icon_name, ItemPicture::Icons};
+        if (png_fits && there(icon_names, icons, "", png_name)) return ThumbnailChoice{nullptr, ItemPicture::Icons};
 
-        if (bookmark_default) return ThumbnailChoice{*bookmark_default};
-        return ThumbnailChoice{skin_default};
+        if (bookmark_default) return ThumbnailChoice{&*bookmark_default};
+        return ThumbnailChoice{&skin_default};
     }
 
-    static bool there(const FolderListing& listing, const std::string& name, const std::string& path) {
+    // Whether the picture name in the folder (its path, then separator) is a candidate.
+    static bool there(const FolderListing& listing, std::string_view folder, std::string_view separator,
+                      std::string_view name) {
         switch (listing.holds(name)) {
             case FolderListing::Holds::Yes:
-                return fits(path);
+                return folder.size() + separator.size() + name.size() <= kPathMax - 1;
             case FolderListing::Holds::No:
                 return false;
             case FolderListing::Holds::Unknown:
                 break;
         }
+        std::string path(folder);
+        path += separator;
+        path += name;
         return picture_opens(path);
     }
 };
@@ -273,11 +295,6 @@ Surface fitted_thumbnail(SDL_Surface* loaded, int icon_size) {
     return Surface(SDL_DisplayFormatAlpha(scaled ? scaled.get() : loaded));
 }
 
-Surface load_file_thumbnail(const std::string& path, int icon_size) {
-    bool refused = false;
-    Surface loaded = load_fitted_picture(path, fitted_size(icon_size), refused);
-    return fitted_thumbnail(loaded.get(), icon_size);
-}
 
 // The pictures that many items of one scan share (the folder icon and the default thumbnails) are
 // loaded and scaled once per scan, and every item that shows one holds that one picture.
@@ -285,12 +302,18 @@ struct ThumbnailCache {
     int icon_size = 0;
     std::map<std::string, SharedSurface> shared;
 
+    // The last shared one asked for, by the search's path: files in a row mostly share one.
+    const std::string* last_path = nullptr;
+    SharedSurface last;
+
     SharedSurface file_thumbnail(const ThumbnailChoice& choice) {
-        if (!choice.shared()) return load_file_thumbnail(choice.path, icon_size);
-        auto [slot, loaded_now] = shared.try_emplace(choice.path);
+        if (choice.path == last_path) return last;
+        auto [slot, loaded_now] = shared.try_emplace(*choice.path);
         // The default thumbnails are decoded once for every scan; each scan fits them to its size.
-        if (loaded_now) slot->second = fitted_thumbnail(shared_picture(&model.pictures, choice.path).get(), icon_size);
-        return slot->second;
+        if (loaded_now) slot->second = fitted_thumbnail(shared_picture(&model.pictures, *choice.path).get(), icon_size);
+        last_path = choice.path;
+        last = slot->second;
+        return last;
     }
 
     // The folder icon, unscaled: decoded once for every scan.
@@ -389,15 +412,14 @@ void scan_one_folder(Listing& items, const std::string& path, bool all, const st
         }
         if (!kind.regular) return;
 
-        const std::string name(name_view);
-        const std::optional<std::string> extension = file_extension(name);
+        const std::optional<std::string_view> extension = extension_of(name_view);
         const bool listed = all || (extension && filter.find(*extension) != std::string::npos);
         if (!listed) return;
-        if (!fits(path + "/" + name)) {
-            log_too_long(path + "/" + name);
+        if (!fits_in(path, name_view)) {
+            log_too_long(path + "/" + std::string(name_view));
             return;
         }
-        const std::optional<ThumbnailChoice> picture = search.find(path, listing, name, size);
+        const std::optional<ThumbnailChoice> picture = search.find(path, listing, name_view, size);
         if (!picture) return;
         ContentItem item;
         item.kind = FT_File;

@@ -1,11 +1,14 @@
 #include "content/menu_contents.h"
 
+#include "config/log.h"
 #include "config/picture_cache.h"
 #include "config/strings.h"
 #include "content/shown_command.h"
 #include "model.h"
 
+#include <charconv>
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -82,24 +85,26 @@ void add_context_commands(Listing& listing, const Menu& source, const Listing* s
 
 void clear_menu(Listing& listing) {
     std::fprintf(stderr, " *** CLEARING MENU CONTENTS...\n");
+    // The entries' lines are composed without a format and handed to the log in large pieces: a
+    // listing of a million entries writes three million lines here. The entries themselves go
+    // all at once after them.
+    LogText lines;
     for (std::size_t i = 0; i < listing.content.size(); ++i) {
-        ContentItem& item = listing.content[i];
-        const int n = static_cast<int>(i);
+        const ContentItem& item = listing.content[i];
+        // The entry's number, written once for its lines.
+        char digits[16];
+        const std::string_view n(digits, static_cast<std::size_t>(
+                                             std::to_chars(digits, digits + sizeof digits, static_cast<int>(i)).ptr - digits));
         // Every entry carries both texts, as its maker or its scan set them.
-        std::fprintf(stderr, "Freeing: thismenu.content[%d].filename = %s...", n, item.filename().c_str());
-        std::fprintf(stderr, "..free\n");
-        std::fprintf(stderr, "Freeing: thismenu.content[%d].fullpath = %s...", n, item.fullpath().c_str());
-        // A file's own picture counts as its thumbnail also while it is not decoded; where it lies
-        // is kept in the texts, so it is asked before they go.
-        const bool has_thumbnail = item.thumbnail || item.texts.picture() != ItemPicture::None;
-        item.texts = ItemTexts();
-        std::fprintf(stderr, "..free\n");
-        if (has_thumbnail) {
-            std::fprintf(stderr, "Freeing: thismenu.content[%d].thumbnail...", n);
-            item.thumbnail.reset();
-            std::fprintf(stderr, "..free\n");
-        }
+        lines << "Freeing: thismenu.content[" << n << "].filename = " << item.filename().view()
+              << ".....free\nFreeing: thismenu.content[" << n << "].fullpath = " << item.fullpath().view()
+              << ".....free\n";
+        // A file's own picture counts as its thumbnail also while it is not decoded.
+        if (item.thumbnail || item.texts.picture() != ItemPicture::None)
+            lines << "Freeing: thismenu.content[" << n << "].thumbnail.....free\n";
+        if (lines.size() >= 16 * 1024) lines.write();
     }
+    lines.write();
     listing.content.clear();
     ++listing.clears;
     std::fprintf(stderr, " *** ...SUCCESS\n");

@@ -1,5 +1,6 @@
 #include "render/menu_render.h"
 
+#include "config/log.h"
 #include "config/paths.h"
 #include "config/picture_cache.h"
 #include "config/picture_file.h"
@@ -194,9 +195,11 @@ void place_underlay(const Behavior& b, const Underlay& underlay, long long cx, l
 // The log lines of item i and its picture at the Behavior's icon size, as the rendering of the
 // whole list does them, item by item in list order; returns the box the item's image takes,
 // relative to its cell's corner.
-Box prepare_item(Listing& listing, const Behavior& b, int i, RenderPictures& pictures) {
+Box prepare_item(Listing& listing, const Behavior& b, int i, RenderPictures& pictures, LogText& lines) {
     ContentItem& item = listing.content[static_cast<std::size_t>(i)];
-    std::fprintf(stderr, "*** %d\n%s\n", i, item.filename().c_str());
+    // Composed without a format: a listing of a million items writes two million lines here.
+    lines << "*** " << i << "\n" << item.filename().view() << "\n";
+    lines.write();
     Box box;
     if (b.icontype != 1) return box;
     if (thumbnail_pending(item, i, *pictures.held)) {
@@ -521,8 +524,9 @@ void render_contents(const Menu& menu, Listing& listing, RenderedContents& rende
     pictures.shared = shared;
     pictures.held = &held;
     Box images;
+    LogText lines;
     for (int i = 0; i < static_cast<int>(listing.content.size()); ++i) {
-        const Box box = prepare_item(listing, b, i, pictures);
+        const Box box = prepare_item(listing, b, i, pictures, lines);
         if (!box.empty()) extend(images, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
     }
     count_held_thumbnails(listing.content, held);

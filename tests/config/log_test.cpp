@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +84,39 @@ TEST(Log, WithBothStreamsInOneFileEveryLineIsWholeAndInOrder) {
     EXPECT_EQ(lines[next++], "error: could not parse conf_quillmate.xml");
     EXPECT_EQ(lines[next++], "Entering Main Loop:");
     EXPECT_EQ(lines[next++], "*** DIALOG MAIN LOOP:") << "the exit hands on an unended line too";
+}
+
+// Text composed in place goes into the same held lines as formatted text: interleaved with both
+// streams it keeps its order, a piece larger than the log's buffer arrives whole, and numbers are
+// written as %d writes them.
+TEST(Log, ComposedTextStandsInOrderWithFormattedLinesAndTheOutput) {
+    TempDir dir;
+    const std::string long_name(100 * 1024, 'n');
+    const std::vector<std::string> lines = lines_of_one_file(dir, [&long_name] {
+        LogText text;
+        for (int i = 0; i < 3000; ++i) {
+            std::fprintf(stderr, "*** %d\n", i);
+            text << "Freeing: thismenu.content[" << i << "].filename = f.gpe...";
+            text.write();
+            std::fprintf(stderr, "..free\n");
+        }
+        text << "Freeing: ";
+        text.write();
+        std::puts(kClock.c_str());
+        text << "x" << 0 << " " << -7 << " " << INT_MIN << " " << INT_MAX << "\n" << long_name << "\n";
+        text.write();
+        log_bytes("end\n", 4);
+    });
+    ASSERT_EQ(lines.size(), 6004u);
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_EQ(lines[2 * static_cast<std::size_t>(i)], "*** " + std::to_string(i));
+        ASSERT_EQ(lines[2 * static_cast<std::size_t>(i) + 1],
+                  "Freeing: thismenu.content[" + std::to_string(i) + "].filename = f.gpe.....free");
+    }
+    EXPECT_EQ(lines[6000], kClock) << "the unended log line waits for its end";
+    EXPECT_EQ(lines[6001], "Freeing: x0 -7 -2147483648 2147483647");
+    EXPECT_EQ(lines[6002], long_name);
+    EXPECT_EQ(lines[6003], "end");
 }
 
 // What a pass flushed is in the file even when the process then dies without a word.
