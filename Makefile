@@ -2,6 +2,7 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+COVERAGE_BUILD ?= build-coverage
 # The cross build of cross-build and cross-test: armhf, or the ARCH given (armel).
 CROSS_ARCH  = $(if $(filter $(HOST_ARCH),$(ARCH)),armhf,$(ARCH))
 CROSS_BUILD ?= build-$(CROSS_ARCH)
@@ -15,7 +16,7 @@ GP2X       ?= OFF
 INSTALLATION ?= installation
 VERSION    := $(shell sed -n 's/^project(quillmate VERSION \([0-9.]*\) .*)$$/\1/p' CMakeLists.txt)
 
-.PHONY: all deps deps-test deps-arm program build build-asan cross-build layout run test arm-test plain-test sanitizer-test compat-test cross-test dist dist-test arm-e2e-test bench fuzz-build fuzz fuzz-frontend fuzz-smoke clean
+.PHONY: all deps deps-test deps-arm program build build-asan cross-build layout run test arm-test plain-test sanitizer-test compat-test cross-test dist dist-test arm-e2e-test bench fuzz-build fuzz fuzz-frontend fuzz-smoke coverage clean
 
 all: build
 
@@ -128,6 +129,10 @@ arm-e2e-test: build
 	  QUILLMATE_E2E_EMULATOR=$$(command -v qemu-arm) SDL_AUDIODRIVER=dummy \
 	  ctest --test-dir $(BUILD) -R '$(ARM_E2E_TESTS)' --output-on-failure -j $(JOBS)
 
+# The line and branch coverage of src/ by every test, per folder: a figure to read, not a target.
+coverage: deps-test
+	scripts/coverage.sh $(COVERAGE_BUILD) $(JOBS)
+
 bench: deps-test
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMATE_BENCH=ON -DQUILLMATE_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
@@ -179,4 +184,4 @@ fuzz-smoke: fuzz-build
 # Leaves the installation of make run ($(INSTALLATION)) alone.
 clean:
 	$(keep_old_installation)
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-armhf build-armel build-runtime-armel build-bench build-dist-* dist
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(COVERAGE_BUILD) build-armhf build-armel build-runtime-armel build-bench build-dist-* dist
