@@ -6,9 +6,12 @@
 #include "content/played_files.h"
 #include "content/resume_state.h"
 #include "shell/shell_fixture.h"
+#include "support/failing_calls.h"
 #include "support/scripted_prompts.h"
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -127,6 +130,84 @@ TEST_F(PlayedBoundaries, AResumedPaneBeyondTheFileManagersPanesFallsBackToTheFir
     const std::string log = capture_logs([] { resume_where_left(); }).err;
     EXPECT_NE(log.find(", pane 0\n"), std::string::npos) << log;
     EXPECT_EQ(place(kFileManagerLayer).current_menu, 0);
+}
+
+// The calls of each kind a step makes, counted once with nothing failing.
+long long calls_made(SystemCall call, const std::string& folder, const std::function<void()>& step) {
+    FailingCalls counting(folder);
+    capture_logs(step);
+    return calls_counted(call);
+}
+
+// The resume state written at a launch, each call failing in turn: the file holds the state before
+// or the state after, whole, and no temporary file is left.
+TEST_F(PlayedBoundaries, AResumeStateWrittenWhileACallFailsIsTheOldOneOrTheNewOne) {
+    fs::create_directories(base / "left");
+    model.config.resume = true;
+    const std::string old_text = "quillmate resume 1\nlayer\t0\ngroup\t-1\t\nbookmark\t-1\t\npane\t0\n";
+    place(kFileManagerLayer).current_menu = 1;
+    model.shell.current_layer = kFileManagerLayer;
+    model.listed.pane_folders = {base / "left", base / "left"};
+    const std::string new_text = resume_text(capture_resume_state());
+    ASSERT_NE(new_text, old_text);
+    for (const SystemCall call : all_system_calls()) {
+        write_file(base / kResumeFile, old_text);
+        const long long calls = calls_made(call, base.path(), [] { save_resume_state(); });
+        for (long long nth = 1; nth <= calls; ++nth) {
+            SCOPED_TRACE(std::string(call_name(call)) + " #" + std::to_string(nth) + " fails");
+            write_file(base / kResumeFile, old_text);
+            {
+                FailingCalls failing(call, nth, EIO, base.path());
+                capture_logs([] { save_resume_state(); });
+            }
+            const std::string now = read_file(base / kResumeFile);
+            EXPECT_TRUE(now == old_text || now == new_text) << now;
+            EXPECT_FALSE(fs::exists(base / (std::string(kResumeFile) + ".new")));
+        }
+    }
+}
+
+// A list file that was not read whole is kept beside the new list before that is written: with
+// each call of the change failing in turn, its text is still at its place or kept beside it, and the
+// list there holds the entries read or those and the new one.
+TEST_F(PlayedBoundaries, AListNotReadWholeIsNeverLostWhileACallFails) {
+    const std::string damaged = played_text(PlayedKind::Favourites, favourites(3)) + "not an entry\n";
+    const std::string path = base / "state/favourites.txt";
+    const std::vector<std::string> read = paths(favourites(3));
+    std::vector<std::string> added = read;
+    added.push_back(base / "games/new.gpe");
+    model.prompts.yes_no = [](const std::string&, const std::string&) { return true; };
+    auto change = [] { toggle_favourite(kBookmarkLayer, 0); };
+    select_file("new.gpe");
+    for (const SystemCall call : all_system_calls()) {
+        fs::remove_all(base / "state");
+        write_file(path, damaged);
+        const long long calls = calls_made(call, base.path(), change);
+        for (long long nth = 1; nth <= calls; ++nth) {
+            SCOPED_TRACE(std::string(call_name(call)) + " #" + std::to_string(nth) + " fails");
+            fs::remove_all(base / "state");
+            write_file(path, damaged);
+            {
+                FailingCalls failing(call, nth, EIO, base.path());
+                capture_logs(change);
+            }
+            // The first free name of NAME.bad, NAME.bad.1...: a name that cannot be looked at
+            // counts as taken.
+            std::string kept;
+            for (const char* suffix : {".bad", ".bad.1", ".bad.2"})
+                if (kept.empty() && fs::exists(path + suffix)) kept = path + suffix;
+            if (!kept.empty()) {
+                EXPECT_EQ(read_file(kept), damaged);
+            } else {
+                EXPECT_EQ(read_file(path), damaged) << "the file not read whole is gone";
+            }
+            if (read_file(path) != damaged) {
+                std::vector<std::string> now;
+                capture_logs([&] { now = paths(read_played(PlayedKind::Favourites)); });
+                EXPECT_TRUE(now == added || now == read);
+            }
+        }
+    }
 }
 
 }  // namespace
