@@ -2,6 +2,7 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+COVERAGE_BUILD ?= build-coverage
 # The cross build of cross-build and cross-test: armhf, or the ARCH given (armel).
 CROSS_ARCH  = $(if $(filter $(HOST_ARCH),$(ARCH)),armhf,$(ARCH))
 CROSS_BUILD ?= build-$(CROSS_ARCH)
@@ -18,7 +19,7 @@ CONSOLE_BUILD ?= build-console
 CONSOLE_JOBS := $(shell j=$(JOBS); [ "$$j" -gt 4 ] 2>/dev/null && j=4; echo $$j)
 VERSION    := $(shell sed -n 's/^project(quillmate VERSION \([0-9.]*\) .*)$$/\1/p' CMakeLists.txt)
 
-.PHONY: all deps deps-test deps-arm deps-console program build build-asan cross-build layout run test arm-test plain-test sanitizer-test compat-test cross-test console console-build console-test dist dist-test arm-e2e-test bench fuzz-build fuzz fuzz-frontend fuzz-smoke clean
+.PHONY: all deps deps-test deps-arm deps-console program build build-asan cross-build layout run test arm-test plain-test sanitizer-test compat-test cross-test console console-build console-test dist dist-test arm-e2e-test bench fuzz-build fuzz fuzz-frontend fuzz-smoke coverage clean
 
 all: build
 
@@ -165,6 +166,10 @@ arm-e2e-test: build
 	  QUILLMATE_E2E_EMULATOR=$$(command -v qemu-arm) SDL_AUDIODRIVER=dummy \
 	  ctest --test-dir $(BUILD) -R '$(ARM_E2E_TESTS)' --output-on-failure -j $(JOBS)
 
+# The line and branch coverage of src/ by every test, per folder: a figure to read, not a target.
+coverage: deps-test
+	scripts/coverage.sh $(COVERAGE_BUILD) $(JOBS)
+
 bench: deps-test
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMATE_BENCH=ON -DQUILLMATE_TESTS=OFF \
 	  -DCMAKE_CXX_FLAGS=-Wno-restrict
@@ -219,4 +224,4 @@ fuzz-smoke: fuzz-build
 # Leaves the installation of make run ($(INSTALLATION)) alone.
 clean:
 	$(keep_old_installation)
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-armhf build-armel build-runtime-armel build-bench build-dist-* $(CONSOLE_BUILD) dist
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(COVERAGE_BUILD) build-armhf build-armel build-runtime-armel build-bench build-dist-* $(CONSOLE_BUILD) dist

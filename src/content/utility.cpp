@@ -1,5 +1,6 @@
 #include "content/utility.h"
 
+#include "config/coverage.h"
 #include "config/log.h"
 
 #include <fcntl.h>
@@ -129,12 +130,16 @@ UtilityRun run_utility(const std::vector<std::string>& argv, int working_folder)
         // A front-end killed while the utility runs takes the utility with it. Had it ended
         // before the signal was asked for, the child now has another parent, and ends at once.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(127);
+        if (getppid() != parent) {
+            flush_coverage();
+            _exit(127);
+        }
         if (working_folder >= 0 && fchdir(working_folder) != 0) {
             const int error = errno;
             if (write(report[1], &error, sizeof error) < 0) {
                 // The exit status says the rest.
             }
+            flush_coverage();
             _exit(127);
         }
         // The utility must not wait for input the front-end can never give: its stdin is empty.
@@ -144,11 +149,13 @@ UtilityRun run_utility(const std::vector<std::string>& argv, int working_folder)
             close(empty);
         }
         dup2(messages[1], STDERR_FILENO);
+        flush_coverage();
         execv(program.c_str(), args.data());
         const int error = errno;
         if (write(report[1], &error, sizeof error) < 0) {
             // Nothing more can be told; the exit status says the rest.
         }
+        flush_coverage();
         _exit(127);
     }
     close(report[1]);

@@ -1,5 +1,6 @@
 #include "launch/exec.h"
 
+#include "config/coverage.h"
 #include "config/log.h"
 
 #include <unistd.h>
@@ -15,5 +16,6 @@ void exec_program(const std::string& program, const std::vector<std::string>& ar
     args.reserve(argv.size() + 1);
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
+    flush_coverage();
     execv(program.c_str(), args.data());
 }

@@ -1,3 +1,4 @@
+#include "config/coverage.h"
 #include "launch/program_launch.h"
 
 #include "config/limits.h"
@@ -47,6 +48,8 @@ ChildRun run_in_child(const TempDir& dir, const std::function<void()>& body) {
         dup2(err, STDERR_FILENO);
         body();
         std::fflush(nullptr);
+        // _exit runs nothing at exit: a coverage build writes the child's counts first.
+        flush_coverage();
         _exit(99);
     }
     ChildRun run;

@@ -484,4 +484,28 @@ TEST_F(FrameThriftTest, EachChangeOfWhatTheFrameDrawsChangesItsOwnPartOfTheKey) 
     }
 }
 
+// The bookmark list's position text ends at its offset (right-aligned): a text that grows, "9/36"
+// to "10/36", grows to the left, and a pass composed only where the list's parts changed composes
+// it there, as the whole frame would draw it.
+TEST_F(FrameThriftTest, ARightAlignedPositionTextThatGrowsIsComposedWhereItNowEnds) {
+    auto select = [](int index) {
+        return doing([index] {
+            Listing& listing = listing_of(*current_menu_of(kBookmarkLayer));
+            listing.selected_index = index;
+            model.shell.scrolling = true;
+        });
+    };
+    const Scene scene = in_long_bookmarks() + select(8) + idle(30) + select(9) + idle(30) + select(35) + idle(30) +
+                        select(8) + idle(30);
+    const std::vector<std::uint64_t> plain = run(false, scene);
+    const std::vector<std::uint64_t> thrifty = run(true, scene);
+    const MenuPosition& position = current_menu_of(kBookmarkLayer)->position;
+    ASSERT_EQ(position.text.alignment, 2) << "the bundled skin's bookmark list has a right-aligned position";
+    ASSERT_EQ(listing_of(*current_menu_of(kBookmarkLayer)).content.size(), 36u);
+    EXPECT_GT(model.frame.composed_in_part, 0u) << "the changes were composed in part";
+    ASSERT_EQ(plain.size(), thrifty.size());
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        ASSERT_EQ(thrifty[i], plain[i]) << "the screens differ after pass " << i;
+}
+
 }  // namespace

@@ -274,6 +274,27 @@ int renameat2(int from_at, const char* from, int to_at, const char* to, unsigned
                 to_at, to, flags);
 }
 
+// The programs call renameat2 through syscall() (C libraries older than the call lack its
+// wrapper): that one is counted as a rename; every other system call goes through untouched.
+// Six arguments are passed on whatever the call takes, as the C library's own syscall reads them.
+long syscall(long number, ...) {
+    REAL(syscall);
+    va_list arguments;
+    va_start(arguments, number);
+    long a[6];
+    for (long& argument : a) argument = va_arg(arguments, long);
+    va_end(arguments);
+#ifdef SYS_renameat2
+    if (number == SYS_renameat2) {
+        const auto* from = reinterpret_cast<const char*>(a[1]);
+        const auto* to = reinterpret_cast<const char*>(a[3]);
+        const bool concerned = concerns(static_cast<int>(a[0]), from) || concerns(static_cast<int>(a[2]), to);
+        if (fails(SystemCall::Rename, concerned)) return -1;
+    }
+#endif
+    return real_syscall(number, a[0], a[1], a[2], a[3], a[4], a[5]);
+}
+
 int unlink(const char* path) {
     REAL(unlink);
     return pass(real_unlink, SystemCall::Unlink, concerns(AT_FDCWD, path), path);

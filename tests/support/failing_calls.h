@@ -18,7 +18,7 @@ enum class SystemCall {
     Write,    // write, pwrite
     Fsync,    // fsync, fdatasync
     Close,    // close: the descriptor is closed all the same, as Linux does
-    Rename,   // rename, renameat, renameat2
+    Rename,   // rename, renameat, renameat2 (also as syscall(SYS_renameat2, ...))
     Unlink,   // unlink, unlinkat
     Mkdir,    // mkdir, mkdirat
     Rmdir,    // rmdir
