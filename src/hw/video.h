@@ -23,6 +23,12 @@ void flip_screen(SDL_Surface* screen);
 // painted the same on both.
 void show_rects(SDL_Surface* screen, SDL_Rect* rects, int count);
 
+// SDL_DisplayFormatAlpha: a copy of the surface in the 32-bit format with alpha that suits the
+// screen, or nothing (with SDL's error set) without a screen or memory. Classic SDL 1.2's own goes
+// on with no format when memory runs out as it makes one, and crashes: there the conversion is
+// made with a format of the same masks held here.
+SDL_Surface* display_format_alpha(SDL_Surface* surface);
+
 // Why a desktop build cannot open its window, before SDL starts: without DISPLAY and without a
 // video driver chosen in SDL_VIDEODRIVER, SDL would draw text art in the terminal instead.
 // Empty when a window can be tried (and always on the console, whose screen is the display).

@@ -1,6 +1,7 @@
 #include "render/primitives.h"
 
 #include "config/picture_file.h"
+#include "hw/video.h"
 
 #include <SDL/SDL_rotozoom.h>
 
@@ -248,7 +249,7 @@ Surface fit_icon(SDL_Surface* surface, int size, bool report) {
     if (!picture_size_allowed(std::llround(surface->w * factor), std::llround(surface->h * factor))) return nullptr;
     SDL_Surface* zoomed = zoomSurface(surface, factor, factor, SMOOTHING_ON);
     if (!zoomed) return nullptr;
-    SDL_Surface* converted = SDL_DisplayFormatAlpha(zoomed);
+    SDL_Surface* converted = display_format_alpha(zoomed);
     SDL_FreeSurface(zoomed);
     return Surface(converted);
 }
@@ -265,7 +266,7 @@ SDL_Surface* scale_surface(SDL_Surface* surface, int width, int height) {
     SDL_Surface* zoomed = zoomSurface(surface, static_cast<double>(width) / surface->w,
                                       static_cast<double>(height) / surface->h, SMOOTHING_ON);
     if (!zoomed) return nullptr;
-    SDL_Surface* converted = SDL_DisplayFormatAlpha(zoomed);
+    SDL_Surface* converted = display_format_alpha(zoomed);
     SDL_FreeSurface(zoomed);
     return converted;
 }

@@ -113,7 +113,9 @@ std::optional<int> start_frontend(int scale) {
 }
 
 int run_frontend(int scale) {
-    if (const std::optional<int> status = start_frontend(scale)) return *status;
-    run_main_loop();
-    return 0;
+    return run_or_end_out_of_memory([scale] {
+        if (const std::optional<int> status = start_frontend(scale)) return *status;
+        run_main_loop();
+        return 0;
+    });
 }
