@@ -1,11 +1,10 @@
 // Memory that runs out anywhere in a session on the bundled installation: start-up, opening the
 // Games group, paging, the pictures of the big cards, a question in a dialog, the file manager.
 // For each step, the nth allocation of the session from that step on fails once, for every n up to
-// the step's count (a sample past that, spread evenly: see kEveryUpTo and kRunsPerStep), each in a
+// the step's count (a sample past that, spread evenly: see kEveryUpTo and runs_per_step), each in a
 // child process forked where the step begins. The front-end must go on, or end with a message and
 // status 1 (2 for a screen it cannot open), never with a signal or a hang.
 #include "config/log.h"
-#include "config/out_of_memory.h"
 #include "hw/recording_platform.h"
 #include "model.h"
 #include "shell/dialog.h"
@@ -36,9 +35,11 @@
 
 namespace {
 
-// Every n up to kEveryUpTo, then an even spread: kRunsPerStep runs in all at most.
+// Every n up to kEveryUpTo, then an even spread: runs_per_step() runs in all at most. The
+// sanitizer build, where only operator new fails and each run takes several times as long,
+// takes fewer.
 constexpr long long kEveryUpTo = 300;
-constexpr long long kRunsPerStep = 700;
+long long runs_per_step() { return c_allocations_fail() ? 700 : 400; }
 // A child that has not ended by then waits for something that never comes.
 constexpr unsigned kChildSeconds = 30;
 
@@ -142,7 +143,9 @@ ChildEnd in_child(const std::string& log_path, const std::function<int()>& work)
         dup2(log, STDERR_FILENO);
         for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGALRM}) std::signal(signal, tell_where_and_die);
         alarm(kChildSeconds);
-        const int status = work();
+        // What escapes the work ends the child as it ends the program: std::terminate, SIGABRT.
+        // It never reaches the test framework, which would carry on in the child as the parent.
+        const int status = [&]() noexcept { return work(); }();
         allow_allocations();
         flush_log();
         _exit(status);
@@ -259,7 +262,7 @@ TEST_P(OutOfMemoryTest, EveryAllocationThatFailsIsSurvivedOrEndsTheFrontEndClean
 
     std::vector<long long> points;
     for (long long n = 1; n <= needed && n <= kEveryUpTo; ++n) points.push_back(n);
-    const long long stride = std::max<long long>(1, (needed - kEveryUpTo) / (kRunsPerStep - kEveryUpTo));
+    const long long stride = std::max<long long>(1, (needed - kEveryUpTo) / (runs_per_step() - kEveryUpTo));
     for (long long n = kEveryUpTo + 1; n <= needed; n += stride) points.push_back(n);
 
     int ended = 0;

@@ -43,10 +43,12 @@ std::atomic<bool> c_counted{true};  // whether malloc, calloc and realloc take p
 std::atomic<std::uintptr_t> spared_begin{0};
 std::atomic<std::uintptr_t> spared_end{0};
 
+#ifdef QUILLMATE_FAIL_C_ALLOCATIONS
 bool spared(const void* caller) {
     const auto at = reinterpret_cast<std::uintptr_t>(caller);
     return at >= spared_begin.load(std::memory_order_relaxed) && at < spared_end.load(std::memory_order_relaxed);
 }
+#endif
 
 // Counts the allocation; false when it is to fail.
 bool may_allocate() {
@@ -74,7 +76,9 @@ void* plain_malloc(std::size_t size) {
 #endif
 }
 
+#ifdef QUILLMATE_FAIL_C_ALLOCATIONS
 bool may_allocate_in_c() { return !c_counted.load(std::memory_order_relaxed) || may_allocate(); }
+#endif
 
 void* allocate(std::size_t size) { return may_allocate() ? plain_malloc(size ? size : 1) : nullptr; }
 
