@@ -141,7 +141,7 @@ bool classic_sdl() {
 
 SDL_Surface* display_format_alpha(SDL_Surface* surface) {
     const SDL_Surface* screen = SDL_GetVideoSurface();
-    if (!surface || !screen || !classic_sdl()) return surface ? display_format_alpha(surface) : nullptr;
+    if (!surface || !screen || !classic_sdl()) return surface ? SDL_DisplayFormatAlpha(surface) : nullptr;
     // The choice of classic SDL 1.2: ARGB, or ABGR where the screen keeps blue high.
     Uint32 r = 0x00ff0000, b = 0x000000ff;
     const SDL_PixelFormat* v = screen->format;
