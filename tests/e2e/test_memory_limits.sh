@@ -12,6 +12,12 @@ if ldd "$QUILLMATE_BIN" 2>/dev/null | grep -q 'libasan'; then
 fi
 # Under an emulator the bound would be the emulator's.
 [ -z "${QUILLMATE_E2E_EMULATOR:-}" ] || { echo "skipped: under an emulator"; exit 0; }
+# On sdl12-compat, Xlib that runs out of memory ends the process from its I/O error handler, and
+# SDL 2's quit in the exit handlers then waits for an X event that never comes.
+if [ -n "${QUILLMATE_E2E_SDL_DIR:-}" ]; then
+    echo "skipped: on sdl12-compat an X connection lost for want of memory hangs in SDL 2's quit"
+    exit 0
+fi
 
 e2e_setup
 
@@ -50,7 +56,15 @@ run_bounded() {
     QM_PID=""
 }
 
-libraries_failed() { grep -qF "error while loading shared libraries" "$LOG"; }
+# The dynamic loader's refusal (status 127), or sdl12-compat's, which ends the process with SIGABRT
+# when SDL 2 does not load.
+libraries_failed() {
+    case $status in
+        127) grep -qF "error while loading shared libraries" "$LOG" ;;
+        134) grep -qxF "Failed loading SDL2 library." "$LOG" ;;
+        *) return 1 ;;
+    esac
+}
 
 # What a run may end with: 0, or 1 or 2 with the reason said; never a signal (128 + N).
 check_end() {
@@ -61,8 +75,10 @@ check_end() {
             grep -qE "out of memory|Out of memory|Couldn't allocate|Memory allocation failed|Couldn't set" "$LOG" ||
                 fail "$where: status $status without a word of why"
             ;;
-        127) libraries_failed || fail "$where: status 127" ;;
-        *) fail "$where: status $status ($(kill -l $((status - 128)) 2>/dev/null || echo '?'))" ;;
+        *)
+            libraries_failed && return 0
+            fail "$where: status $status ($(kill -l $((status - 128)) 2>/dev/null || echo '?'))"
+            ;;
     esac
 }
 
@@ -70,7 +86,7 @@ check_end() {
 least=""
 for mib in $(seq 32 160); do
     run_bounded $((mib * 1024))
-    if [ "$status" -eq 127 ] && libraries_failed; then continue; fi
+    if libraries_failed; then continue; fi
     check_end "at $mib MiB"
     least=$mib
     break
