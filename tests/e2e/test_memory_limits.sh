@@ -49,6 +49,14 @@ run_bounded() {
         done
     fi
     kill -TERM "$QM_PID" 2>/dev/null || true
+    for _ in $(seq 1 100); do
+        running "$QM_PID" || break
+        sleep 0.1
+    done
+    if running "$QM_PID"; then
+        kill -KILL "$QM_PID" 2>/dev/null || true
+        fail "in $kib KiB the front-end did not end within 10 s of the quit request"
+    fi
     set +e
     wait "$QM_PID"
     status=$?
