@@ -262,7 +262,8 @@ TEST_P(OutOfMemoryTest, EveryAllocationThatFailsIsSurvivedOrEndsTheFrontEndClean
 
     std::vector<long long> points;
     for (long long n = 1; n <= needed && n <= kEveryUpTo; ++n) points.push_back(n);
-    const long long stride = std::max<long long>(1, (needed - kEveryUpTo) / (runs_per_step() - kEveryUpTo));
+    const long long spread = runs_per_step() - kEveryUpTo;
+    const long long stride = std::max<long long>(1, (needed - kEveryUpTo + spread - 1) / spread);
     for (long long n = kEveryUpTo + 1; n <= needed; n += stride) points.push_back(n);
 
     int ended = 0;
