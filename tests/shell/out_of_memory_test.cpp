@@ -25,9 +25,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -199,6 +199,7 @@ TEST(FailingAllocation, FailsTheNthAllocationOnceInCppAndInC) {
     std::string third(100, 'c');
     allow_allocations();
     EXPECT_TRUE(allocation_failed());
+    EXPECT_EQ(first.size() + third.size(), 200u);
     if (!c_allocations_fail()) GTEST_SKIP() << "this build's allocator is the sanitizers': C allocations are theirs";
     fail_allocation(1);
     void* lost = std::malloc(64);
