@@ -5,13 +5,16 @@
 // child process forked where the step begins. The front-end must go on, or end with a message and
 // status 1 (2 for a screen it cannot open), never with a signal or a hang.
 #include "config/log.h"
+#include "config/out_of_memory.h"
 #include "hw/recording_platform.h"
 #include "model.h"
 #include "shell/dialog.h"
 #include "shell/keyboard.h"
 #include "shell/main_loop.h"
 #include "shell/startup.h"
+#include "shell/shell_fixture.h"
 #include "support/failing_allocation.h"
+#include "support/scripted_prompts.h"
 #include "support/test_support.h"
 
 #include <SDL/SDL.h>
@@ -298,6 +301,50 @@ TEST_P(OutOfMemoryTest, EveryAllocationThatFailsIsSurvivedOrEndsTheFrontEndClean
     RecordProperty("allocations", std::to_string(needed));
     RecordProperty("runs", std::to_string(points.size()));
     RecordProperty("ended", std::to_string(ended));
+}
+
+using MemoryNoticeTest = ShellTest;
+
+int occurrences(const std::string& log, const std::string& text) {
+    int n = 0;
+    for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
+}
+
+// What a subsystem went on without is told once, in the dialog of the pass it happened in.
+TEST_F(MemoryNoticeTest, WhatMemoryDidNotSufficeForIsToldInADialogOnce) {
+    ScriptedPrompts prompts;
+    prompts.yes_no("ERROR", false, "Out of memory: the listing is cut short");
+    const Logs logs = capture_logs([] {
+        note_out_of_memory("the listing is cut short");
+        for (int i = 0; i < 3; ++i) run_pass();
+    });
+    EXPECT_EQ(prompts.pending(), 0u);
+    EXPECT_EQ(occurrences(logs.err, "*** ERROR: out of memory - the listing is cut short\n"), 1) << logs.err;
+}
+
+// Frames that memory does not suffice for are left out, said once; the loop goes on, and the first
+// frame drawn again is composed whole.
+TEST_F(MemoryNoticeTest, FramesWithoutMemoryAreLeftOutAndSaidOnce) {
+    model.shell.rebuild_context = false;
+    auto drawing_passes = [](int count, bool with_memory) {
+        for (int i = 0; i < count; ++i) {
+            advance(20);
+            model.shell.rate = 60.0f;
+            if (!with_memory) fail_allocations_after(0, false);
+            run_pass();
+            allow_allocations();
+        }
+    };
+    const Logs logs = capture_logs([&] {
+        drawing_passes(3, false);
+        const unsigned composed = model.frame.composed;
+        drawing_passes(1, true);
+        EXPECT_EQ(model.frame.composed, composed + 1) << "the frame after is composed whole";
+        drawing_passes(2, false);
+    });
+    EXPECT_EQ(occurrences(logs.err, "*** ERROR: out of memory - the frame is not drawn\n"), 2) << logs.err;
+    EXPECT_FALSE(model.shell.quit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Session, OutOfMemoryTest, testing::Range<std::size_t>(0, 6),
