@@ -1,7 +1,7 @@
 // Memory that runs out anywhere in a session on the bundled installation: start-up, opening the
 // Games group, paging, the pictures of the big cards, a question in a dialog, the file manager.
 // For each step, the nth allocation of the session from that step on fails once, for every n up to
-// the step's count (a sample past that, spread evenly: see kEveryUpTo and runs_per_step), each in a
+// the step's count (a sample past that, spread evenly: see sample()), each in a
 // child process forked where the step begins. The front-end must go on, or end with a message and
 // status 1 (2 for a screen it cannot open), never with a signal or a hang.
 #include "config/log.h"
@@ -38,11 +38,20 @@
 
 namespace {
 
-// Every n up to kEveryUpTo, then an even spread: runs_per_step() runs in all at most. The
-// sanitizer build, where only operator new fails and each run takes several times as long,
-// takes fewer.
-constexpr long long kEveryUpTo = 300;
-long long runs_per_step() { return c_allocations_fail() ? 700 : 400; }
+// Which n fail in a step: every one up to every_up_to, then an even spread, runs in all at most.
+// The sanitizer build, where only operator new fails and each run takes several times as long,
+// and a build for another processor, whose tests run under an emulator, take fewer.
+struct Sample {
+    long long every_up_to;
+    long long runs;
+};
+Sample sample() {
+#ifdef QUILLMATE_EMULATED_TESTS
+    return {10, 40};
+#else
+    return c_allocations_fail() ? Sample{300, 700} : Sample{300, 400};
+#endif
+}
 // A child that has not ended by then waits for something that never comes.
 constexpr unsigned kChildSeconds = 30;
 
@@ -264,11 +273,12 @@ TEST_P(OutOfMemoryTest, EveryAllocationThatFailsIsSurvivedOrEndsTheFrontEndClean
     ASSERT_EQ(counted.status, 0) << last_lines(counted.log, 20);
     ASSERT_GT(needed, 0);
 
+    const Sample taken = sample();
     std::vector<long long> points;
-    for (long long n = 1; n <= needed && n <= kEveryUpTo; ++n) points.push_back(n);
-    const long long spread = runs_per_step() - kEveryUpTo;
-    const long long stride = std::max<long long>(1, (needed - kEveryUpTo + spread - 1) / spread);
-    for (long long n = kEveryUpTo + 1; n <= needed; n += stride) points.push_back(n);
+    for (long long n = 1; n <= needed && n <= taken.every_up_to; ++n) points.push_back(n);
+    const long long spread = taken.runs - taken.every_up_to;
+    const long long stride = std::max<long long>(1, (needed - taken.every_up_to + spread - 1) / spread);
+    for (long long n = taken.every_up_to + 1; n <= needed; n += stride) points.push_back(n);
 
     int ended = 0;
     for (long long n : points) {
