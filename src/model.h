@@ -96,6 +96,8 @@ struct Shell {
     Uint32 last_tick = 0;
     float rate = 0.0f;
     std::string rate_text;
+    // Set while the frames are left out for want of memory, so that the log says so once.
+    bool frame_short_of_memory = false;
 };
 
 // The questions the front-end puts to the user. The shell sets the skinned dialog and the

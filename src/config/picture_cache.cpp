@@ -3,6 +3,7 @@
 #include "config/font_file.h"
 #include "config/limits.h"
 #include "config/picture_file.h"
+#include "hw/video.h"
 
 #include <cstdio>
 
@@ -61,7 +62,7 @@ bool decode(PictureSlot& slot) {
     bool refused = false;
     Surface loaded = load_picture(slot.path, refused);
     SharedSurface converted;
-    if (loaded) converted.reset(SDL_DisplayFormatAlpha(loaded.get()));
+    if (loaded) converted.reset(display_format_alpha(loaded.get()));
     if (!converted) {
         note_failure(slot, refused);
         return false;

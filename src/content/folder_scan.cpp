@@ -12,6 +12,8 @@
 #include "hw/quit_request.h"
 #include "model.h"
 #include "render/primitives.h"
+#include "config/out_of_memory.h"
+#include "hw/video.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -63,7 +65,7 @@ struct FolderClose {
 using OpenFolder = std::unique_ptr<DIR, FolderClose>;
 
 // Out of memory, a scan keeps what it listed so far and says so.
-void log_cut_short(const char* what) { std::fprintf(stderr, "*** ERROR: out of memory - %s is cut short\n", what); }
+void log_cut_short(const char* what) { note_out_of_memory(what); }
 
 bool only_slashes(const std::string& path) {
     return !path.empty() && path.find_first_not_of('/') == std::string::npos;
@@ -292,7 +294,7 @@ struct ThumbnailSearch {
 Surface fitted_thumbnail(SDL_Surface* loaded, int icon_size) {
     if (!loaded) return nullptr;
     const Surface scaled = scale_icon(loaded, icon_size);
-    return Surface(SDL_DisplayFormatAlpha(scaled ? scaled.get() : loaded));
+    return Surface(display_format_alpha(scaled ? scaled.get() : loaded));
 }
 
 
@@ -484,7 +486,7 @@ void add_folder_tree(const std::string& path, FolderReads* reads) {
         // The scan that follows lists this folder too: it takes these names.
         if (reads) reads->kept_->reads.insert_or_assign(full, std::move(*read));
     } catch (const std::bad_alloc&) {
-        log_cut_short("the folder list");
+        log_cut_short("the folder list is cut short");
     }
 }
 
@@ -518,7 +520,7 @@ void scan_folders(const Menu& menu, Listing& items, const std::string& filter, F
         }
     } catch (const std::bad_alloc&) {
         // Every item is appended whole or not at all: the menu keeps what was listed.
-        log_cut_short("the listing");
+        log_cut_short("the listing is cut short");
     }
     if (model.config.sort == ListingOrder::Name) sort_listing(items.content, runs);
 }
@@ -551,6 +553,6 @@ void scan_files(const Menu& menu, Listing& items, const std::vector<std::string>
             items.content.push_back(std::move(item));
         }
     } catch (const std::bad_alloc&) {
-        log_cut_short("the listing");
+        log_cut_short("the listing is cut short");
     }
 }

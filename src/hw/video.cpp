@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -120,6 +121,59 @@ void show_rects(SDL_Surface* screen, SDL_Rect* rects, int count) {
 
 namespace {
 
+// The mask's shift and loss, as SDL gives them for a format of its own.
+void set_channel(Uint32 mask, Uint8& shift, Uint8& loss) {
+    shift = 0;
+    loss = 8;
+    if (!mask) return;
+    while (!(mask & 1u)) {
+        mask >>= 1;
+        ++shift;
+    }
+    while (mask & 1u) {
+        mask >>= 1;
+        --loss;
+    }
+}
+
+// Classic SDL 1.2 calls itself 1.2.15 and older; sdl12-compat over SDL 2 starts at 1.2.50, and its
+// own conversion checks what it allocates.
+bool classic_sdl() {
+    const SDL_version* linked = SDL_Linked_Version();
+    return linked && linked->major == 1 && linked->minor == 2 && linked->patch < 50;
+}
+
+}  // namespace
+
+SDL_Surface* display_format_alpha(SDL_Surface* surface) {
+    const SDL_Surface* screen = SDL_GetVideoSurface();
+    if (!surface || !screen || !classic_sdl()) return surface ? SDL_DisplayFormatAlpha(surface) : nullptr;
+    // The choice of classic SDL 1.2: ARGB, or ABGR where the screen keeps blue high.
+    Uint32 r = 0x00ff0000, b = 0x000000ff;
+    const SDL_PixelFormat* v = screen->format;
+    if ((v->BytesPerPixel == 2 && v->Rmask == 0x1f && (v->Bmask == 0xf800 || v->Bmask == 0x7c00)) ||
+        ((v->BytesPerPixel == 3 || v->BytesPerPixel == 4) && v->Rmask == 0xff && v->Bmask == 0xff0000)) {
+        r = 0x000000ff;
+        b = 0x00ff0000;
+    }
+    SDL_PixelFormat format{};
+    format.BitsPerPixel = 32;
+    format.BytesPerPixel = 4;
+    format.Rmask = r;
+    format.Gmask = 0x0000ff00;
+    format.Bmask = b;
+    format.Amask = 0xff000000;
+    set_channel(format.Rmask, format.Rshift, format.Rloss);
+    set_channel(format.Gmask, format.Gshift, format.Gloss);
+    set_channel(format.Bmask, format.Bshift, format.Bloss);
+    set_channel(format.Amask, format.Ashift, format.Aloss);
+    format.alpha = SDL_ALPHA_OPAQUE;
+    const Uint32 flags = (screen->flags & SDL_HWSURFACE) | (surface->flags & (SDL_SRCALPHA | SDL_RLEACCELOK));
+    return SDL_ConvertSurface(surface, &format, flags);
+}
+
+namespace {
+
 bool set(const char* variable) { return variable && *variable; }
 
 }  // namespace
@@ -129,6 +183,11 @@ std::string missing_display(const char* display, const char* chosen_driver) {
     return "Couldn't open a window: DISPLAY is not set and SDL_VIDEODRIVER names no video driver. "
            "Start Quillmate in a desktop session or set DISPLAY to an X display; "
            "SDL_VIDEODRIVER=caca or SDL_VIDEODRIVER=aalib draws it as text art in the terminal";
+}
+
+void hold_to_window_driver(const char* display, const char* chosen_driver) {
+    if (kConsoleBuild || !set(display) || set(chosen_driver)) return;
+    setenv("SDL_VIDEODRIVER", "x11", 1);
 }
 
 std::string unasked_windowless_driver(const std::string& driver, const char* chosen_driver) {

@@ -27,10 +27,22 @@ void show_rects(SDL_Surface* screen, SDL_Rect* rects, int count);
 // present would (on every device: no flip waits for it), so that a still screen never spins.
 void pass_without_present();
 
+// SDL_DisplayFormatAlpha: a copy of the surface in the 32-bit format with alpha that suits the
+// screen, or nothing (with SDL's error set) without a screen or memory. Classic SDL 1.2's own goes
+// on with no format when memory runs out as it makes one, and crashes: there the conversion is
+// made with a format of the same masks held here.
+SDL_Surface* display_format_alpha(SDL_Surface* surface);
+
 // Why a desktop build cannot open its window, before SDL starts: without DISPLAY and without a
 // video driver chosen in SDL_VIDEODRIVER, SDL would draw text art in the terminal instead.
 // Empty when a window can be tried (and always on the console, whose screen is the display).
 std::string missing_display(const char* display, const char* chosen_driver);
+
+// Where a display is named and no driver chosen, SDL is held to its X11 driver: otherwise an X
+// server that cannot be reached (or memory that runs out as Xlib connects) makes SDL fall back to
+// its text-art driver, whose terminal library may end the program itself without a word of why.
+// A window that cannot be opened then fails SDL_Init with SDL's reason.
+void hold_to_window_driver(const char* display, const char* chosen_driver);
 // The same after SDL started on driver (SDL_VideoDriverName): a DISPLAY that could not be opened
 // makes SDL fall back to a driver that shows no window (SDL 1.2's text art, SDL 2's off-screen
 // one), which the front-end uses only when SDL_VIDEODRIVER names it. Empty when the driver is fine.

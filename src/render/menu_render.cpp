@@ -8,6 +8,8 @@
 #include "render/primitives.h"
 #include "render/text_fit.h"
 #include "render/thumbnails.h"
+#include "config/out_of_memory.h"
+#include "hw/video.h"
 
 #include <algorithm>
 #include <climits>
@@ -87,7 +89,7 @@ bool whole_bytes_with_alpha(const PixelFormat& f) {
 std::optional<PixelFormat> display_format_for(const PixelFormat& f) {
     Surface probe(SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, f.bits, f.r, f.g, f.b, f.a));
     if (!probe) return std::nullopt;
-    Surface display(SDL_DisplayFormatAlpha(probe.get()));
+    Surface display(display_format_alpha(probe.get()));
     if (!display) return std::nullopt;
     return format_of(display->format);
 }
@@ -351,7 +353,7 @@ bool still_rendered_list(const Listing& listing, const RenderedContents& r) {
 // A drawn working surface in the display's format, where the rendering's format is not that already.
 Surface for_display(const RenderedContents& r, Surface work) {
     if (!r.convert) return work;
-    SDL_Surface* converted = SDL_DisplayFormatAlpha(work.get());
+    SDL_Surface* converted = display_format_alpha(work.get());
     return converted ? Surface(converted) : std::move(work);
 }
 
@@ -504,7 +506,7 @@ void render_contents(const Menu& menu, Listing& listing, RenderedContents& rende
     }
 
     if (listing.content.empty()) {
-        if (template_image) rendered = contents_of(Surface(SDL_DisplayFormatAlpha(template_image.get())));
+        if (template_image) rendered = contents_of(Surface(display_format_alpha(template_image.get())));
         return;
     }
 
@@ -562,7 +564,7 @@ void render_menu_contents(const Menu& menu, Listing& listing, MenuCache& cache, 
         // What was drawn so far is let go; the menu shows nothing until it is rendered again.
         cache.rendered = RenderedContents{};
         cache.thumbnails = HeldThumbnails{};
-        std::fprintf(stderr, "*** ERROR: out of memory - the menu's contents are not drawn\n");
+        note_out_of_memory("the menu's contents are not drawn");
     }
     std::fprintf(stderr, "...Finished Rendering Contents\n");
 }

@@ -1,6 +1,7 @@
 #include "render/primitives.h"
 
 #include "config/picture_file.h"
+#include "hw/video.h"
 
 #include <SDL/SDL_rotozoom.h>
 
@@ -246,11 +247,11 @@ Surface fit_icon(SDL_Surface* surface, int size, bool report) {
     // SDL_gfx zooms a picture of 8 bits a pixel without smoothing into one whose colour 0 is
     // transparent: such a picture is scaled from its 32-bit form, which keeps every colour (and
     // makes transparent only what its colour key says).
-    const Surface full = surface->format->BitsPerPixel == 8 ? Surface(SDL_DisplayFormatAlpha(surface)) : nullptr;
+    const Surface full = surface->format->BitsPerPixel == 8 ? Surface(display_format_alpha(surface)) : nullptr;
     if (full) surface = full.get();
     SDL_Surface* zoomed = zoomSurface(surface, factor, factor, SMOOTHING_ON);
     if (!zoomed) return nullptr;
-    SDL_Surface* converted = SDL_DisplayFormatAlpha(zoomed);
+    SDL_Surface* converted = display_format_alpha(zoomed);
     SDL_FreeSurface(zoomed);
     return Surface(converted);
 }
@@ -265,12 +266,12 @@ SDL_Surface* scale_surface(SDL_Surface* surface, int width, int height) {
     if (!surface || surface->w <= 0 || surface->h <= 0) return nullptr;
     if (too_large_to_scale(surface) || !picture_size_allowed(width, height)) return nullptr;
     // As scale_icon does: every colour of a picture of 8 bits a pixel is kept.
-    const Surface full = surface->format->BitsPerPixel == 8 ? Surface(SDL_DisplayFormatAlpha(surface)) : nullptr;
+    const Surface full = surface->format->BitsPerPixel == 8 ? Surface(display_format_alpha(surface)) : nullptr;
     if (full) surface = full.get();
     SDL_Surface* zoomed = zoomSurface(surface, static_cast<double>(width) / surface->w,
                                       static_cast<double>(height) / surface->h, SMOOTHING_ON);
     if (!zoomed) return nullptr;
-    SDL_Surface* converted = SDL_DisplayFormatAlpha(zoomed);
+    SDL_Surface* converted = display_format_alpha(zoomed);
     SDL_FreeSurface(zoomed);
     return converted;
 }

@@ -7,6 +7,7 @@
 #include "config/strings.h"
 #include "hw/ticks.h"
 #include "render/primitives.h"
+#include "hw/video.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,7 +25,7 @@ constexpr Uint32 kPassWindowMs = 16;
 // picture scaled to a side other than the size (rounding) is scaled again, as a rendering would.
 SharedSurface fitted(Surface loaded, int icon_size) {
     Surface scaled = scale_icon(loaded.get(), icon_size);
-    Surface picture = scaled ? std::move(scaled) : Surface(SDL_DisplayFormatAlpha(loaded.get()));
+    Surface picture = scaled ? std::move(scaled) : Surface(display_format_alpha(loaded.get()));
     if (!picture) return nullptr;
     if (Surface again = scale_icon(picture.get(), icon_size)) picture = std::move(again);
     return SharedSurface(std::move(picture));
@@ -135,7 +136,7 @@ SharedSurface default_icon(HeldThumbnails& held, int icon_size, PictureCache* pi
         return nullptr;
     }
     const Surface scaled = scale_icon(loaded.get(), icon_size);
-    held.default_icon.reset(SDL_DisplayFormatAlpha(scaled ? scaled.get() : loaded.get()));
+    held.default_icon.reset(display_format_alpha(scaled ? scaled.get() : loaded.get()));
     return held.default_icon;
 }
 
@@ -155,7 +156,7 @@ SDL_Surface* stand_in_icon(HeldThumbnails& held, int icon_size, PictureCache* pi
     const SharedSurface loaded = shared_picture(pictures, expand_path_macros(kSkinDefaultIcon));
     if (!loaded) return nullptr;
     const Surface scaled = scale_icon_quietly(loaded.get(), icon_size);
-    held.stand_in.reset(SDL_DisplayFormatAlpha(scaled ? scaled.get() : loaded.get()));
+    held.stand_in.reset(display_format_alpha(scaled ? scaled.get() : loaded.get()));
     return held.stand_in.get();
 }
 

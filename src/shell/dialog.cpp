@@ -27,8 +27,9 @@ void read_dialog_answer(DialogAnswer& answer, const SDL_Event& event) {
     if (yes || no) answer.finished = true;
 }
 
-int show_dialog(SDL_Surface* screen, const std::string& title, const std::string& message,
-                const Dialog& dialog) {
+namespace {
+
+int run_dialog(SDL_Surface* screen, const std::string& title, const std::string& message, const Dialog& dialog) {
     const Surface picture = compose_dialog(screen, title, message, dialog);
     if (!picture) return 0;
     std::fprintf(stderr, "*** DIALOG MAIN LOOP:");
@@ -42,5 +43,18 @@ int show_dialog(SDL_Surface* screen, const std::string& title, const std::string
         draw_surface(screen, picture.get(), 0, 0, 255, nullptr);
         flip_screen(screen);
         if (answer.finished) return answer.answer;
+    }
+}
+
+}  // namespace
+
+int show_dialog(SDL_Surface* screen, const std::string& title, const std::string& message,
+                const Dialog& dialog) {
+    // A question memory does not suffice for is answered no: nothing it asks about is done.
+    try {
+        return run_dialog(screen, title, message, dialog);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "*** ERROR: out of memory - the dialog is not shown and is answered no\n");
+        return 0;
     }
 }

@@ -337,9 +337,11 @@ void show_layout_first_time(const Menu& layout, Listing& keys, MenuCache& cache)
     render_menu_contents(layout, keys, cache, model.frame.contents_changes);
 }
 
-std::optional<std::string> edit_text(SDL_Surface* screen, const std::string& initial, const Dialog& dialog,
-                                     const std::vector<Menu>& menus, std::vector<Listing>& keys,
-                                     std::vector<MenuCache>& caches) {
+namespace {
+
+std::optional<std::string> run_keyboard(SDL_Surface* screen, const std::string& initial, const Dialog& dialog,
+                                        const std::vector<Menu>& menus, std::vector<Listing>& keys,
+                                        std::vector<MenuCache>& caches) {
     Layouts layouts = keyboard_layouts(menus, keys);
     if (layouts.empty()) {
         // Without a layout there is no key to type with and none to finish with.
@@ -381,4 +383,18 @@ std::optional<std::string> edit_text(SDL_Surface* screen, const std::string& ini
     }
     if (editing.cancelled) return std::nullopt;
     return editing.text;
+}
+
+}  // namespace
+
+std::optional<std::string> edit_text(SDL_Surface* screen, const std::string& initial, const Dialog& dialog,
+                                     const std::vector<Menu>& menus, std::vector<Listing>& keys,
+                                     std::vector<MenuCache>& caches) {
+    // A name memory does not suffice for is cancelled: nothing is named by half of it.
+    try {
+        return run_keyboard(screen, initial, dialog, menus, keys, caches);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "*** ERROR: out of memory - the keyboard is not shown and is cancelled\n");
+        return std::nullopt;
+    }
 }

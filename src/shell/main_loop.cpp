@@ -1,6 +1,7 @@
 #include "shell/main_loop.h"
 
 #include "config/log.h"
+#include "config/out_of_memory.h"
 #include "config/strings.h"
 #include "content/file_manager.h"
 #include "content/group_opening.h"
@@ -229,6 +230,61 @@ void run_loop_action(InputAction action) {
         if (loop_action.action == action) loop_action.run();
 }
 
+// Hands the item to the handler of its kind.
+void activate(const ContentItem& item);
+
+// What is left undone when memory runs out in the handler of an item of the kind.
+const char* undone_activation(int kind) {
+    switch (kind) {
+        case FT_File: return "the program is not started";
+        case FT_Folder: return "the folder is not opened";
+        case FT_Command:
+        case FT_MenuCommand:
+        case FT_ContextCommand: return "the command is not carried out";
+        case FT_Group: return "the group is not opened";
+        case FT_Bookmark: return "the bookmark is not opened";
+        default: return "the message is not shown";
+    }
+}
+
+// A frame that memory did not suffice for may be half drawn, and what the frame keeps of the last
+// one no longer tells what the screen shows: the next frame is composed whole.
+void forget_frame() {
+    Frame& frame = model.frame;
+    frame.key = FrameKey{};
+    frame.areas_kept = false;
+    frame.backing_keys.clear();
+    frame.slide_base.reset();
+    frame.slide_base_key = KeptKey{};
+    frame.slide_base_at = -1;
+}
+
+// The pass's drawing work; a frame that memory does not suffice for is left out, said once until
+// a frame is drawn again.
+void draw_pass() {
+    Shell& shell = model.shell;
+    try {
+        per_pass_work();
+        shell.frame_short_of_memory = false;
+    } catch (const std::bad_alloc&) {
+        forget_frame();
+        if (!shell.frame_short_of_memory) std::fprintf(stderr, "*** ERROR: out of memory - the frame is not drawn\n");
+        shell.frame_short_of_memory = true;
+    }
+}
+
+// What memory did not suffice for in the pass, told in a dialog once the pass's work is done.
+// The dialog itself says nothing more when memory does not suffice for it either.
+void tell_memory_ran_out() {
+    const char* what = take_out_of_memory_note();
+    if (!what) return;
+    try {
+        show_item_error((std::string("Out of memory: ") + what).c_str());
+    } catch (const std::bad_alloc&) {
+    }
+    take_out_of_memory_note();
+}
+
 }  // namespace
 
 void build_startup_menus() {
@@ -297,7 +353,7 @@ bool run_pass() {
         switch (event.type) {
             case SDL_KEYDOWN:
             case SDL_JOYBUTTONDOWN:
-                handle_press(event);
+                unless_out_of_memory("the key's action is not done", [&] { handle_press(event); });
                 break;
             case SDL_QUIT:
                 shell.quit = true;
@@ -309,13 +365,14 @@ bool run_pass() {
     }
 
     if (shell.rebuild_context) {
-        rebuild_context_menu();
+        unless_out_of_memory("the context menu is not rebuilt", rebuild_context_menu);
         shell.rebuild_context = false;
     }
 
     if (repeat_due(shell.repeat, now())) push_event(shell.last_event);
 
-    per_pass_work();
+    draw_pass();
+    tell_memory_ran_out();
     flush_log();
     return true;
 }
@@ -345,7 +402,13 @@ void activate_selected_item() {
     if (!menu) return;
     const int count = static_cast<int>(menu->content.size());
     if (menu->selected_index < 0 || menu->selected_index >= count) return;
-    const ContentItem item = handed_item(menu->content[static_cast<std::size_t>(menu->selected_index)]);
+    const ContentItem& selected = menu->content[static_cast<std::size_t>(menu->selected_index)];
+    unless_out_of_memory(undone_activation(selected.kind), [&] { activate(handed_item(selected)); });
+}
+
+namespace {
+
+void activate(const ContentItem& item) {
     switch (item.kind) {
         case FT_File: launch_file(item, file_extension(item.filename())); break;
         case FT_Folder: activate_folder(item); break;
@@ -360,6 +423,8 @@ void activate_selected_item() {
         default: show_item_error("Unknown Menu Item Type"); break;
     }
 }
+
+}  // namespace
 
 void rebuild_context_menu() {
     // With the context menu itself current there is no source: it stays as it is.

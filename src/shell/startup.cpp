@@ -138,6 +138,7 @@ std::optional<int> start_frontend(int scale, bool resume) {
         std::fprintf(stderr, "%s\n", missing.c_str());
         return 1;
     }
+    hold_to_window_driver(std::getenv("DISPLAY"), chosen_driver);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK) < 0) {
         std::fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());
         return 1;
@@ -186,8 +187,10 @@ void show_startup_problems() {
 }
 
 int run_frontend(int scale) {
-    if (const std::optional<int> status = start_frontend(scale)) return *status;
-    enter_main_loop();
-    while (run_pass()) show_startup_problems();
-    return 0;
+    return run_or_end_out_of_memory([scale] {
+        if (const std::optional<int> status = start_frontend(scale)) return *status;
+        enter_main_loop();
+        while (run_pass()) show_startup_problems();
+        return 0;
+    });
 }

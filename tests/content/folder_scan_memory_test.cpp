@@ -111,9 +111,12 @@ TEST_F(ScanMemoryTest, AFailingAllocationLeavesTheContentsUndrawnNotTheFrontEndG
     CaptureStderr();
     add_folder_tree(folder);
     scan_folders(menu, listing_of(menu), "ALL");
-    count_allocations();
+    // The rendering's own allocations (operator new): SDL's surfaces that cannot be made are
+    // left out by the rendering without a line.
+    count_allocations(false);
     render_menu_contents(menu, listing_of(menu), cache, model.frame.contents_changes);
     const long long needed = allocations_counted();
+    allow_allocations();
     GetCapturedStderr();
     ASSERT_FALSE(cache.rendered.empty());
 
@@ -121,7 +124,7 @@ TEST_F(ScanMemoryTest, AFailingAllocationLeavesTheContentsUndrawnNotTheFrontEndG
         SCOPED_TRACE("allocations that succeed: " + std::to_string(n) + " of " + std::to_string(needed));
         CaptureStderr();
         bool threw = false;
-        fail_allocations_after(n);
+        fail_allocations_after(n, false);
         try {
             render_menu_contents(menu, listing_of(menu), cache, model.frame.contents_changes);
         } catch (...) {

@@ -187,6 +187,31 @@ TEST_F(VideoTest, AtScaleOneTheScreenIsTheVideoSurface) {
 
 namespace {
 
+// A display named and no driver chosen holds SDL to X11, so that an X server out of reach (or
+// memory out as Xlib connects) never drops SDL into its text-art driver, whose terminal library can
+// end the program without a word; a driver the user chose is kept.
+TEST(DisplayCheck, ANamedDisplayHoldsSdlToItsWindowDriver) {
+    struct Case {
+        const char* display;
+        const char* driver;
+        const char* held;
+    };
+    const Case cases[] = {
+        {":0", nullptr, "x11"}, {":0", "", "x11"}, {":0", "caca", "caca"}, {nullptr, nullptr, nullptr}, {"", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        if (c.driver) setenv("SDL_VIDEODRIVER", c.driver, 1);
+        else unsetenv("SDL_VIDEODRIVER");
+        const char* chosen = std::getenv("SDL_VIDEODRIVER");
+        hold_to_window_driver(c.display, chosen && *chosen ? chosen : nullptr);
+        const char* now = std::getenv("SDL_VIDEODRIVER");
+        const char* wanted = kConsoleBuild ? c.driver : (c.held ? c.held : c.driver);
+        EXPECT_STREQ(now && *now ? now : nullptr, wanted && *wanted ? wanted : nullptr)
+            << (c.display ? c.display : "(unset)") << " " << (c.driver ? c.driver : "(unset)");
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 1);  // as every test of this program runs
+}
+
 // Without a display SDL would draw text art in the terminal: the desktop build refuses unless
 // SDL_VIDEODRIVER asks for it.
 TEST(DisplayCheck, WithoutDisplayOrChosenDriverTheDesktopRefuses) {

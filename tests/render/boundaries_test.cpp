@@ -26,7 +26,8 @@ ListedMenu rows_in_window(int count, int pitch, int window_h) {
 }
 
 // Around a list that fills its window to the pixel: up to it the thumb is the whole bar, one row
-// more and it is the window's share, wherever the list is scrolled.
+// more and it is the window's share, wherever the list is scrolled; a bar with nothing to scroll
+// is not drawn.
 TEST_F(RenderBoundaries, AListThatExactlyFillsItsWindowHasAThumbOfTheWholeBar) {
     struct Case {
         int rows;
@@ -48,14 +49,18 @@ TEST_F(RenderBoundaries, AListThatExactlyFillsItsWindowHasAThumbOfTheWholeBar) {
         EXPECT_EQ(span.start, c.expected.start);
         EXPECT_EQ(span.length, c.expected.length);
     }
-    // And drawn: the bar of a list that fills its window is all thumb.
-    ListedMenu menu = rows_in_window(7, 24, 168);
-    menu.position.track.reset(make_surface(2, 168, 40, 60, 90));
-    menu.position.thumb.reset(make_surface(2, 168, 250, 180, 70));
-    SDL_FillRect(screen(), nullptr, 0);
-    RenderedText text;
-    draw_menu_position(screen(), menu, listing_of(menu), 0, 0, text);
-    for (int row : {0, 84, 167}) EXPECT_GT(screen_rgba(196, row).r, 200) << "bar row " << row;
+    // And drawn: the bar of a list that fills its window is left out, one row more and it shows.
+    for (int rows : {7, 8}) {
+        SCOPED_TRACE(testing::Message() << rows << " rows drawn");
+        ListedMenu menu = rows_in_window(rows, 24, 168);
+        menu.position.track.reset(make_surface(2, 168, 40, 60, 90));
+        menu.position.thumb.reset(make_surface(2, 168, 250, 180, 70));
+        SDL_FillRect(screen(), nullptr, 0);
+        RenderedText text;
+        draw_menu_position(screen(), menu, listing_of(menu), 0, 0, text);
+        const bool shown = rows > 7;
+        for (int row : {0, 84}) EXPECT_EQ(screen_rgba(196, row).r > 200, shown) << "bar row " << row;
+    }
 }
 
 // A picture file decoded at one icon size, asked for at another.

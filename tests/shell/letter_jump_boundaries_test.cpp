@@ -1,5 +1,5 @@
 // The letter jump at the ends of the alphabet: the initials A and Z in either case, and the
-// characters just beside them, which are no letters.
+// characters just beside them, which are not letters.
 #include "shell/letter_jump.h"
 #include "shell/shell_fixture.h"
 
@@ -17,7 +17,8 @@ TEST(LetterJumpBoundaries, TheInitialsAtBothEndsOfTheAlphabetAreLettersAndTheirN
     };
     const Case cases[] = {
         {"@x", 0}, {"Ax", 1}, {"Zx", 26}, {"[x", 0}, {"`x", 0}, {"ax", 1}, {"zx", 26}, {"{x", 0},
-        {"Z", 26}, {"z", 26}, {"\x7f", 0}, {"\xc3\x9f", 0},
+        {"Z", 26}, {"z", 26}, {"\x7f", 0}, {"\xce\xb1", 0},  // Greek alpha: another script
+        {"\xc3\x9f", 19},  // sharp s, a Latin letter, under S
     };
     for (const Case& c : cases) EXPECT_EQ(jump_letter_of(c.name), c.letter) << c.name;
 
