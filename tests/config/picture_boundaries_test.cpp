@@ -138,6 +138,7 @@ TEST_F(PictureBoundaries, AGifDecodesWithAColourTableOfEverySize) {
 // Whatever call of the storage fails while a picture is loaded, the loading ends with the whole
 // picture or with none and SDL's error text saying why, the file closed either way.
 TEST_F(PictureBoundaries, ALoadingThatFailsAtAnyCallGivesTheWholePictureOrNone) {
+    if (!calls_can_fail()) GTEST_SKIP() << kCallsCannotFail;
     const std::string path = base / "p.gif";
     write_bytes(path, gif_with_table(5, 3, 7, true, 10, 200, 30));
     long long counted[16] = {};

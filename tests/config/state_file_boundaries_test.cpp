@@ -96,6 +96,7 @@ TEST_F(StateFileBoundaries, AFolderWhoseNameBeginsWithTheInstallationsLiesOutsid
 // The steps a write's outcome rests on, each failing: the text's write, its flush, the close, the
 // rename into place. Each is told, with its cause, and leaves the old file and no temporary one.
 TEST_F(StateFileBoundaries, EachFailingStepOfAWriteIsToldAndLeavesTheOldFile) {
+    if (!calls_can_fail()) GTEST_SKIP() << kCallsCannotFail;
     struct Case {
         SystemCall call;
         long long nth;

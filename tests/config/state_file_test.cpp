@@ -40,6 +40,7 @@ long long calls_of(SystemCall call, const std::string& folder, Step step) {
 }
 
 TEST_F(StateFileTest, AWriteThatFailsAtAnyCallLeavesTheOldFileOrTheNewOneAndSaysSo) {
+    if (!calls_can_fail()) GTEST_SKIP() << kCallsCannotFail;
     for (const int error : {EIO, ENOSPC}) {
         for (const SystemCall call : all_system_calls()) {
             const long long calls = calls_of(
@@ -73,6 +74,7 @@ TEST_F(StateFileTest, AWriteThatFailsAtAnyCallLeavesTheOldFileOrTheNewOneAndSays
 
 // A read error is a failed read, never the end of the file: what was read so far is not the file.
 TEST_F(StateFileTest, AReadThatFailsAtAnyCallGivesTheWholeFileOrAFailure) {
+    if (!calls_can_fail()) GTEST_SKIP() << kCallsCannotFail;
     for (const SystemCall call : all_system_calls()) {
         const long long calls = calls_of(call, base.path(), [&] { EXPECT_EQ(read_state_file(kFile).text, kOld); });
         for (long long nth = 1; nth <= calls; ++nth) {
@@ -100,6 +102,7 @@ TEST_F(StateFileTest, AReadThatFailsAtAnyCallGivesTheWholeFileOrAFailure) {
 
 // The seam itself: only the watched folder's calls are counted, and the armed one fails once.
 TEST_F(StateFileTest, TheSeamFailsTheNthCallOfTheWatchedFolderOnce) {
+    if (!calls_can_fail()) GTEST_SKIP() << kCallsCannotFail;
     TempDir elsewhere;
     write_file(elsewhere / "x", "x");
     write_file(base / "y", "y");

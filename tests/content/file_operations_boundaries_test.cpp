@@ -56,6 +56,7 @@ void make_entry(const std::string& kind, const std::string& path) {
 // Where renameat2 is missing (ENOSYS: an old kernel) or refuses its flag (EINVAL: a file system
 // without it), the entry is placed the other way, and a taken name is still never replaced.
 TEST(PlaceEntryFallback, WithoutRenameat2AnEntryIsPlacedAndNothingReplaced) {
+    if (!calls_can_fail()) GTEST_SKIP() << kCallsCannotFail;
     for (const int missing : {ENOSYS, EINVAL}) {
         for (const char* kind : {"file", "folder"}) {
             for (const char* there : {"nothing", "file", "folder"}) {
@@ -98,6 +99,7 @@ TEST(PlaceEntryFallback, WithoutRenameat2AnEntryIsPlacedAndNothingReplaced) {
 // The way without renameat2, each of its calls failing in turn: the entry is placed, or both
 // names are as they were.
 TEST(PlaceEntryFallback, EachFailingCallOfTheClaimingWayLeavesBothNamesAsTheyWere) {
+    if (!calls_can_fail()) GTEST_SKIP() << kCallsCannotFail;
     for (const char* kind : {"file", "folder"}) {
         long long calls[16] = {};
         {
@@ -164,6 +166,7 @@ protected:
 // A whole copy that cannot take its name is removed by the operation itself, and the error says
 // so; the listing after it finds nothing left over.
 TEST_F(FailingOperationsTest, ACopyThatCannotTakeItsNameIsRemovedAndTheErrorSaysSo) {
+    if (!calls_can_fail()) GTEST_SKIP() << kCallsCannotFail;
     for (const char* name : {"a.txt", "d"}) {
         SCOPED_TRACE(name);
         fresh(name);
@@ -191,6 +194,7 @@ TEST_F(FailingOperationsTest, ACopyThatCannotTakeItsNameIsRemovedAndTheErrorSays
 }
 
 TEST_F(FailingOperationsTest, EveryCallOfAnOperationFailingLeavesTheTreeBeforeOrAfterAndSaysSo) {
+    if (!calls_can_fail()) GTEST_SKIP() << kCallsCannotFail;
     const std::map<std::string, std::string> before = {
         {"/from", "/"}, {"/from/a.txt", "alpha"}, {"/from/d", "/"}, {"/from/d/x", "x"}, {"/into", "/"}};
     auto with = [&](std::map<std::string, std::string> add, std::vector<std::string> remove) {

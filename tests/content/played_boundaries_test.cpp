@@ -142,6 +142,7 @@ long long calls_made(SystemCall call, const std::string& folder, const std::func
 // The resume state written at a launch, each call failing in turn: the file holds the state before
 // or the state after, whole, and no temporary file is left.
 TEST_F(PlayedBoundaries, AResumeStateWrittenWhileACallFailsIsTheOldOneOrTheNewOne) {
+    if (!calls_can_fail()) GTEST_SKIP() << kCallsCannotFail;
     fs::create_directories(base / "left");
     model.config.resume = true;
     const std::string old_text = "quillmate resume 1\nlayer\t0\ngroup\t-1\t\nbookmark\t-1\t\npane\t0\n";
@@ -171,6 +172,7 @@ TEST_F(PlayedBoundaries, AResumeStateWrittenWhileACallFailsIsTheOldOneOrTheNewOn
 // each call of the change failing in turn, its text is still at its place or kept beside it, and the
 // list there holds the entries read or those and the new one.
 TEST_F(PlayedBoundaries, AListNotReadWholeIsNeverLostWhileACallFails) {
+    if (!calls_can_fail()) GTEST_SKIP() << kCallsCannotFail;
     const std::string damaged = played_text(PlayedKind::Favourites, favourites(3)) + "not an entry\n";
     const std::string path = base / "state/favourites.txt";
     const std::vector<std::string> read = paths(favourites(3));

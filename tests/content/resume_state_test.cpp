@@ -523,6 +523,7 @@ TEST_F(ResumeTest, AListKeepsEveryEntryThatReadsAndTheNextChangeKeepsTheFileBesi
 // holds the entries it held, and the new one or not: an error at open or read is a failed read,
 // over which nothing is written. A favourite that is not saved says so on screen.
 TEST_F(ResumeTest, NoFailingCallWhileAListChangesLosesItsEntries) {
+    if (!calls_can_fail()) GTEST_SKIP() << kCallsCannotFail;
     const std::vector<PlayedFile> old = five_entries(base);
     struct Change {
         PlayedKind kind;
@@ -590,6 +591,7 @@ TEST_F(ResumeTest, NoFailingCallWhileAListChangesLosesItsEntries) {
 
 // A full disk: the favourite is not added, the user is told, and the list stays as it was.
 TEST_F(ResumeTest, AFavouriteThatCannotBeSavedSaysSoOnScreen) {
+    if (!calls_can_fail()) GTEST_SKIP() << kCallsCannotFail;
     ASSERT_TRUE(write_played(PlayedKind::Favourites, five_entries(base)));
     open_games();
     select_named(menu(kBookmarkLayer), "a.gpe");

@@ -56,13 +56,13 @@ bool under_folder(const char* path) {
 
 bool is_watched(int fd) { return fd >= 0 && fd < kWatchedMax && state().watched[fd]; }
 
-void watch(int fd, bool on) {
+[[maybe_unused]] void watch(int fd, bool on) {
     if (fd >= 0 && fd < kWatchedMax) state().watched[fd] = on;
 }
 
 // Whether a path, taken from the folder descriptor at (AT_FDCWD: the working directory), lies in
 // the watched folder.
-bool concerns(int at, const char* path) {
+[[maybe_unused]] bool concerns(int at, const char* path) {
     if (!state().counting || !path) return false;
     if (path[0] == '/') return under_folder(path);
     if (at != AT_FDCWD) return is_watched(at);
@@ -70,10 +70,10 @@ bool concerns(int at, const char* path) {
     return getcwd(cwd, sizeof cwd) && under_folder(cwd);
 }
 
-bool concerns_fd(int fd) { return state().counting && is_watched(fd); }
+[[maybe_unused]] bool concerns_fd(int fd) { return state().counting && is_watched(fd); }
 
 // Counts a call that concerns the folder; true when it is the one to fail (errno is then set).
-bool fails(SystemCall call, bool concerned) {
+[[maybe_unused]] bool fails(SystemCall call, bool concerned) {
     CallState& s = state();
     if (!concerned) return false;
     const long long number = ++s.counted[static_cast<int>(call)];
@@ -160,6 +160,9 @@ long long calls_counted(SystemCall call) { return state().counted[static_cast<in
 bool call_failed() { return state().failed; }
 
 void let_calls_through() { state().counting = false; }
+
+#ifdef __GLIBC__
+bool calls_can_fail() { return true; }
 
 // The replaced functions. Each counts the call when it concerns the watched folder, fails it when
 // it is the armed one, and otherwise hands it to the next definition (the sanitizer's or libc's).
@@ -406,3 +409,8 @@ int flock(int fd, int operation) {
 }
 
 }  // extern "C"
+#else
+// A static program on musl: replacing the library's functions would leave nothing to hand the
+// calls on to, so they stay the library's own and nothing is counted or failed.
+bool calls_can_fail() { return false; }
+#endif

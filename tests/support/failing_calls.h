@@ -28,6 +28,13 @@ enum class SystemCall {
     Flock,    // flock
 };
 
+// Whether calls can be made to fail here: the C library's functions are replaced only where the
+// test program links it dynamically (glibc); a static program (the console build's, on musl) keeps
+// the library's own, and there the seam counts and fails nothing. Tests that need it skip there.
+bool calls_can_fail();
+inline constexpr const char* kCallsCannotFail =
+    "the C library's calls cannot be made to fail in a static test program";
+
 const char* call_name(SystemCall call);
 // Every kind, in the order above.
 const std::vector<SystemCall>& all_system_calls();
