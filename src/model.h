@@ -55,6 +55,9 @@ struct Shell {
     // start-up each target is still its endposition). A slide of the whole screen (a group, a
     // bookmark, the file manager, back from them) clears it.
     bool context_slides_alone = false;
+    // How far aside of its end position the context menu opened, so as not to cover the menu it
+    // acts on; it closes as far aside. Set by each opening.
+    int context_aside = 0;
 
     // Key repeat: every event taken is kept in last_event, which a held press pushes back.
     KeyRepeat repeat;
@@ -188,6 +191,13 @@ struct FrameWideKey {
 // One menu of a layer: its contents where they are scrolled, a list cleared or laid out by another
 // view mode since its rendering (which is drawn from it no more), and its selection where its
 // position shows it (also while another menu has the focus; else 0).
+// The selection of a file manager pane without the focus, drawn dimmed with its layer so that the
+// folder a copy or a move goes to shows (else all 0).
+struct TargetKey {
+    bool shown = false;
+    int selected = 0;
+    bool operator==(const TargetKey&) const = default;
+};
 struct MenuKey {
     int scroll_x = 0;
     int scroll_y = 0;
@@ -196,6 +206,7 @@ struct MenuKey {
     int view_mode = 0;
     bool position_shown = false;
     int selected = 0;
+    TargetKey target;
     bool operator==(const MenuKey&) const = default;
 };
 // The mark of the item the context menu acts on, drawn with its layer (else all 0).

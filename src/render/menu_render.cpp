@@ -8,6 +8,8 @@
 #include "render/text_fit.h"
 #include "render/thumbnails.h"
 
+#include <SDL/SDL_gfxPrimitives.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -839,4 +841,33 @@ void draw_selected_item(SDL_Surface* screen, const Menu& menu, Listing& listing,
                                     : SDL_Rect{0, 0, static_cast<Uint16>(label_w), static_cast<Uint16>(h)};
         draw_rendered_text(screen, rendered, cx, cy, &window, b.alignment);
     }
+}
+
+void draw_dimmed_selection(SDL_Surface* screen, const Menu& menu, const Listing& listing, int selected, int origin_x,
+                           int origin_y) {
+    const std::optional<SelectedCell> cell = selected_cell(screen, menu, listing, selected, origin_x, origin_y);
+    if (!cell) return;
+    const Behavior& b = current_behavior(menu, listing.view_mode);
+    long long x = cell->x, y = cell->y, w = b.spacing.x, h = b.spacing.y;
+    if (const SDL_Surface* image = b.underlay.image.get(); image && b.underlay.visible) {
+        w = image->w;
+        h = image->h;
+        x += b.underlay.offset.x;
+        y += b.underlay.offset.y;
+        if (b.alignment == 1) {
+            x -= w / 2;
+            y -= h / 2;
+        }
+    } else if (b.alignment == 1) {
+        x -= w / 2;
+    } else if (b.alignment == 2) {
+        x -= w;
+    }
+    if (w < 2 || h < 2) return;
+    const long long x1 = x + w - 1, y1 = y + h - 1;
+    if (x1 < 0 || y1 < 0 || x >= screen->w || y >= screen->h) return;
+    auto at = [](long long v) { return static_cast<Sint16>(std::clamp<long long>(v, -kReach, kReach)); };
+    const SDL_Color c = menu.selected.background;
+    boxRGBA(screen, at(x), at(y), at(x1), at(y1), c.r, c.g, c.b, 48);
+    rectangleRGBA(screen, at(x), at(y), at(x1), at(y1), c.r, c.g, c.b, 160);
 }

@@ -97,3 +97,9 @@ void draw_selected_item(SDL_Surface* screen, const Menu& menu, Listing& listing,
 // from its rendering kept in the cache, which the drawing then shows.
 int settle_marquee(const SDL_Surface* screen, const Menu& menu, Listing& listing, MenuCache& cache, int selected,
                    int origin_x, int origin_y, Marquee& marquee);
+// Marks the selected item of a menu without the focus, dimmed: the outline of where its highlight
+// would lie (the behaviour's underlay, or the cell), in the selected Font's background colour over a
+// faint fill of it, so that its own label shows through. Origin as for draw_selected_item; nothing
+// for an index out of the list.
+void draw_dimmed_selection(SDL_Surface* screen, const Menu& menu, const Listing& listing, int selected, int origin_x,
+                           int origin_y);

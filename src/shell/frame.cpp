@@ -322,6 +322,18 @@ void key_menu(MenuKey& part, const Menu& menu, const Listing& listing) {
     part.selected = menu.position.shown ? listing.selected_index : 0;
 }
 
+// The other file manager pane's selection: the pane that is not the layer's current one, where
+// it has rendered contents and a selection among them.
+void key_target(TargetKey& part, std::size_t i, std::size_t m, const Listing& listing) {
+    const int count = static_cast<int>(listing.content.size());
+    const bool shown = static_cast<int>(i) == kFileManagerLayer &&
+                       static_cast<int>(m) != layer_place(static_cast<int>(i))->current_menu && count > 0 &&
+                       listing.selected_index >= 0 && listing.selected_index < count &&
+                       !menu_cache(static_cast<int>(i), static_cast<int>(m))->rendered.empty();
+    part.shown = shown;
+    part.selected = shown ? listing.selected_index : 0;
+}
+
 // The mark is drawn with its layer, so what lies under the layers above shows it.
 void key_mark(MarkKey& part, std::size_t i) {
     const Listing* listing = static_cast<int>(i) == model.shell.return_layer ? marked_listing() : nullptr;
@@ -335,8 +347,11 @@ void key_layer(LayerKey& part, std::size_t i) {
     part.place = KeyPoint{position.x, position.y};
     std::vector<MenuKey>& menus = part.over.menus;
     menus.resize(layer.menu.size());
-    for (std::size_t m = 0; m < layer.menu.size(); ++m)
-        key_menu(menus[m], layer.menu[m], *listing_at(static_cast<int>(i), static_cast<int>(m)));
+    for (std::size_t m = 0; m < layer.menu.size(); ++m) {
+        const Listing& listing = *listing_at(static_cast<int>(i), static_cast<int>(m));
+        key_menu(menus[m], layer.menu[m], listing);
+        key_target(menus[m].target, i, m, listing);
+    }
     key_mark(part.over.mark, i);
 }
 
@@ -425,6 +440,7 @@ void draw_layer(SDL_Surface* screen, std::size_t i, const LayerKey& part, const 
         set_clip(screen, x, y, menu.clip.w, menu.clip.h);
         draw_contents(screen, menu, listing, kept, clamp_to_int(static_cast<long long>(clip.x) + x + drawn.scroll_x),
                       clamp_to_int(static_cast<long long>(clip.y) + y + drawn.scroll_y), model.frame.thrifty);
+        if (drawn.target.shown) draw_dimmed_selection(screen, menu, listing, drawn.target.selected, px, py);
         reset_clip(screen);
     }
     if (static_cast<int>(i) == kFileManagerLayer) draw_pane_headers(screen, layer, part.place);

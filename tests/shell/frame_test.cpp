@@ -695,6 +695,56 @@ TEST_F(FrameTest, WhileTheContextMenuIsOpenThePanesItemStaysMarkedUnderTheLayers
     }
 }
 
+// The folder a copy or a move goes to is the other pane's selection: it shows, dimmed, in the
+// selected Font's background colour, in whichever pane has not the focus, and follows its
+// selection in a frame composed in part.
+TEST_F(FrameTest, TheOtherPanesSelectionShowsDimmedWhereItIs) {
+    for (int p : {0, 1}) {
+        Menu& pane = menu(kFileManagerLayer, p);
+        pane.clip = Clip{static_cast<Sint16>(p * 160), 0, 150, 100};
+        pane.selected.background = SDL_Color{255, 0, 0, 0};
+        fill(listing_of(pane), 4);
+        cache_of(pane).rendered = contents(150, 80, 0, 0, 0);
+    }
+    listed(kFileManagerLayer, 0).selected_index = 1;
+    listed(kFileManagerLayer, 1).selected_index = 2;
+    Shell& shell = model.shell;
+    shell.current_layer = kFileManagerLayer;
+    // Rows 20 pixels high; the outline runs round the row, in a red that lets black through.
+    auto marked_rows = [&](int x0) {
+        std::vector<int> rows;
+        for (int row = 0; row < 4; ++row) {
+            int reddish = 0;
+            for (int y = row * 20; y < row * 20 + 20; ++y)
+                for (int x = x0; x < x0 + 150; ++x) {
+                    const SDL_Color c = screen_rgb(x, y);
+                    reddish += c.r > 100 && c.g < 40 && c.b < 40;
+                }
+            if (reddish > 0) rows.push_back(row);
+        }
+        return rows;
+    };
+    for (int current : {0, 1}) {
+        SCOPED_TRACE(current);
+        place(kFileManagerLayer).current_menu = current;
+        SDL_FillRect(screen(), nullptr, 0);
+        draw_frame();
+        const int other = 1 - current;
+        EXPECT_EQ(marked_rows(other * 160), (std::vector<int>{other == 0 ? 1 : 2})) << "the other pane's selection";
+        EXPECT_TRUE(marked_rows(current * 160).empty()) << "the current pane's own is drawn as the selection";
+        const SDL_Color inside = screen_rgb(other * 160 + 50, (other == 0 ? 1 : 2) * 20 + 10);
+        EXPECT_LT(inside.r, 120) << "dimmed: its label shows through " << rgb(inside);
+    }
+    // A move of the other pane's selection alone reaches the screen.
+    model.frame.thrifty = true;
+    place(kFileManagerLayer).current_menu = 0;
+    show_frame();
+    show_frame();
+    listed(kFileManagerLayer, 1).selected_index = 0;
+    show_frame();
+    EXPECT_EQ(marked_rows(160), (std::vector<int>{0}));
+}
+
 TEST_F(FrameTest, ThePanesHeadersShowTheirFoldersShortenedAtTheFront) {
     for (int p : {0, 1}) {
         Menu& pane = menu(kFileManagerLayer, p);
