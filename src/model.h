@@ -206,6 +206,7 @@ struct MenuKey {
     int view_mode = 0;
     bool position_shown = false;
     int selected = 0;
+    bool note_shown = false;  // the window says what the list lacks (render/menu_render.h)
     TargetKey target;
     bool operator==(const MenuKey&) const = default;
 };

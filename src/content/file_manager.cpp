@@ -426,6 +426,8 @@ void open_folder(int pane, const std::string& path, FolderReads* reads) {
     scan_folders(*shown, listing, kFilter, reads);
     render_menu_contents(*shown, listing, *menu_cache(kFileManagerLayer, pane), model.frame.contents_changes);
     model.shell.current_layer = kFileManagerLayer;
+    // What the context menu offers follows what the pane lists.
+    model.shell.rebuild_context = true;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "config/skin_records.h"
 #include "listing/content_item.h"
 
+#include <string>
 #include <vector>
 
 struct Listing {
@@ -18,6 +19,9 @@ struct Listing {
     // Set by "VIEW", which chose the view mode: from then the "VIEW" commands that switch this
     // listing show that mode's name and icon instead of the skin's label and thumbnail.
     bool view_chosen = false;
+    // Why a folder of the listing could not be read ("Cannot read games: Permission denied"), shown
+    // in the Menu's window under what it lists; set by the scan, emptied by clear_menu.
+    std::string note;
 };
 
 // The item at the selected index; nothing when the selection names none.

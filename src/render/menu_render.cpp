@@ -871,3 +871,59 @@ void draw_dimmed_selection(SDL_Surface* screen, const Menu& menu, const Listing&
     boxRGBA(screen, at(x), at(y), at(x1), at(y1), c.r, c.g, c.b, 48);
     rectangleRGBA(screen, at(x), at(y), at(x1), at(y1), c.r, c.g, c.b, 160);
 }
+
+std::string listing_note(const Listing& listing) {
+    if (!listing.note.empty()) return listing.note;
+    for (const ContentItem& item : listing.content) {
+        const std::string& name = item.filename();
+        if (item.kind != FT_Folder || (name != "." && name != "..")) return {};
+    }
+    return "Nothing here";
+}
+
+void draw_listing_note(SDL_Surface* screen, const Menu& menu, const Listing& listing, int x, int y) {
+    TTF_Font* face = menu.normal.font.get();
+    if (!screen || !face) return;
+    const std::string note = listing_note(listing);
+    if (note.empty()) return;
+    const int width = std::max(8, static_cast<int>(menu.clip.w) - 8);
+    // The lines: each of the note's own, broken after the last word that fits; a word wider than
+    // the window is cut with "...".
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= note.size()) {
+        const std::size_t end = std::min(note.find('\n', start), note.size());
+        std::string line;
+        std::size_t at = start;
+        while (at < end) {
+            const std::size_t space = std::min(note.find(' ', at), end);
+            const std::string word = note.substr(at, space - at);
+            const std::string longer = line.empty() ? word : line + " " + word;
+            if (!line.empty() && text_width(face, longer) > width) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = longer;
+            }
+            at = space + 1;
+        }
+        lines.push_back(fit_end(face, line, width));
+        start = end + 1;
+    }
+    const int count = static_cast<int>(listing.content.size());
+    long long top = static_cast<long long>(y) + 4;
+    if (count > 0) {
+        const Behavior& b = current_behavior(menu, listing.view_mode);
+        const Grid grid = menu_grid(menu, listing);
+        const long long rows = grid.by_column ? std::min(count, std::max(grid.rows, 1))
+                                              : grid_cell(grid, count - 1).row + 1;
+        top = static_cast<long long>(y) + listing.scroll_y + b.offset.y + rows * b.spacing.y;
+    }
+    const int line_height = TTF_FontLineSkip(face);
+    for (const std::string& line : lines) {
+        if (top > screen->h || top < -kReach) break;
+        draw_text(screen, face, menu.normal.foreground, menu.normal.background, x + 4, static_cast<int>(top), line,
+                  nullptr, menu.normal.mode, 0);
+        top += line_height;
+    }
+}

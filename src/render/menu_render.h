@@ -7,6 +7,7 @@
 #include <SDL/SDL.h>
 
 #include <cstddef>
+#include <string>
 
 // Pictures made whole (the template of an empty list) are cut into tiles of at most this many
 // rows and columns. SDL rectangles hold 16-bit coordinates and SDL 1.2 surfaces a 16-bit pitch,
@@ -103,3 +104,9 @@ int settle_marquee(const SDL_Surface* screen, const Menu& menu, Listing& listing
 // for an index out of the list.
 void draw_dimmed_selection(SDL_Surface* screen, const Menu& menu, const Listing& listing, int selected, int origin_x,
                            int origin_y);
+// What a Menu's window says besides its items: the listing's note (a folder that could not be
+// read), or "Nothing here" where it lists nothing but "." and ".."; empty otherwise.
+std::string listing_note(const Listing& listing);
+// Draws the note in the Menu's normal Font under the last row of the list, from (x, y), the
+// window's top-left corner on the screen, its lines broken between words to the window's width.
+void draw_listing_note(SDL_Surface* screen, const Menu& menu, const Listing& listing, int x, int y);

@@ -320,6 +320,7 @@ void key_menu(MenuKey& part, const Menu& menu, const Listing& listing) {
     part.view_mode = listing.view_mode;
     part.position_shown = menu.position.shown;
     part.selected = menu.position.shown ? listing.selected_index : 0;
+    part.note_shown = !listing_note(listing).empty();
 }
 
 // The other file manager pane's selection: the pane that is not the layer's current one, where
@@ -430,9 +431,15 @@ void draw_layer(SDL_Surface* screen, std::size_t i, const LayerKey& part, const 
         const MenuKey& drawn = part.over.menus[m];
         Listing& listing = *listing_at(static_cast<int>(i), static_cast<int>(m));
         MenuCache& kept = cache.menus[m];
-        if (kept.rendered.empty()) continue;
         const int x = px + menu.clip.x;
         const int y = py + menu.clip.y;
+        if (drawn.note_shown && x <= screen->w - 2 && y <= screen->h - 2) {
+            set_clip(screen, x, y, menu.clip.w, menu.clip.h);
+            draw_listing_note(screen, menu, listing, clamp_to_int(static_cast<long long>(clip.x) + x),
+                              clamp_to_int(static_cast<long long>(clip.y) + y));
+            reset_clip(screen);
+        }
+        if (kept.rendered.empty()) continue;
         // A menu whose window starts within a pixel or two of the screen's right or bottom edge,
         // or whose contents end there on the left or top, shows nothing.
         if (x > screen->w - 2 || y > screen->h - 2 || x <= 1 - kept.rendered.width || y <= 1 - kept.rendered.height)

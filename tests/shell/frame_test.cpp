@@ -745,6 +745,53 @@ TEST_F(FrameTest, TheOtherPanesSelectionShowsDimmedWhereItIs) {
     EXPECT_EQ(marked_rows(160), (std::vector<int>{0}));
 }
 
+// A window that lists nothing to act on says what is there, under its last row: the listing's
+// note, or "Nothing here"; a list of entries says nothing.
+TEST_F(FrameTest, AWindowWithNothingToListSaysSoUnderItsRows) {
+    Menu& m = menu(kBookmarkLayer);
+    m.normal = make_font(12, 2);
+    m.normal.foreground = SDL_Color{250, 250, 0, 0};
+    m.clip = Clip{0, 0, 200, 100};
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        std::string note;
+        int first_row;  // of the text, in rows of 20 pixels; -1: none
+    };
+    const Case cases[] = {
+        {"an empty listing", {}, "", 0},
+        {"the dot entries alone", {"..", "."}, "", 2},
+        {"a folder that could not be read", {".."}, "Cannot read games: Permission denied", 1},
+        {"entries", {"..", ".", "a"}, "", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Listing& l = listing_of(m);
+        l.content.clear();
+        for (const std::string& name : c.names) {
+            ContentItem item;
+            item.kind = FT_Folder;
+            item.set_filename(name);
+            l.content.push_back(std::move(item));
+        }
+        l.note = c.note;
+        // Contents without a label of their own, so that any yellow is the note's.
+        if (!c.names.empty()) cache_of(m).rendered = contents(200, 20 * static_cast<int>(c.names.size()), 0, 0, 0);
+        else cache_of(m).rendered = RenderedContents{};
+        model.shell.current_layer = kTopLayer;
+        SDL_FillRect(screen(), nullptr, 0);
+        draw_frame();
+        if (c.first_row < 0) {
+            EXPECT_EQ(yellow_pixels(0, 0, 200, 100), 0);
+            continue;
+        }
+        EXPECT_EQ(yellow_pixels(0, 0, 200, 20 * c.first_row), 0) << "nothing over the rows";
+        EXPECT_GT(yellow_pixels(0, 20 * c.first_row, 200, 20), 0) << "the text under them";
+        EXPECT_EQ(yellow_pixels(200, 0, 120, 240) + yellow_pixels(0, 100, 200, 140), 0) << "within the window";
+    }
+    EXPECT_EQ(listing_note(listing_of(m)), "");
+}
+
 TEST_F(FrameTest, ThePanesHeadersShowTheirFoldersShortenedAtTheFront) {
     for (int p : {0, 1}) {
         Menu& pane = menu(kFileManagerLayer, p);
