@@ -798,6 +798,7 @@ TEST_F(FrameTest, ThePanesHeadersShowTheirFoldersShortenedAtTheFront) {
         pane.normal = make_font(12, 2);
         pane.normal.foreground = SDL_Color{255, 0, 0, 0};
         pane.clip = Clip{static_cast<Sint16>(p * 160), 40, 150, 100};
+        fill(listing_of(pane), 1);  // an entry, so that the window says nothing of its own
     }
     model.listed.pane_folders = {"/media/card/a/very/long/path/to/the/games/snes", "/b"};
     model.shell.current_layer = kFileManagerLayer;
