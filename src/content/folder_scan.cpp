@@ -487,6 +487,7 @@ void scan_bookmark(const Menu& menu, Listing& listing, const Bookmark& bookmark)
 void scan_folders(const Menu& menu, Listing& items, const std::string& filter, FolderReads* reads) {
     std::fprintf(stderr, "Scanning folders for applicable files:\n");
     const bool all = filter == "ALL";
+    items.whole_names = all;
     // Where each folder's entries begin: a sorted listing is sorted folder by folder.
     std::vector<std::size_t> runs;
     try {

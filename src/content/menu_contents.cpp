@@ -116,6 +116,7 @@ void clear_menu(Listing& listing) {
     }
     listing.content.clear();
     listing.note.clear();
+    listing.whole_names = false;
     ++listing.clears;
     std::fprintf(stderr, " *** ...SUCCESS\n");
 }

@@ -22,6 +22,10 @@ struct Listing {
     // Why a folder of the listing could not be read ("Cannot read games: Permission denied"), shown
     // in the Menu's window under what it lists; set by the scan, emptied by clear_menu.
     std::string note;
+    // Whether the items show their whole names (a file manager pane: every entry, an extension
+    // telling which is which) rather than without the extension; set by the scan, cleared by
+    // clear_menu.
+    bool whole_names = false;
 };
 
 // The item at the selected index; nothing when the selection names none.

@@ -31,12 +31,43 @@ constexpr int kLabelMargin = 4;
 // coordinates that wrap around at 16 bits and land in view.
 constexpr long long kReach = 16384;
 
-// The text an item shows: its name without the extension, except for folders, "." and "..".
-std::string label_text(const ContentItem& item) {
+// The text an item shows in a listing that hides extensions: its name without the extension,
+// except for folders, "." and "..", and a name that would leave nothing (".profile").
+std::string short_label(const ContentItem& item) {
     const std::string& name = item.filename();
     if (item.kind == FT_Folder || name == "." || name == "..") return name;
     if (!file_extension(name)) return name;
-    return name.substr(0, name.rfind('.'));
+    const std::size_t dot = name.rfind('.');
+    return dot == 0 ? name : name.substr(0, dot);
+}
+
+// The text item i shows: the whole name in a listing of whole names, and where its short label
+// reads as another item's ("hello.sh" and "hello.png"); else its short label.
+std::string label_text(const Listing& listing, const RenderedContents& rendered, int i) {
+    const ContentItem& item = listing.content[static_cast<std::size_t>(i)];
+    const auto& whole = rendered.whole_labels;
+    if (listing.whole_names || std::binary_search(whole.begin(), whole.end(), i)) return item.filename();
+    return short_label(item);
+}
+
+// The items of a listing that hides extensions whose short labels are the same as another's.
+std::vector<int> same_labels(const Listing& listing) {
+    std::vector<int> found;
+    if (listing.whole_names) return found;
+    std::vector<std::pair<std::string, int>> labels;
+    labels.reserve(listing.content.size());
+    for (std::size_t i = 0; i < listing.content.size(); ++i)
+        labels.emplace_back(short_label(listing.content[i]), static_cast<int>(i));
+    std::sort(labels.begin(), labels.end());
+    for (std::size_t i = 0; i < labels.size();) {
+        std::size_t end = i + 1;
+        while (end < labels.size() && labels[end].first == labels[i].first) ++end;
+        if (end - i > 1)
+            for (std::size_t j = i; j < end; ++j) found.push_back(labels[j].second);
+        i = end;
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 // A rectangle of the whole picture, in coordinates that may exceed 16 bits; half-open.
@@ -228,7 +259,7 @@ Box prepare_item(Listing& listing, const Behavior& b, int i, RenderPictures& pic
 // Works out where item i draws its image, underlay and label.
 // An item whose own picture has not arrived shows the stand-in.
 ItemPlan plan_item(const Menu& menu, const Listing& listing, const Behavior& b, const Grid& grid, int i,
-                   const HeldThumbnails& held) {
+                   const HeldThumbnails& held, const RenderedContents& rendered) {
     const ContentItem& item = listing.content[static_cast<std::size_t>(i)];
     ItemPlan plan;
     const GridCell cell = grid_cell(grid, i);
@@ -247,7 +278,7 @@ ItemPlan plan_item(const Menu& menu, const Listing& listing, const Behavior& b, 
     }
     if (item.filename() != "NOLABEL" && menu.normal.font) {
         TTF_Font* face = menu.normal.font.get();
-        plan.text = label_text(item);
+        plan.text = label_text(listing, rendered, i);
         int w = 0;
         TTF_SizeText(face, plan.text.c_str(), &w, nullptr);
         // A label wider than its cell ends in "...", a little short of the cell's edges.
@@ -412,7 +443,7 @@ Surface draw_tile(const Menu& menu, Listing& listing, MenuCache& cache, long lon
     if (items.empty() && f.a != 0) return nullptr;
     Surface work(SDL_CreateRGBSurface(SDL_SRCALPHA | SDL_HWSURFACE, w, h, f.bits, f.r, f.g, f.b, f.a));
     if (!work) return nullptr;
-    for (int i : items) draw_item(work.get(), menu, b, plan_item(menu, listing, b, grid, i, cache.thumbnails), tx, ty);
+    for (int i : items) draw_item(work.get(), menu, b, plan_item(menu, listing, b, grid, i, cache.thumbnails, cache.rendered), tx, ty);
     return for_display(r, std::move(work));
 }
 
@@ -552,6 +583,7 @@ void render_menu_contents(const Menu& menu, Listing& listing, MenuCache& cache, 
     ++contents_changes;
     try {
         render_contents(menu, listing, cache.rendered, cache.thumbnails, cache.pictures);
+        cache.rendered.whole_labels = same_labels(listing);
     } catch (const std::bad_alloc&) {
         // What was drawn so far is let go; the menu shows nothing until it is rendered again.
         cache.rendered = RenderedContents{};
@@ -570,7 +602,7 @@ Surface render_whole_picture(const Menu& menu, const Listing& listing, const Men
     const Behavior& b = current_behavior(menu, listing.view_mode);
     const Grid grid = menu_grid(menu, listing);
     for (int i = 0; i < static_cast<int>(listing.content.size()); ++i)
-        draw_item(work.get(), menu, b, plan_item(menu, listing, b, grid, i, cache.thumbnails), 0, 0);
+        draw_item(work.get(), menu, b, plan_item(menu, listing, b, grid, i, cache.thumbnails, cache.rendered), 0, 0);
     return for_display(r, std::move(work));
 }
 
@@ -749,7 +781,7 @@ int settle_marquee(const SDL_Surface* screen, const Menu& menu, Listing& listing
     if (!selected_cell(screen, menu, listing, selected, origin_x, origin_y)) return -1;
     const ContentItem& item = listing.content[static_cast<std::size_t>(selected)];
     if (item.filename() == "NOLABEL" || !menu.selected.font) return -1;
-    kept_rendering(cache.selected_label, menu.selected, label_text(item));
+    kept_rendering(cache.selected_label, menu.selected, label_text(listing, cache.rendered, selected));
     return marquee_step(marquee, current_behavior(menu, listing.view_mode).spacing.x, cache.selected_label.width);
 }
 
@@ -832,7 +864,7 @@ void draw_selected_item(SDL_Surface* screen, const Menu& menu, Listing& listing,
     // 4. The label, under the marquee when it is too wide for its cell.
     if (item.filename() != "NOLABEL" && face) {
         RenderedText& label = cache.selected_label;
-        SDL_Surface* rendered = kept_rendering(label, menu.selected, label_text(item));
+        SDL_Surface* rendered = kept_rendering(label, menu.selected, label_text(listing, cache.rendered, selected));
         const int label_w = label.width;
         const long long cell_w = sx;
         const int offset = marquee_step(marquee, cell_w, label_w);
@@ -926,4 +958,9 @@ void draw_listing_note(SDL_Surface* screen, const Menu& menu, const Listing& lis
                   nullptr, menu.normal.mode, 0);
         top += line_height;
     }
+}
+
+std::string item_label(const Listing& listing, const MenuCache& cache, int i) {
+    if (i < 0 || i >= static_cast<int>(listing.content.size())) return {};
+    return label_text(listing, cache.rendered, i);
 }

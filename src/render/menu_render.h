@@ -110,3 +110,7 @@ std::string listing_note(const Listing& listing);
 // Draws the note in the Menu's normal Font under the last row of the list, from (x, y), the
 // window's top-left corner on the screen, its lines broken between words to the window's width.
 void draw_listing_note(SDL_Surface* screen, const Menu& menu, const Listing& listing, int x, int y);
+// The label item i of the listing shows as rendered into cache: its whole name in a listing of
+// whole names (a file manager pane); else its name without the extension (folders, "." and ".."
+// keep theirs), unless that leaves nothing or reads as another item's label.
+std::string item_label(const Listing& listing, const MenuCache& cache, int i);

@@ -1166,6 +1166,7 @@ TEST_F(FileManagerTest, AFolderThatCannotBeReadOrHoldsNothingSaysWhatIsThere) {
         SCOPED_TRACE(c.what);
         quiet([&] { open_folder(0, c.path); });
         EXPECT_EQ(pane_reads(names(0), listing_of(shown)), c.reads);
+        EXPECT_TRUE(listing_of(shown).whole_names) << "a pane shows every name whole";
         const bool entries = c.path == folder;
         const bool read = c.reads.find("Cannot") == std::string::npos;
         EXPECT_EQ(offered(), std::string("VIEW ") + (entries ? "FM_RENM FM_COPY FM_MOVE FM_DELT " : "") +
