@@ -4,9 +4,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
-void exec_program(const std::string& program, const std::vector<std::string>& argv) {
+int exec_program(const std::string& program, const std::vector<std::string>& argv) {
     // Whatever sits in the log's or the stdio buffers would be lost with the process, or written
     // twice if the new program shared the stream.
     flush_log();
@@ -16,4 +17,5 @@ void exec_program(const std::string& program, const std::vector<std::string>& ar
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
     execv(program.c_str(), args.data());
+    return errno;
 }
