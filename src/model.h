@@ -58,6 +58,8 @@ struct Shell {
     // How far aside of its end position the context menu opened, so as not to cover the menu it
     // acts on; it closes as far aside. Set by each opening.
     int context_aside = 0;
+    // Asked by the "CONTROLS" command: the main loop shows the controls of the current mode next.
+    bool show_controls = false;
 
     // Key repeat: every event taken is kept in last_event, which a held press pushes back.
     KeyRepeat repeat;

@@ -169,6 +169,15 @@ Vector context_place(const Layer& context, int from) {
     return end;
 }
 
+// The buttons and desktop keys of the main loop, as the current layer uses them.
+void show_controls() {
+    const int layer = model.shell.current_layer == kContextLayer ? model.shell.return_layer : model.shell.current_layer;
+    const char* switched = layer == kFileManagerLayer                             ? "the other pane"
+                           : layer == kGroupLayer || layer == kBookmarkLayer ? "bookmarks / files"
+                                                                               : "(nothing here)";
+    ask_yes_no("CONTROLS", controls_text(switched));
+}
+
 void open_context_menu() {
     Shell& shell = model.shell;
     const Menu* menu = context_source_of(shell.current_layer);
@@ -254,6 +263,7 @@ constexpr LoopAction kLoopActions[] = {
     {InputAction::Previous, page_back},
     {InputAction::Switch, switch_menu},
     {InputAction::Jump, jump_by_letter},
+    {InputAction::Controls, show_controls},
 };
 
 void run_loop_action(InputAction action) {
@@ -340,6 +350,10 @@ bool run_pass() {
         }
     }
 
+    if (shell.show_controls) {
+        shell.show_controls = false;
+        show_controls();
+    }
     if (shell.rebuild_context) {
         rebuild_context_menu();
         shell.rebuild_context = false;

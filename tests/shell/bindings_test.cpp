@@ -75,6 +75,7 @@ void loop_does(InputAction action, LoopSeen& seen) {
         case InputAction::Down: seen.selected = 22; break;
         case InputAction::Previous: seen.selected = 10; break;
         case InputAction::Switch: seen.layer = kBookmarkLayer; break;
+        case InputAction::Controls: seen.questions += 1; break;  // the controls' dialog
     }
 }
 
@@ -143,7 +144,8 @@ void keyboard_does(InputAction action, KeyboardSeen& seen) {
     switch (action) {
         case InputAction::Quit:
         case InputAction::Switch:
-        case InputAction::Jump: break;
+        case InputAction::Jump:
+        case InputAction::Controls: break;
         case InputAction::Accept:
             seen.text.insert(seen.cursor, "x");
             seen.cursor += 1;

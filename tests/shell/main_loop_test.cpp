@@ -434,6 +434,39 @@ TEST_F(MainLoopTest, TheContextMenuOpensAsideOfTheMenuItActsOn) {
     EXPECT_EQ(place_of(context).target.x, 0);
 }
 
+// F1, and the "CONTROLS" command from a context menu, show the buttons with their desktop keys,
+// what SELECT switches named for the layer they are shown from.
+TEST_F(MainLoopTest, F1AndTheControlsCommandShowTheButtonsAndKeysOfTheLayer) {
+    Command controls = command("Controls");
+    controls.id = "CONTROLS";
+    menu(kFileManagerLayer, 0).context = {controls};
+    const std::string common = "B (c): open, start\nX (x): back\nY (s): options\nL / R (a / f): a page back / on\n";
+    {
+        ScriptedPrompts prompts;
+        prompts.yes_no("CONTROLS", true, common + "SELECT (Backspace): bookmarks / files\nSTART (Return): letter jump");
+        model.shell.current_layer = kGroupLayer;
+        SDL_Event f1 = key_event(SDLK_F1);
+        SDL_PushEvent(&f1);
+        testing::internal::CaptureStderr();
+        run_pass();
+        testing::internal::GetCapturedStderr();
+    }
+    {
+        ScriptedPrompts prompts;
+        prompts.yes_no("CONTROLS", true, common + "SELECT (Backspace): the other pane\n");
+        model.shell.current_layer = kFileManagerLayer;
+        testing::internal::CaptureStderr();
+        rebuild_context_menu();
+        handle_press(key_event(SDLK_s));
+        ASSERT_EQ(model.shell.current_layer, kContextLayer);
+        listed(kContextLayer).selected_index = 0;
+        handle_press(key_event(SDLK_c));  // the command asks; the next pass shows them
+        run_pass();
+        testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(model.shell.show_controls);
+    }
+}
+
 // At start-up every object stands at its startposition with its endposition as target. The
 // context menu slides in and out alone: the other layers and floaters keep their places and their
 // targets, and the first slide of the whole screen then moves them as before.
