@@ -110,8 +110,9 @@ struct Prompts {
     // A yes-or-no question under a title: true for yes. Error messages are shown this way too,
     // and their answer is not used.
     std::function<bool(const std::string& title, const std::string& message)> yes_no;
-    // A text edited from initial; nothing when the user cancelled.
-    std::function<std::optional<std::string>(const std::string& initial)> text;
+    // A text edited from initial, under a title naming what is typed ("Rename documents"); nothing
+    // when the user cancelled.
+    std::function<std::optional<std::string>(const std::string& initial, const std::string& title)> text;
 };
 
 // What the bookmark layer and the file manager's panes list, so that a refresh, a launch or "VIEW"
@@ -388,4 +389,4 @@ const Bookmark* listed_bookmark();
 // is no longer held in the main loop, so it does not repeat and ask again. Without a table the
 // question is logged and answered no (nothing, for a text).
 bool ask_yes_no(const std::string& title, const std::string& message);
-std::optional<std::string> ask_text(const std::string& initial);
+std::optional<std::string> ask_text(const std::string& initial, const std::string& title = "");

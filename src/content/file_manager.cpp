@@ -513,7 +513,7 @@ void rename_item(int layer, int menu) {
         return;
     }
 
-    const std::optional<std::string> name = ask_text(filename);
+    const std::optional<std::string> name = ask_text(filename, "Rename " + filename);
     if (!name) {
         std::fprintf(stderr, "**** USER CANCELED RENAME\n");
         return;
@@ -642,7 +642,7 @@ void new_folder(int layer, int menu) {
                                                   std::strerror(held.error()));
         return;
     }
-    const std::optional<std::string> name = ask_text("name me");
+    const std::optional<std::string> name = ask_text("name me", "New folder in " + plain_folder(*parent));
     if (!name) {
         std::fprintf(stderr, "**** User canceled New Folder Creation\n");
         return;

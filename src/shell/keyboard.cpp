@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr Uint32 kBlinkInterval = 25;
+// The cursor's blink: shown and hidden for half a second each.
+constexpr Uint32 kBlinkInterval = 500;
 
 // Inserts piece at the cursor and moves the cursor one place right, whatever the piece's length.
 // The text never grows past kTextMax - 1 characters: what does not fit is left out, and when
@@ -322,7 +323,7 @@ void show_layout_first_time(const Menu& layout, Listing& keys, MenuCache& cache)
 
 std::optional<std::string> edit_text(SDL_Surface* screen, const std::string& initial, const Dialog& dialog,
                                      const std::vector<Menu>& menus, std::vector<Listing>& keys,
-                                     std::vector<MenuCache>& caches) {
+                                     std::vector<MenuCache>& caches, const std::string& title) {
     Layouts layouts = keyboard_layouts(menus, keys);
     if (layouts.empty()) {
         // Without a layout there is no key to type with and none to finish with.
@@ -330,7 +331,7 @@ std::optional<std::string> edit_text(SDL_Surface* screen, const std::string& ini
         return std::nullopt;
     }
     Editing editing = start_editing(initial);
-    const Surface panel = compose_keyboard_panel(screen, dialog);
+    const Surface panel = compose_keyboard_panel(screen, dialog, title);
     std::fprintf(stderr, "OSK Main Loop:\n");
 
     while (true) {

@@ -225,6 +225,10 @@ TEST_F(FileManagerTest, CancelledKeyboardLeavesEverythingAsItWas) {
     EXPECT_NE(log.find("*** MAKE FOLDER IN: " + folder + "/./\n"), std::string::npos) << log;
     EXPECT_NE(log.find("**** User canceled New Folder Creation\n"), std::string::npos) << log;
     EXPECT_FALSE(lists(0, "later")) << "a cancelled keyboard lists nothing again";
+    // The keyboard was told what is typed.
+    ASSERT_EQ(prompts.asked().size(), 2u);
+    EXPECT_EQ(prompts.asked()[0].title, "Rename a.txt");
+    EXPECT_EQ(prompts.asked()[1].title, "New folder in " + folder);
 }
 
 TEST_F(FileManagerTest, WithoutAKeyboardRenameAndNewFolderSaySoInsteadOfCancelling) {
