@@ -30,14 +30,18 @@ Surface compose_keyboard_panel(SDL_Surface* screen, const Dialog& dialog, const 
                                        format->Amask));
     if (panel) {
         draw_darkened(panel.get(), screen);
+        // The strips go under the frame, which may reach into them; their texts over it.
         SDL_Rect top{0, 0, 320, 16};
         const SDL_Color ground = dialog.label.background;
         SDL_FillRect(panel.get(), &top, SDL_MapRGB(panel->format, ground.r, ground.g, ground.b));
+        draw_hint_strip(panel.get(), dialog.message, "");
+        draw_dialog_frame(panel.get(), 288, 208, 16, 16, dialog);
         if (TTF_Font* face = dialog.label.font.get(); face && !title.empty())
             draw_text(panel.get(), face, dialog.label.foreground, dialog.label.background, 160,
-                      8 - TTF_FontHeight(face) / 2, fitted_title(face, title, 312), nullptr, dialog.label.mode, 1);
-        draw_hint_strip(panel.get(), dialog.message, kKeyboardHints);
-        draw_dialog_frame(panel.get(), 288, 208, 16, 16, dialog);
+                      14 - TTF_FontHeight(face) / 2, fitted_title(face, title, 280), nullptr, dialog.label.mode, 1);
+        if (TTF_Font* face = dialog.message.font.get())
+            draw_text(panel.get(), face, dialog.message.foreground, dialog.message.background, 160,
+                      232 - TTF_FontHeight(face) / 2, kKeyboardHints, nullptr, dialog.message.mode, 1);
     }
     return panel;
 }
