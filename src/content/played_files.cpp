@@ -122,6 +122,31 @@ LaunchOrigin origin_of(const ContentItem& item, int layer) {
     return {};
 }
 
+bool is_favourite(const std::string& path) {
+    const std::vector<PlayedFile> files = read_played(PlayedKind::Favourites);
+    return std::any_of(files.begin(), files.end(), [&](const PlayedFile& file) { return file.path == path; });
+}
+
+std::optional<PlayedKind> played_kind_shown(const Listing* listing) {
+    if (!listing || listing != listing_at(kBookmarkLayer, 0)) return std::nullopt;
+    return listed_played_kind();
+}
+
+void remove_from_played(int layer, int menu) {
+    const Listing* named = listing_at(layer, menu);
+    const ContentItem* item = named ? selected_item(*named) : nullptr;
+    const std::optional<PlayedKind> kind = played_kind_shown(named);
+    if (!item || item->kind != FT_File || !kind) {
+        std::fprintf(stderr, "*** REMOVE FROM LIST: no listed file is selected at layer[%d].menu[%d]\n", layer, menu);
+        return;
+    }
+    const std::string path = item_path(*item);
+    std::vector<PlayedFile> files = read_played(*kind);
+    std::erase_if(files, [&](const PlayedFile& file) { return file.path == path; });
+    std::fprintf(stderr, "*** REMOVED FROM %s: %s\n", played_file_name(*kind), path.c_str());
+    if (write_played(*kind, files)) refresh_menu(layer, menu);
+}
+
 bool list_played(const Menu& menu, Listing& listing, const Bookmark& bookmark) {
     if (!is_played_listing(bookmark)) return false;
     const bool recent = bookmark.recent > 0;

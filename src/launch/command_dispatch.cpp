@@ -72,6 +72,7 @@ constexpr CommandHandler kCommandHandlers[] = {
     {"FM_DELT", on_selected_item<delete_item>, true},
     {"FM_NFOL", on_selected_item<new_folder>, true},
     {"FAVOURITE", on_selected_item<toggle_favourite>, true},
+    {"PLAYED_REMOVE", on_selected_item<remove_from_played>, true},
     {"CONTROLS", [](const Command&) { model.shell.show_controls = true; }, false},
 };
 

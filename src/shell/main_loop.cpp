@@ -183,6 +183,9 @@ void open_context_menu() {
     const Menu* menu = context_source_of(shell.current_layer);
     const Layer* layer = layer_at(kContextLayer);
     if (!menu || menu->context.empty() || !layer) return;
+    // Its commands are named for the entry selected now ("Add to favourites").
+    rebuild_context_menu();
+    shell.rebuild_context = false;
     shell.return_layer = shell.current_layer;
     LayerPlace& place = *layer_place(kContextLayer);
     const Vector end = context_place(*layer, shell.current_layer);
