@@ -10,6 +10,7 @@
 #include "content/menu_refresh.h"
 #include "content/utility.h"
 #include "model.h"
+#include "content/played_files.h"
 #include "render/menu_render.h"
 
 #include <dirent.h>
@@ -424,6 +425,7 @@ void open_folder(int pane, const std::string& path, FolderReads* reads) {
     Listing& listing = *listing_at(kFileManagerLayer, pane);
     clear_menu(listing);
     scan_folders(*shown, listing, kFilter, reads);
+    mark_favourites(listing);
     render_menu_contents(*shown, listing, *menu_cache(kFileManagerLayer, pane), model.frame.contents_changes);
     model.shell.current_layer = kFileManagerLayer;
     // What the context menu offers follows what the pane lists.

@@ -117,6 +117,7 @@ void clear_menu(Listing& listing) {
     listing.content.clear();
     listing.note.clear();
     listing.whole_names = false;
+    listing.favourites.clear();
     ++listing.clears;
     std::fprintf(stderr, " *** ...SUCCESS\n");
 }

@@ -53,6 +53,8 @@ bool list_played(const Menu& menu, Listing& listing, const Bookmark& bookmark);
 void remember_launch(const std::string& path, const LaunchOrigin& origin);
 // "FAVOURITE": the selected file of the named Menu becomes a favourite, or stops being one.
 void toggle_favourite(int layer, int menu);
+// Finds which files of the listing are favourites (Listing::favourites).
+void mark_favourites(Listing& listing);
 // Whether the file at path is among the favourites.
 bool is_favourite(const std::string& path);
 // The list of played files the Listing shows, when it is the bookmark layer's listing of one.

@@ -26,6 +26,9 @@ struct Listing {
     // telling which is which) rather than without the extension; set by the scan, cleared by
     // clear_menu.
     bool whole_names = false;
+    // The items that are favourites, by index, in order: marked where they are drawn. Set with
+    // each listing (content/played_files.h, mark_favourites), cleared by clear_menu.
+    std::vector<int> favourites;
 };
 
 // The item at the selected index; nothing when the selection names none.

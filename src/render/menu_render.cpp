@@ -98,7 +98,21 @@ struct ItemPlan {
     bool label = false;
     std::string text;
     SDL_Rect rect{0, 0, 0, 0};
+    bool favourite = false;
 };
+
+// The mark of a favourite: a dot in colour c at the end of its cell's label row (for a centred
+// label, right of the cell's middle).
+void draw_favourite_mark(SDL_Surface* surface, const Menu& menu, const Behavior& b, long long cx, long long cy,
+                         SDL_Color c) {
+    const TTF_Font* face = menu.normal.font.get();
+    const int h = face ? TTF_FontHeight(menu.normal.font.get()) : 8;
+    const long long right = b.alignment == 1 ? cx + b.spacing.x / 2 : b.alignment == 2 ? cx : cx + b.spacing.x;
+    const long long x = right - 6, y = cy + h / 2;
+    if (x < -16384 || x > 16384 || y < -16384 || y > 16384) return;
+    filledCircleRGBA(surface, static_cast<Sint16>(x), static_cast<Sint16>(y), 3, c.r, c.g, c.b, 255);
+    aacircleRGBA(surface, static_cast<Sint16>(x), static_cast<Sint16>(y), 3, c.r, c.g, c.b, 255);
+}
 
 // Images are laid over the contents pixel by pixel; one of 1 byte a pixel has no alpha to lay.
 void draw_layered(SDL_Surface* destination, SDL_Surface* image, int x, int y) {
@@ -276,6 +290,7 @@ ItemPlan plan_item(const Menu& menu, const Listing& listing, const Behavior& b, 
         plan.underlay = underlay.image.get();
         place_underlay(b, underlay, plan.cx, plan.cy, plan.ux, plan.uy);
     }
+    plan.favourite = std::binary_search(listing.favourites.begin(), listing.favourites.end(), i);
     if (item.filename() != "NOLABEL" && menu.normal.font) {
         TTF_Font* face = menu.normal.font.get();
         plan.text = label_text(listing, rendered, i);
@@ -319,6 +334,7 @@ void draw_item(SDL_Surface* tile, const Menu& menu, const Behavior& b, const Ite
         draw_text(tile, font.font.get(), font.foreground, font.background, static_cast<int>(plan.cx - tx),
                   static_cast<int>(plan.cy - ty), plan.text, &plan.rect, font.mode, b.alignment);
     }
+    if (plan.favourite) draw_favourite_mark(tile, menu, b, plan.cx - tx, plan.cy - ty, menu.selected.background);
 }
 
 long long floor_div(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
@@ -861,7 +877,11 @@ void draw_selected_item(SDL_Surface* screen, const Menu& menu, Listing& listing,
         }
     }
 
-    // 4. The label, under the marquee when it is too wide for its cell.
+    // 4. The mark of a favourite, over the highlight.
+    if (std::binary_search(listing.favourites.begin(), listing.favourites.end(), selected))
+        draw_favourite_mark(screen, menu, b, cx, cy, menu.selected.foreground);
+
+    // 5. The label, under the marquee when it is too wide for its cell.
     if (item.filename() != "NOLABEL" && face) {
         RenderedText& label = cache.selected_label;
         SDL_Surface* rendered = kept_rendering(label, menu.selected, label_text(listing, cache.rendered, selected));

@@ -224,6 +224,9 @@ TEST_F(PlayedListingTest, TheCommandsOfAListedFileSayWhatTheyDo) {
         EXPECT_EQ(shown_delete.id, c.delete_id);
         EXPECT_EQ(shown_delete.label, c.delete_label);
     }
+    // Every listing marks its favourites.
+    mark_favourites(elsewhere);
+    EXPECT_EQ(elsewhere.favourites, (std::vector<int>{0}));
     // Off the Recent list: the file stays, the list and the listing lose it.
     shown.selected_index = 0;  // other.gpe, the newest
     capture_logs([] { remove_from_played(kBookmarkLayer, 0); });

@@ -261,6 +261,30 @@ TEST_F(MenuRenderTest, RowsThatWouldReadTheSameShowTheirExtensions) {
     }
 }
 
+// A favourite shows a dot at the end of its row in the selected Font's background colour; other
+// rows show none.
+TEST_F(MenuRenderTest, FavouritesAreMarkedAtTheEndOfTheirRows) {
+    ListedMenu menu = grid_menu({1, 0}, {100, 20});
+    MenuCache cache;
+    menu.normal = make_font(12, 2);
+    menu.selected.background = SDL_Color{255, 0, 255, 0};
+    for (const char* name : {"a.gpe", "b.gpe", "c.gpe"}) listing_of(menu).content.push_back(text_item(name));
+    listing_of(menu).favourites = {1};
+    render(menu, cache);
+    auto marked = [&](int row) {
+        int n = 0;
+        for (int y = row * 20; y < row * 20 + 20; ++y)
+            for (int x = 80; x < 100; ++x) {
+                const Rgba c = contents_rgba(menu, cache, x, y);
+                n += c.r > 200 && c.g < 60 && c.b > 200 && c.a > 200;
+            }
+        return n;
+    };
+    EXPECT_EQ(marked(0), 0);
+    EXPECT_GT(marked(1), 10);
+    EXPECT_EQ(marked(2), 0);
+}
+
 TEST_F(MenuRenderTest, ALabelCutToItsCellEndsInAnEllipsis) {
     // A label too wide for its cell shows as its longest beginning with "..." that keeps a margin
     // of 4 pixels to the cell's edge; a label that fits shows whole.
