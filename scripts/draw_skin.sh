@@ -231,14 +231,15 @@ hint() {
     $C -background none "$TMP/cap.png" \( -size 4x1 xc:none \) "$TMP/t.png" -gravity center +append "$o"
 }
 
-# hint_strip OUT KEY TEXT [KEY TEXT...]: the hints centred on a 320x16 strip.
+# hint_strip OUT KEY TEXT [KEY TEXT...]: the hints centred on a 320x16 strip, HINT_GAP pixels
+# apart (14 unless set).
 hint_strip() {
     local o=$1
     shift
     local parts=() n=0
     while [ $# -gt 0 ]; do
         hint "$1" "$2" "$TMP/hint$n.png"
-        [ $n -gt 0 ] && parts+=("(" -size 14x1 xc:none ")")
+        [ $n -gt 0 ] && parts+=("(" -size "${HINT_GAP:-14}x1" xc:none ")")
         parts+=("$TMP/hint$n.png")
         n=$((n + 1))
         shift 2
@@ -511,7 +512,9 @@ files_layer
 title_bar
 # The top menu is one row: only B and the stick's left and right act there.
 hint_strip "$IMG/hints_home.png" "B" "Open" "◀ ▶" "Choose"
-hint_strip "$IMG/hints_browse.png" "B" "Open" "X" "Back" "Y" "Options" "SELECT" "Switch"
+# Browsing: also START (the letter jump of a listing sorted by name) and L / R (a page).
+HINT_GAP=6 hint_strip "$IMG/hints_browse.png" "B" "Open" "X" "Back" "Y" "Options" "SELECT" "Switch" "START" "A-Z" \
+    "L R" "Page"
 context_layer
 headers
 # Lists: top menu, group column, listing and its compact mode, panes and their compact mode, context menu.
