@@ -10,6 +10,7 @@
 #include "content/menu_refresh.h"
 #include "content/utility.h"
 #include "model.h"
+#include "content/played_files.h"
 #include "render/menu_render.h"
 
 #include <dirent.h>
@@ -430,8 +431,11 @@ void open_folder(int pane, const std::string& path, FolderReads* reads) {
     Listing& listing = *listing_at(kFileManagerLayer, pane);
     clear_menu(listing);
     scan_folders(*shown, listing, kFilter, reads);
+    mark_favourites(listing);
     render_menu_contents(*shown, listing, *menu_cache(kFileManagerLayer, pane), model.frame.contents_changes);
     model.shell.current_layer = kFileManagerLayer;
+    // What the context menu offers follows what the pane lists.
+    model.shell.rebuild_context = true;
 }
 
 namespace {
@@ -517,7 +521,7 @@ void rename_item(int layer, int menu) {
         return;
     }
 
-    const std::optional<std::string> name = ask_text(filename);
+    const std::optional<std::string> name = ask_text(filename, "Rename " + filename);
     if (!name) {
         std::fprintf(stderr, "**** USER CANCELED RENAME\n");
         return;
@@ -646,7 +650,7 @@ void new_folder(int layer, int menu) {
                                                   std::strerror(held.error()));
         return;
     }
-    const std::optional<std::string> name = ask_text("name me");
+    const std::optional<std::string> name = ask_text("name me", "New folder in " + plain_folder(*parent));
     if (!name) {
         std::fprintf(stderr, "**** User canceled New Folder Creation\n");
         return;

@@ -4,6 +4,7 @@
 #include "content/group_opening.h"
 #include "content/menu_contents.h"
 #include "model.h"
+#include "content/played_files.h"
 #include "render/menu_render.h"
 
 #include <sys/stat.h>
@@ -48,12 +49,15 @@ void select_again(const Menu& menu, Listing& listing, const std::optional<Kept>&
 void relist(const Menu& menu, Listing& listing, MenuCache& cache) {
     clear_menu(listing);
     scan_folders(menu, listing, "ALL");
+    mark_favourites(listing);
     render_menu_contents(menu, listing, cache, model.frame.contents_changes);
 }
 
 void render_if_present(int layer, int menu) {
-    if (Menu* found = menu_at(layer, menu))
+    if (Menu* found = menu_at(layer, menu)) {
+        mark_favourites(*listing_at(layer, menu));
         render_menu_contents(*found, *listing_at(layer, menu), *menu_cache(layer, menu), model.frame.contents_changes);
+    }
 }
 
 // The group and bookmark layers filled again for what they list; the named Menu is drawn anew too.

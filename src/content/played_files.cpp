@@ -7,6 +7,7 @@
 #include "content/menu_refresh.h"
 #include "content/remembered_bookmark.h"
 #include "model.h"
+#include "render/menu_render.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -173,6 +174,44 @@ LaunchOrigin origin_of(const ContentItem& item, int layer) {
     return {};
 }
 
+void mark_favourites(Listing& listing) {
+    listing.favourites.clear();
+    std::vector<std::string> paths;
+    for (PlayedFile& file : read_played(PlayedKind::Favourites)) paths.push_back(std::move(file.path));
+    if (paths.empty()) return;
+    std::sort(paths.begin(), paths.end());
+    for (std::size_t i = 0; i < listing.content.size(); ++i) {
+        const ContentItem& item = listing.content[i];
+        if (item.kind == FT_File && std::binary_search(paths.begin(), paths.end(), item_path(item)))
+            listing.favourites.push_back(static_cast<int>(i));
+    }
+}
+
+bool is_favourite(const std::string& path) {
+    const std::vector<PlayedFile> files = read_played(PlayedKind::Favourites);
+    return std::any_of(files.begin(), files.end(), [&](const PlayedFile& file) { return file.path == path; });
+}
+
+std::optional<PlayedKind> played_kind_shown(const Listing* listing) {
+    if (!listing || listing != listing_at(kBookmarkLayer, 0)) return std::nullopt;
+    return listed_played_kind();
+}
+
+void remove_from_played(int layer, int menu) {
+    const Listing* named = listing_at(layer, menu);
+    const ContentItem* item = named ? selected_item(*named) : nullptr;
+    const std::optional<PlayedKind> kind = played_kind_shown(named);
+    if (!item || item->kind != FT_File || !kind) {
+        std::fprintf(stderr, "*** REMOVE FROM LIST: no listed file is selected at layer[%d].menu[%d]\n", layer, menu);
+        return;
+    }
+    const std::string path = item_path(*item);
+    std::vector<PlayedFile> files = read_played(*kind);
+    std::erase_if(files, [&](const PlayedFile& file) { return file.path == path; });
+    std::fprintf(stderr, "*** REMOVED FROM %s: %s\n", played_file_name(*kind), path.c_str());
+    if (write_played(*kind, files)) refresh_menu(layer, menu);
+}
+
 bool list_played(const Menu& menu, Listing& listing, const Bookmark& bookmark) {
     if (!is_played_listing(bookmark)) return false;
     const bool recent = bookmark.recent > 0;
@@ -228,6 +267,12 @@ void toggle_favourite(int layer, int menu) {
         return;
     }
     std::fprintf(stderr, removing ? "*** FAVOURITE REMOVED: %s\n" : "*** FAVOURITE ADDED: %s\n", path.c_str());
-    // A favourites listing shows the change at once.
+    // A favourites listing shows the change at once, and the listing it was made in its mark.
     if (listed_played_kind() == PlayedKind::Favourites) refresh_menu(kBookmarkLayer, 0);
+    if (Listing* marked = listing_at(layer, menu); marked && (layer != kBookmarkLayer || menu != 0 ||
+                                                           listed_played_kind() != PlayedKind::Favourites)) {
+        mark_favourites(*marked);
+        if (const Menu* shown = menu_at(layer, menu))
+            render_menu_contents(*shown, *marked, *menu_cache(layer, menu), model.frame.contents_changes);
+    }
 }

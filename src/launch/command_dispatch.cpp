@@ -72,6 +72,8 @@ constexpr CommandHandler kCommandHandlers[] = {
     {"FM_DELT", on_selected_item<delete_item>, true},
     {"FM_NFOL", on_selected_item<new_folder>, true},
     {"FAVOURITE", on_selected_item<toggle_favourite>, true},
+    {"PLAYED_REMOVE", on_selected_item<remove_from_played>, true},
+    {"CONTROLS", [](const Command&) { model.shell.show_controls = true; }, false},
 };
 
 const CommandHandler* handler_of(const std::string& id) {
@@ -111,7 +113,13 @@ void activate_command(const ContentItem& item) {
 
 void close_context_menu() {
     Shell& shell = model.shell;
-    if (const Layer* layer = layer_at(kContextLayer)) layer_place(kContextLayer)->target = layer->startposition;
+    // It goes back down as far aside as it opened (shell/main_loop.cpp places it).
+    if (const Layer* layer = layer_at(kContextLayer)) {
+        LayerPlace& place = *layer_place(kContextLayer);
+        const long long aside = shell.context_aside;
+        place.target = layer->startposition;
+        place.target.x = static_cast<int>(std::clamp<long long>(layer->startposition.x + aside, INT_MIN, INT_MAX));
+    }
     if (Listing* menu = listing_at(kContextLayer, 0)) {
         menu->scroll_x = 0;
         menu->scroll_y = 0;

@@ -11,6 +11,8 @@
 #include "config/out_of_memory.h"
 #include "hw/video.h"
 
+#include <SDL/SDL_gfxPrimitives.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -32,12 +34,43 @@ constexpr int kLabelMargin = 4;
 // coordinates that wrap around at 16 bits and land in view.
 constexpr long long kReach = 16384;
 
-// The text an item shows: its name without the extension, except for folders, "." and "..".
-std::string label_text(const ContentItem& item) {
+// The text an item shows in a listing that hides extensions: its name without the extension,
+// except for folders, "." and "..", and a name that would leave nothing (".profile").
+std::string short_label(const ContentItem& item) {
     const std::string& name = item.filename();
     if (item.kind == FT_Folder || name == "." || name == "..") return name;
     if (!file_extension(name)) return name;
-    return name.substr(0, name.rfind('.'));
+    const std::size_t dot = name.rfind('.');
+    return dot == 0 ? name : name.substr(0, dot);
+}
+
+// The text item i shows: the whole name in a listing of whole names, and where its short label
+// reads as another item's ("hello.sh" and "hello.png"); else its short label.
+std::string label_text(const Listing& listing, const RenderedContents& rendered, int i) {
+    const ContentItem& item = listing.content[static_cast<std::size_t>(i)];
+    const auto& whole = rendered.whole_labels;
+    if (listing.whole_names || std::binary_search(whole.begin(), whole.end(), i)) return item.filename();
+    return short_label(item);
+}
+
+// The items of a listing that hides extensions whose short labels are the same as another's.
+std::vector<int> same_labels(const Listing& listing) {
+    std::vector<int> found;
+    if (listing.whole_names) return found;
+    std::vector<std::pair<std::string, int>> labels;
+    labels.reserve(listing.content.size());
+    for (std::size_t i = 0; i < listing.content.size(); ++i)
+        labels.emplace_back(short_label(listing.content[i]), static_cast<int>(i));
+    std::sort(labels.begin(), labels.end());
+    for (std::size_t i = 0; i < labels.size();) {
+        std::size_t end = i + 1;
+        while (end < labels.size() && labels[end].first == labels[i].first) ++end;
+        if (end - i > 1)
+            for (std::size_t j = i; j < end; ++j) found.push_back(labels[j].second);
+        i = end;
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 // A rectangle of the whole picture, in coordinates that may exceed 16 bits; half-open.
@@ -68,7 +101,21 @@ struct ItemPlan {
     bool label = false;
     std::string text;
     SDL_Rect rect{0, 0, 0, 0};
+    bool favourite = false;
 };
+
+// The mark of a favourite: a dot in colour c at the end of its cell's label row (for a centred
+// label, right of the cell's middle).
+void draw_favourite_mark(SDL_Surface* surface, const Menu& menu, const Behavior& b, long long cx, long long cy,
+                         SDL_Color c) {
+    const TTF_Font* face = menu.normal.font.get();
+    const int h = face ? TTF_FontHeight(menu.normal.font.get()) : 8;
+    const long long right = b.alignment == 1 ? cx + b.spacing.x / 2 : b.alignment == 2 ? cx : cx + b.spacing.x;
+    const long long x = right - 6, y = cy + h / 2;
+    if (x < -16384 || x > 16384 || y < -16384 || y > 16384) return;
+    filledCircleRGBA(surface, static_cast<Sint16>(x), static_cast<Sint16>(y), 3, c.r, c.g, c.b, 255);
+    aacircleRGBA(surface, static_cast<Sint16>(x), static_cast<Sint16>(y), 3, c.r, c.g, c.b, 255);
+}
 
 // Images are laid over the contents pixel by pixel; one of 1 byte a pixel has no alpha to lay.
 void draw_layered(SDL_Surface* destination, SDL_Surface* image, int x, int y) {
@@ -236,7 +283,7 @@ Box prepare_item(Listing& listing, const Behavior& b, int i, RenderPictures& pic
 // Works out where item i draws its image, underlay and label.
 // An item whose own picture has not arrived shows the stand-in.
 ItemPlan plan_item(const Menu& menu, const Listing& listing, const Behavior& b, const Grid& grid, int i,
-                   const HeldThumbnails& held) {
+                   const HeldThumbnails& held, const RenderedContents& rendered) {
     const ContentItem& item = listing.content[static_cast<std::size_t>(i)];
     ItemPlan plan;
     const GridCell cell = grid_cell(grid, i);
@@ -253,9 +300,10 @@ ItemPlan plan_item(const Menu& menu, const Listing& listing, const Behavior& b, 
         plan.underlay = underlay.image.get();
         place_underlay(b, underlay, plan.cx, plan.cy, plan.ux, plan.uy);
     }
+    plan.favourite = std::binary_search(listing.favourites.begin(), listing.favourites.end(), i);
     if (item.filename() != "NOLABEL" && menu.normal.font) {
         const TextFace face(menu.normal);
-        plan.text = label_text(item);
+        plan.text = label_text(listing, rendered, i);
         int w = text_width(face, plan.text);
         // A label wider than its cell ends in "...", a little short of the cell's edges.
         if (w > b.spacing.x) {
@@ -295,6 +343,7 @@ void draw_item(SDL_Surface* tile, const Menu& menu, const Behavior& b, const Ite
         draw_text(tile, font, font.foreground, font.background, static_cast<int>(plan.cx - tx),
                   static_cast<int>(plan.cy - ty), plan.text, &plan.rect, font.mode, b.alignment);
     }
+    if (plan.favourite) draw_favourite_mark(tile, menu, b, plan.cx - tx, plan.cy - ty, menu.selected.background);
 }
 
 long long floor_div(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
@@ -419,7 +468,7 @@ Surface draw_tile(const Menu& menu, Listing& listing, MenuCache& cache, long lon
     if (items.empty() && f.a != 0) return nullptr;
     Surface work(SDL_CreateRGBSurface(SDL_SRCALPHA | SDL_HWSURFACE, w, h, f.bits, f.r, f.g, f.b, f.a));
     if (!work) return nullptr;
-    for (int i : items) draw_item(work.get(), menu, b, plan_item(menu, listing, b, grid, i, cache.thumbnails), tx, ty);
+    for (int i : items) draw_item(work.get(), menu, b, plan_item(menu, listing, b, grid, i, cache.thumbnails, cache.rendered), tx, ty);
     return for_display(r, std::move(work));
 }
 
@@ -560,6 +609,7 @@ void render_menu_contents(const Menu& menu, Listing& listing, MenuCache& cache, 
     ++contents_changes;
     try {
         render_contents(menu, listing, cache.rendered, cache.thumbnails, cache.pictures);
+        cache.rendered.whole_labels = same_labels(listing);
     } catch (const std::bad_alloc&) {
         // What was drawn so far is let go; the menu shows nothing until it is rendered again.
         cache.rendered = RenderedContents{};
@@ -578,7 +628,7 @@ Surface render_whole_picture(const Menu& menu, const Listing& listing, const Men
     const Behavior& b = current_behavior(menu, listing.view_mode);
     const Grid grid = menu_grid(menu, listing);
     for (int i = 0; i < static_cast<int>(listing.content.size()); ++i)
-        draw_item(work.get(), menu, b, plan_item(menu, listing, b, grid, i, cache.thumbnails), 0, 0);
+        draw_item(work.get(), menu, b, plan_item(menu, listing, b, grid, i, cache.thumbnails, cache.rendered), 0, 0);
     return for_display(r, std::move(work));
 }
 
@@ -757,7 +807,7 @@ int settle_marquee(const SDL_Surface* screen, const Menu& menu, Listing& listing
     if (!selected_cell(screen, menu, listing, selected, origin_x, origin_y)) return -1;
     const ContentItem& item = listing.content[static_cast<std::size_t>(selected)];
     if (item.filename() == "NOLABEL" || !menu.selected.font) return -1;
-    kept_rendering(cache.selected_label, menu.selected, label_text(item));
+    kept_rendering(cache.selected_label, menu.selected, label_text(listing, cache.rendered, selected));
     return marquee_step(marquee, current_behavior(menu, listing.view_mode).spacing.x, cache.selected_label.width);
 }
 
@@ -833,10 +883,14 @@ void draw_selected_item(SDL_Surface* screen, const Menu& menu, Listing& listing,
         }
     }
 
-    // 4. The label, under the marquee when it is too wide for its cell.
+    // 4. The mark of a favourite, over the highlight.
+    if (std::binary_search(listing.favourites.begin(), listing.favourites.end(), selected))
+        draw_favourite_mark(screen, menu, b, cx, cy, menu.selected.foreground);
+
+    // 5. The label, under the marquee when it is too wide for its cell.
     if (item.filename() != "NOLABEL" && face) {
         RenderedText& label = cache.selected_label;
-        SDL_Surface* rendered = kept_rendering(label, menu.selected, label_text(item));
+        SDL_Surface* rendered = kept_rendering(label, menu.selected, label_text(listing, cache.rendered, selected));
         const int label_w = label.width;
         const long long cell_w = sx;
         const int offset = marquee_step(marquee, cell_w, label_w);
@@ -845,4 +899,94 @@ void draw_selected_item(SDL_Surface* screen, const Menu& menu, Listing& listing,
                                     : SDL_Rect{0, 0, static_cast<Uint16>(label_w), static_cast<Uint16>(h)};
         draw_rendered_text(screen, rendered, cx, cy, &window, b.alignment);
     }
+}
+
+void draw_dimmed_selection(SDL_Surface* screen, const Menu& menu, const Listing& listing, int selected, int origin_x,
+                           int origin_y) {
+    const std::optional<SelectedCell> cell = selected_cell(screen, menu, listing, selected, origin_x, origin_y);
+    if (!cell) return;
+    const Behavior& b = current_behavior(menu, listing.view_mode);
+    long long x = cell->x, y = cell->y, w = b.spacing.x, h = b.spacing.y;
+    if (const SDL_Surface* image = b.underlay.image.get(); image && b.underlay.visible) {
+        w = image->w;
+        h = image->h;
+        x += b.underlay.offset.x;
+        y += b.underlay.offset.y;
+        if (b.alignment == 1) {
+            x -= w / 2;
+            y -= h / 2;
+        }
+    } else if (b.alignment == 1) {
+        x -= w / 2;
+    } else if (b.alignment == 2) {
+        x -= w;
+    }
+    if (w < 2 || h < 2) return;
+    const long long x1 = x + w - 1, y1 = y + h - 1;
+    if (x1 < 0 || y1 < 0 || x >= screen->w || y >= screen->h) return;
+    auto at = [](long long v) { return static_cast<Sint16>(std::clamp<long long>(v, -kReach, kReach)); };
+    const SDL_Color c = menu.selected.background;
+    boxRGBA(screen, at(x), at(y), at(x1), at(y1), c.r, c.g, c.b, 48);
+    rectangleRGBA(screen, at(x), at(y), at(x1), at(y1), c.r, c.g, c.b, 160);
+}
+
+std::string listing_note(const Listing& listing) {
+    if (!listing.note.empty()) return listing.note;
+    for (const ContentItem& item : listing.content) {
+        const std::string& name = item.filename();
+        if (item.kind != FT_Folder || (name != "." && name != "..")) return {};
+    }
+    return "Nothing here";
+}
+
+void draw_listing_note(SDL_Surface* screen, const Menu& menu, const Listing& listing, int x, int y) {
+    TTF_Font* face = menu.normal.font.get();
+    if (!screen || !face) return;
+    const std::string note = listing_note(listing);
+    if (note.empty()) return;
+    const int width = std::max(8, static_cast<int>(menu.clip.w) - 8);
+    // The lines: each of the note's own, broken after the last word that fits; a word wider than
+    // the window is cut with "...".
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= note.size()) {
+        const std::size_t end = std::min(note.find('\n', start), note.size());
+        std::string line;
+        std::size_t at = start;
+        while (at < end) {
+            const std::size_t space = std::min(note.find(' ', at), end);
+            const std::string word = note.substr(at, space - at);
+            const std::string longer = line.empty() ? word : line + " " + word;
+            if (!line.empty() && text_width(face, longer) > width) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = longer;
+            }
+            at = space + 1;
+        }
+        lines.push_back(fit_end(face, line, width));
+        start = end + 1;
+    }
+    const int count = static_cast<int>(listing.content.size());
+    long long top = static_cast<long long>(y) + 4;
+    if (count > 0) {
+        const Behavior& b = current_behavior(menu, listing.view_mode);
+        const Grid grid = menu_grid(menu, listing);
+        const long long rows = grid.by_column ? std::min(count, std::max(grid.rows, 1))
+                                              : grid_cell(grid, count - 1).row + 1;
+        top = static_cast<long long>(y) + listing.scroll_y + b.offset.y + rows * b.spacing.y;
+    }
+    const int line_height = TTF_FontLineSkip(face);
+    for (const std::string& line : lines) {
+        if (top > screen->h || top < -kReach) break;
+        draw_text(screen, face, menu.normal.foreground, menu.normal.background, x + 4, static_cast<int>(top), line,
+                  nullptr, menu.normal.mode, 0);
+        top += line_height;
+    }
+}
+
+std::string item_label(const Listing& listing, const MenuCache& cache, int i) {
+    if (i < 0 || i >= static_cast<int>(listing.content.size())) return {};
+    return label_text(listing, cache.rendered, i);
 }

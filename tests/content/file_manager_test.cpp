@@ -10,6 +10,8 @@
 #include "content/utility.h"
 #include "render/menu_render.h"
 #include "support/scripted_prompts.h"
+
+#include <sys/wait.h>
 #include "support/test_support.h"
 
 #include <SDL/SDL.h>
@@ -223,6 +225,10 @@ TEST_F(FileManagerTest, CancelledKeyboardLeavesEverythingAsItWas) {
     EXPECT_NE(log.find("*** MAKE FOLDER IN: " + folder + "/./\n"), std::string::npos) << log;
     EXPECT_NE(log.find("**** User canceled New Folder Creation\n"), std::string::npos) << log;
     EXPECT_FALSE(lists(0, "later")) << "a cancelled keyboard lists nothing again";
+    // The keyboard was told what is typed.
+    ASSERT_EQ(prompts.asked().size(), 2u);
+    EXPECT_EQ(prompts.asked()[0].title, "Rename a.txt");
+    EXPECT_EQ(prompts.asked()[1].title, "New folder in " + folder);
 }
 
 TEST_F(FileManagerTest, WithoutAKeyboardRenameAndNewFolderSaySoInsteadOfCancelling) {
@@ -1117,4 +1123,80 @@ TEST(RunUtility, ReturnsTheExitStatusAndPassesArgumentsAsTheyAre) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "cp: x: No space left\n");
     EXPECT_EQ(said.status, 1);
     EXPECT_EQ(said.message, "cp: x: No space left\n");
+}
+
+namespace {
+
+// What a pane lists and says after open_folder of path, as "name name | note".
+std::string pane_reads(const std::vector<std::string>& names, const Listing& listing) {
+    std::string out;
+    for (const std::string& name : names) out += name + " ";
+    return out + "| " + listing_note(listing);
+}
+
+}  // namespace
+
+// A folder that cannot be read keeps its way back up and says why; one that holds nothing says so;
+// and neither offers an operation on an entry it does not have.
+TEST_F(FileManagerTest, AFolderThatCannotBeReadOrHoldsNothingSaysWhatIsThere) {
+    model.config.sort = ListingOrder::Name;
+    write_file(folder + "/a file", "");
+    std::filesystem::create_directories(folder + "/empty");
+    std::filesystem::create_directories(folder + "/locked");
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string reads;
+    };
+    const Case cases[] = {
+        {"a file in place of a folder", folder + "/a file", ".. | Cannot read a file: Not a directory"},
+        {"a folder gone", folder + "/gone/", ".. | Cannot read gone: No such file or directory"},
+        {"an empty folder", folder + "/empty", ".. . | Nothing here"},
+        {"a folder with entries", folder, ".. . empty locked a file | "},
+    };
+    Menu& shown = pane_menu(0);
+    shown.context = {};
+    for (const char* id : {"VIEW", "FM_RENM", "FM_COPY", "FM_MOVE", "FM_DELT", "FM_NFOL"}) {
+        Command command;
+        command.id = command.label = id;
+        shown.context.push_back(command);
+    }
+    auto offered = [&] {
+        Listing context;
+        quiet([&] { add_context_commands(context, shown, &listing_of(shown)); });
+        std::string out;
+        for (const ContentItem& item : context.content) out += item.filename() + " ";
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        quiet([&] { open_folder(0, c.path); });
+        EXPECT_EQ(pane_reads(names(0), listing_of(shown)), c.reads);
+        EXPECT_TRUE(listing_of(shown).whole_names) << "a pane shows every name whole";
+        const bool entries = c.path == folder;
+        const bool read = c.reads.find("Cannot") == std::string::npos;
+        EXPECT_EQ(offered(), std::string("VIEW ") + (entries ? "FM_RENM FM_COPY FM_MOVE FM_DELT " : "") +
+                                 (read ? "FM_NFOL " : ""));
+    }
+    // The root has no way up; a folder without the right to read it (for a user other than root,
+    // who may read anything) says so. The child process gives up root for it.
+    quiet([&] { open_folder(0, "/"); });
+    EXPECT_TRUE(lists(0, ".") && !lists(0, ".."));
+    std::filesystem::permissions(base.path(), std::filesystem::perms(0755));
+    std::filesystem::permissions(folder, std::filesystem::perms(0755));
+    std::filesystem::permissions(folder + "/locked", std::filesystem::perms::none);
+    fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        testing::internal::CaptureStderr();
+        open_folder(0, folder + "/locked");
+        testing::internal::GetCapturedStderr();
+        _exit(pane_reads(names(0), listing_of(shown)) == ".. | Cannot read locked: Permission denied" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::filesystem::permissions(folder + "/locked", std::filesystem::perms(0700));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }

@@ -159,7 +159,7 @@ protected:
             titles.push_back(title);
             return true;
         };
-        model.prompts.text = [](const std::string&) -> std::optional<std::string> { return "renamed"; };
+        model.prompts.text = [](const std::string&, const std::string&) -> std::optional<std::string> { return "renamed"; };
     }
 };
 

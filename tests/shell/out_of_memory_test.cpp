@@ -67,10 +67,10 @@ void answer_every_question_no() {
         push(SDLK_x);
         return show_dialog(platform.screen, title, message, model.skin.dialog) == 1;
     };
-    model.prompts.text = [](const std::string& initial) {
+    model.prompts.text = [](const std::string& initial, const std::string& title) {
         push(SDLK_x);
         return edit_text(platform.screen, initial, model.skin.dialog, model.keyboard, model.listings.keyboard,
-                         model.drawing.keyboard);
+                         model.drawing.keyboard, title);
     };
 }
 
