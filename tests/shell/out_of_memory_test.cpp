@@ -18,7 +18,9 @@
 #include "support/test_support.h"
 
 #include <SDL/SDL.h>
+#ifdef __GLIBC__
 #include <execinfo.h>
+#endif
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -131,9 +133,11 @@ int run_steps(std::size_t from, std::size_t to) {
 // A child that dies says where: the log it held, then the calls that led there.
 void tell_where_and_die(int signal) {
     flush_log();
+#ifdef __GLIBC__  // musl (the console build) has no backtrace
     void* calls[64];
     const int depth = backtrace(calls, 64);
     backtrace_symbols_fd(calls, depth, STDERR_FILENO);
+#endif
     std::signal(signal, SIG_DFL);
     raise(signal);
 }
@@ -232,8 +236,10 @@ TEST(FailingAllocation, FailsTheNthAllocationOnceInCppAndInC) {
 // end other than going on only with a message.
 TEST_P(OutOfMemoryTest, EveryAllocationThatFailsIsSurvivedOrEndsTheFrontEndCleanly) {
     const std::size_t step = GetParam();
+#ifdef __GLIBC__
     void* warm[1];
     backtrace(warm, 1);  // loads what backtrace needs before memory runs out in a child
+#endif
     // The steps before this one run here, with memory enough; the children fork from where this one begins.
     std::fflush(stdout);
     const int saved_err = dup(STDERR_FILENO);
