@@ -197,11 +197,10 @@ void remember_launch(const std::string& path, const LaunchOrigin& origin) {
     write_played(PlayedKind::Recent, files, read);
 }
 
-void toggle_favourite(int layer, int menu) {
-    const Listing* named = listing_at(layer, menu);
-    const ContentItem* item = named ? selected_item(*named) : nullptr;
+void toggle_favourite(const MenuHandle& named) {
+    const ContentItem* item = selected_item(named.listing);
     if (!item || item->kind != FT_File) {
-        std::fprintf(stderr, "*** FAVOURITE: no file is selected at layer[%d].menu[%d]\n", layer, menu);
+        std::fprintf(stderr, "*** FAVOURITE: no file is selected at layer[%d].menu[%d]\n", named.layer, named.index);
         return;
     }
     const std::string path = item_path(*item);
@@ -218,7 +217,7 @@ void toggle_favourite(int layer, int menu) {
                                 " favourites already.\n Remove one first.\n B=OK");
         return;
     } else {
-        files.push_back(PlayedFile{path, origin_of(*item, layer)});
+        files.push_back(PlayedFile{path, origin_of(*item, named.layer)});
     }
     if (std::string why; !write_played(PlayedKind::Favourites, files, read, &why)) {
         // The log alone would leave the user believing it done.
@@ -229,5 +228,6 @@ void toggle_favourite(int layer, int menu) {
     }
     std::fprintf(stderr, removing ? "*** FAVOURITE REMOVED: %s\n" : "*** FAVOURITE ADDED: %s\n", path.c_str());
     // A favourites listing shows the change at once.
-    if (listed_played_kind() == PlayedKind::Favourites) refresh_menu(kBookmarkLayer, 0);
+    if (listed_played_kind() == PlayedKind::Favourites)
+        if (const std::optional<MenuHandle> listed = menu_handle(kBookmarkLayer, 0)) refresh_menu(*listed);
 }

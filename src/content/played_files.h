@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+struct MenuHandle;  // model.h
+
 // The Bookmark a file was launched from, by position and by name, so that an entry still finds it
 // when the configuration has moved it, and finds none when it is gone. -1: the file manager's.
 struct LaunchOrigin {
@@ -68,4 +70,4 @@ bool list_played(const Menu& menu, Listing& listing, const Bookmark& bookmark);
 // A launch of the file at path: first in the recent list, once, which keeps kRecentMax entries.
 void remember_launch(const std::string& path, const LaunchOrigin& origin);
 // "FAVOURITE": the selected file of the named Menu becomes a favourite, or stops being one.
-void toggle_favourite(int layer, int menu);
+void toggle_favourite(const MenuHandle& named);
