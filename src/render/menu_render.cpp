@@ -674,7 +674,7 @@ TileSpan tiles_ahead(const RenderedContents& contents, const PicturePart& part) 
 // Drawn in parts, the tile's parts are found when it is first drawn and then held with it, and
 // counted with its bytes.
 void draw_tile_part(SDL_Surface* destination, RenderedContents& contents, SDL_Surface* tile, long long column,
-                    long long row, const SDL_Rect& clip, int x, int y, bool in_parts) {
+                    long long row, long long across, const SDL_Rect& clip, int x, int y, bool in_parts) {
     const long long tx = x + column * contents.tile_width;
     const long long ty = y + row * contents.tile_height;
     // The part of the tile inside the clip rectangle; what SDL then sees is all in 16 bits.
@@ -690,15 +690,14 @@ void draw_tile_part(SDL_Surface* destination, RenderedContents& contents, SDL_Su
         draw_surface(destination, tile, static_cast<int>(x0), static_cast<int>(y0), 255, &whole);
         return;
     }
-    ContentsTile& held = contents.tiles.find(row * tiles_across(contents) + column)->second;
+    ContentsTile& held = contents.tiles.find(row * across + column)->second;
     const std::size_t copy_bytes = held.parts.bytes;
     draw_picture_parts(destination, tile, held.parts, static_cast<int>(x0), static_cast<int>(y0), part);
     contents.bytes = contents.bytes - copy_bytes + held.parts.bytes;
 }
 
 // Whether a tile near the window waits for a picture still to come.
-bool pictures_to_come(const RenderedContents& contents, const TileSpan& near) {
-    const long long across = tiles_across(contents);
+bool pictures_to_come(const RenderedContents& contents, const TileSpan& near, long long across) {
     bool to_come = false;
     for (long long key : contents.provisional) {
         const long long row = key / across, column = key % across;
@@ -739,15 +738,16 @@ void draw_contents(SDL_Surface* destination, const Menu& menu, Listing& listing,
     const TileSpan window = tiles_shown(contents, *shown);
     const TileSpan ahead = tiles_ahead(contents, *shown);
     const bool arrived = fetch_provisional(menu, listing, cache, ahead.c0, ahead.c1, ahead.r0, ahead.r1);
+    const long long across = tiles_across(contents);
     for (long long row = ahead.r0; row <= ahead.r1; ++row)
         for (long long column = ahead.c0; column <= ahead.c1; ++column) {
             SDL_Surface* tile = contents_tile(menu, listing, cache, column, row);
             if (!tile || !window.holds(column, row)) continue;
-            draw_tile_part(destination, contents, tile, column, row, clip, x, y, in_parts);
+            draw_tile_part(destination, contents, tile, column, row, across, clip, x, y, in_parts);
         }
     drop_far_tiles(contents, ahead.c0, ahead.c1, ahead.r0, ahead.r1);
     // A picture that came, or one still to come near the window, asks for the frame again.
-    if ((arrived || pictures_to_come(contents, ahead)) && cache.contents_changes) ++*cache.contents_changes;
+    if ((arrived || pictures_to_come(contents, ahead, across)) && cache.contents_changes) ++*cache.contents_changes;
     drop_far_pictures(menu, listing, cache, ahead);
 }
 
