@@ -370,6 +370,18 @@ Menu* menu_at(int layer, int menu);
 LayerCache* layer_cache(int layer);
 FloaterCache* floater_cache(int floater);
 MenuCache* menu_cache(int layer, int menu);
+// A Menu of a layer found once, where a command or a key names it, with its Listing and its
+// drawing's cache: handed down, so that each step works on what it is handed rather than looking
+// the indexes up again. The references stay good until the process ends (what they name is grown
+// to the skin once, at the first lookup). Nothing when the indexes name no Menu.
+struct MenuHandle {
+    int layer;
+    int index;
+    const Menu& menu;
+    Listing& listing;
+    MenuCache& cache;
+};
+std::optional<MenuHandle> menu_handle(int layer, int menu);
 // Where a layer or a floater stands, all sized to the skin by the first lookup. Nothing when the
 // index names none.
 LayerPlace* layer_place(int layer);

@@ -197,19 +197,19 @@ std::optional<PlayedKind> played_kind_shown(const Listing* listing) {
     return listed_played_kind();
 }
 
-void remove_from_played(int layer, int menu) {
-    const Listing* named = listing_at(layer, menu);
-    const ContentItem* item = named ? selected_item(*named) : nullptr;
-    const std::optional<PlayedKind> kind = played_kind_shown(named);
+void remove_from_played(const MenuHandle& named) {
+    const ContentItem* item = selected_item(named.listing);
+    const std::optional<PlayedKind> kind = played_kind_shown(&named.listing);
     if (!item || item->kind != FT_File || !kind) {
-        std::fprintf(stderr, "*** REMOVE FROM LIST: no listed file is selected at layer[%d].menu[%d]\n", layer, menu);
+        std::fprintf(stderr, "*** REMOVE FROM LIST: no listed file is selected at layer[%d].menu[%d]\n", named.layer,
+                     named.index);
         return;
     }
     const std::string path = item_path(*item);
     std::vector<PlayedFile> files = read_played(*kind);
     std::erase_if(files, [&](const PlayedFile& file) { return file.path == path; });
     std::fprintf(stderr, "*** REMOVED FROM %s: %s\n", played_file_name(*kind), path.c_str());
-    if (write_played(*kind, files)) refresh_menu(layer, menu);
+    if (write_played(*kind, files)) refresh_menu(named);
 }
 
 bool list_played(const Menu& menu, Listing& listing, const Bookmark& bookmark) {
@@ -236,11 +236,10 @@ void remember_launch(const std::string& path, const LaunchOrigin& origin) {
     write_played(PlayedKind::Recent, files, read);
 }
 
-void toggle_favourite(int layer, int menu) {
-    const Listing* named = listing_at(layer, menu);
-    const ContentItem* item = named ? selected_item(*named) : nullptr;
+void toggle_favourite(const MenuHandle& named) {
+    const ContentItem* item = selected_item(named.listing);
     if (!item || item->kind != FT_File) {
-        std::fprintf(stderr, "*** FAVOURITE: no file is selected at layer[%d].menu[%d]\n", layer, menu);
+        std::fprintf(stderr, "*** FAVOURITE: no file is selected at layer[%d].menu[%d]\n", named.layer, named.index);
         return;
     }
     const std::string path = item_path(*item);
@@ -257,7 +256,7 @@ void toggle_favourite(int layer, int menu) {
                                 " favourites already.\n Remove one first.\n B=OK");
         return;
     } else {
-        files.push_back(PlayedFile{path, origin_of(*item, layer)});
+        files.push_back(PlayedFile{path, origin_of(*item, named.layer)});
     }
     if (std::string why; !write_played(PlayedKind::Favourites, files, read, &why)) {
         // The log alone would leave the user believing it done.
@@ -268,11 +267,10 @@ void toggle_favourite(int layer, int menu) {
     }
     std::fprintf(stderr, removing ? "*** FAVOURITE REMOVED: %s\n" : "*** FAVOURITE ADDED: %s\n", path.c_str());
     // A favourites listing shows the change at once, and the listing it was made in its mark.
-    if (listed_played_kind() == PlayedKind::Favourites) refresh_menu(kBookmarkLayer, 0);
-    if (Listing* marked = listing_at(layer, menu); marked && (layer != kBookmarkLayer || menu != 0 ||
-                                                           listed_played_kind() != PlayedKind::Favourites)) {
-        mark_favourites(*marked);
-        if (const Menu* shown = menu_at(layer, menu))
-            render_menu_contents(*shown, *marked, *menu_cache(layer, menu), model.frame.contents_changes);
+    if (listed_played_kind() == PlayedKind::Favourites)
+        if (const std::optional<MenuHandle> listed = menu_handle(kBookmarkLayer, 0)) refresh_menu(*listed);
+    if (named.layer != kBookmarkLayer || named.index != 0 || listed_played_kind() != PlayedKind::Favourites) {
+        mark_favourites(named.listing);
+        render_menu_contents(named.menu, named.listing, named.cache, model.frame.contents_changes);
     }
 }

@@ -683,77 +683,124 @@ bool fetch_provisional(const Menu& menu, Listing& listing, MenuCache& cache, lon
     return any;
 }
 
+// The tiles from column c0 to c1 and from row r0 to r1 of a rendering.
+struct TileSpan {
+    long long c0 = 0, c1 = -1, r0 = 0, r1 = -1;
+    bool holds(long long column, long long row) const { return row >= r0 && row <= r1 && column >= c0 && column <= c1; }
+};
+
+// The part of the picture inside the clip rectangle, in the picture's coordinates, for the picture
+// drawn at (x, y); nothing when none of it is inside.
+struct PicturePart {
+    long long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+std::optional<PicturePart> clipped_part(const RenderedContents& contents, const SDL_Rect& clip, int x, int y) {
+    const long long px0 = std::max<long long>(0, clip.x - static_cast<long long>(x));
+    const long long py0 = std::max<long long>(0, clip.y - static_cast<long long>(y));
+    const long long px1 = std::min<long long>(contents.width, clip.x + static_cast<long long>(clip.w) - x);
+    const long long py1 = std::min<long long>(contents.height, clip.y + static_cast<long long>(clip.h) - y);
+    if (px1 <= px0 || py1 <= py0) return std::nullopt;
+    return PicturePart{px0, py0, px1, py1};
+}
+
+// The tiles the part of the picture shows.
+TileSpan tiles_shown(const RenderedContents& contents, const PicturePart& part) {
+    const int tile_w = contents.tile_width;
+    const int tile_h = contents.tile_height;
+    return {part.x0 / tile_w, (part.x1 - 1) / tile_w, part.y0 / tile_h, (part.y1 - 1) / tile_h};
+}
+
+// The tiles within a margin of the window are drawn ahead, so that a scroll finds the row coming
+// into view already there.
+TileSpan tiles_ahead(const RenderedContents& contents, const PicturePart& part) {
+    const int tile_w = contents.tile_width;
+    const int tile_h = contents.tile_height;
+    return {std::max<long long>(0, part.x0 - kRenderMargin) / tile_w,
+            (std::min<long long>(contents.width, part.x1 + kRenderMargin) - 1) / tile_w,
+            std::max<long long>(0, part.y0 - kRenderMargin) / tile_h,
+            (std::min<long long>(contents.height, part.y1 + kRenderMargin) - 1) / tile_h};
+}
+
+// Draws the part of tile (column, row) inside the clip rectangle, for the picture drawn at (x, y).
+// Drawn in parts, the tile's parts are found when it is first drawn and then held with it, and
+// counted with its bytes.
+void draw_tile_part(SDL_Surface* destination, RenderedContents& contents, SDL_Surface* tile, long long column,
+                    long long row, long long across, const SDL_Rect& clip, int x, int y, bool in_parts) {
+    const long long tx = x + column * contents.tile_width;
+    const long long ty = y + row * contents.tile_height;
+    // The part of the tile inside the clip rectangle; what SDL then sees is all in 16 bits.
+    const long long x0 = std::max<long long>(tx, clip.x);
+    const long long y0 = std::max<long long>(ty, clip.y);
+    const long long x1 = std::min(tx + tile->w, clip.x + static_cast<long long>(clip.w));
+    const long long y1 = std::min(ty + tile->h, clip.y + static_cast<long long>(clip.h));
+    if (x1 <= x0 || y1 <= y0) return;
+    const SDL_Rect part{static_cast<Sint16>(x0 - tx), static_cast<Sint16>(y0 - ty),
+                        static_cast<Uint16>(x1 - x0), static_cast<Uint16>(y1 - y0)};
+    if (!in_parts) {
+        SDL_Rect whole = part;
+        draw_surface(destination, tile, static_cast<int>(x0), static_cast<int>(y0), 255, &whole);
+        return;
+    }
+    ContentsTile& held = contents.tiles.find(row * across + column)->second;
+    const std::size_t copy_bytes = held.parts.bytes;
+    draw_picture_parts(destination, tile, held.parts, static_cast<int>(x0), static_cast<int>(y0), part);
+    contents.bytes = contents.bytes - copy_bytes + held.parts.bytes;
+}
+
+// Whether a tile near the window waits for a picture still to come.
+bool pictures_to_come(const RenderedContents& contents, const TileSpan& near, long long across) {
+    bool to_come = false;
+    for (long long key : contents.provisional) {
+        const long long row = key / across, column = key % across;
+        if (near.holds(column, row)) to_come = true;
+    }
+    return to_come;
+}
+
+// Past their budget, the listed files' pictures of the items far from the tiles near the window
+// are let go.
+void drop_far_pictures(const Menu& menu, Listing& listing, MenuCache& cache, const TileSpan& near) {
+    const RenderedContents& contents = cache.rendered;
+    if (cache.thumbnails.bytes > kThumbnailBudget && still_rendered_list(listing, contents)) {
+        const int tile_w = contents.tile_width;
+        const int tile_h = contents.tile_height;
+        const std::vector<int> items =
+            items_reaching(listing, contents, current_behavior(menu, listing.view_mode), menu_grid(menu, listing),
+                           near.c0 * tile_w, near.r0 * tile_h, (near.c1 + 1) * tile_w, (near.r1 + 1) * tile_h);
+        long long first = 0, last = -1;
+        if (!items.empty()) {
+            first = *std::min_element(items.begin(), items.end());
+            last = *std::max_element(items.begin(), items.end());
+        }
+        drop_far_thumbnails(listing.content, cache.thumbnails, first, last);
+    }
+}
+
 }  // namespace
 
 void draw_contents(SDL_Surface* destination, const Menu& menu, Listing& listing, MenuCache& cache, int x, int y,
                    bool in_parts) {
     RenderedContents& contents = cache.rendered;
     if (!destination || contents.empty() || contents.tile_width <= 0 || contents.tile_height <= 0) return;
-    const int tile_w = contents.tile_width;
-    const int tile_h = contents.tile_height;
     SDL_Rect clip;
     SDL_GetClipRect(destination, &clip);
-    // The part of the picture inside the clip rectangle, in the picture's coordinates.
-    const long long px0 = std::max<long long>(0, clip.x - static_cast<long long>(x));
-    const long long py0 = std::max<long long>(0, clip.y - static_cast<long long>(y));
-    const long long px1 = std::min<long long>(contents.width, clip.x + static_cast<long long>(clip.w) - x);
-    const long long py1 = std::min<long long>(contents.height, clip.y + static_cast<long long>(clip.h) - y);
-    if (px1 <= px0 || py1 <= py0) return;
-    const long long c0 = px0 / tile_w, c1 = (px1 - 1) / tile_w;
-    const long long r0 = py0 / tile_h, r1 = (py1 - 1) / tile_h;
-
-    // The tiles within a margin of the window are drawn ahead, so that a scroll finds the row
-    // coming into view already there.
-    const long long mc0 = std::max<long long>(0, px0 - kRenderMargin) / tile_w;
-    const long long mc1 = (std::min<long long>(contents.width, px1 + kRenderMargin) - 1) / tile_w;
-    const long long mr0 = std::max<long long>(0, py0 - kRenderMargin) / tile_h;
-    const long long mr1 = (std::min<long long>(contents.height, py1 + kRenderMargin) - 1) / tile_h;
-    const bool arrived = fetch_provisional(menu, listing, cache, mc0, mc1, mr0, mr1);
+    const std::optional<PicturePart> shown = clipped_part(contents, clip, x, y);
+    if (!shown) return;
+    const TileSpan window = tiles_shown(contents, *shown);
+    const TileSpan ahead = tiles_ahead(contents, *shown);
+    const bool arrived = fetch_provisional(menu, listing, cache, ahead.c0, ahead.c1, ahead.r0, ahead.r1);
     const long long across = tiles_across(contents);
-    for (long long row = mr0; row <= mr1; ++row)
-        for (long long column = mc0; column <= mc1; ++column) {
+    for (long long row = ahead.r0; row <= ahead.r1; ++row)
+        for (long long column = ahead.c0; column <= ahead.c1; ++column) {
             SDL_Surface* tile = contents_tile(menu, listing, cache, column, row);
-            if (!tile || row < r0 || row > r1 || column < c0 || column > c1) continue;
-            const long long tx = x + column * tile_w;
-            const long long ty = y + row * tile_h;
-            // The part of the tile inside the clip rectangle; what SDL then sees is all in 16 bits.
-            const long long x0 = std::max<long long>(tx, clip.x);
-            const long long y0 = std::max<long long>(ty, clip.y);
-            const long long x1 = std::min(tx + tile->w, clip.x + static_cast<long long>(clip.w));
-            const long long y1 = std::min(ty + tile->h, clip.y + static_cast<long long>(clip.h));
-            if (x1 <= x0 || y1 <= y0) continue;
-            const SDL_Rect part{static_cast<Sint16>(x0 - tx), static_cast<Sint16>(y0 - ty),
-                                static_cast<Uint16>(x1 - x0), static_cast<Uint16>(y1 - y0)};
-            if (!in_parts) {
-                SDL_Rect whole = part;
-                draw_surface(destination, tile, static_cast<int>(x0), static_cast<int>(y0), 255, &whole);
-                continue;
-            }
-            // The parts are found when the tile is first drawn, and then held with it.
-            ContentsTile& held = contents.tiles.find(row * across + column)->second;
-            const std::size_t copy_bytes = held.parts.bytes;
-            draw_picture_parts(destination, tile, held.parts, static_cast<int>(x0), static_cast<int>(y0), part);
-            contents.bytes = contents.bytes - copy_bytes + held.parts.bytes;
+            if (!tile || !window.holds(column, row)) continue;
+            draw_tile_part(destination, contents, tile, column, row, across, clip, x, y, in_parts);
         }
-    drop_far_tiles(contents, mc0, mc1, mr0, mr1);
+    drop_far_tiles(contents, ahead.c0, ahead.c1, ahead.r0, ahead.r1);
     // A picture that came, or one still to come near the window, asks for the frame again.
-    bool to_come = false;
-    for (long long key : contents.provisional) {
-        const long long row = key / across, column = key % across;
-        if (row >= mr0 && row <= mr1 && column >= mc0 && column <= mc1) to_come = true;
-    }
-    if ((arrived || to_come) && cache.contents_changes) ++*cache.contents_changes;
-    if (cache.thumbnails.bytes > kThumbnailBudget && still_rendered_list(listing, contents)) {
-        const std::vector<int> near =
-            items_reaching(listing, contents, current_behavior(menu, listing.view_mode), menu_grid(menu, listing),
-                           mc0 * tile_w, mr0 * tile_h, (mc1 + 1) * tile_w, (mr1 + 1) * tile_h);
-        long long first = 0, last = -1;
-        if (!near.empty()) {
-            first = *std::min_element(near.begin(), near.end());
-            last = *std::max_element(near.begin(), near.end());
-        }
-        drop_far_thumbnails(listing.content, cache.thumbnails, first, last);
-    }
+    if ((arrived || pictures_to_come(contents, ahead, across)) && cache.contents_changes) ++*cache.contents_changes;
+    drop_far_pictures(menu, listing, cache, ahead);
 }
 
 namespace {

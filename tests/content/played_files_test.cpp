@@ -229,7 +229,7 @@ TEST_F(PlayedListingTest, TheCommandsOfAListedFileSayWhatTheyDo) {
     EXPECT_EQ(elsewhere.favourites, (std::vector<int>{0}));
     // Off the Recent list: the file stays, the list and the listing lose it.
     shown.selected_index = 0;  // other.gpe, the newest
-    capture_logs([] { remove_from_played(kBookmarkLayer, 0); });
+    capture_logs([] { remove_from_played(named(kBookmarkLayer, 0)); });
     EXPECT_TRUE(fs::exists(other));
     ASSERT_EQ(read_played(PlayedKind::Recent).size(), 1u);
     EXPECT_EQ(read_played(PlayedKind::Recent)[0].path, kept);
