@@ -208,15 +208,19 @@ protected:
     }
 };
 
+// A string made where the caller cannot see it: clang may leave out the allocation of a string it
+// sees whole (and does, in the console build), which would leave the count to other allocations.
+[[gnu::noinline]] std::string made_string(std::size_t size, char c) { return std::string(size, c); }
+
 TEST(FailingAllocation, FailsTheNthAllocationOnceInCppAndInC) {
     fail_allocation(2);
-    std::string first(100, 'a');
-    EXPECT_THROW(std::string(100, 'b'), std::bad_alloc);
-    std::string third(100, 'c');
+    std::string first = made_string(100, 'a');
+    EXPECT_THROW(made_string(100, 'b'), std::bad_alloc);
+    std::string third = made_string(100, 'c');
     allow_allocations();
     EXPECT_TRUE(allocation_failed());
     EXPECT_EQ(first.size() + third.size(), 200u);
-    if (!c_allocations_fail()) GTEST_SKIP() << "this build's allocator is the sanitizers': C allocations are theirs";
+    if (!c_allocations_fail()) GTEST_SKIP() << "C allocations are not replaced in this build (the sanitizers' allocator, or a static C library)";
     fail_allocation(1);
     void* lost = std::malloc(64);
     void* kept = std::malloc(64);
