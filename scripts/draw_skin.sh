@@ -184,14 +184,17 @@ files_layer() {
 }
 
 # L4, the context menu: a side sheet on the right with its own header, and at the bottom the hint
-# strip of the context menu, which covers the one of the layer below while the sheet is up.
+# strip of the context menu, which covers the one of the layer below while the sheet is up. Where
+# the sheet would cover the menu it acts on, the front-end opens the layer 184 pixels to the left
+# (mirrored): the layer is 504 wide, its strip runs its whole width, and the hints lie where both
+# places show them, under the sheet (x 184 to 320).
 context_layer() {
     local o=$IMG/layer_context.png
-    canvas 320 240 "$o"
-    shape 320 240 188 40 128 180 6 1 "$TMP/m.png"
+    canvas 504 240 "$o"
+    shape 504 240 188 40 128 180 6 1 "$TMP/m.png"
     paint "$o" "$TMP/m.png" '#1a2944' '#3b5a85' 0.8
     tab "$o" 188 24 128 "OPTIONS"
-    hint_strip "$TMP/context_hints.png" "B" "Do" "▲ ▼" "Choose" "X" "Close"
+    HINT_W=504 HINT_GAP=6 hint_strip "$TMP/context_hints.png" "B" "Do" "▲ ▼" "Choose" "X" "Close"
     # Opaque, so that nothing of the strip below shows through.
     $C "$o" \( "$TMP/context_hints.png" -channel A -evaluate set 100% +channel \) -geometry +0+224 -compose over -composite "$(out "$o")"
 }
@@ -231,21 +234,23 @@ hint() {
     $C -background none "$TMP/cap.png" \( -size 4x1 xc:none \) "$TMP/t.png" -gravity center +append "$o"
 }
 
-# hint_strip OUT KEY TEXT [KEY TEXT...]: the hints centred on a 320x16 strip.
+# hint_strip OUT KEY TEXT [KEY TEXT...]: the hints centred on a strip HINT_W pixels wide (320
+# unless set) and 16 high, HINT_GAP pixels apart (14 unless set).
 hint_strip() {
     local o=$1
     shift
     local parts=() n=0
     while [ $# -gt 0 ]; do
         hint "$1" "$2" "$TMP/hint$n.png"
-        [ $n -gt 0 ] && parts+=("(" -size 14x1 xc:none ")")
+        [ $n -gt 0 ] && parts+=("(" -size "${HINT_GAP:-14}x1" xc:none ")")
         parts+=("$TMP/hint$n.png")
         n=$((n + 1))
         shift 2
     done
     $C -background none "${parts[@]}" -gravity center +append "$TMP/hints.png"
-    $C -size 320x16 gradient:"$BAR_BOTTOM"-"$BAR_TOP" -alpha set -channel A -evaluate set 94% +channel \
-        -fill "$BORDER" -draw "line 0,0 319,0" \
+    local w=${HINT_W:-320}
+    $C -size "${w}x16" gradient:"$BAR_BOTTOM"-"$BAR_TOP" -alpha set -channel A -evaluate set 94% +channel \
+        -fill "$BORDER" -draw "line 0,0 $((w - 1)),0" \
         "$TMP/hints.png" -gravity center -geometry +0+1 -compose over -composite "$(out "$o")"
 }
 
@@ -511,7 +516,9 @@ files_layer
 title_bar
 # The top menu is one row: only B and the stick's left and right act there.
 hint_strip "$IMG/hints_home.png" "B" "Open" "◀ ▶" "Choose"
-hint_strip "$IMG/hints_browse.png" "B" "Open" "X" "Back" "Y" "Options" "SELECT" "Switch"
+# Browsing: also START (the letter jump of a listing sorted by name) and L / R (a page).
+HINT_GAP=6 hint_strip "$IMG/hints_browse.png" "B" "Open" "X" "Back" "Y" "Options" "SELECT" "Switch" "START" "A-Z" \
+    "L R" "Page"
 context_layer
 headers
 # Lists: top menu, group column, listing and its compact mode, panes and their compact mode, context menu.

@@ -113,6 +113,13 @@ Listing* listing_at(int layer, int menu) {
     return &sized_listings(static_cast<std::size_t>(layer))[static_cast<std::size_t>(menu)];
 }
 
+std::optional<MenuHandle> menu_handle(int layer, int menu) {
+    const Menu* found = menu_at(layer, menu);
+    if (!found) return std::nullopt;
+    const std::size_t l = static_cast<std::size_t>(layer), m = static_cast<std::size_t>(menu);
+    return MenuHandle{layer, menu, *found, sized_listings(l)[m], sized_layer_cache(l).menus[m]};
+}
+
 Listing& keyboard_listing(std::size_t layout) {
     std::vector<Listing>& listings = model.listings.keyboard;
     grow_listings(listings, model.keyboard);
@@ -161,10 +168,10 @@ bool ask_yes_no(const std::string& title, const std::string& message) {
     return answer;
 }
 
-std::optional<std::string> ask_text(const std::string& initial) {
+std::optional<std::string> ask_text(const std::string& initial, const std::string& title) {
     std::optional<std::string> answer;
     if (model.prompts.text)
-        answer = model.prompts.text(initial);
+        answer = model.prompts.text(initial, title);
     else
         std::fprintf(stderr, "*** ERROR - no prompt table: a text from \"%s\" not asked\n", initial.c_str());
     repeat_release(model.shell.repeat);

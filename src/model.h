@@ -55,6 +55,11 @@ struct Shell {
     // start-up each target is still its endposition). A slide of the whole screen (a group, a
     // bookmark, the file manager, back from them) clears it.
     bool context_slides_alone = false;
+    // How far aside of its end position the context menu opened, so as not to cover the menu it
+    // acts on; it closes as far aside. Set by each opening.
+    int context_aside = 0;
+    // Asked by the "CONTROLS" command: the main loop shows the controls of the current mode next.
+    bool show_controls = false;
 
     // Key repeat: every event taken is kept in last_event, which a held press pushes back.
     KeyRepeat repeat;
@@ -107,8 +112,9 @@ struct Prompts {
     // A yes-or-no question under a title: true for yes. Error messages are shown this way too,
     // and their answer is not used.
     std::function<bool(const std::string& title, const std::string& message)> yes_no;
-    // A text edited from initial; nothing when the user cancelled.
-    std::function<std::optional<std::string>(const std::string& initial)> text;
+    // A text edited from initial, under a title naming what is typed ("Rename documents"); nothing
+    // when the user cancelled.
+    std::function<std::optional<std::string>(const std::string& initial, const std::string& title)> text;
 };
 
 // What the bookmark layer and the file manager's panes list, so that a refresh, a launch or "VIEW"
@@ -191,6 +197,13 @@ struct FrameWideKey {
 // One menu of a layer: its contents where they are scrolled, a list cleared or laid out by another
 // view mode since its rendering (which is drawn from it no more), and its selection where its
 // position shows it (also while another menu has the focus; else 0).
+// The selection of a file manager pane without the focus, drawn dimmed with its layer so that the
+// folder a copy or a move goes to shows (else all 0).
+struct TargetKey {
+    bool shown = false;
+    int selected = 0;
+    bool operator==(const TargetKey&) const = default;
+};
 struct MenuKey {
     int scroll_x = 0;
     int scroll_y = 0;
@@ -200,6 +213,8 @@ struct MenuKey {
     bool position_shown = false;
     int selected = 0;
     unsigned more = 0;  // the sides with more of the list beyond (render/gauges.h), marked where no position shows
+    bool note_shown = false;  // the window says what the list lacks (render/menu_render.h)
+    TargetKey target;
     bool operator==(const MenuKey&) const = default;
 };
 // The mark of the item the context menu acts on, drawn with its layer (else all 0).
@@ -355,6 +370,18 @@ Menu* menu_at(int layer, int menu);
 LayerCache* layer_cache(int layer);
 FloaterCache* floater_cache(int floater);
 MenuCache* menu_cache(int layer, int menu);
+// A Menu of a layer found once, where a command or a key names it, with its Listing and its
+// drawing's cache: handed down, so that each step works on what it is handed rather than looking
+// the indexes up again. The references stay good until the process ends (what they name is grown
+// to the skin once, at the first lookup). Nothing when the indexes name no Menu.
+struct MenuHandle {
+    int layer;
+    int index;
+    const Menu& menu;
+    Listing& listing;
+    MenuCache& cache;
+};
+std::optional<MenuHandle> menu_handle(int layer, int menu);
 // Where a layer or a floater stands, all sized to the skin by the first lookup. Nothing when the
 // index names none.
 LayerPlace* layer_place(int layer);
@@ -381,4 +408,4 @@ const Bookmark* listed_bookmark();
 // is no longer held in the main loop, so it does not repeat and ask again. Without a table the
 // question is logged and answered no (nothing, for a text).
 bool ask_yes_no(const std::string& title, const std::string& message);
-std::optional<std::string> ask_text(const std::string& initial);
+std::optional<std::string> ask_text(const std::string& initial, const std::string& title = "");

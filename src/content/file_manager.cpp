@@ -10,6 +10,7 @@
 #include "content/menu_refresh.h"
 #include "content/utility.h"
 #include "model.h"
+#include "content/played_files.h"
 #include "render/menu_render.h"
 
 #include <dirent.h>
@@ -29,14 +30,6 @@ namespace {
 constexpr const char* kFilter = "ALL";
 // Names are typed on the on-screen keyboard; a skin without a keyboard file has none.
 constexpr const char* kNoKeyboard = "the skin has no on-screen keyboard.";
-
-// What the Menu a command names lists; a command from a skin or configuration that names none is
-// ignored.
-Listing* find_listing_logged(int layer, int menu) {
-    Listing* found = listing_at(layer, menu);
-    if (!found) std::fprintf(stderr, "*** ERROR - no menu at layer[%d].menu[%d]\n", layer, menu);
-    return found;
-}
 
 bool is_storage_item(const ContentItem* item) {
     return item && (item->kind == FT_File || item->kind == FT_Folder);
@@ -124,13 +117,13 @@ std::optional<Neighbour> neighbour_of(const Listing& listing) {
 // After an operation the named Menu is listed again, and so is every file manager pane that lists
 // one of the folders the operation changed. When the operation removed the selected item, the
 // selection goes to its neighbour, so that it stands on an item the user saw beside it.
-void list_changes(int layer, int menu, const std::vector<std::string>& folders,
+void list_changes(const MenuHandle& named, const std::vector<std::string>& folders,
                   const std::optional<Neighbour>& neighbour = std::nullopt) {
     if (neighbour)
-        refresh_menu_selecting(layer, menu, neighbour->filename, neighbour->fullpath);
+        refresh_menu_selecting(named, neighbour->filename, neighbour->fullpath);
     else
-        refresh_menu(layer, menu);
-    for (const std::string& folder : folders) refresh_panes_listing(folder, layer, menu);
+        refresh_menu(named);
+    for (const std::string& folder : folders) refresh_panes_listing(folder, named);
 }
 
 // Whether the folder lists an entry by exactly this name. Where the file system ignores case, a
@@ -335,15 +328,11 @@ std::optional<std::string> new_folder_parent(const Listing& listing) {
 
 enum class Transfer { Copy, Move };
 
-void transfer_item(Transfer kind, int layer, int menu, int dest_layer, int dest_menu) {
+void transfer_item(Transfer kind, const MenuHandle& named, const MenuHandle& destination_menu) {
     const bool copying = kind == Transfer::Copy;
     const char* operation = copying ? "copy" : "move";
-    Listing* source_menu = find_listing_logged(layer, menu);
-    Listing* target_menu = find_listing_logged(dest_layer, dest_menu);
-    if (!source_menu || !target_menu) return;
-
-    const ContentItem* item = selected_item(*source_menu);
-    const ContentItem* target = selected_item(*target_menu);
+    const ContentItem* item = selected_item(named.listing);
+    const ContentItem* target = selected_item(destination_menu.listing);
     std::vector<std::string> changed;
     std::optional<Neighbour> neighbour;
     std::string source;
@@ -362,7 +351,7 @@ void transfer_item(Transfer kind, int layer, int menu, int dest_layer, int dest_
         const std::string arrival = join_folder(folder, name);
         if (!copying) {
             changed.push_back(entry_folder(*item));
-            neighbour = neighbour_of(*source_menu);
+            neighbour = neighbour_of(named.listing);
         }
         changed.push_back(folder);
         std::string why_not;
@@ -405,16 +394,17 @@ void transfer_item(Transfer kind, int layer, int menu, int dest_layer, int dest_
             }
         }
     }
-    list_changes(layer, menu, changed, !source.empty() && !exists(source) ? neighbour : std::nullopt);
+    list_changes(named, changed, !source.empty() && !exists(source) ? neighbour : std::nullopt);
     // The destination Menu lists the arrival too, when it is no pane (those are listed above).
-    if (dest_layer != kFileManagerLayer && (dest_layer != layer || dest_menu != menu))
-        refresh_menu(dest_layer, dest_menu);
+    if (destination_menu.layer != kFileManagerLayer &&
+        (destination_menu.layer != named.layer || destination_menu.index != named.index))
+        refresh_menu(destination_menu);
 }
 
 }  // namespace
 
 void open_folder(int pane, const std::string& path, FolderReads* reads) {
-    const Menu* shown = menu_at(kFileManagerLayer, pane);
+    const std::optional<MenuHandle> shown = menu_handle(kFileManagerLayer, pane);
     if (!shown) {
         std::fprintf(stderr, "*** ERROR - the skin has no file manager pane %d\n", pane);
         return;
@@ -427,11 +417,13 @@ void open_folder(int pane, const std::string& path, FolderReads* reads) {
     if (pane_folders.size() <= static_cast<std::size_t>(pane)) pane_folders.resize(static_cast<std::size_t>(pane) + 1);
     pane_folders[static_cast<std::size_t>(pane)] = path;
     std::fprintf(stderr, "*** INIT - Filemanager - Scan File List\n");
-    Listing& listing = *listing_at(kFileManagerLayer, pane);
-    clear_menu(listing);
-    scan_folders(*shown, listing, kFilter, reads);
-    render_menu_contents(*shown, listing, *menu_cache(kFileManagerLayer, pane), model.frame.contents_changes);
+    clear_menu(shown->listing);
+    scan_folders(shown->menu, shown->listing, kFilter, reads);
+    mark_favourites(shown->listing);
+    render_menu_contents(shown->menu, shown->listing, shown->cache, model.frame.contents_changes);
     model.shell.current_layer = kFileManagerLayer;
+    // What the context menu offers follows what the pane lists.
+    model.shell.rebuild_context = true;
 }
 
 namespace {
@@ -486,16 +478,14 @@ void activate_folder(const ContentItem& item) {
     if (from_elsewhere) slide_to_file_manager();
 }
 
-void rename_item(int layer, int menu) {
-    Listing* listing = find_listing_logged(layer, menu);
-    if (!listing) return;
-    const ContentItem* item = selected_item(*listing);
+void rename_item(const MenuHandle& named) {
+    const ContentItem* item = selected_item(named.listing);
     if (!is_storage_item(item)) {
         refuse_operation("rename", "the selected item is not a file or folder.");
         return;
     }
-    std::fprintf(stderr, "**** ATTEMPTING RENAME OF: layer[%d].menu[%d].content[%d].filename=%s\n", layer, menu,
-                 listing->selected_index, item->filename().c_str());
+    std::fprintf(stderr, "**** ATTEMPTING RENAME OF: layer[%d].menu[%d].content[%d].filename=%s\n", named.layer,
+                 named.index, named.listing.selected_index, item->filename().c_str());
     if (stands_for_a_listed_folder(*item)) {
         refuse_operation("rename", listed_folder_refusal(item->filename()));
         return;
@@ -513,11 +503,11 @@ void rename_item(int layer, int menu) {
     if (!asked) {
         refuse_operation("rename", why_not);
         // The listing shows what is there now.
-        list_changes(layer, menu, {entry_folder(*item)});
+        list_changes(named, {entry_folder(*item)});
         return;
     }
 
-    const std::optional<std::string> name = ask_text(filename);
+    const std::optional<std::string> name = ask_text(filename, "Rename " + filename);
     if (!name) {
         std::fprintf(stderr, "**** USER CANCELED RENAME\n");
         return;
@@ -565,22 +555,20 @@ void rename_item(int layer, int menu) {
                      std::strerror(error));
         show_file_error("Rename failed:\n " + old_path + "\n to " + new_path + "\n " + std::strerror(error));
     }
-    refresh_menu_selecting(layer, menu, renamed == 0 ? *name : filename);
-    refresh_panes_listing(folder ? parent_path(fullpath) : fullpath, layer, menu);
+    refresh_menu_selecting(named, renamed == 0 ? *name : filename);
+    refresh_panes_listing(folder ? parent_path(fullpath) : fullpath, named);
 }
 
-void copy_item(int layer, int menu, int dest_layer, int dest_menu) {
-    transfer_item(Transfer::Copy, layer, menu, dest_layer, dest_menu);
+void copy_item(const MenuHandle& named, const MenuHandle& destination) {
+    transfer_item(Transfer::Copy, named, destination);
 }
 
-void move_item(int layer, int menu, int dest_layer, int dest_menu) {
-    transfer_item(Transfer::Move, layer, menu, dest_layer, dest_menu);
+void move_item(const MenuHandle& named, const MenuHandle& destination) {
+    transfer_item(Transfer::Move, named, destination);
 }
 
-void delete_item(int layer, int menu) {
-    Listing* listing = find_listing_logged(layer, menu);
-    if (!listing) return;
-    const ContentItem* item = selected_item(*listing);
+void delete_item(const MenuHandle& named) {
+    const ContentItem* item = selected_item(named.listing);
     std::vector<std::string> changed;
     std::optional<Neighbour> neighbour;
     std::string path;
@@ -594,7 +582,7 @@ void delete_item(int layer, int menu) {
         // The question names the entry rm is given.
         path = entry_path(*item);
         changed.push_back(entry_folder(*item));
-        neighbour = neighbour_of(*listing);
+        neighbour = neighbour_of(named.listing);
         if (!path_fits(path)) {
             refuse_operation("delete", "the path is too long.");
         } else if (const std::optional<std::string> missing = missing_utility({"rm"})) {
@@ -619,13 +607,11 @@ void delete_item(int layer, int menu) {
             std::fprintf(stderr, "*** CANCEL DELETE FILE");
         }
     }
-    list_changes(layer, menu, changed, !path.empty() && !exists(path) ? neighbour : std::nullopt);
+    list_changes(named, changed, !path.empty() && !exists(path) ? neighbour : std::nullopt);
 }
 
-void new_folder(int layer, int menu) {
-    Listing* listing = find_listing_logged(layer, menu);
-    if (!listing) return;
-    const std::optional<std::string> parent = new_folder_parent(*listing);
+void new_folder(const MenuHandle& named) {
+    const std::optional<std::string> parent = new_folder_parent(named.listing);
     if (!parent) {
         refuse_operation("make a new folder", "the listing names no folder.");
         return;
@@ -646,7 +632,7 @@ void new_folder(int layer, int menu) {
                                                   std::strerror(held.error()));
         return;
     }
-    const std::optional<std::string> name = ask_text("name me");
+    const std::optional<std::string> name = ask_text("name me", "New folder in " + plain_folder(*parent));
     if (!name) {
         std::fprintf(stderr, "**** User canceled New Folder Creation\n");
         return;
@@ -671,5 +657,5 @@ void new_folder(int layer, int menu) {
         std::fprintf(stderr, "**** New Folder NOT Created: %s\n", ("mkdir " + path).c_str());
         show_file_error("New folder failed:\n " + path + "\n " + reason_of(made));
     }
-    list_changes(layer, menu, {*parent});
+    list_changes(named, {*parent});
 }

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+struct MenuHandle;  // model.h
+
 // The floaters the file manager moves, by index in the skin's floater list: it brings the first
 // two in and sends the next two out. Back from the file manager sends these three home; floater
 // 2 keeps the start position the file manager gave it as its target.
@@ -23,9 +25,10 @@ void open_file_manager(const std::string& path);
 // Activation of an FT_Folder item.
 void activate_folder(const ContentItem& item);
 
-// "FM_RENM", "FM_COPY", "FM_MOVE", "FM_DELT", "FM_NFOL", on the selected item of the named Menu.
-void rename_item(int layer, int menu);
-void copy_item(int layer, int menu, int dest_layer, int dest_menu);
-void move_item(int layer, int menu, int dest_layer, int dest_menu);
-void delete_item(int layer, int menu);
-void new_folder(int layer, int menu);
+// "FM_RENM", "FM_COPY", "FM_MOVE", "FM_DELT", "FM_NFOL", on the selected item of the named Menu; a
+// copy and a move into the selected item of the destination Menu.
+void rename_item(const MenuHandle& named);
+void copy_item(const MenuHandle& named, const MenuHandle& destination);
+void move_item(const MenuHandle& named, const MenuHandle& destination);
+void delete_item(const MenuHandle& named);
+void new_folder(const MenuHandle& named);

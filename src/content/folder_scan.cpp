@@ -383,7 +383,22 @@ void scan_one_folder(Listing& items, const std::string& path, bool all, const st
                      const ThumbnailSearch& search, ThumbnailCache& cache, int& file_count, FolderReads::Kept* kept,
                      bool keep_read) {
     std::optional<FolderRead> read = read_folder(path, kept);
-    if (!read) return;
+    if (!read) {
+        const int reason = errno;
+        // The folder by its own name: the pane's header shows where it lies.
+        std::string name = path;
+        while (name.size() > 1 && name.back() == '/') name.pop_back();
+        if (const std::size_t slash = name.rfind('/'); slash != std::string::npos && name.size() > 1)
+            name.erase(0, slash + 1);
+        if (!items.note.empty()) items.note += "\n";
+        items.note += "Cannot read " + name + ": " + std::strerror(reason);
+        // A file manager pane keeps its way back up.
+        if (all && !only_slashes(path)) {
+            SharedPathTexts texts(path, SharedPathTexts::record_bytes(".."));
+            items.content.push_back(folder_item(texts.with_own_path("..", parent_path(path)), file_count, cache));
+        }
+        return;
+    }
     FolderListing& listing = read->listing;
     index_pictures(listing);
     make_room(items.content, listing.entries.size());
@@ -499,6 +514,7 @@ void scan_bookmark(const Menu& menu, Listing& listing, const Bookmark& bookmark)
 void scan_folders(const Menu& menu, Listing& items, const std::string& filter, FolderReads* reads) {
     std::fprintf(stderr, "Scanning folders for applicable files:\n");
     const bool all = filter == "ALL";
+    items.whole_names = all;
     // Where each folder's entries begin: a sorted listing is sorted folder by folder.
     std::vector<std::size_t> runs;
     try {

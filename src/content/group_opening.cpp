@@ -94,6 +94,7 @@ void open_group(int g, int b) {
     const int current = model.shell.current_layer;
     if (current == kGroupLayer || current == kBookmarkLayer) {
         render_menu_contents(*group_menu, group_list, *menu_cache(kGroupLayer, 0), model.frame.contents_changes);
+        mark_favourites(bookmark_list);
         render_menu_contents(*bookmark_menu, bookmark_list, *menu_cache(kBookmarkLayer, 0),
                              model.frame.contents_changes);
     } else if (current == kTopLayer) {

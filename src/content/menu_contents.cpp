@@ -79,8 +79,22 @@ void add_bookmark_commands(Listing& listing, const Bookmark& bookmark) {
 void add_context_commands(Listing& listing, const Menu& source, const Listing* source_listing) {
     // A context command acts on the Menu it was opened from (its first two data values are set so
     // when it is activated), so a "VIEW" among them shows the view mode of the source's listing.
-    add_commands(listing, source.context, FT_ContextCommand, true,
-                 [source_listing](const Command& command) { return shown_command(command, source_listing); });
+    bool entries = !source_listing, listed_folder = !source_listing;
+    if (source_listing)
+        for (const ContentItem& item : source_listing->content) {
+            const bool dots = item.filename() == "." || item.filename() == "..";
+            entries = entries || !dots;
+            listed_folder = listed_folder || item.filename() == ".";
+        }
+    const bool unread = source_listing && !source_listing->note.empty() && !listed_folder;
+    for (std::size_t i = 0; i < source.context.size(); ++i) {
+        const std::string& id = source.context[i].id;
+        const bool on_entry = id == "FM_RENM" || id == "FM_COPY" || id == "FM_MOVE" || id == "FM_DELT";
+        if ((on_entry && !entries) || (id == "FM_NFOL" && unread)) continue;
+        const Command command = shown_command(source.context[i], source_listing);
+        std::fprintf(stderr, "*** ADDING COMMAND: %s\n", command.label.c_str());
+        append(listing, make_command_item(command), FT_ContextCommand, static_cast<int>(i));
+    }
 }
 
 void clear_menu(Listing& listing) {
@@ -106,6 +120,9 @@ void clear_menu(Listing& listing) {
     }
     lines.write();
     listing.content.clear();
+    listing.note.clear();
+    listing.whole_names = false;
+    listing.favourites.clear();
     ++listing.clears;
     std::fprintf(stderr, " *** ...SUCCESS\n");
 }

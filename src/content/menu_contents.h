@@ -25,7 +25,9 @@ void add_group_bookmarks(Listing& listing, const Group& group);
 void add_bookmark_commands(Listing& listing, const Bookmark& bookmark);
 // The commands show as they do now (content/shown_command.h): a "VIEW" command the view mode chosen
 // for the listing its data names, a context one that of source_listing, the source's own Listing
-// (without it, the skin's label and thumbnail).
+// (without it, the skin's label and thumbnail). Where source_listing lists nothing to act on (no
+// entry but "." and ".."), the file operations on an entry are left out, and so is a new folder
+// where its folder could not be read.
 void add_context_commands(Listing& listing, const Menu& source, const Listing* source_listing = nullptr);
 
 // Removes every entry and frees what it owns; selection, scroll offsets and rendering stay.

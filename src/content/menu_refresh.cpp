@@ -4,6 +4,7 @@
 #include "content/group_opening.h"
 #include "content/menu_contents.h"
 #include "model.h"
+#include "content/played_files.h"
 #include "render/menu_render.h"
 
 #include <sys/stat.h>
@@ -48,20 +49,25 @@ void select_again(const Menu& menu, Listing& listing, const std::optional<Kept>&
 void relist(const Menu& menu, Listing& listing, MenuCache& cache) {
     clear_menu(listing);
     scan_folders(menu, listing, "ALL");
+    mark_favourites(listing);
     render_menu_contents(menu, listing, cache, model.frame.contents_changes);
 }
 
+void render(const MenuHandle& shown) {
+    mark_favourites(shown.listing);
+    render_menu_contents(shown.menu, shown.listing, shown.cache, model.frame.contents_changes);
+}
+
 void render_if_present(int layer, int menu) {
-    if (Menu* found = menu_at(layer, menu))
-        render_menu_contents(*found, *listing_at(layer, menu), *menu_cache(layer, menu), model.frame.contents_changes);
+    if (const std::optional<MenuHandle> found = menu_handle(layer, menu)) render(*found);
 }
 
 // The group and bookmark layers filled again for what they list; the named Menu is drawn anew too.
-void refill_group_layers(int layer, int menu) {
+void refill_group_layers(const MenuHandle& named) {
     const Group* group = listed_group();
     if (!group) {
         // No Group is open: only the named Menu's picture is out of date.
-        render_if_present(layer, menu);
+        render(named);
         return;
     }
     open_group(model.listed.group, listed_bookmark() ? model.listed.bookmark : -1);
@@ -75,19 +81,18 @@ void refill_group_layers(int layer, int menu) {
         render_if_present(kGroupLayer, 0);
         render_if_present(kBookmarkLayer, 0);
     }
-    const bool named_drawn = (layer == kTopLayer && menu == 0 && drew_top) ||
-                             ((layer == kGroupLayer || layer == kBookmarkLayer) && menu == 0);
-    if (!named_drawn) render_if_present(layer, menu);
+    const int layer = named.layer;
+    const bool named_drawn = (layer == kTopLayer && named.index == 0 && drew_top) ||
+                             ((layer == kGroupLayer || layer == kBookmarkLayer) && named.index == 0);
+    if (!named_drawn) render(named);
 }
 
-void refresh_keeping(int layer, int menu, const std::optional<Kept>& kept) {
-    Menu* found = menu_at(layer, menu);
-    if (!found) return;
-    if (layer == kFileManagerLayer)
-        list_pane(menu);
+void refresh_keeping(const MenuHandle& named, const std::optional<Kept>& kept) {
+    if (named.layer == kFileManagerLayer)
+        list_pane(named);
     else
-        refill_group_layers(layer, menu);
-    select_again(*found, *listing_at(layer, menu), kept);
+        refill_group_layers(named);
+    select_again(named.menu, named.listing, kept);
 }
 
 // Two paths name the same folder when they lead to the same one on the storage.
@@ -112,42 +117,33 @@ int axis_in_view(int offset, int line, int lines, long long pitch, long long win
 
 }  // namespace
 
-void refresh_menu(int layer, int menu) {
-    const Listing* found = listing_at(layer, menu);
-    if (!found) return;
-    refresh_keeping(layer, menu, kept_selection(*found));
-}
+void refresh_menu(const MenuHandle& named) { refresh_keeping(named, kept_selection(named.listing)); }
 
-void refresh_menu_selecting(int layer, int menu, const std::string& name, const std::string& fullpath) {
-    const Listing* found = listing_at(layer, menu);
-    if (!found) return;
-    std::optional<Kept> kept = kept_selection(*found);
+void refresh_menu_selecting(const MenuHandle& named, const std::string& name, const std::string& fullpath) {
+    std::optional<Kept> kept = kept_selection(named.listing);
     if (!kept) kept = Kept{};
     kept->filename = name;
     if (!fullpath.empty()) kept->fullpath = fullpath;
-    refresh_keeping(layer, menu, kept);
+    refresh_keeping(named, kept);
 }
 
-void refresh_panes_listing(const std::string& folder, int except_layer, int except_menu) {
+void refresh_panes_listing(const std::string& folder, const MenuHandle& except) {
     const Layer* panes = layer_at(kFileManagerLayer);
     if (!panes) return;
     const std::vector<std::string>& folders = model.listed.pane_folders;
     for (std::size_t p = 0; p < panes->menu.size() && p < folders.size(); ++p) {
         const int pane = static_cast<int>(p);
-        if (except_layer == kFileManagerLayer && except_menu == pane) continue;
+        if (except.layer == kFileManagerLayer && except.index == pane) continue;
         if (folders[p].empty() || !same_folder(folders[p], folder)) continue;
-        refresh_menu(kFileManagerLayer, pane);
+        refresh_menu(*menu_handle(kFileManagerLayer, pane));
     }
 }
 
-void list_pane(int pane) {
-    const Menu* shown = menu_at(kFileManagerLayer, pane);
-    if (!shown) return;
-    Listing& listing = *listing_at(kFileManagerLayer, pane);
+void list_pane(const MenuHandle& pane) {
     const std::vector<std::string>& folders = model.listed.pane_folders;
-    const std::size_t p = static_cast<std::size_t>(pane);
+    const std::size_t p = static_cast<std::size_t>(pane.index);
     if (p >= folders.size() || folders[p].empty()) {
-        relist(*shown, listing, *menu_cache(kFileManagerLayer, pane));
+        relist(pane.menu, pane.listing, pane.cache);
         return;
     }
     // The folder list is the file manager's current folder, which the other pane may have opened
@@ -155,7 +151,7 @@ void list_pane(int pane) {
     std::vector<ContentItem> current;
     current.swap(model.folders);
     model.folders.push_back(folder_entry(folders[p]));
-    relist(*shown, listing, *menu_cache(kFileManagerLayer, pane));
+    relist(pane.menu, pane.listing, pane.cache);
     model.folders.swap(current);
 }
 

@@ -7,6 +7,7 @@
 #include "content/menu_refresh.h"
 #include "content/remembered_bookmark.h"
 #include "model.h"
+#include "render/menu_render.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -173,6 +174,44 @@ LaunchOrigin origin_of(const ContentItem& item, int layer) {
     return {};
 }
 
+void mark_favourites(Listing& listing) {
+    listing.favourites.clear();
+    std::vector<std::string> paths;
+    for (PlayedFile& file : read_played(PlayedKind::Favourites)) paths.push_back(std::move(file.path));
+    if (paths.empty()) return;
+    std::sort(paths.begin(), paths.end());
+    for (std::size_t i = 0; i < listing.content.size(); ++i) {
+        const ContentItem& item = listing.content[i];
+        if (item.kind == FT_File && std::binary_search(paths.begin(), paths.end(), item_path(item)))
+            listing.favourites.push_back(static_cast<int>(i));
+    }
+}
+
+bool is_favourite(const std::string& path) {
+    const std::vector<PlayedFile> files = read_played(PlayedKind::Favourites);
+    return std::any_of(files.begin(), files.end(), [&](const PlayedFile& file) { return file.path == path; });
+}
+
+std::optional<PlayedKind> played_kind_shown(const Listing* listing) {
+    if (!listing || listing != listing_at(kBookmarkLayer, 0)) return std::nullopt;
+    return listed_played_kind();
+}
+
+void remove_from_played(const MenuHandle& named) {
+    const ContentItem* item = selected_item(named.listing);
+    const std::optional<PlayedKind> kind = played_kind_shown(&named.listing);
+    if (!item || item->kind != FT_File || !kind) {
+        std::fprintf(stderr, "*** REMOVE FROM LIST: no listed file is selected at layer[%d].menu[%d]\n", named.layer,
+                     named.index);
+        return;
+    }
+    const std::string path = item_path(*item);
+    std::vector<PlayedFile> files = read_played(*kind);
+    std::erase_if(files, [&](const PlayedFile& file) { return file.path == path; });
+    std::fprintf(stderr, "*** REMOVED FROM %s: %s\n", played_file_name(*kind), path.c_str());
+    if (write_played(*kind, files)) refresh_menu(named);
+}
+
 bool list_played(const Menu& menu, Listing& listing, const Bookmark& bookmark) {
     if (!is_played_listing(bookmark)) return false;
     const bool recent = bookmark.recent > 0;
@@ -197,11 +236,10 @@ void remember_launch(const std::string& path, const LaunchOrigin& origin) {
     write_played(PlayedKind::Recent, files, read);
 }
 
-void toggle_favourite(int layer, int menu) {
-    const Listing* named = listing_at(layer, menu);
-    const ContentItem* item = named ? selected_item(*named) : nullptr;
+void toggle_favourite(const MenuHandle& named) {
+    const ContentItem* item = selected_item(named.listing);
     if (!item || item->kind != FT_File) {
-        std::fprintf(stderr, "*** FAVOURITE: no file is selected at layer[%d].menu[%d]\n", layer, menu);
+        std::fprintf(stderr, "*** FAVOURITE: no file is selected at layer[%d].menu[%d]\n", named.layer, named.index);
         return;
     }
     const std::string path = item_path(*item);
@@ -218,7 +256,7 @@ void toggle_favourite(int layer, int menu) {
                                 " favourites already.\n Remove one first.\n B=OK");
         return;
     } else {
-        files.push_back(PlayedFile{path, origin_of(*item, layer)});
+        files.push_back(PlayedFile{path, origin_of(*item, named.layer)});
     }
     if (std::string why; !write_played(PlayedKind::Favourites, files, read, &why)) {
         // The log alone would leave the user believing it done.
@@ -228,6 +266,11 @@ void toggle_favourite(int layer, int menu) {
         return;
     }
     std::fprintf(stderr, removing ? "*** FAVOURITE REMOVED: %s\n" : "*** FAVOURITE ADDED: %s\n", path.c_str());
-    // A favourites listing shows the change at once.
-    if (listed_played_kind() == PlayedKind::Favourites) refresh_menu(kBookmarkLayer, 0);
+    // A favourites listing shows the change at once, and the listing it was made in its mark.
+    if (listed_played_kind() == PlayedKind::Favourites)
+        if (const std::optional<MenuHandle> listed = menu_handle(kBookmarkLayer, 0)) refresh_menu(*listed);
+    if (named.layer != kBookmarkLayer || named.index != 0 || listed_played_kind() != PlayedKind::Favourites) {
+        mark_favourites(named.listing);
+        render_menu_contents(named.menu, named.listing, named.cache, model.frame.contents_changes);
+    }
 }

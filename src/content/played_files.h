@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+struct MenuHandle;  // model.h
+
 // The Bookmark a file was launched from, by position and by name, so that an entry still finds it
 // when the configuration has moved it, and finds none when it is gone. -1: the file manager's.
 struct LaunchOrigin {
@@ -68,4 +70,13 @@ bool list_played(const Menu& menu, Listing& listing, const Bookmark& bookmark);
 // A launch of the file at path: first in the recent list, once, which keeps kRecentMax entries.
 void remember_launch(const std::string& path, const LaunchOrigin& origin);
 // "FAVOURITE": the selected file of the named Menu becomes a favourite, or stops being one.
-void toggle_favourite(int layer, int menu);
+void toggle_favourite(const MenuHandle& named);
+// Finds which files of the listing are favourites (Listing::favourites).
+void mark_favourites(Listing& listing);
+// Whether the file at path is among the favourites.
+bool is_favourite(const std::string& path);
+// The list of played files the Listing shows, when it is the bookmark layer's listing of one.
+std::optional<PlayedKind> played_kind_shown(const Listing* listing);
+// "PLAYED_REMOVE": the selected file of the named Menu, a listing of played files, leaves that
+// list; the file itself stays. The listing is listed again.
+void remove_from_played(const MenuHandle& named);

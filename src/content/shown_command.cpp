@@ -2,6 +2,7 @@
 
 #include "config/paths.h"
 #include "config/strings.h"
+#include "content/played_files.h"
 #include "model.h"
 
 #include <climits>
@@ -46,11 +47,20 @@ Command shown_command(const Command& command, const Listing* switched) {
         shown.label = named.label;
         shown.thumbnail = expand_path_macros(named.thumbnail);
     }
+    if (command.id == "FAVOURITE" && switched) {
+        const ContentItem* item = selected_item(*switched);
+        const bool is = item && item->kind == FT_File && is_favourite(item->fullpath() + "/" + item->filename());
+        shown.label = is ? "Remove from favourites" : "Add to favourites";
+    }
+    if (command.id == "FM_DELT" && played_kind_shown(switched)) {
+        shown.id = "PLAYED_REMOVE";
+        shown.label = "Remove from this list";
+    }
     return shown;
 }
 
 Command shown_command(const Command& command) {
-    if (command.id != "VIEW") return command;
+    if (command.id != "VIEW" && command.id != "FAVOURITE" && command.id != "FM_DELT") return command;
     int layer = 0;
     int menu = 0;
     return shown_command(command, command_menu(command, 0, layer, menu) ? listing_at(layer, menu) : nullptr);

@@ -25,5 +25,8 @@ bool command_menu(const Command& command, std::size_t first, int& layer, int& me
 // mode of `switched` for a "VIEW" command once the user chose a mode there with one; otherwise the
 // record's own. `switched` is the Listing the command switches, or nothing.
 Command shown_command(const Command& command, const Listing* switched);
+// A "FAVOURITE" command is named by what it will do to the Listing's selected file ("Add to
+// favourites" / "Remove from favourites"); in a listing of played files "FM_DELT" becomes
+// "PLAYED_REMOVE", "Remove from this list", which leaves the file itself alone.
 // The same, the switched Listing the one its first two data values name.
 Command shown_command(const Command& command);

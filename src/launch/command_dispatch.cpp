@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -17,19 +18,27 @@ void log_data(const Command& command) {
         std::fprintf(stderr, "Data[%d]: %s\n", static_cast<int>(i), command.data[i].c_str());
 }
 
+// The Menu that the command's data values at first and first + 1 name, found once here and handed
+// to the operation; nothing when they name none.
+std::optional<MenuHandle> named_menu(const Command& command, std::size_t first) {
+    int layer = 0;
+    int menu = 0;
+    if (!command_menu(command, first, layer, menu)) return std::nullopt;
+    return menu_handle(layer, menu);
+}
+
 // The command's label and thumbnail stay the skin's: from now on it shows the chosen mode's,
 // found in the listing (content/shown_command.h).
 void view_command(const Command& command) {
     std::fprintf(stderr, "View Command selected.\n");
-    int layer = 0;
-    int menu_index = 0;
-    if (!command_menu(command, 0, layer, menu_index)) return;
-    Listing& listing = *listing_at(layer, menu_index);
+    const std::optional<MenuHandle> named = named_menu(command, 0);
+    if (!named) return;
+    Listing& listing = named->listing;
     // 0 and 1 alternate; from 2 the mode climbs. A mode without a Behavior is laid out by the first.
     const int mode = listing.view_mode;
     listing.view_mode = mode == 1 ? 0 : (mode < INT_MAX ? mode + 1 : mode);
     listing.view_chosen = true;
-    refresh_menu(layer, menu_index);
+    refresh_menu(*named);
 }
 
 void file_manager_command(const Command& command) {
@@ -38,21 +47,16 @@ void file_manager_command(const Command& command) {
 
 // The file operations act on the selected item of the Menu that data values 0 and 1 name; a copy
 // and a move put it in the Menu that values 2 and 3 name.
-template <void (*operation)(int layer, int menu)>
+template <void (*operation)(const MenuHandle& named)>
 void on_selected_item(const Command& command) {
-    int layer = 0;
-    int menu = 0;
-    if (command_menu(command, 0, layer, menu)) operation(layer, menu);
+    if (const std::optional<MenuHandle> named = named_menu(command, 0)) operation(*named);
 }
 
-template <void (*operation)(int layer, int menu, int dest_layer, int dest_menu)>
+template <void (*operation)(const MenuHandle& named, const MenuHandle& destination)>
 void on_selected_item_to(const Command& command) {
-    int layer = 0;
-    int menu = 0;
-    int dest_layer = 0;
-    int dest_menu = 0;
-    if (command_menu(command, 0, layer, menu) && command_menu(command, 2, dest_layer, dest_menu))
-        operation(layer, menu, dest_layer, dest_menu);
+    const std::optional<MenuHandle> named = named_menu(command, 0);
+    if (!named) return;
+    if (const std::optional<MenuHandle> destination = named_menu(command, 2)) operation(*named, *destination);
 }
 
 // Every command id the front-end carries out, with what carries it out. An id is compared exactly,
@@ -72,6 +76,8 @@ constexpr CommandHandler kCommandHandlers[] = {
     {"FM_DELT", on_selected_item<delete_item>, true},
     {"FM_NFOL", on_selected_item<new_folder>, true},
     {"FAVOURITE", on_selected_item<toggle_favourite>, true},
+    {"PLAYED_REMOVE", on_selected_item<remove_from_played>, true},
+    {"CONTROLS", [](const Command&) { model.shell.show_controls = true; }, false},
 };
 
 const CommandHandler* handler_of(const std::string& id) {
@@ -111,7 +117,13 @@ void activate_command(const ContentItem& item) {
 
 void close_context_menu() {
     Shell& shell = model.shell;
-    if (const Layer* layer = layer_at(kContextLayer)) layer_place(kContextLayer)->target = layer->startposition;
+    // It goes back down as far aside as it opened (shell/main_loop.cpp places it).
+    if (const Layer* layer = layer_at(kContextLayer)) {
+        LayerPlace& place = *layer_place(kContextLayer);
+        const long long aside = shell.context_aside;
+        place.target = layer->startposition;
+        place.target.x = static_cast<int>(std::clamp<long long>(layer->startposition.x + aside, INT_MIN, INT_MAX));
+    }
     if (Listing* menu = listing_at(kContextLayer, 0)) {
         menu->scroll_x = 0;
         menu->scroll_y = 0;

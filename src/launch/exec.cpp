@@ -5,9 +5,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
-void exec_program(const std::string& program, const std::vector<std::string>& argv) {
+int exec_program(const std::string& program, const std::vector<std::string>& argv) {
     // Whatever sits in the log's or the stdio buffers would be lost with the process, or written
     // twice if the new program shared the stream.
     flush_log();
@@ -18,4 +19,5 @@ void exec_program(const std::string& program, const std::vector<std::string>& ar
     args.push_back(nullptr);
     flush_coverage();
     execv(program.c_str(), args.data());
+    return errno;
 }

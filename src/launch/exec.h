@@ -3,5 +3,6 @@
 #include <string>
 #include <vector>
 
-// Flushes the output streams and execs program with argv. Returns only when the exec failed.
-void exec_program(const std::string& program, const std::vector<std::string>& argv);
+// Flushes the output streams and execs program with argv. Returns only when the exec failed, with
+// its errno.
+int exec_program(const std::string& program, const std::vector<std::string>& argv);

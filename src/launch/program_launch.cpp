@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -53,7 +55,7 @@ bool fits_path_buffer(const std::string& text, const char* what) {
 // Rewrites the return script. The new text goes to a file beside it, with the old permission bits,
 // and is renamed into place: a symbolic link there is replaced, never written through to whatever
 // file it leads to, and a launch that fails half-way leaves the old script whole.
-bool write_return_script(const std::string& path, const std::string& text) {
+bool write_return_script(const std::string& path, const std::string& text, std::string& why) {
     struct stat old {};
     const bool existed = stat(path.c_str(), &old) == 0;
     // A script made anew gets what fopen would give it: not executable, so the launch then fails.
@@ -64,19 +66,26 @@ bool write_return_script(const std::string& path, const std::string& text) {
     std::string temporary = path + ".XXXXXX";
     const int fd = mkstemp(temporary.data());
     if (fd < 0) {
-        std::fprintf(stderr, "Error - fopen(%s) - %s\n", path.c_str(), std::strerror(errno));
+        why = std::strerror(errno);
+        std::fprintf(stderr, "Error - fopen(%s) - %s\n", path.c_str(), why.c_str());
         return false;
     }
-    bool written = fchmod(fd, mode) == 0;
+    // The first failure's reason is the one told.
+    auto failed = [&why](bool ok) {
+        if (!ok && why.empty()) why = errno ? std::strerror(errno) : "nothing written";
+        return ok;
+    };
+    bool written = failed(fchmod(fd, mode) == 0);
     for (std::size_t done = 0; written && done < text.size();) {
+        errno = 0;
         const ssize_t n = write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        written = n > 0;
+        written = failed(n > 0);
         if (written) done += static_cast<std::size_t>(n);
     }
-    written = fsync(fd) == 0 && written;
-    written = close(fd) == 0 && written;
-    written = written && std::rename(temporary.c_str(), path.c_str()) == 0;
+    written = failed(fsync(fd) == 0) && written;
+    written = failed(close(fd) == 0) && written;
+    written = written && failed(std::rename(temporary.c_str(), path.c_str()) == 0);
     if (!written) {
         std::fprintf(stderr, "Error - writing %s failed, nothing launched\n", path.c_str());
         unlink(temporary.c_str());
@@ -102,45 +111,87 @@ bool runs_the_return_script(const Action& action, const std::string& file_path) 
     return action.type != "1" && same_file(action.executable, action.execpath, status);
 }
 
+// A launch that cannot happen is told on the screen, with its reason, and logged; nothing of it
+// is remembered.
+void refuse_launch(const std::string& file_path, const std::string& why) {
+    std::fprintf(stderr, "Error - %s cannot be launched: %s, nothing launched\n", file_path.c_str(), why.c_str());
+    ask_yes_no("CANNOT LAUNCH", "Cannot launch:\n " + file_path + "\n " + why + ".\n B=OK");
+}
+
+// Whether the program the Action runs for the file can start, as far as can be told before the
+// front-end gives its process over: the file is there, and the program that runs (the file itself
+// for type 1 and for a return script that runs it as a command, else a program named by its path)
+// may be executed. Nothing when it can; else why not.
+std::optional<std::string> launch_obstacle(const Action& action, const std::string& file_path) {
+    struct stat status {};
+    if (stat(file_path.c_str(), &status) != 0) return std::string(std::strerror(errno));
+    if (!S_ISREG(status.st_mode)) return std::string("It is not a file");
+    const bool runs_file =
+        action.type == "1" || (action.type == "3" && (action.executable == "command" || action.executable == "exec"));
+    std::string program = runs_file ? file_path : action.executable;
+    if (!runs_file && (action.type == "3" || program.find('/') == std::string::npos)) return std::nullopt;
+    if (program.front() != '/' && !action.execpath.empty())
+        program = (action.execpath.front() == '/' ? action.execpath : model.paths.base_dir + "/" + action.execpath) +
+                  "/" + program;
+    if (access(program.c_str(), X_OK) != 0) {
+        const std::string reason = std::strerror(errno);
+        return runs_file ? "It may not be executed (" + reason + ")" : program + ": " + reason;
+    }
+    return std::nullopt;
+}
+
 void refuse_return_script(const std::string& file_path) {
     std::fprintf(stderr, "Error - launching %s would run the return script, nothing launched\n", file_path.c_str());
     ask_yes_no("ERROR", "Cannot launch:\n " + file_path + "\n It would run the return script.\n B=OK");
 }
 
-void launch_itself(const ContentItem& item, const std::string& file_path, const std::function<void()>& remember) {
+// Each launch returns only when nothing was launched, with the failed exec's errno (0: no exec).
+int launch_itself(const ContentItem& item, const std::string& file_path, const std::function<void()>& remember) {
     if (chdir(item.fullpath().c_str()) != 0) {
         // The program is named by its full path, so it starts from wherever we are.
     }
     remember();
-    exec_program(file_path, {file_path});
+    const int failed = exec_program(file_path, {file_path});
     log_exec_failure(item.fullpath(), item.filename());
+    return failed;
 }
 
-void launch_with_program(const Action& action, const std::string& file_path, const std::function<void()>& remember) {
+int launch_with_program(const Action& action, const std::string& file_path, const std::function<void()>& remember) {
     change_to_execpath(action.execpath);
+    int failed = 0;
     if (!action.executable.empty()) {
         remember();
-        exec_program(action.executable, {action.executable, file_path});
+        failed = exec_program(action.executable, {action.executable, file_path});
     }
     log_exec_failure(file_path, file_path);
+    return failed;
 }
 
-void launch_with_return(const Action& action, const std::string& file_path, const std::function<void()>& remember) {
+int launch_with_return(const Action& action, const std::string& file_path, const std::function<void()>& remember) {
     const std::string command_line = action.executable + " " + shell_quote(file_path);
     const std::string script = model.paths.base_dir + "/helper/return.sh";
     if (!fits_path_buffer(command_line, "command line") || !fits_path_buffer(script, "return script path"))
-        return;
+        return 0;
     // Without a program the script's command would be the file name itself.
     if (action.executable.empty()) {
         log_exec_failure(command_line, command_line);
-        return;
+        return 0;
     }
     std::fprintf(stderr, "command: %s\n", command_line.c_str());
-    if (!write_return_script(script, return_script_text(command_line, model.paths.base_dir))) return;
+    std::string why;
+    if (!write_return_script(script, return_script_text(command_line, model.paths.base_dir), why)) {
+        refuse_launch(file_path, "Writing helper/return.sh failed: " + why);
+        return 0;
+    }
+    if (access(script.c_str(), X_OK) != 0) {
+        refuse_launch(file_path, std::string("helper/return.sh may not be executed (") + std::strerror(errno) + ")");
+        return 0;
+    }
     remember();
     change_to_execpath(action.execpath);
-    exec_program(script, {script});
+    const int failed = exec_program(script, {script});
     log_exec_failure(command_line, command_line);
+    return failed;
 }
 
 bool is_played_listing_shown() {
@@ -201,16 +252,24 @@ void launch_file(const ContentItem& item, const std::optional<std::string>& exte
         refuse_return_script(file_path);
         return;
     }
+    if (const std::optional<std::string> why = launch_obstacle(action, file_path)) {
+        refuse_launch(file_path, *why);
+        return;
+    }
     // Whatever runs, the front-end that comes back finds it among the recent files and, when it
-    // resumes, where it was; written once nothing can refuse the launch any more.
+    // resumes, where it was; written once nothing can refuse the launch any more. An exec that
+    // still fails puts the recent list back as it was.
+    std::optional<std::vector<PlayedFile>> recent_before;
     const auto remember = [&] {
+        recent_before = read_played(PlayedKind::Recent);
         remember_launch(file_path, origin);
         save_resume_state();
     };
-    if (action.type == "1")
-        launch_itself(item, file_path, remember);
-    else if (action.type == "2")
-        launch_with_program(action, file_path, remember);
-    else
-        launch_with_return(action, file_path, remember);
+    const int failed = action.type == "1"   ? launch_itself(item, file_path, remember)
+                       : action.type == "2" ? launch_with_program(action, file_path, remember)
+                                            : launch_with_return(action, file_path, remember);
+    if (recent_before) {
+        write_played(PlayedKind::Recent, *recent_before);
+        refuse_launch(file_path, failed ? std::strerror(failed) : "It did not start");
+    }
 }

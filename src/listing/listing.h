@@ -6,6 +6,7 @@
 #include "config/skin_records.h"
 #include "listing/content_item.h"
 
+#include <string>
 #include <vector>
 
 struct Listing {
@@ -18,6 +19,16 @@ struct Listing {
     // Set by "VIEW", which chose the view mode: from then the "VIEW" commands that switch this
     // listing show that mode's name and icon instead of the skin's label and thumbnail.
     bool view_chosen = false;
+    // Why a folder of the listing could not be read ("Cannot read games: Permission denied"), shown
+    // in the Menu's window under what it lists; set by the scan, emptied by clear_menu.
+    std::string note;
+    // Whether the items show their whole names (a file manager pane: every entry, an extension
+    // telling which is which) rather than without the extension; set by the scan, cleared by
+    // clear_menu.
+    bool whole_names = false;
+    // The items that are favourites, by index, in order: marked where they are drawn. Set with
+    // each listing (content/played_files.h, mark_favourites), cleared by clear_menu.
+    std::vector<int> favourites;
 };
 
 // The item at the selected index; nothing when the selection names none.

@@ -245,6 +245,22 @@ DialogLayout lay_out_dialog(const std::string& message, const Dialog& dialog) {
     return layout;
 }
 
+void draw_hint_strip(SDL_Surface* picture, const Font& font, const std::string& hints) {
+    if (!picture) return;
+    SDL_Rect strip{0, static_cast<Sint16>(picture->h - 16), static_cast<Uint16>(picture->w), 16};
+    const SDL_Color c = font.background;
+    SDL_FillRect(picture, &strip, SDL_MapRGB(picture->format, c.r, c.g, c.b));
+    if (TTF_Font* face = font.font.get())
+        draw_text(picture, face, font.foreground, font.background, picture->w / 2,
+                  picture->h - 8 - TTF_FontHeight(face) / 2, hints, nullptr, font.mode, 1);
+}
+
+std::string dialog_hints(const std::string& message) {
+    const std::size_t end = message.find_last_not_of(" \n");
+    const bool told = end != std::string::npos && end >= 3 && message.compare(end - 3, 4, "B=OK") == 0;
+    return told ? "B OK" : "B Yes     X No";
+}
+
 void draw_darkened(SDL_Surface* picture, SDL_Surface* screen) {
     // The blit at half strength goes through the screen's surface alpha; the screen keeps its own.
     const Uint32 flags = screen->flags & (SDL_SRCALPHA | SDL_RLEACCEL);
@@ -263,6 +279,8 @@ Surface compose_dialog(SDL_Surface* screen, const std::string& title, const std:
     if (!picture) return picture;
     draw_darkened(picture.get(), screen);
 
+    // Under the box, which a message as high as the screen lays over it.
+    draw_hint_strip(picture.get(), dialog.message, dialog_hints(message));
     const DialogLayout layout = lay_out_dialog(message, dialog);
     const int x = layout.x;
     const int y = layout.y;

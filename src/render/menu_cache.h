@@ -58,6 +58,9 @@ struct RenderedContents {
     // What drawing a tile not held yet needs, as the rendering left it. Without lazy every tile
     // there is is held (the template of an empty list).
     bool lazy = false;
+    // The items that show their whole name where the label without the extension would read as
+    // another item's, by index, in order; found for the list when it is rendered.
+    std::vector<int> whole_labels;
     unsigned clears = 0;     // the Menu's clears, its content count and its view mode when it was
     std::size_t items = 0;   // rendered: once they differ the list is not the rendered one any
     int behavior = 0;        // more, and no tile is drawn from it

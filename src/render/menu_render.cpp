@@ -11,6 +11,8 @@
 #include "config/out_of_memory.h"
 #include "hw/video.h"
 
+#include <SDL/SDL_gfxPrimitives.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -32,12 +34,43 @@ constexpr int kLabelMargin = 4;
 // coordinates that wrap around at 16 bits and land in view.
 constexpr long long kReach = 16384;
 
-// The text an item shows: its name without the extension, except for folders, "." and "..".
-std::string label_text(const ContentItem& item) {
+// The text an item shows in a listing that hides extensions: its name without the extension,
+// except for folders, "." and "..", and a name that would leave nothing (".profile").
+std::string short_label(const ContentItem& item) {
     const std::string& name = item.filename();
     if (item.kind == FT_Folder || name == "." || name == "..") return name;
     if (!file_extension(name)) return name;
-    return name.substr(0, name.rfind('.'));
+    const std::size_t dot = name.rfind('.');
+    return dot == 0 ? name : name.substr(0, dot);
+}
+
+// The text item i shows: the whole name in a listing of whole names, and where its short label
+// reads as another item's ("hello.sh" and "hello.png"); else its short label.
+std::string label_text(const Listing& listing, const RenderedContents& rendered, int i) {
+    const ContentItem& item = listing.content[static_cast<std::size_t>(i)];
+    const auto& whole = rendered.whole_labels;
+    if (listing.whole_names || std::binary_search(whole.begin(), whole.end(), i)) return item.filename();
+    return short_label(item);
+}
+
+// The items of a listing that hides extensions whose short labels are the same as another's.
+std::vector<int> same_labels(const Listing& listing) {
+    std::vector<int> found;
+    if (listing.whole_names) return found;
+    std::vector<std::pair<std::string, int>> labels;
+    labels.reserve(listing.content.size());
+    for (std::size_t i = 0; i < listing.content.size(); ++i)
+        labels.emplace_back(short_label(listing.content[i]), static_cast<int>(i));
+    std::sort(labels.begin(), labels.end());
+    for (std::size_t i = 0; i < labels.size();) {
+        std::size_t end = i + 1;
+        while (end < labels.size() && labels[end].first == labels[i].first) ++end;
+        if (end - i > 1)
+            for (std::size_t j = i; j < end; ++j) found.push_back(labels[j].second);
+        i = end;
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 // A rectangle of the whole picture, in coordinates that may exceed 16 bits; half-open.
@@ -68,7 +101,21 @@ struct ItemPlan {
     bool label = false;
     std::string text;
     SDL_Rect rect{0, 0, 0, 0};
+    bool favourite = false;
 };
+
+// The mark of a favourite: a dot in colour c at the end of its cell's label row (for a centred
+// label, right of the cell's middle).
+void draw_favourite_mark(SDL_Surface* surface, const Menu& menu, const Behavior& b, long long cx, long long cy,
+                         SDL_Color c) {
+    const TTF_Font* face = menu.normal.font.get();
+    const int h = face ? TTF_FontHeight(menu.normal.font.get()) : 8;
+    const long long right = b.alignment == 1 ? cx + b.spacing.x / 2 : b.alignment == 2 ? cx : cx + b.spacing.x;
+    const long long x = right - 6, y = cy + h / 2;
+    if (x < -16384 || x > 16384 || y < -16384 || y > 16384) return;
+    filledCircleRGBA(surface, static_cast<Sint16>(x), static_cast<Sint16>(y), 3, c.r, c.g, c.b, 255);
+    aacircleRGBA(surface, static_cast<Sint16>(x), static_cast<Sint16>(y), 3, c.r, c.g, c.b, 255);
+}
 
 // Images are laid over the contents pixel by pixel; one of 1 byte a pixel has no alpha to lay.
 void draw_layered(SDL_Surface* destination, SDL_Surface* image, int x, int y) {
@@ -236,7 +283,7 @@ Box prepare_item(Listing& listing, const Behavior& b, int i, RenderPictures& pic
 // Works out where item i draws its image, underlay and label.
 // An item whose own picture has not arrived shows the stand-in.
 ItemPlan plan_item(const Menu& menu, const Listing& listing, const Behavior& b, const Grid& grid, int i,
-                   const HeldThumbnails& held) {
+                   const HeldThumbnails& held, const RenderedContents& rendered) {
     const ContentItem& item = listing.content[static_cast<std::size_t>(i)];
     ItemPlan plan;
     const GridCell cell = grid_cell(grid, i);
@@ -253,9 +300,10 @@ ItemPlan plan_item(const Menu& menu, const Listing& listing, const Behavior& b, 
         plan.underlay = underlay.image.get();
         place_underlay(b, underlay, plan.cx, plan.cy, plan.ux, plan.uy);
     }
+    plan.favourite = std::binary_search(listing.favourites.begin(), listing.favourites.end(), i);
     if (item.filename() != "NOLABEL" && menu.normal.font) {
         const TextFace face(menu.normal);
-        plan.text = label_text(item);
+        plan.text = label_text(listing, rendered, i);
         int w = text_width(face, plan.text);
         // A label wider than its cell ends in "...", a little short of the cell's edges.
         if (w > b.spacing.x) {
@@ -295,6 +343,7 @@ void draw_item(SDL_Surface* tile, const Menu& menu, const Behavior& b, const Ite
         draw_text(tile, font, font.foreground, font.background, static_cast<int>(plan.cx - tx),
                   static_cast<int>(plan.cy - ty), plan.text, &plan.rect, font.mode, b.alignment);
     }
+    if (plan.favourite) draw_favourite_mark(tile, menu, b, plan.cx - tx, plan.cy - ty, menu.selected.background);
 }
 
 long long floor_div(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
@@ -419,7 +468,7 @@ Surface draw_tile(const Menu& menu, Listing& listing, MenuCache& cache, long lon
     if (items.empty() && f.a != 0) return nullptr;
     Surface work(SDL_CreateRGBSurface(SDL_SRCALPHA | SDL_HWSURFACE, w, h, f.bits, f.r, f.g, f.b, f.a));
     if (!work) return nullptr;
-    for (int i : items) draw_item(work.get(), menu, b, plan_item(menu, listing, b, grid, i, cache.thumbnails), tx, ty);
+    for (int i : items) draw_item(work.get(), menu, b, plan_item(menu, listing, b, grid, i, cache.thumbnails, cache.rendered), tx, ty);
     return for_display(r, std::move(work));
 }
 
@@ -560,6 +609,7 @@ void render_menu_contents(const Menu& menu, Listing& listing, MenuCache& cache, 
     ++contents_changes;
     try {
         render_contents(menu, listing, cache.rendered, cache.thumbnails, cache.pictures);
+        cache.rendered.whole_labels = same_labels(listing);
     } catch (const std::bad_alloc&) {
         // What was drawn so far is let go; the menu shows nothing until it is rendered again.
         cache.rendered = RenderedContents{};
@@ -578,7 +628,7 @@ Surface render_whole_picture(const Menu& menu, const Listing& listing, const Men
     const Behavior& b = current_behavior(menu, listing.view_mode);
     const Grid grid = menu_grid(menu, listing);
     for (int i = 0; i < static_cast<int>(listing.content.size()); ++i)
-        draw_item(work.get(), menu, b, plan_item(menu, listing, b, grid, i, cache.thumbnails), 0, 0);
+        draw_item(work.get(), menu, b, plan_item(menu, listing, b, grid, i, cache.thumbnails, cache.rendered), 0, 0);
     return for_display(r, std::move(work));
 }
 
@@ -633,77 +683,124 @@ bool fetch_provisional(const Menu& menu, Listing& listing, MenuCache& cache, lon
     return any;
 }
 
+// The tiles from column c0 to c1 and from row r0 to r1 of a rendering.
+struct TileSpan {
+    long long c0 = 0, c1 = -1, r0 = 0, r1 = -1;
+    bool holds(long long column, long long row) const { return row >= r0 && row <= r1 && column >= c0 && column <= c1; }
+};
+
+// The part of the picture inside the clip rectangle, in the picture's coordinates, for the picture
+// drawn at (x, y); nothing when none of it is inside.
+struct PicturePart {
+    long long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+std::optional<PicturePart> clipped_part(const RenderedContents& contents, const SDL_Rect& clip, int x, int y) {
+    const long long px0 = std::max<long long>(0, clip.x - static_cast<long long>(x));
+    const long long py0 = std::max<long long>(0, clip.y - static_cast<long long>(y));
+    const long long px1 = std::min<long long>(contents.width, clip.x + static_cast<long long>(clip.w) - x);
+    const long long py1 = std::min<long long>(contents.height, clip.y + static_cast<long long>(clip.h) - y);
+    if (px1 <= px0 || py1 <= py0) return std::nullopt;
+    return PicturePart{px0, py0, px1, py1};
+}
+
+// The tiles the part of the picture shows.
+TileSpan tiles_shown(const RenderedContents& contents, const PicturePart& part) {
+    const int tile_w = contents.tile_width;
+    const int tile_h = contents.tile_height;
+    return {part.x0 / tile_w, (part.x1 - 1) / tile_w, part.y0 / tile_h, (part.y1 - 1) / tile_h};
+}
+
+// The tiles within a margin of the window are drawn ahead, so that a scroll finds the row coming
+// into view already there.
+TileSpan tiles_ahead(const RenderedContents& contents, const PicturePart& part) {
+    const int tile_w = contents.tile_width;
+    const int tile_h = contents.tile_height;
+    return {std::max<long long>(0, part.x0 - kRenderMargin) / tile_w,
+            (std::min<long long>(contents.width, part.x1 + kRenderMargin) - 1) / tile_w,
+            std::max<long long>(0, part.y0 - kRenderMargin) / tile_h,
+            (std::min<long long>(contents.height, part.y1 + kRenderMargin) - 1) / tile_h};
+}
+
+// Draws the part of tile (column, row) inside the clip rectangle, for the picture drawn at (x, y).
+// Drawn in parts, the tile's parts are found when it is first drawn and then held with it, and
+// counted with its bytes.
+void draw_tile_part(SDL_Surface* destination, RenderedContents& contents, SDL_Surface* tile, long long column,
+                    long long row, long long across, const SDL_Rect& clip, int x, int y, bool in_parts) {
+    const long long tx = x + column * contents.tile_width;
+    const long long ty = y + row * contents.tile_height;
+    // The part of the tile inside the clip rectangle; what SDL then sees is all in 16 bits.
+    const long long x0 = std::max<long long>(tx, clip.x);
+    const long long y0 = std::max<long long>(ty, clip.y);
+    const long long x1 = std::min(tx + tile->w, clip.x + static_cast<long long>(clip.w));
+    const long long y1 = std::min(ty + tile->h, clip.y + static_cast<long long>(clip.h));
+    if (x1 <= x0 || y1 <= y0) return;
+    const SDL_Rect part{static_cast<Sint16>(x0 - tx), static_cast<Sint16>(y0 - ty),
+                        static_cast<Uint16>(x1 - x0), static_cast<Uint16>(y1 - y0)};
+    if (!in_parts) {
+        SDL_Rect whole = part;
+        draw_surface(destination, tile, static_cast<int>(x0), static_cast<int>(y0), 255, &whole);
+        return;
+    }
+    ContentsTile& held = contents.tiles.find(row * across + column)->second;
+    const std::size_t copy_bytes = held.parts.bytes;
+    draw_picture_parts(destination, tile, held.parts, static_cast<int>(x0), static_cast<int>(y0), part);
+    contents.bytes = contents.bytes - copy_bytes + held.parts.bytes;
+}
+
+// Whether a tile near the window waits for a picture still to come.
+bool pictures_to_come(const RenderedContents& contents, const TileSpan& near, long long across) {
+    bool to_come = false;
+    for (long long key : contents.provisional) {
+        const long long row = key / across, column = key % across;
+        if (near.holds(column, row)) to_come = true;
+    }
+    return to_come;
+}
+
+// Past their budget, the listed files' pictures of the items far from the tiles near the window
+// are let go.
+void drop_far_pictures(const Menu& menu, Listing& listing, MenuCache& cache, const TileSpan& near) {
+    const RenderedContents& contents = cache.rendered;
+    if (cache.thumbnails.bytes > kThumbnailBudget && still_rendered_list(listing, contents)) {
+        const int tile_w = contents.tile_width;
+        const int tile_h = contents.tile_height;
+        const std::vector<int> items =
+            items_reaching(listing, contents, current_behavior(menu, listing.view_mode), menu_grid(menu, listing),
+                           near.c0 * tile_w, near.r0 * tile_h, (near.c1 + 1) * tile_w, (near.r1 + 1) * tile_h);
+        long long first = 0, last = -1;
+        if (!items.empty()) {
+            first = *std::min_element(items.begin(), items.end());
+            last = *std::max_element(items.begin(), items.end());
+        }
+        drop_far_thumbnails(listing.content, cache.thumbnails, first, last);
+    }
+}
+
 }  // namespace
 
 void draw_contents(SDL_Surface* destination, const Menu& menu, Listing& listing, MenuCache& cache, int x, int y,
                    bool in_parts) {
     RenderedContents& contents = cache.rendered;
     if (!destination || contents.empty() || contents.tile_width <= 0 || contents.tile_height <= 0) return;
-    const int tile_w = contents.tile_width;
-    const int tile_h = contents.tile_height;
     SDL_Rect clip;
     SDL_GetClipRect(destination, &clip);
-    // The part of the picture inside the clip rectangle, in the picture's coordinates.
-    const long long px0 = std::max<long long>(0, clip.x - static_cast<long long>(x));
-    const long long py0 = std::max<long long>(0, clip.y - static_cast<long long>(y));
-    const long long px1 = std::min<long long>(contents.width, clip.x + static_cast<long long>(clip.w) - x);
-    const long long py1 = std::min<long long>(contents.height, clip.y + static_cast<long long>(clip.h) - y);
-    if (px1 <= px0 || py1 <= py0) return;
-    const long long c0 = px0 / tile_w, c1 = (px1 - 1) / tile_w;
-    const long long r0 = py0 / tile_h, r1 = (py1 - 1) / tile_h;
-
-    // The tiles within a margin of the window are drawn ahead, so that a scroll finds the row
-    // coming into view already there.
-    const long long mc0 = std::max<long long>(0, px0 - kRenderMargin) / tile_w;
-    const long long mc1 = (std::min<long long>(contents.width, px1 + kRenderMargin) - 1) / tile_w;
-    const long long mr0 = std::max<long long>(0, py0 - kRenderMargin) / tile_h;
-    const long long mr1 = (std::min<long long>(contents.height, py1 + kRenderMargin) - 1) / tile_h;
-    const bool arrived = fetch_provisional(menu, listing, cache, mc0, mc1, mr0, mr1);
+    const std::optional<PicturePart> shown = clipped_part(contents, clip, x, y);
+    if (!shown) return;
+    const TileSpan window = tiles_shown(contents, *shown);
+    const TileSpan ahead = tiles_ahead(contents, *shown);
+    const bool arrived = fetch_provisional(menu, listing, cache, ahead.c0, ahead.c1, ahead.r0, ahead.r1);
     const long long across = tiles_across(contents);
-    for (long long row = mr0; row <= mr1; ++row)
-        for (long long column = mc0; column <= mc1; ++column) {
+    for (long long row = ahead.r0; row <= ahead.r1; ++row)
+        for (long long column = ahead.c0; column <= ahead.c1; ++column) {
             SDL_Surface* tile = contents_tile(menu, listing, cache, column, row);
-            if (!tile || row < r0 || row > r1 || column < c0 || column > c1) continue;
-            const long long tx = x + column * tile_w;
-            const long long ty = y + row * tile_h;
-            // The part of the tile inside the clip rectangle; what SDL then sees is all in 16 bits.
-            const long long x0 = std::max<long long>(tx, clip.x);
-            const long long y0 = std::max<long long>(ty, clip.y);
-            const long long x1 = std::min(tx + tile->w, clip.x + static_cast<long long>(clip.w));
-            const long long y1 = std::min(ty + tile->h, clip.y + static_cast<long long>(clip.h));
-            if (x1 <= x0 || y1 <= y0) continue;
-            const SDL_Rect part{static_cast<Sint16>(x0 - tx), static_cast<Sint16>(y0 - ty),
-                                static_cast<Uint16>(x1 - x0), static_cast<Uint16>(y1 - y0)};
-            if (!in_parts) {
-                SDL_Rect whole = part;
-                draw_surface(destination, tile, static_cast<int>(x0), static_cast<int>(y0), 255, &whole);
-                continue;
-            }
-            // The parts are found when the tile is first drawn, and then held with it.
-            ContentsTile& held = contents.tiles.find(row * across + column)->second;
-            const std::size_t copy_bytes = held.parts.bytes;
-            draw_picture_parts(destination, tile, held.parts, static_cast<int>(x0), static_cast<int>(y0), part);
-            contents.bytes = contents.bytes - copy_bytes + held.parts.bytes;
+            if (!tile || !window.holds(column, row)) continue;
+            draw_tile_part(destination, contents, tile, column, row, across, clip, x, y, in_parts);
         }
-    drop_far_tiles(contents, mc0, mc1, mr0, mr1);
+    drop_far_tiles(contents, ahead.c0, ahead.c1, ahead.r0, ahead.r1);
     // A picture that came, or one still to come near the window, asks for the frame again.
-    bool to_come = false;
-    for (long long key : contents.provisional) {
-        const long long row = key / across, column = key % across;
-        if (row >= mr0 && row <= mr1 && column >= mc0 && column <= mc1) to_come = true;
-    }
-    if ((arrived || to_come) && cache.contents_changes) ++*cache.contents_changes;
-    if (cache.thumbnails.bytes > kThumbnailBudget && still_rendered_list(listing, contents)) {
-        const std::vector<int> near =
-            items_reaching(listing, contents, current_behavior(menu, listing.view_mode), menu_grid(menu, listing),
-                           mc0 * tile_w, mr0 * tile_h, (mc1 + 1) * tile_w, (mr1 + 1) * tile_h);
-        long long first = 0, last = -1;
-        if (!near.empty()) {
-            first = *std::min_element(near.begin(), near.end());
-            last = *std::max_element(near.begin(), near.end());
-        }
-        drop_far_thumbnails(listing.content, cache.thumbnails, first, last);
-    }
+    if ((arrived || pictures_to_come(contents, ahead, across)) && cache.contents_changes) ++*cache.contents_changes;
+    drop_far_pictures(menu, listing, cache, ahead);
 }
 
 namespace {
@@ -757,7 +854,7 @@ int settle_marquee(const SDL_Surface* screen, const Menu& menu, Listing& listing
     if (!selected_cell(screen, menu, listing, selected, origin_x, origin_y)) return -1;
     const ContentItem& item = listing.content[static_cast<std::size_t>(selected)];
     if (item.filename() == "NOLABEL" || !menu.selected.font) return -1;
-    kept_rendering(cache.selected_label, menu.selected, label_text(item));
+    kept_rendering(cache.selected_label, menu.selected, label_text(listing, cache.rendered, selected));
     return marquee_step(marquee, current_behavior(menu, listing.view_mode).spacing.x, cache.selected_label.width);
 }
 
@@ -833,10 +930,14 @@ void draw_selected_item(SDL_Surface* screen, const Menu& menu, Listing& listing,
         }
     }
 
-    // 4. The label, under the marquee when it is too wide for its cell.
+    // 4. The mark of a favourite, over the highlight.
+    if (std::binary_search(listing.favourites.begin(), listing.favourites.end(), selected))
+        draw_favourite_mark(screen, menu, b, cx, cy, menu.selected.foreground);
+
+    // 5. The label, under the marquee when it is too wide for its cell.
     if (item.filename() != "NOLABEL" && face) {
         RenderedText& label = cache.selected_label;
-        SDL_Surface* rendered = kept_rendering(label, menu.selected, label_text(item));
+        SDL_Surface* rendered = kept_rendering(label, menu.selected, label_text(listing, cache.rendered, selected));
         const int label_w = label.width;
         const long long cell_w = sx;
         const int offset = marquee_step(marquee, cell_w, label_w);
@@ -845,4 +946,94 @@ void draw_selected_item(SDL_Surface* screen, const Menu& menu, Listing& listing,
                                     : SDL_Rect{0, 0, static_cast<Uint16>(label_w), static_cast<Uint16>(h)};
         draw_rendered_text(screen, rendered, cx, cy, &window, b.alignment);
     }
+}
+
+void draw_dimmed_selection(SDL_Surface* screen, const Menu& menu, const Listing& listing, int selected, int origin_x,
+                           int origin_y) {
+    const std::optional<SelectedCell> cell = selected_cell(screen, menu, listing, selected, origin_x, origin_y);
+    if (!cell) return;
+    const Behavior& b = current_behavior(menu, listing.view_mode);
+    long long x = cell->x, y = cell->y, w = b.spacing.x, h = b.spacing.y;
+    if (const SDL_Surface* image = b.underlay.image.get(); image && b.underlay.visible) {
+        w = image->w;
+        h = image->h;
+        x += b.underlay.offset.x;
+        y += b.underlay.offset.y;
+        if (b.alignment == 1) {
+            x -= w / 2;
+            y -= h / 2;
+        }
+    } else if (b.alignment == 1) {
+        x -= w / 2;
+    } else if (b.alignment == 2) {
+        x -= w;
+    }
+    if (w < 2 || h < 2) return;
+    const long long x1 = x + w - 1, y1 = y + h - 1;
+    if (x1 < 0 || y1 < 0 || x >= screen->w || y >= screen->h) return;
+    auto at = [](long long v) { return static_cast<Sint16>(std::clamp<long long>(v, -kReach, kReach)); };
+    const SDL_Color c = menu.selected.background;
+    boxRGBA(screen, at(x), at(y), at(x1), at(y1), c.r, c.g, c.b, 48);
+    rectangleRGBA(screen, at(x), at(y), at(x1), at(y1), c.r, c.g, c.b, 160);
+}
+
+std::string listing_note(const Listing& listing) {
+    if (!listing.note.empty()) return listing.note;
+    for (const ContentItem& item : listing.content) {
+        const std::string& name = item.filename();
+        if (item.kind != FT_Folder || (name != "." && name != "..")) return {};
+    }
+    return "Nothing here";
+}
+
+void draw_listing_note(SDL_Surface* screen, const Menu& menu, const Listing& listing, int x, int y) {
+    TTF_Font* face = menu.normal.font.get();
+    if (!screen || !face) return;
+    const std::string note = listing_note(listing);
+    if (note.empty()) return;
+    const int width = std::max(8, static_cast<int>(menu.clip.w) - 8);
+    // The lines: each of the note's own, broken after the last word that fits; a word wider than
+    // the window is cut with "...".
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= note.size()) {
+        const std::size_t end = std::min(note.find('\n', start), note.size());
+        std::string line;
+        std::size_t at = start;
+        while (at < end) {
+            const std::size_t space = std::min(note.find(' ', at), end);
+            const std::string word = note.substr(at, space - at);
+            const std::string longer = line.empty() ? word : line + " " + word;
+            if (!line.empty() && text_width(face, longer) > width) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = longer;
+            }
+            at = space + 1;
+        }
+        lines.push_back(fit_end(face, line, width));
+        start = end + 1;
+    }
+    const int count = static_cast<int>(listing.content.size());
+    long long top = static_cast<long long>(y) + 4;
+    if (count > 0) {
+        const Behavior& b = current_behavior(menu, listing.view_mode);
+        const Grid grid = menu_grid(menu, listing);
+        const long long rows = grid.by_column ? std::min(count, std::max(grid.rows, 1))
+                                              : grid_cell(grid, count - 1).row + 1;
+        top = static_cast<long long>(y) + listing.scroll_y + b.offset.y + rows * b.spacing.y;
+    }
+    const int line_height = TTF_FontLineSkip(face);
+    for (const std::string& line : lines) {
+        if (top > screen->h || top < -kReach) break;
+        draw_text(screen, face, menu.normal.foreground, menu.normal.background, x + 4, static_cast<int>(top), line,
+                  nullptr, menu.normal.mode, 0);
+        top += line_height;
+    }
+}
+
+std::string item_label(const Listing& listing, const MenuCache& cache, int i) {
+    if (i < 0 || i >= static_cast<int>(listing.content.size())) return {};
+    return label_text(listing, cache.rendered, i);
 }

@@ -7,6 +7,7 @@
 #include <SDL/SDL.h>
 
 #include <cstddef>
+#include <string>
 
 // Pictures made whole (the template of an empty list) are cut into tiles of at most this many
 // rows and columns. SDL rectangles hold 16-bit coordinates and SDL 1.2 surfaces a 16-bit pitch,
@@ -97,3 +98,19 @@ void draw_selected_item(SDL_Surface* screen, const Menu& menu, Listing& listing,
 // from its rendering kept in the cache, which the drawing then shows.
 int settle_marquee(const SDL_Surface* screen, const Menu& menu, Listing& listing, MenuCache& cache, int selected,
                    int origin_x, int origin_y, Marquee& marquee);
+// Marks the selected item of a menu without the focus, dimmed: the outline of where its highlight
+// would lie (the behaviour's underlay, or the cell), in the selected Font's background colour over a
+// faint fill of it, so that its own label shows through. Origin as for draw_selected_item; nothing
+// for an index out of the list.
+void draw_dimmed_selection(SDL_Surface* screen, const Menu& menu, const Listing& listing, int selected, int origin_x,
+                           int origin_y);
+// What a Menu's window says besides its items: the listing's note (a folder that could not be
+// read), or "Nothing here" where it lists nothing but "." and ".."; empty otherwise.
+std::string listing_note(const Listing& listing);
+// Draws the note in the Menu's normal Font under the last row of the list, from (x, y), the
+// window's top-left corner on the screen, its lines broken between words to the window's width.
+void draw_listing_note(SDL_Surface* screen, const Menu& menu, const Listing& listing, int x, int y);
+// The label item i of the listing shows as rendered into cache: its whole name in a listing of
+// whole names (a file manager pane); else its name without the extension (folders, "." and ".."
+// keep theirs), unless that leaves nothing or reads as another item's label.
+std::string item_label(const Listing& listing, const MenuCache& cache, int i);

@@ -9,14 +9,39 @@
 
 #include <algorithm>
 
-Surface compose_keyboard_panel(SDL_Surface* screen, const Dialog& dialog) {
+namespace {
+
+// The title as it fits the width: whole, or with the path in it (from its first "/") shortened at
+// its front, "New folder in .../games".
+std::string fitted_title(TTF_Font* face, const std::string& title, int width) {
+    if (text_width(face, title) <= width) return title;
+    const std::size_t slash = title.find('/');
+    if (slash == std::string::npos) return fit_end(face, title, width);
+    const std::string before = title.substr(0, slash);
+    return before + fit_front(face, title.substr(slash), std::max(0, width - text_width(face, before)));
+}
+
+}  // namespace
+
+Surface compose_keyboard_panel(SDL_Surface* screen, const Dialog& dialog, const std::string& title) {
     const SDL_PixelFormat* format = screen->format;
     Surface panel(SDL_CreateRGBSurface(SDL_SRCALPHA | SDL_SRCCOLORKEY | SDL_HWSURFACE, 320, 240,
                                        format->BitsPerPixel, format->Rmask, format->Gmask, format->Bmask,
                                        format->Amask));
     if (panel) {
         draw_darkened(panel.get(), screen);
+        // The strips go under the frame, which may reach into them; their texts over it.
+        SDL_Rect top{0, 0, 320, 16};
+        const SDL_Color ground = dialog.label.background;
+        SDL_FillRect(panel.get(), &top, SDL_MapRGB(panel->format, ground.r, ground.g, ground.b));
+        draw_hint_strip(panel.get(), dialog.message, "");
         draw_dialog_frame(panel.get(), 288, 208, 16, 16, dialog);
+        if (TTF_Font* face = dialog.label.font.get(); face && !title.empty())
+            draw_text(panel.get(), face, dialog.label.foreground, dialog.label.background, 160,
+                      14 - TTF_FontHeight(face) / 2, fitted_title(face, title, 280), nullptr, dialog.label.mode, 1);
+        if (TTF_Font* face = dialog.message.font.get())
+            draw_text(panel.get(), face, dialog.message.foreground, dialog.message.background, 160,
+                      232 - TTF_FontHeight(face) / 2, kKeyboardHints, nullptr, dialog.message.mode, 1);
     }
     return panel;
 }

@@ -10,9 +10,12 @@
 #include <cstddef>
 #include <string>
 
-// The keyboard's panel: the darkened screen with the dialog frame around (16, 16, 288, 208).
-// Nothing when no surface can be made.
-Surface compose_keyboard_panel(SDL_Surface* screen, const Dialog& dialog);
+// The keyboard's panel: the darkened screen with the dialog frame around (16, 16, 288, 208), the
+// title over it in a strip of the dialog label's background (a path in it shortened at its front
+// to fit), and the keyboard's buttons in the hint strip under it (render/dialog.h), so that
+// nothing of the screen's own top and bottom rows shows. Nothing when no surface can be made.
+inline constexpr const char* kKeyboardHints = "B Type  Y Keys  A Delete  L/R Move  X Cancel";
+Surface compose_keyboard_panel(SDL_Surface* screen, const Dialog& dialog, const std::string& title = "");
 
 // The box of the text line across the panel: the panel's content rectangle's width.
 inline constexpr int kTextBoxX = 16;

@@ -39,6 +39,19 @@ std::optional<SDLKey> key_named(const std::string& name) {
     return std::nullopt;
 }
 
+std::string controls_text(const std::string& switched) {
+    return "B (c): open, start\n"
+           "X (x): back\n"
+           "Y (s): options\n"
+           "L / R (a / f): a page back / on\n"
+           "SELECT (Backspace): " + switched + "\n"
+           "START (Return): letter jump\n"
+           "Stick (arrow keys): move\n"
+           "Escape (desktop): quit\n"
+           "F1 (desktop): these controls\n"
+           " B=OK";
+}
+
 std::string key_names() {
     std::string names;
     for (const Binding& binding : kBindings) {

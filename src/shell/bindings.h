@@ -27,6 +27,7 @@ enum class InputAction {
     Previous,  // L: a page back, the text cursor left
     Switch,    // SELECT: between the group and bookmark layers, or the file manager's panes
     Jump,      // START: the letter jump of a listing sorted by name, opened and closed
+    Controls,  // F1 on a desktop (no button): the buttons and keys of the current mode
 };
 
 inline constexpr int kNoButton = -1;
@@ -58,11 +59,15 @@ inline constexpr Binding kBindings[] = {
     {InputAction::Previous, "a", SDLK_a, KMOD_NONE, kButtonL},
     {InputAction::Switch, "BackSpace", SDLK_BACKSPACE, KMOD_NONE, kButtonSelect},
     {InputAction::Jump, "Return", SDLK_RETURN, KMOD_NONE, kButtonStart},
+    {InputAction::Controls, "F1", SDLK_F1, KMOD_NONE, kNoButton},
 };
 
 // Whether the event presses the binding: a key-down event by its key (and the modifiers the row
 // asks for), a button-down event by its button; neither kind by the other kind's fields.
 bool presses(const SDL_Event& event, const Binding& binding);
+// The dialog text of the main loop's controls: each button with its desktop key and what it does
+// there; switched says what SELECT switches between in the current layer.
+std::string controls_text(const std::string& switched);
 // Whether the event presses any binding of the action.
 bool presses(const SDL_Event& event, InputAction action);
 

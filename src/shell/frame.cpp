@@ -321,6 +321,19 @@ void key_menu(MenuKey& part, const Menu& menu, const Listing& listing) {
     part.position_shown = menu.position.shown;
     part.selected = menu.position.shown ? listing.selected_index : 0;
     part.more = menu.position.shown ? 0 : more_beyond(menu, listing);
+    part.note_shown = !listing_note(listing).empty();
+}
+
+// The other file manager pane's selection: the pane that is not the layer's current one, where
+// it has rendered contents and a selection among them.
+void key_target(TargetKey& part, std::size_t i, std::size_t m, const Listing& listing) {
+    const int count = static_cast<int>(listing.content.size());
+    const bool shown = static_cast<int>(i) == kFileManagerLayer &&
+                       static_cast<int>(m) != layer_place(static_cast<int>(i))->current_menu && count > 0 &&
+                       listing.selected_index >= 0 && listing.selected_index < count &&
+                       !menu_cache(static_cast<int>(i), static_cast<int>(m))->rendered.empty();
+    part.shown = shown;
+    part.selected = shown ? listing.selected_index : 0;
 }
 
 // The mark is drawn with its layer, so what lies under the layers above shows it.
@@ -336,8 +349,11 @@ void key_layer(LayerKey& part, std::size_t i) {
     part.place = KeyPoint{position.x, position.y};
     std::vector<MenuKey>& menus = part.over.menus;
     menus.resize(layer.menu.size());
-    for (std::size_t m = 0; m < layer.menu.size(); ++m)
-        key_menu(menus[m], layer.menu[m], *listing_at(static_cast<int>(i), static_cast<int>(m)));
+    for (std::size_t m = 0; m < layer.menu.size(); ++m) {
+        const Listing& listing = *listing_at(static_cast<int>(i), static_cast<int>(m));
+        key_menu(menus[m], layer.menu[m], listing);
+        key_target(menus[m].target, i, m, listing);
+    }
     key_mark(part.over.mark, i);
 }
 
@@ -416,9 +432,15 @@ void draw_layer(SDL_Surface* screen, std::size_t i, const LayerKey& part, const 
         const MenuKey& drawn = part.over.menus[m];
         Listing& listing = *listing_at(static_cast<int>(i), static_cast<int>(m));
         MenuCache& kept = cache.menus[m];
-        if (kept.rendered.empty()) continue;
         const int x = px + menu.clip.x;
         const int y = py + menu.clip.y;
+        if (drawn.note_shown && x <= screen->w - 2 && y <= screen->h - 2) {
+            set_clip(screen, x, y, menu.clip.w, menu.clip.h);
+            draw_listing_note(screen, menu, listing, clamp_to_int(static_cast<long long>(clip.x) + x),
+                              clamp_to_int(static_cast<long long>(clip.y) + y));
+            reset_clip(screen);
+        }
+        if (kept.rendered.empty()) continue;
         // A menu whose window starts within a pixel or two of the screen's right or bottom edge,
         // or whose contents end there on the left or top, shows nothing.
         if (x > screen->w - 2 || y > screen->h - 2 || x <= 1 - kept.rendered.width || y <= 1 - kept.rendered.height)
@@ -426,6 +448,7 @@ void draw_layer(SDL_Surface* screen, std::size_t i, const LayerKey& part, const 
         set_clip(screen, x, y, menu.clip.w, menu.clip.h);
         draw_contents(screen, menu, listing, kept, clamp_to_int(static_cast<long long>(clip.x) + x + drawn.scroll_x),
                       clamp_to_int(static_cast<long long>(clip.y) + y + drawn.scroll_y), model.frame.thrifty);
+        if (drawn.target.shown) draw_dimmed_selection(screen, menu, listing, drawn.target.selected, px, py);
         reset_clip(screen);
     }
     if (static_cast<int>(i) == kFileManagerLayer) draw_pane_headers(screen, layer, part.place);

@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr Uint32 kBlinkInterval = 25;
+// The cursor's blink: shown and hidden for half a second each.
+constexpr Uint32 kBlinkInterval = 500;
 
 // Inserts piece at the cursor and moves the cursor one character right, whatever the piece's
 // length (past the piece's first character, never into it). The text never grows past
@@ -341,7 +342,7 @@ namespace {
 
 std::optional<std::string> run_keyboard(SDL_Surface* screen, const std::string& initial, const Dialog& dialog,
                                         const std::vector<Menu>& menus, std::vector<Listing>& keys,
-                                        std::vector<MenuCache>& caches) {
+                                        std::vector<MenuCache>& caches, const std::string& title) {
     Layouts layouts = keyboard_layouts(menus, keys);
     if (layouts.empty()) {
         // Without a layout there is no key to type with and none to finish with.
@@ -349,7 +350,7 @@ std::optional<std::string> run_keyboard(SDL_Surface* screen, const std::string& 
         return std::nullopt;
     }
     Editing editing = start_editing(initial);
-    const Surface panel = compose_keyboard_panel(screen, dialog);
+    const Surface panel = compose_keyboard_panel(screen, dialog, title);
     std::fprintf(stderr, "OSK Main Loop:\n");
 
     while (true) {
@@ -389,10 +390,10 @@ std::optional<std::string> run_keyboard(SDL_Surface* screen, const std::string& 
 
 std::optional<std::string> edit_text(SDL_Surface* screen, const std::string& initial, const Dialog& dialog,
                                      const std::vector<Menu>& menus, std::vector<Listing>& keys,
-                                     std::vector<MenuCache>& caches) {
+                                     std::vector<MenuCache>& caches, const std::string& title) {
     // A name memory does not suffice for is cancelled: nothing is named by half of it.
     try {
-        return run_keyboard(screen, initial, dialog, menus, keys, caches);
+        return run_keyboard(screen, initial, dialog, menus, keys, caches, title);
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "*** ERROR: out of memory - the keyboard is not shown and is cancelled\n");
         return std::nullopt;

@@ -57,7 +57,8 @@ void show_layout_first_time(const Menu& layout, Listing& keys, MenuCache& cache)
 
 // Lets the user edit initial on the keyboard's layouts, drawn through their caches (by layout
 // index); nothing when cancelled, and nothing as soon as a quit is requested (hw/quit_request.h),
-// also one made before it was opened.
+// also one made before it was opened. The title names what is typed; the strip under the panel
+// shows the keyboard's buttons.
 std::optional<std::string> edit_text(SDL_Surface* screen, const std::string& initial, const Dialog& dialog,
                                      const std::vector<Menu>& layouts, std::vector<Listing>& keys,
-                                     std::vector<MenuCache>& caches);
+                                     std::vector<MenuCache>& caches, const std::string& title = "");

@@ -13,6 +13,7 @@
 #include "hw/ticks.h"
 #include "launch/command_dispatch.h"
 #include "launch/program_launch.h"
+#include "hw/platform.h"
 #include "model.h"
 #include "render/menu_render.h"
 #include "shell/bindings.h"
@@ -146,13 +147,56 @@ void go_back() {
     shell.rebuild_context = true;
 }
 
+// Where the context menu stands open: at its endposition, unless its window there would cover the
+// window of the menu it acts on (where that layer is going) while the same window mirrored across
+// the screen would not; then mirrored, so that the entry an operation acts on stays in sight.
+Vector context_place(const Layer& context, int from) {
+    Vector end = context.endposition;
+    const Layer* layer = layer_at(from);
+    const Menu* acted = current_menu_of(from);
+    if (!layer || !acted || context.menu.empty()) return end;
+    const long long screen_w = platform.screen ? platform.screen->w : 320;
+    const Vector& at = layer_place(from)->target;
+    const long long ax = static_cast<long long>(at.x) + acted->clip.x, ay = static_cast<long long>(at.y) + acted->clip.y;
+    const Clip& own = context.menu[0].clip;
+    auto covers = [&](long long x) {
+        const long long y = static_cast<long long>(end.y) + own.y;
+        return x < ax + acted->clip.w && ax < x + own.w && y < ay + acted->clip.h && ay < y + own.h;
+    };
+    const long long left = static_cast<long long>(end.x) + own.x;
+    const long long mirrored = screen_w - (left + own.w);
+    if (!covers(left) || covers(mirrored)) return end;
+    end.x = static_cast<int>(std::clamp<long long>(end.x + (mirrored - left), INT_MIN, INT_MAX));
+    return end;
+}
+
+// The buttons and desktop keys of the main loop, as the current layer uses them.
+void show_controls() {
+    const int layer = model.shell.current_layer == kContextLayer ? model.shell.return_layer : model.shell.current_layer;
+    const char* switched = layer == kFileManagerLayer                             ? "the other pane"
+                           : layer == kGroupLayer || layer == kBookmarkLayer ? "bookmarks / files"
+                                                                               : "(nothing here)";
+    ask_yes_no("CONTROLS", controls_text(switched));
+}
+
 void open_context_menu() {
     Shell& shell = model.shell;
     const Menu* menu = context_source_of(shell.current_layer);
     const Layer* layer = layer_at(kContextLayer);
     if (!menu || menu->context.empty() || !layer) return;
+    // Its commands are named for the entry selected now ("Add to favourites").
+    rebuild_context_menu();
+    shell.rebuild_context = false;
     shell.return_layer = shell.current_layer;
-    layer_place(kContextLayer)->target = layer->endposition;
+    LayerPlace& place = *layer_place(kContextLayer);
+    const Vector end = context_place(*layer, shell.current_layer);
+    // A context menu at rest out of sight rises straight where it opens.
+    if (place.position.x == place.target.x && place.position.y == place.target.y)
+        place.position.x = static_cast<int>(std::clamp<long long>(
+            static_cast<long long>(layer->startposition.x) + end.x - layer->endposition.x, INT_MIN, INT_MAX));
+    place.target = end;
+    shell.context_aside = static_cast<int>(std::clamp<long long>(static_cast<long long>(end.x) - layer->endposition.x,
+                                                                 INT_MIN, INT_MAX));
     if (Listing* context = context_listing()) {
         context->scroll_x = 0;
         context->scroll_y = 0;
@@ -223,6 +267,7 @@ constexpr LoopAction kLoopActions[] = {
     {InputAction::Previous, page_back},
     {InputAction::Switch, switch_menu},
     {InputAction::Jump, jump_by_letter},
+    {InputAction::Controls, show_controls},
 };
 
 void run_loop_action(InputAction action) {
@@ -364,6 +409,10 @@ bool run_pass() {
         }
     }
 
+    if (shell.show_controls) {
+        shell.show_controls = false;
+        show_controls();
+    }
     if (shell.rebuild_context) {
         unless_out_of_memory("the context menu is not rebuilt", rebuild_context_menu);
         shell.rebuild_context = false;

@@ -113,8 +113,13 @@ TEST(Log, ComposedTextStandsInOrderWithFormattedLinesAndTheOutput) {
         ASSERT_EQ(lines[2 * static_cast<std::size_t>(i) + 1],
                   "Freeing: thismenu.content[" + std::to_string(i) + "].filename = f.gpe.....free");
     }
-    EXPECT_EQ(lines[6000], kClock) << "the unended log line waits for its end";
-    EXPECT_EQ(lines[6001], "Freeing: x0 -7 -2147483648 2147483647");
+    if (kWholeLines) {
+        EXPECT_EQ(lines[6000], kClock) << "the unended log line waits for its end";
+        EXPECT_EQ(lines[6001], "Freeing: x0 -7 -2147483648 2147483647");
+    } else {
+        EXPECT_EQ(lines[6000], "Freeing: " + kClock) << "the output comes where it was written";
+        EXPECT_EQ(lines[6001], "x0 -7 -2147483648 2147483647");
+    }
     EXPECT_EQ(lines[6002], long_name);
     EXPECT_EQ(lines[6003], "end");
 }

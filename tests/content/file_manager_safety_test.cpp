@@ -34,11 +34,11 @@ protected:
     // Runs an operation of pane 0 (the destination pane 1), with the prompts given.
     static void run(const char* operation) {
         const std::string what = operation;
-        if (what == "delete") delete_item(kPanes, 0);
-        if (what == "copy") copy_item(kPanes, 0, kPanes, 1);
-        if (what == "move") move_item(kPanes, 0, kPanes, 1);
-        if (what == "rename") rename_item(kPanes, 0);
-        if (what == "new folder") new_folder(kPanes, 0);
+        if (what == "delete") delete_item(named(kPanes, 0));
+        if (what == "copy") copy_item(named(kPanes, 0), named(kPanes, 1));
+        if (what == "move") move_item(named(kPanes, 0), named(kPanes, 1));
+        if (what == "rename") rename_item(named(kPanes, 0));
+        if (what == "new folder") new_folder(named(kPanes, 0));
     }
 
     static const char* title_of(const std::string& operation) {
@@ -146,7 +146,7 @@ TEST_F(FileSafetyTest, ARenameActsOnlyOnTheEntrySelected) {
         after_the_swap = tree(base.path());
     });
     prompts.yes_no("ERROR", true, "changed meanwhile");
-    quiet([] { rename_item(kPanes, 0); });
+    quiet([] { rename_item(named(kPanes, 0)); });
     EXPECT_EQ(tree(base.path()), after_the_swap);
 }
 
@@ -340,7 +340,7 @@ TEST_F(FileSafetyTest, ACopyKilledWithTheFrontEndIsCleanedUpByTheNextListing) {
     if (front_end == 0) {
         model.prompts.yes_no = [](const std::string&, const std::string&) { return true; };
         testing::internal::CaptureStderr();
-        copy_item(kPanes, 0, kPanes, 1);
+        copy_item(named(kPanes, 0), named(kPanes, 1));
         _exit(0);
     }
     if (!wait_for_file(cp_pid)) {
@@ -499,7 +499,7 @@ TEST_F(FileSafetyTest, TheInstallationsOwnFilesAreAskedAboutTwice) {
     {
         ScriptedPrompts prompts;
         prompts.yes_no("CONFIRM DELETE", true).yes_no("CONFIRM AGAIN", false, "a folder that holds ");
-        quiet([] { delete_item(kPanes, 0); });
+        quiet([] { delete_item(named(kPanes, 0)); });
     }
     open(0, inst);
     open(1, into);
@@ -508,7 +508,7 @@ TEST_F(FileSafetyTest, TheInstallationsOwnFilesAreAskedAboutTwice) {
     {
         ScriptedPrompts prompts;
         prompts.yes_no("CONFIRM COPY", true);
-        quiet([] { copy_item(kPanes, 0, kPanes, 1); });
+        quiet([] { copy_item(named(kPanes, 0), named(kPanes, 1)); });
     }
     EXPECT_TRUE(exists(into + "/skin/dusk/skin_quillmate.xml"));
     open(0, base.path());
@@ -516,7 +516,7 @@ TEST_F(FileSafetyTest, TheInstallationsOwnFilesAreAskedAboutTwice) {
     {
         ScriptedPrompts prompts;
         prompts.yes_no("CONFIRM DELETE", true);
-        quiet([] { delete_item(kPanes, 0); });
+        quiet([] { delete_item(named(kPanes, 0)); });
     }
     EXPECT_FALSE(exists(base / "link to skins"));
     open(0, inst + "/games");
@@ -524,7 +524,7 @@ TEST_F(FileSafetyTest, TheInstallationsOwnFilesAreAskedAboutTwice) {
     {
         ScriptedPrompts prompts;
         prompts.yes_no("CONFIRM DELETE", true);
-        quiet([] { delete_item(kPanes, 0); });
+        quiet([] { delete_item(named(kPanes, 0)); });
     }
     EXPECT_FALSE(exists(inst + "/games/a.gpe"));
     // Yes to both: it is done.
@@ -533,7 +533,7 @@ TEST_F(FileSafetyTest, TheInstallationsOwnFilesAreAskedAboutTwice) {
     {
         ScriptedPrompts prompts;
         prompts.yes_no("CONFIRM DELETE", true).yes_no("CONFIRM AGAIN", true, "the state folder state/");
-        quiet([] { delete_item(kPanes, 0); });
+        quiet([] { delete_item(named(kPanes, 0)); });
     }
     EXPECT_FALSE(exists(inst + "/state"));
     EXPECT_TRUE(exists(inst + "/skin/dusk/skin_quillmate.xml"));

@@ -10,6 +10,8 @@
 #include "content/utility.h"
 #include "render/menu_render.h"
 #include "support/scripted_prompts.h"
+
+#include <sys/wait.h>
 #include "support/test_support.h"
 
 #include <SDL/SDL.h>
@@ -40,7 +42,7 @@ TEST_F(FileManagerTest, RenamesAFileAndAFolder) {
     select(0, "a.txt");
     ScriptedPrompts prompts;
     prompts.text("a.txt", "b.txt").text("sub", "new");
-    std::string log = quiet([] { rename_item(kPanes, 0); });
+    std::string log = quiet([] { rename_item(named(kPanes, 0)); });
     EXPECT_EQ(read_file(folder + "/b.txt"), "alpha");
     EXPECT_FALSE(exists(folder + "/a.txt"));
     EXPECT_NE(log.find("**** ORIGINAL: " + folder + "/a.txt EDITED: " + folder + "/b.txt\n"), std::string::npos)
@@ -48,7 +50,7 @@ TEST_F(FileManagerTest, RenamesAFileAndAFolder) {
     EXPECT_TRUE(lists(0, "b.txt")) << "the listing is refreshed";
 
     select(0, "sub");
-    log = quiet([] { rename_item(kPanes, 0); });
+    log = quiet([] { rename_item(named(kPanes, 0)); });
     EXPECT_EQ(read_file(folder + "/new/inner"), "inner");
     EXPECT_FALSE(exists(folder + "/sub"));
     EXPECT_NE(log.find("**** ATTEMPTING RENAME OF: layer[3].menu[0].content["), std::string::npos) << log;
@@ -62,7 +64,7 @@ TEST_F(FileManagerTest, AnOperationAsksExactlyItsOneQuestion) {
     select(0, "a.txt");
     ScriptedPrompts prompts;
     prompts.yes_no("CONFIRM DELETE", false);
-    quiet([] { delete_item(kPanes, 0); });
+    quiet([] { delete_item(named(kPanes, 0)); });
     ASSERT_EQ(prompts.asked().size(), 1u);
     EXPECT_EQ(prompts.asked()[0].text,
               "Delete " + folder + "/a.txt?\n This operation cannot be undone.\n B=YES X=NO");
@@ -78,21 +80,21 @@ TEST_F(FileManagerTest, AnUnexpectedQuestionFailsTheTestAtOnce) {
     EXPECT_NONFATAL_FAILURE(
         {
             ScriptedPrompts prompts;
-            quiet([] { delete_item(kPanes, 0); });
+            quiet([] { delete_item(named(kPanes, 0)); });
         },
         "unexpected question: CONFIRM DELETE: Delete ");
     EXPECT_NONFATAL_FAILURE(
         {
             ScriptedPrompts prompts;
             prompts.yes_no("CONFIRM COPY", true);
-            quiet([] { delete_item(kPanes, 0); });
+            quiet([] { delete_item(named(kPanes, 0)); });
         },
         "expected: CONFIRM COPY");
     EXPECT_NONFATAL_FAILURE(
         {
             ScriptedPrompts prompts;
             prompts.yes_no("CONFIRM DELETE", true).text("name me", "x");
-            quiet([] { delete_item(kPanes, 0); });
+            quiet([] { delete_item(named(kPanes, 0)); });
         },
         "expected question not asked: text from \"name me\"");
     EXPECT_FALSE(exists(folder + "/a.txt")) << "the expected question was answered yes";
@@ -100,7 +102,7 @@ TEST_F(FileManagerTest, AnUnexpectedQuestionFailsTheTestAtOnce) {
     write_file(folder + "/b.txt", "beta");
     open(0, folder);
     select(0, "b.txt");
-    EXPECT_NONFATAL_FAILURE(quiet([] { delete_item(kPanes, 0); }), "unexpected question: CONFIRM DELETE");
+    EXPECT_NONFATAL_FAILURE(quiet([] { delete_item(named(kPanes, 0)); }), "unexpected question: CONFIRM DELETE");
     EXPECT_TRUE(exists(folder + "/b.txt"));
 }
 
@@ -127,7 +129,7 @@ TEST_F(FileManagerTest, CopiesIntoTheFolderTheDestinationSelectionStandsFor) {
         select(1, c.selected);
         ScriptedPrompts prompts;
         prompts.yes_no("CONFIRM COPY", true, "Copy " + folder + "/a.txt\n to ");
-        const std::string log = quiet([] { copy_item(kPanes, 0, kPanes, 1); });
+        const std::string log = quiet([] { copy_item(named(kPanes, 0), named(kPanes, 1)); });
         EXPECT_EQ(read_file(c.arrives), "alpha") << log;
         EXPECT_EQ(read_file(folder + "/a.txt"), "alpha") << "the source stays";
         fs::remove(c.arrives);
@@ -143,13 +145,13 @@ TEST_F(FileManagerTest, CopiesAndMovesAFolderWithItsContents) {
     select(1, "box");
     ScriptedPrompts prompts;
     prompts.yes_no("CONFIRM COPY", true).yes_no("CONFIRM MOVE", true);
-    quiet([] { copy_item(kPanes, 0, kPanes, 1); });
+    quiet([] { copy_item(named(kPanes, 0), named(kPanes, 1)); });
     EXPECT_EQ(read_file(folder + "/box/tree/leaf"), "leaf");
 
     fs::remove_all(folder + "/box/tree");
     select(0, "tree");
     select(1, "box");
-    const std::string log = quiet([] { move_item(kPanes, 0, kPanes, 1); });
+    const std::string log = quiet([] { move_item(named(kPanes, 0), named(kPanes, 1)); });
     EXPECT_EQ(read_file(folder + "/box/tree/leaf"), "leaf");
     EXPECT_FALSE(exists(folder + "/tree"));
     EXPECT_FALSE(lists(0, "tree")) << "the source listing is refreshed";
@@ -168,7 +170,7 @@ TEST_F(FileManagerTest, DeletingTheLastItemLeavesTheSelectionOnTheNewLast) {
     listing_of(listing).selected_index = last;
     ScriptedPrompts prompts;
     prompts.yes_no("CONFIRM DELETE", true);
-    quiet([] { delete_item(kPanes, 0); });
+    quiet([] { delete_item(named(kPanes, 0)); });
     EXPECT_FALSE(exists(folder + "/" + victim));
     EXPECT_EQ(static_cast<int>(listing_of(listing).content.size()), last);
     EXPECT_EQ(listing_of(listing).selected_index, last - 1);
@@ -182,9 +184,9 @@ TEST_F(FileManagerTest, AnsweringNoChangesNothingAndStillListsAgain) {
         const char* cancel;  // the cancel line, which runs on into the refresh's first line
     };
     const std::vector<Case> cases = {
-        {"copy", [] { copy_item(kPanes, 0, kPanes, 1); }, "CONFIRM COPY", "*** CANCEL COPY FILE"},
-        {"move", [] { move_item(kPanes, 0, kPanes, 1); }, "CONFIRM MOVE", "*** CANCEL MOVE FILE"},
-        {"delete", [] { delete_item(kPanes, 0); }, "CONFIRM DELETE", "*** CANCEL DELETE FILE"},
+        {"copy", [] { copy_item(named(kPanes, 0), named(kPanes, 1)); }, "CONFIRM COPY", "*** CANCEL COPY FILE"},
+        {"move", [] { move_item(named(kPanes, 0), named(kPanes, 1)); }, "CONFIRM MOVE", "*** CANCEL MOVE FILE"},
+        {"delete", [] { delete_item(named(kPanes, 0)); }, "CONFIRM DELETE", "*** CANCEL DELETE FILE"},
     };
     write_file(folder + "/a.txt", "alpha");
     write_file(folder + "/box/keep", "");
@@ -215,14 +217,18 @@ TEST_F(FileManagerTest, CancelledKeyboardLeavesEverythingAsItWas) {
 
     ScriptedPrompts prompts;
     prompts.text("a.txt", std::nullopt).text("name me", std::nullopt);
-    std::string log = quiet([] { rename_item(kPanes, 0); });
+    std::string log = quiet([] { rename_item(named(kPanes, 0)); });
     EXPECT_NE(log.find("**** USER CANCELED RENAME\n"), std::string::npos) << log;
     EXPECT_TRUE(exists(folder + "/a.txt"));
 
-    log = quiet([] { new_folder(kPanes, 0); });
+    log = quiet([] { new_folder(named(kPanes, 0)); });
     EXPECT_NE(log.find("*** MAKE FOLDER IN: " + folder + "/./\n"), std::string::npos) << log;
     EXPECT_NE(log.find("**** User canceled New Folder Creation\n"), std::string::npos) << log;
     EXPECT_FALSE(lists(0, "later")) << "a cancelled keyboard lists nothing again";
+    // The keyboard was told what is typed.
+    ASSERT_EQ(prompts.asked().size(), 2u);
+    EXPECT_EQ(prompts.asked()[0].title, "Rename a.txt");
+    EXPECT_EQ(prompts.asked()[1].title, "New folder in " + folder);
 }
 
 TEST_F(FileManagerTest, WithoutAKeyboardRenameAndNewFolderSaySoInsteadOfCancelling) {
@@ -234,8 +240,8 @@ TEST_F(FileManagerTest, WithoutAKeyboardRenameAndNewFolderSaySoInsteadOfCancelli
     prompts.yes_no("ERROR", true, "Cannot rename:\n the skin has no on-screen keyboard.");
     prompts.yes_no("ERROR", true, "Cannot make a new folder:\n the skin has no on-screen keyboard.");
     const std::string log = quiet([] {
-        rename_item(kPanes, 0);
-        new_folder(kPanes, 0);
+        rename_item(named(kPanes, 0));
+        new_folder(named(kPanes, 0));
     });
     EXPECT_EQ(log.find("USER CANCELED RENAME"), std::string::npos) << log;
     EXPECT_EQ(log.find("User canceled New Folder"), std::string::npos) << log;
@@ -247,13 +253,13 @@ TEST_F(FileManagerTest, MakesANewFolderInTheListedFolder) {
     open(0, folder);
     ScriptedPrompts prompts;
     prompts.text("name me", "made").text("name me", "made").yes_no("ERROR", true, "New folder failed:");
-    std::string log = quiet([] { new_folder(kPanes, 0); });
+    std::string log = quiet([] { new_folder(named(kPanes, 0)); });
     EXPECT_TRUE(fs::is_directory(folder + "/made"));
     EXPECT_NE(log.find("**** New Folder Created: mkdir " + folder + "/./made\n"), std::string::npos) << log;
     EXPECT_TRUE(lists(0, "made"));
 
     // The same name again: mkdir fails, and the log does not claim otherwise.
-    log = quiet([] { new_folder(kPanes, 0); });
+    log = quiet([] { new_folder(named(kPanes, 0)); });
     EXPECT_EQ(log.find("**** New Folder Created"), std::string::npos) << log;
     EXPECT_NE(log.find("**** New Folder NOT Created: mkdir " + folder + "/./made\n"), std::string::npos) << log;
 }
@@ -269,18 +275,18 @@ TEST_F(FileManagerTest, NewFolderInAListingWithoutADotItem) {
     ScriptedPrompts prompts;
     prompts.text("name me", "saves").text("name me", "more");
     prompts.yes_no("ERROR", true, "Cannot make a new folder:\n the listing names no folder.");
-    quiet([] { new_folder(kBookmarkLayer, 0); });
+    quiet([] { new_folder(named(kBookmarkLayer, 0)); });
     EXPECT_TRUE(fs::is_directory(folder + "/saves"));
 
     // Without a folder list entry, the selected file's folder.
     model.folders.clear();
-    quiet([] { new_folder(kBookmarkLayer, 0); });
+    quiet([] { new_folder(named(kBookmarkLayer, 0)); });
     EXPECT_TRUE(fs::is_directory(folder + "/more"));
 
     // Nothing names a folder: refused, without the keyboard.
     clear_menu(listing_of(listing));
     model.folders.clear();
-    const std::string log = quiet([] { new_folder(kBookmarkLayer, 0); });
+    const std::string log = quiet([] { new_folder(named(kBookmarkLayer, 0)); });
     EXPECT_NE(log.find("*** ERROR - make a new folder refused"), std::string::npos) << log;
 }
 
@@ -299,7 +305,7 @@ TEST_F(FileManagerTest, OddNamesAreCopiedMovedRenamedAndDeletedLikeAnyOther) {
         ScriptedPrompts prompts;
         prompts.text("plain", name).yes_no("CONFIRM COPY", true).yes_no("CONFIRM MOVE", true);
         prompts.yes_no("CONFIRM DELETE", true, "Delete " + dest + "/moved/" + name + "?");
-        quiet([] { rename_item(kPanes, 0); });
+        quiet([] { rename_item(named(kPanes, 0)); });
         ASSERT_EQ(read_file(folder + "/" + name), "plain");
 
         // Copied into the other pane's folder.
@@ -308,20 +314,20 @@ TEST_F(FileManagerTest, OddNamesAreCopiedMovedRenamedAndDeletedLikeAnyOther) {
         open(0, folder);  // the folder list now holds the source folder again
         select(0, name);
         select(1, "box");
-        quiet([] { copy_item(kPanes, 0, kPanes, 1); });
+        quiet([] { copy_item(named(kPanes, 0), named(kPanes, 1)); });
         EXPECT_EQ(read_file(dest + "/box/" + name), "plain");
 
         // Moved into the folder beside it.
         select(0, name);
         select(1, "moved");
-        quiet([] { move_item(kPanes, 0, kPanes, 1); });
+        quiet([] { move_item(named(kPanes, 0), named(kPanes, 1)); });
         EXPECT_FALSE(exists(folder + "/" + name));
         EXPECT_EQ(read_file(dest + "/moved/" + name), "plain");
 
         // Deleted from there.
         open(0, dest + "/moved");
         select(0, name);
-        quiet([] { delete_item(kPanes, 0); });
+        quiet([] { delete_item(named(kPanes, 0)); });
         EXPECT_FALSE(exists(dest + "/moved/" + name));
         EXPECT_TRUE(exists(dest + "/moved/keep"));
         fs::remove(dest + "/box/" + name);
@@ -339,11 +345,11 @@ TEST_F(FileManagerTest, TheDotItemsAreRefused) {
         const char* refused;
     };
     const std::vector<Case> cases = {
-        {"delete", [] { delete_item(kPanes, 0); }, "*** ERROR - delete refused"},
+        {"delete", [] { delete_item(named(kPanes, 0)); }, "*** ERROR - delete refused"},
         // Copying "." would pour the folder into the destination; ".." of a top-level folder, "/".
-        {"copy", [] { copy_item(kPanes, 0, kPanes, 1); }, "*** ERROR - copy refused"},
-        {"move", [] { move_item(kPanes, 0, kPanes, 1); }, "*** ERROR - move refused"},
-        {"rename", [] { rename_item(kPanes, 0); }, "*** ERROR - rename refused"},
+        {"copy", [] { copy_item(named(kPanes, 0), named(kPanes, 1)); }, "*** ERROR - copy refused"},
+        {"move", [] { move_item(named(kPanes, 0), named(kPanes, 1)); }, "*** ERROR - move refused"},
+        {"rename", [] { rename_item(named(kPanes, 0)); }, "*** ERROR - rename refused"},
     };
     for (const Case& c : cases) {
         for (const char* dot : {".", ".."}) {
@@ -381,16 +387,16 @@ TEST_F(FileManagerTest, AfterEveryOperationEachPaneListsItsOwnFolder) {
     };
     const Case cases[] = {
         {"copy, yes", [](ScriptedPrompts& p) { p.yes_no("CONFIRM COPY", true); },
-         [] { copy_item(kPanes, 0, kPanes, 1); }, nullptr, nullptr, true, "a.txt"},
+         [] { copy_item(named(kPanes, 0), named(kPanes, 1)); }, nullptr, nullptr, true, "a.txt"},
         {"copy, no", [](ScriptedPrompts& p) { p.yes_no("CONFIRM COPY", false); },
-         [] { copy_item(kPanes, 0, kPanes, 1); }, nullptr, nullptr, false, "a.txt"},
+         [] { copy_item(named(kPanes, 0), named(kPanes, 1)); }, nullptr, nullptr, false, "a.txt"},
         {"move", [](ScriptedPrompts& p) { p.yes_no("CONFIRM MOVE", true); },
-         [] { move_item(kPanes, 0, kPanes, 1); }, "a.txt", nullptr, true, nullptr},
+         [] { move_item(named(kPanes, 0), named(kPanes, 1)); }, "a.txt", nullptr, true, nullptr},
         {"delete, no", [](ScriptedPrompts& p) { p.yes_no("CONFIRM DELETE", false); },
-         [] { delete_item(kPanes, 0); }, nullptr, nullptr, false, "a.txt"},
-        {"rename", [](ScriptedPrompts& p) { p.text("a.txt", "c.txt"); }, [] { rename_item(kPanes, 0); }, "a.txt",
+         [] { delete_item(named(kPanes, 0)); }, nullptr, nullptr, false, "a.txt"},
+        {"rename", [](ScriptedPrompts& p) { p.text("a.txt", "c.txt"); }, [] { rename_item(named(kPanes, 0)); }, "a.txt",
          "c.txt", false, "c.txt"},
-        {"new folder", [](ScriptedPrompts& p) { p.text("name me", "made"); }, [] { new_folder(kPanes, 0); },
+        {"new folder", [](ScriptedPrompts& p) { p.text("name me", "made"); }, [] { new_folder(named(kPanes, 0)); },
          nullptr, "made", false, "a.txt"},
     };
     for (const Case& c : cases) {
@@ -443,7 +449,7 @@ TEST_F(FileManagerTest, AnOperationInABookmarkListingListsThatBookmarkAgain) {
     listing_of(model.skin.layers[kGroupLayer].menu[0]).selected_index = 0;  // on A, not opened
     ScriptedPrompts prompts;
     prompts.yes_no("CONFIRM DELETE", false);
-    quiet([] { delete_item(kBookmarkLayer, 0); });
+    quiet([] { delete_item(named(kBookmarkLayer, 0)); });
     EXPECT_EQ(item_names(listing), std::vector<std::string>{"B.x"});
 }
 
@@ -484,9 +490,9 @@ TEST_F(FileManagerTest, CopiesAndMovesNeverWriteOverAnEntryNorIntoThemselves) {
             prompts.yes_no("ERROR", true, c.because);
             const std::string log = quiet([&] {
                 if (operation[0] == 'c')
-                    copy_item(kPanes, 0, kPanes, 1);
+                    copy_item(named(kPanes, 0), named(kPanes, 1));
                 else
-                    move_item(kPanes, 0, kPanes, 1);
+                    move_item(named(kPanes, 0), named(kPanes, 1));
             });
             EXPECT_NE(log.find(std::string("*** ERROR - ") + operation + " refused: "), std::string::npos) << log;
             EXPECT_EQ(tree(base.path()), before);
@@ -529,7 +535,7 @@ TEST_F(FileManagerTest, ACopyThatFailsRemovesWhatItMade) {
             select(1, ".");
             ScriptedPrompts prompts;
             prompts.yes_no("CONFIRM COPY", true).yes_no("ERROR", true, "The partial copy was removed.");
-            const std::string log = quiet([] { copy_item(kPanes, 0, kPanes, 1); });
+            const std::string log = quiet([] { copy_item(named(kPanes, 0), named(kPanes, 1)); });
             EXPECT_NE(log.find("*** ERROR - COPY FAILED: "), std::string::npos) << log;
             EXPECT_EQ(tree(storage.folder), before);
             EXPECT_EQ(tree(from), source);
@@ -558,13 +564,13 @@ TEST_F(FileManagerTest, OperationsOnALinkNeverTouchWhatItLeadsTo) {
     };
     const Operation operations[] = {
         {"delete", [](ScriptedPrompts& p, const std::string&) { p.yes_no("CONFIRM DELETE", true); },
-         [] { delete_item(kPanes, 0); }, false, nullptr, false},
+         [] { delete_item(named(kPanes, 0)); }, false, nullptr, false},
         {"move", [](ScriptedPrompts& p, const std::string&) { p.yes_no("CONFIRM MOVE", true); },
-         [] { move_item(kPanes, 0, kPanes, 1); }, false, "", true},
+         [] { move_item(named(kPanes, 0), named(kPanes, 1)); }, false, "", true},
         {"rename", [](ScriptedPrompts& p, const std::string& name) { p.text(name, name + "2"); },
-         [] { rename_item(kPanes, 0); }, false, "2", false},
+         [] { rename_item(named(kPanes, 0)); }, false, "2", false},
         {"copy", [](ScriptedPrompts& p, const std::string&) { p.yes_no("CONFIRM COPY", true); },
-         [] { copy_item(kPanes, 0, kPanes, 1); }, true, "", true},
+         [] { copy_item(named(kPanes, 0), named(kPanes, 1)); }, true, "", true},
     };
     for (const Operation& operation : operations) {
         for (const Entry& entry : entries) {
@@ -609,8 +615,8 @@ TEST_F(FileManagerTest, AnItemThatIsNoFileOrFolderIsRefused) {
     write_file(folder + "/a.txt", "alpha");
     open(1, folder);
     select(1, "a.txt");
-    for (auto run : {+[] { delete_item(kBookmarkLayer, 0); }, +[] { copy_item(kBookmarkLayer, 0, kPanes, 1); },
-                     +[] { move_item(kBookmarkLayer, 0, kPanes, 1); }, +[] { rename_item(kBookmarkLayer, 0); }}) {
+    for (auto run : {+[] { delete_item(named(kBookmarkLayer, 0)); }, +[] { copy_item(named(kBookmarkLayer, 0), named(kPanes, 1)); },
+                     +[] { move_item(named(kBookmarkLayer, 0), named(kPanes, 1)); }, +[] { rename_item(named(kBookmarkLayer, 0)); }}) {
         ScriptedPrompts prompts;
         prompts.yes_no("ERROR", true, "the selected item is not a file or folder.");
         const std::string log = quiet(run);
@@ -621,7 +627,7 @@ TEST_F(FileManagerTest, AnItemThatIsNoFileOrFolderIsRefused) {
     select(0, "a.txt");
     ScriptedPrompts prompts;
     prompts.yes_no("ERROR", true, "the destination is not a file or folder.");
-    const std::string log = quiet([] { copy_item(kPanes, 0, kBookmarkLayer, 0); });
+    const std::string log = quiet([] { copy_item(named(kPanes, 0), named(kBookmarkLayer, 0)); });
     EXPECT_NE(log.find("refused: the destination is not a file or folder."), std::string::npos) << log;
     EXPECT_TRUE(exists(folder + "/a.txt"));
 }
@@ -635,7 +641,7 @@ TEST_F(FileManagerTest, NewNamesMustNameOneEntry) {
         select(0, "a.txt");
         ScriptedPrompts prompts;
         prompts.text("a.txt", name).yes_no("ERROR", true, "Cannot rename:");
-        const std::string log = quiet([] { rename_item(kPanes, 0); });
+        const std::string log = quiet([] { rename_item(named(kPanes, 0)); });
         EXPECT_NE(log.find("*** ERROR - rename refused"), std::string::npos) << log;
         EXPECT_EQ(read_file(folder + "/a.txt"), "alpha");
         EXPECT_EQ(read_file(folder + "/b.txt"), "beta") << "an existing file is never replaced";
@@ -645,12 +651,12 @@ TEST_F(FileManagerTest, NewNamesMustNameOneEntry) {
     select(0, "a.txt");
     ScriptedPrompts prompts;
     prompts.text("a.txt", "a.txt").text("name me", "x/y").yes_no("ERROR", true, "Cannot make a new folder:");
-    const std::string log = quiet([] { rename_item(kPanes, 0); });
+    const std::string log = quiet([] { rename_item(named(kPanes, 0)); });
     EXPECT_EQ(log.find("*** ERROR - "), std::string::npos) << log;
     EXPECT_EQ(log.find("RENAME FAILED"), std::string::npos) << log;
     EXPECT_EQ(read_file(folder + "/a.txt"), "alpha");
 
-    quiet([] { new_folder(kPanes, 0); });
+    quiet([] { new_folder(named(kPanes, 0)); });
     EXPECT_FALSE(exists(folder + "/x"));
 }
 
@@ -689,7 +695,7 @@ TEST_F(FileManagerTest, ARenameNeverReplacesWhatTakesTheNameMeanwhile) {
                       expected = tree(folder);
                   })
             .yes_no("ERROR", true, "Cannot rename:\n " + taken + "\n already exists.");
-        const std::string log = quiet([] { rename_item(kPanes, 0); });
+        const std::string log = quiet([] { rename_item(named(kPanes, 0)); });
         EXPECT_NE(log.find("*** ERROR - rename refused: " + taken + "\n already exists.\n"), std::string::npos) << log;
         EXPECT_EQ(log.find("**** ORIGINAL: "), std::string::npos) << log;
         EXPECT_EQ(tree(folder), expected) << "both entries are as they were";
@@ -709,13 +715,13 @@ TEST_F(FileManagerTest, TheDotNamesAreNoNewNames) {
         {
             ScriptedPrompts prompts;
             prompts.text("a.txt", dot).yes_no("ERROR", true, "Cannot rename:\n " + why + "file or folder.");
-            const std::string log = quiet([] { rename_item(kPanes, 0); });
+            const std::string log = quiet([] { rename_item(named(kPanes, 0)); });
             EXPECT_NE(log.find("*** ERROR - rename refused: " + why + "file or folder.\n"), std::string::npos) << log;
         }
         {
             ScriptedPrompts prompts;
             prompts.text("name me", dot).yes_no("ERROR", true, "Cannot make a new folder:\n " + why + "folder.");
-            const std::string log = quiet([] { new_folder(kPanes, 0); });
+            const std::string log = quiet([] { new_folder(named(kPanes, 0)); });
             EXPECT_NE(log.find("*** ERROR - make a new folder refused: " + why + "folder.\n"), std::string::npos)
                 << log;
             EXPECT_EQ(log.find("mkdir"), std::string::npos) << log;
@@ -735,10 +741,10 @@ TEST_F(FileManagerTest, AnEntryGoneBeforeTheQuestionIsRefusedAtOnce) {
         const char* refused;
     };
     const std::vector<Case> cases = {
-        {"copy", [] { copy_item(kPanes, 0, kPanes, 1); }, "*** ERROR - copy refused: "},
-        {"move", [] { move_item(kPanes, 0, kPanes, 1); }, "*** ERROR - move refused: "},
-        {"rename", [] { rename_item(kPanes, 0); }, "*** ERROR - rename refused: "},
-        {"delete", [] { delete_item(kPanes, 0); }, "*** ERROR - delete refused: "},
+        {"copy", [] { copy_item(named(kPanes, 0), named(kPanes, 1)); }, "*** ERROR - copy refused: "},
+        {"move", [] { move_item(named(kPanes, 0), named(kPanes, 1)); }, "*** ERROR - move refused: "},
+        {"rename", [] { rename_item(named(kPanes, 0)); }, "*** ERROR - rename refused: "},
+        {"delete", [] { delete_item(named(kPanes, 0)); }, "*** ERROR - delete refused: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -756,17 +762,13 @@ TEST_F(FileManagerTest, AnEntryGoneBeforeTheQuestionIsRefusedAtOnce) {
     }
 }
 
-TEST_F(FileManagerTest, IndexesThatNameNoMenuAreIgnored) {
-    const std::string log = quiet([] {
-        rename_item(-1, 0);
-        copy_item(9, 0, kPanes, 1);
-        copy_item(kPanes, 0, kPanes, 7);
-        move_item(kPanes, 2, kPanes, 0);
-        delete_item(kPanes, 5);
-        new_folder(5, 0);
-        open_folder(2, "/");
-    });
-    EXPECT_NE(log.find("*** ERROR - no menu at layer[9].menu[0]\n"), std::string::npos) << log;
+// A command whose indexes name no Menu never reaches an operation (the dispatcher's tests); a pane
+// the skin does not have is refused by the opening itself.
+TEST_F(FileManagerTest, APaneTheSkinLacksIsNotOpened) {
+    const int before = model.shell.current_layer;
+    const std::string log = quiet([] { open_folder(2, "/"); });
+    EXPECT_NE(log.find("*** ERROR - the skin has no file manager pane 2\n"), std::string::npos) << log;
+    EXPECT_EQ(model.shell.current_layer, before);
 }
 
 TEST_F(FileManagerTest, OpeningTheFileManagerShowsTheFolderInBothPanes) {
@@ -864,9 +866,9 @@ TEST_F(FileManagerTest, WhatTakesTheNameWhileTheQuestionIsShownIsLeftAsItIs) {
                 prompts.yes_no("ERROR", true, arrival + "\n already exists.");
                 quiet([&] {
                     if (operation[0] == 'c')
-                        copy_item(kPanes, 0, kPanes, 1);
+                        copy_item(named(kPanes, 0), named(kPanes, 1));
                     else
-                        move_item(kPanes, 0, kPanes, 1);
+                        move_item(named(kPanes, 0), named(kPanes, 1));
                 });
                 EXPECT_EQ(tree(into), made);
                 EXPECT_EQ(tree(from), sources);
@@ -907,7 +909,7 @@ TEST_F(FileManagerTest, ACopyNeverReplacesWhatAppearsWhileItRuns) {
         select(1, ".");
         ScriptedPrompts prompts;
         prompts.yes_no("CONFIRM COPY", true).yes_no("ERROR", true, c.because);
-        const std::string log = quiet([] { copy_item(kPanes, 0, kPanes, 1); });
+        const std::string log = quiet([] { copy_item(named(kPanes, 0), named(kPanes, 1)); });
         EXPECT_NE(log.find("*** ERROR - COPY FAILED: "), std::string::npos) << log;
         EXPECT_EQ(tree(c.folder), (std::map<std::string, std::string>{{std::string("/") + c.name, "/"},
                                                                        {std::string("/") + c.name + "/kept", "mine\n"}}))
@@ -935,7 +937,7 @@ TEST_F(FileManagerTest, AMoveAcrossFileSystemsIsWholeOrNothing) {
         ScriptedPrompts prompts;
         prompts.yes_no("CONFIRM MOVE", true, "Move " + from + "/src\n to " + small_fs + "/src?");
         prompts.yes_no("ERROR", true, "No space left on device\n The partial copy was removed.");
-        const std::string log = quiet([] { move_item(kPanes, 0, kPanes, 1); });
+        const std::string log = quiet([] { move_item(named(kPanes, 0), named(kPanes, 1)); });
         EXPECT_NE(log.find("*** ERROR - MOVE FAILED: "), std::string::npos) << log;
         EXPECT_TRUE(tree(small_fs).empty()) << "nothing of the move is left";
         EXPECT_EQ(tree(from + "/src"), source);
@@ -947,7 +949,7 @@ TEST_F(FileManagerTest, AMoveAcrossFileSystemsIsWholeOrNothing) {
     select(1, ".");
     ScriptedPrompts prompts;
     prompts.yes_no("CONFIRM MOVE", true);
-    quiet([] { move_item(kPanes, 0, kPanes, 1); });
+    quiet([] { move_item(named(kPanes, 0), named(kPanes, 1)); });
     EXPECT_EQ(tree(small_fs), (std::map<std::string, std::string>{{"/fits", "/"}, {"/fits/leaf", "leaf"}}));
     EXPECT_FALSE(exists(from + "/fits"));
 }
@@ -968,7 +970,7 @@ TEST_F(FileManagerTest, UtilitiesNeverComeFromPath) {
     {
         ScriptedPrompts prompts;
         prompts.yes_no("CONFIRM DELETE", true, "Delete " + folder + "/victim?");
-        quiet([] { delete_item(kPanes, 0); });
+        quiet([] { delete_item(named(kPanes, 0)); });
     }
     setenv("PATH", saved.c_str(), 1);
     EXPECT_FALSE(exists(folder + "/victim")) << "the system's rm removed it";
@@ -990,10 +992,10 @@ TEST_F(FileManagerTest, AMissingUtilityIsToldWhenTheOperationIsAskedFor) {
         const char* shown;
     };
     const Case cases[] = {
-        {"delete", [] { delete_item(kPanes, 0); }, "Cannot delete:\n the utility rm is not in "},
-        {"copy", [] { copy_item(kPanes, 0, kPanes, 1); }, "Cannot copy:\n the utility cp is not in "},
-        {"move", [] { move_item(kPanes, 0, kPanes, 1); }, "Cannot move:\n the utility cp is not in "},
-        {"new folder", [] { new_folder(kPanes, 0); }, "Cannot make a new folder:\n the utility mkdir is not in "},
+        {"delete", [] { delete_item(named(kPanes, 0)); }, "Cannot delete:\n the utility rm is not in "},
+        {"copy", [] { copy_item(named(kPanes, 0), named(kPanes, 1)); }, "Cannot copy:\n the utility cp is not in "},
+        {"move", [] { move_item(named(kPanes, 0), named(kPanes, 1)); }, "Cannot move:\n the utility cp is not in "},
+        {"new folder", [] { new_folder(named(kPanes, 0)); }, "Cannot make a new folder:\n the utility mkdir is not in "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1023,13 +1025,13 @@ TEST_F(FileManagerTest, EveryQuestionNamesTheExactPaths) {
         std::string text;
     };
     const Case cases[] = {
-        {"a.txt", [] { copy_item(kPanes, 0, kPanes, 1); }, "CONFIRM COPY",
+        {"a.txt", [] { copy_item(named(kPanes, 0), named(kPanes, 1)); }, "CONFIRM COPY",
          "Copy " + folder + "/a.txt\n to " + into + "/a.txt?\n B=YES X=NO"},
-        {"sub", [] { copy_item(kPanes, 0, kPanes, 1); }, "CONFIRM COPY",
+        {"sub", [] { copy_item(named(kPanes, 0), named(kPanes, 1)); }, "CONFIRM COPY",
          "Copy " + folder + "/sub\n to " + into + "/sub?\n B=YES X=NO"},
-        {"sub", [] { move_item(kPanes, 0, kPanes, 1); }, "CONFIRM MOVE",
+        {"sub", [] { move_item(named(kPanes, 0), named(kPanes, 1)); }, "CONFIRM MOVE",
          "Move " + folder + "/sub\n to " + into + "/sub?\n B=YES X=NO"},
-        {"sub", [] { delete_item(kPanes, 0); }, "CONFIRM DELETE",
+        {"sub", [] { delete_item(named(kPanes, 0)); }, "CONFIRM DELETE",
          "Delete " + folder + "/sub?\n This operation cannot be undone.\n B=YES X=NO"},
     };
     for (const Case& c : cases) {
@@ -1059,10 +1061,10 @@ TEST_F(FileManagerTest, RemovingTheSelectedItemSelectsItsNeighbour) {
         void (*run)();
     };
     const Case cases[] = {
-        {"delete", false, "CONFIRM DELETE", [] { delete_item(kPanes, 0); }},
-        {"delete the last", true, "CONFIRM DELETE", [] { delete_item(kPanes, 0); }},
-        {"move", false, "CONFIRM MOVE", [] { move_item(kPanes, 0, kPanes, 1); }},
-        {"move the last", true, "CONFIRM MOVE", [] { move_item(kPanes, 0, kPanes, 1); }},
+        {"delete", false, "CONFIRM DELETE", [] { delete_item(named(kPanes, 0)); }},
+        {"delete the last", true, "CONFIRM DELETE", [] { delete_item(named(kPanes, 0)); }},
+        {"move", false, "CONFIRM MOVE", [] { move_item(named(kPanes, 0), named(kPanes, 1)); }},
+        {"move the last", true, "CONFIRM MOVE", [] { move_item(named(kPanes, 0), named(kPanes, 1)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1117,4 +1119,80 @@ TEST(RunUtility, ReturnsTheExitStatusAndPassesArgumentsAsTheyAre) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "cp: x: No space left\n");
     EXPECT_EQ(said.status, 1);
     EXPECT_EQ(said.message, "cp: x: No space left\n");
+}
+
+namespace {
+
+// What a pane lists and says after open_folder of path, as "name name | note".
+std::string pane_reads(const std::vector<std::string>& names, const Listing& listing) {
+    std::string out;
+    for (const std::string& name : names) out += name + " ";
+    return out + "| " + listing_note(listing);
+}
+
+}  // namespace
+
+// A folder that cannot be read keeps its way back up and says why; one that holds nothing says so;
+// and neither offers an operation on an entry it does not have.
+TEST_F(FileManagerTest, AFolderThatCannotBeReadOrHoldsNothingSaysWhatIsThere) {
+    model.config.sort = ListingOrder::Name;
+    write_file(folder + "/a file", "");
+    std::filesystem::create_directories(folder + "/empty");
+    std::filesystem::create_directories(folder + "/locked");
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string reads;
+    };
+    const Case cases[] = {
+        {"a file in place of a folder", folder + "/a file", ".. | Cannot read a file: Not a directory"},
+        {"a folder gone", folder + "/gone/", ".. | Cannot read gone: No such file or directory"},
+        {"an empty folder", folder + "/empty", ".. . | Nothing here"},
+        {"a folder with entries", folder, ".. . empty locked a file | "},
+    };
+    Menu& shown = pane_menu(0);
+    shown.context = {};
+    for (const char* id : {"VIEW", "FM_RENM", "FM_COPY", "FM_MOVE", "FM_DELT", "FM_NFOL"}) {
+        Command command;
+        command.id = command.label = id;
+        shown.context.push_back(command);
+    }
+    auto offered = [&] {
+        Listing context;
+        quiet([&] { add_context_commands(context, shown, &listing_of(shown)); });
+        std::string out;
+        for (const ContentItem& item : context.content) out += item.filename() + " ";
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        quiet([&] { open_folder(0, c.path); });
+        EXPECT_EQ(pane_reads(names(0), listing_of(shown)), c.reads);
+        EXPECT_TRUE(listing_of(shown).whole_names) << "a pane shows every name whole";
+        const bool entries = c.path == folder;
+        const bool read = c.reads.find("Cannot") == std::string::npos;
+        EXPECT_EQ(offered(), std::string("VIEW ") + (entries ? "FM_RENM FM_COPY FM_MOVE FM_DELT " : "") +
+                                 (read ? "FM_NFOL " : ""));
+    }
+    // The root has no way up; a folder without the right to read it (for a user other than root,
+    // who may read anything) says so. The child process gives up root for it.
+    quiet([&] { open_folder(0, "/"); });
+    EXPECT_TRUE(lists(0, ".") && !lists(0, ".."));
+    std::filesystem::permissions(base.path(), std::filesystem::perms(0755));
+    std::filesystem::permissions(folder, std::filesystem::perms(0755));
+    std::filesystem::permissions(folder + "/locked", std::filesystem::perms::none);
+    fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        testing::internal::CaptureStderr();
+        open_folder(0, folder + "/locked");
+        testing::internal::GetCapturedStderr();
+        _exit(pane_reads(names(0), listing_of(shown)) == ".. | Cannot read locked: Permission denied" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::filesystem::permissions(folder + "/locked", std::filesystem::perms(0700));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }

@@ -37,9 +37,9 @@ TEST_F(FileManagerTest, AFolderGoesIntoASiblingWhoseNameBeginsWithItsOwn) {
             prompts.yes_no(copying ? "CONFIRM COPY" : "CONFIRM MOVE", true);
             const std::string log = quiet([&] {
                 if (copying)
-                    copy_item(kPanes, 0, kPanes, 1);
+                    copy_item(named(kPanes, 0), named(kPanes, 1));
                 else
-                    move_item(kPanes, 0, kPanes, 1);
+                    move_item(named(kPanes, 0), named(kPanes, 1));
             });
             EXPECT_EQ(read_file(folder + "/" + sibling + "/d/x"), "x") << log;
             EXPECT_EQ(exists(folder + "/d"), copying);
@@ -159,7 +159,7 @@ protected:
             titles.push_back(title);
             return true;
         };
-        model.prompts.text = [](const std::string&) -> std::optional<std::string> { return "renamed"; };
+        model.prompts.text = [](const std::string&, const std::string&) -> std::optional<std::string> { return "renamed"; };
     }
 };
 
@@ -179,7 +179,7 @@ TEST_F(FailingOperationsTest, ACopyThatCannotTakeItsNameIsRemovedAndTheErrorSays
         {
             // The copy's one rename: renameat2 placing it under its name.
             FailingCalls failing(SystemCall::Rename, 1, EIO, base.path());
-            log = quiet([] { copy_item(kPanes, 0, kPanes, 1); });
+            log = quiet([] { copy_item(named(kPanes, 0), named(kPanes, 1)); });
             EXPECT_TRUE(call_failed());
         }
         ASSERT_EQ(messages.size(), 2u) << log;
@@ -204,22 +204,22 @@ TEST_F(FailingOperationsTest, EveryCallOfAnOperationFailingLeavesTheTreeBeforeOr
         return t;
     };
     const std::vector<std::pair<Operation, std::string>> operations = {
-        {{"copy a file", [] { copy_item(kPanes, 0, kPanes, 1); }, with({{"/into/a.txt", "alpha"}}, {})}, "a.txt"},
-        {{"copy a folder", [] { copy_item(kPanes, 0, kPanes, 1); }, with({{"/into/d", "/"}, {"/into/d/x", "x"}}, {})},
+        {{"copy a file", [] { copy_item(named(kPanes, 0), named(kPanes, 1)); }, with({{"/into/a.txt", "alpha"}}, {})}, "a.txt"},
+        {{"copy a folder", [] { copy_item(named(kPanes, 0), named(kPanes, 1)); }, with({{"/into/d", "/"}, {"/into/d/x", "x"}}, {})},
          "d"},
-        {{"move a file", [] { move_item(kPanes, 0, kPanes, 1); }, with({{"/into/a.txt", "alpha"}}, {"/from/a.txt"})},
+        {{"move a file", [] { move_item(named(kPanes, 0), named(kPanes, 1)); }, with({{"/into/a.txt", "alpha"}}, {"/from/a.txt"})},
          "a.txt"},
-        {{"move a folder", [] { move_item(kPanes, 0, kPanes, 1); },
+        {{"move a folder", [] { move_item(named(kPanes, 0), named(kPanes, 1)); },
           with({{"/into/d", "/"}, {"/into/d/x", "x"}}, {"/from/d", "/from/d/x"})},
          "d"},
-        {{"delete a file", [] { delete_item(kPanes, 0); }, with({}, {"/from/a.txt"})}, "a.txt"},
-        {{"delete a folder", [] { delete_item(kPanes, 0); }, with({}, {"/from/d", "/from/d/x"})}, "d"},
-        {{"rename a file", [] { rename_item(kPanes, 0); }, with({{"/from/renamed", "alpha"}}, {"/from/a.txt"})},
+        {{"delete a file", [] { delete_item(named(kPanes, 0)); }, with({}, {"/from/a.txt"})}, "a.txt"},
+        {{"delete a folder", [] { delete_item(named(kPanes, 0)); }, with({}, {"/from/d", "/from/d/x"})}, "d"},
+        {{"rename a file", [] { rename_item(named(kPanes, 0)); }, with({{"/from/renamed", "alpha"}}, {"/from/a.txt"})},
          "a.txt"},
-        {{"rename a folder", [] { rename_item(kPanes, 0); },
+        {{"rename a folder", [] { rename_item(named(kPanes, 0)); },
           with({{"/from/renamed", "/"}, {"/from/renamed/x", "x"}}, {"/from/d", "/from/d/x"})},
          "d"},
-        {{"make a new folder", [] { new_folder(kPanes, 0); }, with({{"/from/renamed", "/"}}, {})}, "a.txt"},
+        {{"make a new folder", [] { new_folder(named(kPanes, 0)); }, with({{"/from/renamed", "/"}}, {})}, "a.txt"},
     };
     for (const auto& [operation, selected] : operations) {
         std::vector<std::string> titles;

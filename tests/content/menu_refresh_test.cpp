@@ -99,7 +99,7 @@ TEST_F(MenuRefreshTest, ARefilledMenuShowsItsSelectionInsideItsWindow) {
 
         for (int i = c.files_after; i < 20; ++i) fs::remove(folder + "/f" + (i < 10 ? "0" : "") + std::to_string(i));
         listing_of(pane).view_mode = c.mode_after;
-        quiet([] { refresh_menu(kPanes, 0); });
+        quiet([] { refresh_menu(named(kPanes, 0)); });
         EXPECT_EQ(listing_of(pane).content.size(), static_cast<std::size_t>(c.files_after + 2));
         EXPECT_TRUE(selection_in_view(pane));
     }
@@ -119,7 +119,7 @@ TEST_F(MenuRefreshTest, APaneIsListedOnItsOwnFolderWithItsSelectionOnTheSameName
 
     // A new file may come anywhere in directory order; the selection follows f01.
     for (const char* name : {"new0", "new1", "new2", "new3"}) write_file(a + "/" + name, "");
-    quiet([] { refresh_menu(kPanes, 0); });
+    quiet([] { refresh_menu(named(kPanes, 0)); });
     const Menu& pane = menu(kPanes, 0);
     EXPECT_EQ(item_names(pane), readdir_order(a)) << "pane 0 lists its own folder, not pane 1's";
     ASSERT_NE(selected_item(listing_of(pane)), nullptr);
@@ -131,13 +131,13 @@ TEST_F(MenuRefreshTest, APaneIsListedOnItsOwnFolderWithItsSelectionOnTheSameName
     listing_of(menu(kPanes, 0)).selected_index = static_cast<int>(listing_of(pane).content.size()) - 1;
     const std::string last = selected_item(listing_of(pane))->filename();
     fs::remove(a + "/" + last);
-    quiet([] { refresh_menu(kPanes, 0); });
+    quiet([] { refresh_menu(named(kPanes, 0)); });
     EXPECT_EQ(listing_of(pane).selected_index, static_cast<int>(listing_of(pane).content.size()) - 1);
 
     // Renamed: the selection goes with the new name.
     const std::string kept = fs::exists(a + "/f00") ? "f00" : "f01";
     fs::rename(a + "/" + kept, a + "/renamed");
-    quiet([] { refresh_menu_selecting(kPanes, 0, "renamed"); });
+    quiet([] { refresh_menu_selecting(named(kPanes, 0), "renamed"); });
     ASSERT_NE(selected_item(listing_of(pane)), nullptr);
     EXPECT_EQ(selected_item(listing_of(pane))->filename(), "renamed");
 }
@@ -168,7 +168,7 @@ TEST_F(MenuRefreshTest, PanesThatListAChangedFolderAreListedAgain) {
             open_folder(1, c.pane1);
         });
         write_file(c.changed + "/arrived", "");
-        quiet([&] { refresh_panes_listing(c.changed, kPanes, 0); });
+        quiet([&] { refresh_panes_listing(c.changed, named(kPanes, 0)); });
         EXPECT_EQ(find_item(menu(kPanes, 1), "arrived") != nullptr, c.pane1_again);
         EXPECT_EQ(find_item(menu(kPanes, 0), "arrived"), nullptr) << "the pane named is left to its caller";
         fs::remove(c.changed + "/arrived");
@@ -184,7 +184,7 @@ TEST_F(MenuRefreshTest, ABookmarkListingIsListedAgainOnTheBookmarkItLists) {
     for (int layer : {kBookmarkLayer, kGroupLayer, kTopLayer}) {
         SCOPED_TRACE(layer);
         listing_of(menu(kGroupLayer)).selected_index = 0;  // on A
-        quiet([&] { refresh_menu(layer, 0); });
+        quiet([&] { refresh_menu(named(layer, 0)); });
         EXPECT_EQ(item_names(menu(kBookmarkLayer)), std::vector<std::string>{"B.x"});
         EXPECT_EQ(listing_of(menu(kGroupLayer)).selected_index, 0) << "the group layer's selection stays";
         EXPECT_EQ(model.listed.bookmark, 1);

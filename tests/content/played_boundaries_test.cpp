@@ -89,7 +89,7 @@ TEST_F(PlayedBoundaries, TheHundredthFavouriteIsAddedAndTheHundredAndFirstRefuse
         ScriptedPrompts prompts;
         if (c.logged == std::string("*** FAVOURITE NOT ADDED: "))
             prompts.yes_no("ERROR", true, "There are 100 favourites already.");
-        const std::string log = capture_logs([] { toggle_favourite(kBookmarkLayer, 0); }).err;
+        const std::string log = capture_logs([] { toggle_favourite(named(kBookmarkLayer, 0)); }).err;
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
         const std::vector<PlayedFile> now = read_played(PlayedKind::Favourites);
         EXPECT_EQ(now.size(), c.after);
@@ -179,7 +179,7 @@ TEST_F(PlayedBoundaries, AListNotReadWholeIsNeverLostWhileACallFails) {
     std::vector<std::string> added = read;
     added.push_back(base / "games/new.gpe");
     model.prompts.yes_no = [](const std::string&, const std::string&) { return true; };
-    auto change = [] { toggle_favourite(kBookmarkLayer, 0); };
+    auto change = [] { toggle_favourite(named(kBookmarkLayer, 0)); };
     select_file("new.gpe");
     for (const SystemCall call : all_system_calls()) {
         fs::remove_all(base / "state");

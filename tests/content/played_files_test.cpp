@@ -5,6 +5,7 @@
 
 #include "config/limits.h"
 #include "content/scan_fixture.h"
+#include "content/shown_command.h"
 #include "hw/quit_request.h"
 
 #include <fcntl.h>
@@ -159,3 +160,78 @@ TEST_F(PlayedListingTest, AQuitRequestStopsTheListing) {
 }
 
 }  // namespace
+
+namespace {
+
+Command command_of(const std::string& id, const std::string& label) {
+    Command command;
+    command.id = id;
+    command.label = label;
+    return command;
+}
+
+}  // namespace
+
+// The favourite command says what it will do to the selected file, and in the Favourites and
+// Recent listings the delete command becomes one that takes the entry off the list and leaves the
+// file where it is.
+TEST_F(PlayedListingTest, TheCommandsOfAListedFileSayWhatTheyDo) {
+    for (int l = 0; l < 5; ++l) {
+        model.skin.layers.emplace_back();
+        model.skin.layers.back().menu.push_back(plain_menu());
+    }
+    Group group;
+    group.title = "Played";
+    group.bookmark = {favourites, recent};
+    model.config.groups = {group};
+    model.listed.group = 0;
+    const std::string kept = base / "kept.gpe", other = base / "other.gpe";
+    write_file(kept, "rom");
+    write_file(other, "rom");
+    store(PlayedKind::Favourites, {kept});
+    store(PlayedKind::Recent, {other, kept});
+    Listing& shown = *listing_at(kBookmarkLayer, 0);
+    Listing elsewhere;  // a folder's listing: the file manager's
+    const Command favourite = command_of("FAVOURITE", "Favourite"), del = command_of("FM_DELT", "Delete");
+    for (const std::string& path : {kept, other}) {
+        ContentItem item;
+        item.kind = FT_File;
+        item.set_fullpath(base.path());
+        item.set_filename(path.substr(path.rfind('/') + 1));
+        elsewhere.content.push_back(item);
+    }
+    struct Case {
+        const char* what;
+        Listing* listing;
+        int bookmark;
+        int selected;
+        std::string favourite_label, delete_id, delete_label;
+    };
+    const Case cases[] = {
+        {"a favourite elsewhere", &elsewhere, 0, 0, "Remove from favourites", "FM_DELT", "Delete"},
+        {"a file elsewhere", &elsewhere, 0, 1, "Add to favourites", "FM_DELT", "Delete"},
+        {"in the Favourites", &shown, 0, 0, "Remove from favourites", "PLAYED_REMOVE", "Remove from this list"},
+        {"in the Recent files", &shown, 1, 0, "Add to favourites", "PLAYED_REMOVE", "Remove from this list"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model.listed.bookmark = c.bookmark;
+        shown.content.clear();
+        capture_logs([&] { list_played(model.skin.layers[kBookmarkLayer].menu[0], shown, group.bookmark[c.bookmark]); });
+        c.listing->selected_index = c.selected;
+        EXPECT_EQ(shown_command(favourite, c.listing).label, c.favourite_label);
+        const Command shown_delete = shown_command(del, c.listing);
+        EXPECT_EQ(shown_delete.id, c.delete_id);
+        EXPECT_EQ(shown_delete.label, c.delete_label);
+    }
+    // Every listing marks its favourites.
+    mark_favourites(elsewhere);
+    EXPECT_EQ(elsewhere.favourites, (std::vector<int>{0}));
+    // Off the Recent list: the file stays, the list and the listing lose it.
+    shown.selected_index = 0;  // other.gpe, the newest
+    capture_logs([] { remove_from_played(named(kBookmarkLayer, 0)); });
+    EXPECT_TRUE(fs::exists(other));
+    ASSERT_EQ(read_played(PlayedKind::Recent).size(), 1u);
+    EXPECT_EQ(read_played(PlayedKind::Recent)[0].path, kept);
+    EXPECT_EQ(read_played(PlayedKind::Favourites).size(), 1u) << "the other list keeps its own";
+}

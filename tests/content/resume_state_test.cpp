@@ -293,7 +293,7 @@ TEST_F(ResumeTest, EachDamagedFileIsPassedOverWithOneLineAndWrittenAnewOnTheNext
             select_named(menu(kBookmarkLayer), "a.gpe");
             if (file == kResumeFile) save_resume_state();
             else if (file == played_file_name(PlayedKind::Recent)) remember_launch(base / "games/a.gpe", {});
-            else toggle_favourite(kBookmarkLayer, 0);
+            else toggle_favourite(named(kBookmarkLayer, 0));
             const StateRead again = read_state_file(file);
             ASSERT_EQ(again.status, StateRead::Read) << again.reason;
             if (file == kResumeFile) {
@@ -400,7 +400,7 @@ TEST_F(ResumeTest, TheFavouriteCommandAddsAndRemovesAndTheFavouritesAreListedByN
     open_games();
     for (const char* name : {"c.gpe", "a.gpe"}) {
         select_named(menu(kBookmarkLayer), name);
-        EXPECT_NE(capture_logs([] { toggle_favourite(kBookmarkLayer, 0); }).err.find("*** FAVOURITE ADDED: "),
+        EXPECT_NE(capture_logs([] { toggle_favourite(named(kBookmarkLayer, 0)); }).err.find("*** FAVOURITE ADDED: "),
                   std::string::npos);
     }
     const std::vector<PlayedFile> saved = read_played(PlayedKind::Favourites);
@@ -417,7 +417,7 @@ TEST_F(ResumeTest, TheFavouriteCommandAddsAndRemovesAndTheFavouritesAreListedByN
 
     // Removed from the favourites listing itself, which shows the change at once.
     select_named(menu(kBookmarkLayer), "c.gpe");
-    EXPECT_NE(capture_logs([] { toggle_favourite(kBookmarkLayer, 0); }).err.find("*** FAVOURITE REMOVED: "),
+    EXPECT_NE(capture_logs([] { toggle_favourite(named(kBookmarkLayer, 0)); }).err.find("*** FAVOURITE REMOVED: "),
               std::string::npos);
     ASSERT_EQ(listing_of(menu(kBookmarkLayer)).content.size(), 1u);
     EXPECT_EQ(listing_of(menu(kBookmarkLayer)).content[0].filename(), "a.gpe");
@@ -492,7 +492,7 @@ TEST_F(ResumeTest, AListKeepsEveryEntryThatReadsAndTheNextChangeKeepsTheFileBesi
         if (full) write_file(base / "games/f0.gpe", "rom");
         open_games();
         select_named(menu(kBookmarkLayer), full ? "f0.gpe" : "a.gpe");
-        const std::string change = capture_logs([] { toggle_favourite(kBookmarkLayer, 0); }).err;
+        const std::string change = capture_logs([] { toggle_favourite(named(kBookmarkLayer, 0)); }).err;
         std::vector<std::string> after = paths_of(read);
         if (full) after.erase(after.begin());
         else after.push_back(base / "games/a.gpe");
@@ -507,14 +507,14 @@ TEST_F(ResumeTest, AListKeepsEveryEntryThatReadsAndTheNextChangeKeepsTheFileBesi
         }
         // Once: the list now reads whole, and the next change keeps nothing more.
         select_named(menu(kBookmarkLayer), "b.gpe");
-        EXPECT_EQ(capture_logs([] { toggle_favourite(kBookmarkLayer, 0); }).err.find("kept as"), std::string::npos);
+        EXPECT_EQ(capture_logs([] { toggle_favourite(named(kBookmarkLayer, 0)); }).err.find("kept as"), std::string::npos);
         EXPECT_FALSE(fs::exists(base / "state/favourites.txt.bad.1"));
     }
     // A second bad file does not take the place of the first one kept.
     const std::string first = read_file(base / "state/favourites.txt.bad");
     write_file(base / "state/favourites.txt", "garbage again\n");
     select_named(menu(kBookmarkLayer), "c.gpe");
-    capture_logs([] { toggle_favourite(kBookmarkLayer, 0); });
+    capture_logs([] { toggle_favourite(named(kBookmarkLayer, 0)); });
     EXPECT_EQ(read_file(base / "state/favourites.txt.bad"), first);
     EXPECT_EQ(read_file(base / "state/favourites.txt.bad.1"), "garbage again\n");
 }
@@ -547,7 +547,7 @@ TEST_F(ResumeTest, NoFailingCallWhileAListChangesLosesItsEntries) {
             if (kind == PlayedKind::Recent)
                 remember_launch(base / "games/a.gpe", {0, 0, "Games", "Games"});
             else
-                toggle_favourite(kBookmarkLayer, 0);
+                toggle_favourite(named(kBookmarkLayer, 0));
         });
     };
     for (const Change& c : changes) {
@@ -600,7 +600,7 @@ TEST_F(ResumeTest, AFavouriteThatCannotBeSavedSaysSoOnScreen) {
     std::string log;
     {
         FailingCalls full(SystemCall::Write, 1, ENOSPC, base.path());
-        log = capture_logs([] { toggle_favourite(kBookmarkLayer, 0); }).err;
+        log = capture_logs([] { toggle_favourite(named(kBookmarkLayer, 0)); }).err;
     }
     EXPECT_EQ(log.find("FAVOURITE ADDED"), std::string::npos) << log;
     EXPECT_EQ(prompts.pending(), 0u) << log;

@@ -213,6 +213,31 @@ TEST_F(DispatchTest, CommandsNamingNoMenuAreIgnoredAfterTheLogging) {
     }
 }
 
+// The dispatcher finds the Menu a command names once and hands it down: what the handle holds must
+// still be that Menu's own after the other look-ups of the operation (a copy's destination, the
+// panes listed again), however many of them there are and in whatever order.
+TEST_F(DispatchTest, AMenuFoundOnceStaysTheOneNamedThroughOtherLookUps) {
+    const std::optional<MenuHandle> first = menu_handle(kFileManagerLayer, 0);
+    ASSERT_TRUE(first);
+    for (int layer = kFileManagerLayer + 1; layer >= kTopLayer; --layer)
+        for (int m = 1; m >= 0; --m) {
+            const std::optional<MenuHandle> other = menu_handle(layer, m);
+            EXPECT_EQ(other.has_value(), menu_at(layer, m) != nullptr) << layer << "." << m;
+            if (!other) continue;
+            EXPECT_EQ(&other->menu, menu_at(layer, m));
+            EXPECT_EQ(&other->listing, listing_at(layer, m));
+            EXPECT_EQ(&other->cache, menu_cache(layer, m));
+            EXPECT_EQ(other->layer, layer);
+            EXPECT_EQ(other->index, m);
+        }
+    EXPECT_EQ(&first->menu, &menu(kFileManagerLayer, 0));
+    EXPECT_EQ(&first->listing, listing_at(kFileManagerLayer, 0));
+    EXPECT_EQ(&first->cache, menu_cache(kFileManagerLayer, 0));
+    EXPECT_NE(&first->listing, listing_at(kFileManagerLayer, 1));
+    for (const auto& [layer, m] : {std::pair{-1, 0}, {5, 0}, {kTopLayer, 1}, {kFileManagerLayer, 2}, {kTopLayer, -1}})
+        EXPECT_FALSE(menu_handle(layer, m)) << layer << "." << m;
+}
+
 TEST_F(DispatchTest, ViewOnAPaneListsTheCurrentFolderAgain) {
     const std::string folder = base / "shown";
     write_file(folder + "/listed.txt", "x");

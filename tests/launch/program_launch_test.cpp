@@ -4,7 +4,9 @@
 #include "config/limits.h"
 #include "config/strings.h"
 #include "content/group_opening.h"
+#include "content/played_files.h"
 #include "model.h"
+#include "support/scripted_prompts.h"
 #include "support/test_support.h"
 
 #include <fcntl.h>
@@ -478,14 +480,16 @@ TEST_F(LaunchTest, FailedLaunchesLogTheirRowAndReturn) {
         std::string log;
     };
     const Case cases[] = {
+        // What can be told before the exec is: nothing is tried.
         {"kind 1, the file is no program", action("run", "1"),
-         "Error - execl(" + files + ",game.run,NULL) - 1\n"},
+         "Error - " + fp + " cannot be launched: It may not be executed (Permission denied), nothing launched\n"},
         {"kind 2, no such program, no such execpath", action("run", "2", missing, gone),
-         "Error - chdir(" + missing + ")\nError - execl(" + fp + "," + fp + ",NULL) - 1\n"},
+         "Error - " + fp + " cannot be launched: " + gone + ": No such file or directory, nothing launched\n"},
         {"kind 2, neither execpath nor executable", action("run", "2"),
          "Error - chdir()\nError - execl(" + fp + "," + fp + ",NULL) - 1\n"},
         {"kind 2, the program is a folder", action("run", "2", work, work),
-         "Error - execl(" + fp + "," + fp + ",NULL) - 1\n"},
+         "Error - execl(" + fp + "," + fp + ",NULL) - 1\nError - " + fp +
+             " cannot be launched: Permission denied, nothing launched\n"},
     };
     for (const Case& c : cases) {
         model.config.actions = {c.chosen};
@@ -493,6 +497,62 @@ TEST_F(LaunchTest, FailedLaunchesLogTheirRowAndReturn) {
         const ChildRun run = run_in_child(base, [&] { launch_file(item, file_extension(item.filename())); });
         EXPECT_EQ(run.status, 99) << c.what;
         EXPECT_EQ(run.err, c.log) << c.what;
+    }
+}
+
+// A launch that cannot happen says why in a dialog, and is not put among the recent files: what
+// can be told before the front-end gives its process over (the file there, the program's execute
+// bit, the return script written and executable) stops it first; an exec that still fails puts
+// the recent list back.
+TEST_F(LaunchTest, ALaunchThatCannotHappenIsToldAndNotRemembered) {
+    const std::string fp = files + "/game.gpe";
+    struct Case {
+        const char* what;
+        Action chosen;
+        std::function<void()> prepare;
+        std::string reason;
+    };
+    const std::string helper = base / "helper";
+    const Case cases[] = {
+        {"kind 1 without the execute bit", action("gpe", "1"), [&] { write_file(fp, "data"); },
+         "It may not be executed (Permission denied)"},
+        {"a game run as a command without the execute bit", action("gpe", "3", work, "command"),
+         [&] {
+             write_file(fp, "data");
+             write_executable(helper + "/return.sh", "");
+         },
+         "It may not be executed (Permission denied)"},
+        {"the file gone", action("gpe", "1"), [&] { fs::remove(fp); }, "No such file or directory"},
+        {"the return script cannot be written", action("gpe", "3", work, recorder),
+         [&] {
+             write_file(fp, "data");
+             fs::remove_all(helper);
+             write_file(helper, "");  // a file where its folder should be
+         },
+         "Writing helper/return.sh failed: Not a directory"},
+        {"the return script written but not executable", action("gpe", "3", work, recorder),
+         [&] {
+             fs::remove_all(helper);
+             fs::create_directories(helper);
+         },
+         "helper/return.sh may not be executed (Permission denied)"},
+        {"the exec fails all the same", action("gpe", "2", work, work), [&] { write_file(fp, "data"); },
+         "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        model.config.actions = {c.chosen};
+        const ContentItem item = file_item(files, "game.gpe");
+        const ChildRun run = run_in_child(base, [&] {
+            ScriptedPrompts prompts;
+            prompts.yes_no("CANNOT LAUNCH", true, "Cannot launch:\n " + fp + "\n " + c.reason + ".\n B=OK");
+            launch_file(item, file_extension(item.filename()));
+            std::printf("%zu asked, %zu pending", prompts.asked().size(), prompts.pending());
+        });
+        EXPECT_EQ(run.status, 99) << run.err;
+        EXPECT_EQ(run.out, "1 asked, 0 pending") << run.err;
+        EXPECT_TRUE(read_played(PlayedKind::Recent).empty());
     }
 }
 
@@ -542,8 +602,9 @@ TEST_F(LaunchTest, CreatedReturnScriptIsNotExecutableSoTheLaunchFails) {
     const ChildRun run = run_in_child(base, [&] { launch_file(item, file_extension(item.filename())); });
     const std::string command_line = recorder + " \"" + fp + "\"";
     EXPECT_EQ(run.status, 99);
-    EXPECT_EQ(run.err, "command: " + command_line + "\nError - execl(" + command_line + "," + command_line +
-                           ",NULL) - 1\n");
+    EXPECT_EQ(run.err, "command: " + command_line + "\nError - " + fp +
+                           " cannot be launched: helper/return.sh may not be executed (Permission denied), nothing "
+                           "launched\n");
     const std::string script = base / "helper/return.sh";
     EXPECT_EQ(read_file(script), return_script_text(command_line, base.path()));
     EXPECT_EQ(fs::status(script).permissions() & fs::perms(0111), fs::perms::none);

@@ -44,8 +44,9 @@ protected:
     }
 
     // Whether every pixel of the screen is still black.
-    static bool screen_untouched() {
-        for (int y = 0; y < 240; ++y)
+    // Whether the screen's first rows are all black.
+    static bool screen_untouched(int rows = 240) {
+        for (int y = 0; y < rows; ++y)
             for (int x = 0; x < 320; ++x)
                 if (screen_rgba(x, y) != kBlack) return false;
         return true;
@@ -213,7 +214,7 @@ TEST_F(BadSkinDialog, PiecesAndTextsAtTheEndsOfAnIntAreLeftOffThePicture) {
         testing::internal::GetCapturedStderr();
         ASSERT_TRUE(picture);
         draw_surface(screen(), picture.get(), 0, 0, 255, nullptr);
-        EXPECT_TRUE(screen_untouched()) << "offsets of " << far;
+        EXPECT_TRUE(screen_untouched(224)) << "offsets of " << far << ", above the hint strip";
     }
 }
 

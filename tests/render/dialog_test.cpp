@@ -172,6 +172,35 @@ TEST_F(DialogTest, TheScreenIsDarkenedUnderTheBox) {
 
 // Composing the picture blits the screen at half strength, through the screen's surface alpha:
 // the screen is left as it was, or every later frame would be blended over the last one.
+// The strip at the bottom shows the dialog's own buttons, over what the screen's hints were.
+TEST_F(DialogTest, TheHintStripShowsTheDialogsOwnButtons) {
+    dialog.message.background = SDL_Color{0, 0, 90, 0};
+    struct Case {
+        const char* message;
+        const char* hints;
+    };
+    const Case cases[] = {
+        {"Delete a?\n B=YES X=NO", "B Yes     X No"},
+        {"Cannot launch:\n a\n B=OK", "B OK"},
+        {"Cannot launch:\n a\n B=OK\n", "B OK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(dialog_hints(c.message), c.hints);
+        SDL_FillRect(screen(), nullptr, SDL_MapRGB(screen()->format, 250, 250, 250));
+        show(c.message);
+        int ground = 0, ink = 0;
+        for (int y = 224; y < 240; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const SDL_Color px = screen_rgb(x, y);
+                ground += px.r < 10 && px.b > 80 && px.b < 100;
+                ink += px.r > 150;
+            }
+        EXPECT_GT(ground, 320 * 16 / 2) << "the strip's own ground, not the darkened screen";
+        EXPECT_GT(ink, 10) << "its text";
+    }
+}
+
 TEST_F(DialogTest, ComposingLeavesTheScreenAsItWas) {
     for (Uint8 alpha : {Uint8{255}, Uint8{77}}) {
         SCOPED_TRACE(static_cast<int>(alpha));

@@ -229,6 +229,62 @@ TEST_F(MenuRenderTest, LabelTexts) {
     }
 }
 
+// Where two rows of a listing that hides extensions would read the same, both show their whole
+// names; a name that hiding leaves empty shows whole; a listing of whole names shows every name
+// as it is. The selected label is the same text.
+TEST_F(MenuRenderTest, RowsThatWouldReadTheSameShowTheirExtensions) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        bool whole;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"two files of one name", {"hello.sh", "hello.png", "other.sh"}, false, {"hello.sh", "hello.png", "other"}},
+        {"an extension and a longer one", {"welcome.txt", "welcome.txtz"}, false, {"welcome.txt", "welcome.txtz"}},
+        {"a name and the same name with an extension", {"hello", "hello.sh"}, false, {"hello", "hello.sh"}},
+        {"a name that is all extension", {".quillmate-layout", "a.txt"}, false, {".quillmate-layout", "a"}},
+        {"labels that differ", {"a.sh", "b.sh"}, false, {"a", "b"}},
+        {"a file manager pane", {"a.sh", "b.png", ".quillmate-layout"}, true, {"a.sh", "b.png", ".quillmate-layout"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListedMenu menu = grid_menu({1, 0}, {200, 20});
+        MenuCache cache;
+        menu.normal = make_font(12, 2);
+        for (const std::string& name : c.names) listing_of(menu).content.push_back(text_item(name.c_str(), FT_File));
+        listing_of(menu).whole_names = c.whole;
+        render(menu, cache);
+        std::vector<std::string> shown;
+        for (int i = 0; i < static_cast<int>(c.names.size()); ++i) shown.push_back(item_label(listing_of(menu), cache, i));
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+// A favourite shows a dot at the end of its row in the selected Font's background colour; other
+// rows show none.
+TEST_F(MenuRenderTest, FavouritesAreMarkedAtTheEndOfTheirRows) {
+    ListedMenu menu = grid_menu({1, 0}, {100, 20});
+    MenuCache cache;
+    menu.normal = make_font(12, 2);
+    menu.selected.background = SDL_Color{255, 0, 255, 0};
+    for (const char* name : {"a.gpe", "b.gpe", "c.gpe"}) listing_of(menu).content.push_back(text_item(name));
+    listing_of(menu).favourites = {1};
+    render(menu, cache);
+    auto marked = [&](int row) {
+        int n = 0;
+        for (int y = row * 20; y < row * 20 + 20; ++y)
+            for (int x = 80; x < 100; ++x) {
+                const Rgba c = contents_rgba(menu, cache, x, y);
+                n += c.r > 200 && c.g < 60 && c.b > 200 && c.a > 200;
+            }
+        return n;
+    };
+    EXPECT_EQ(marked(0), 0);
+    EXPECT_GT(marked(1), 10);
+    EXPECT_EQ(marked(2), 0);
+}
+
 TEST_F(MenuRenderTest, ALabelCutToItsCellEndsInAnEllipsis) {
     // A label too wide for its cell shows as its longest beginning with "..." that keeps a margin
     // of 4 pixels to the cell's edge; a label that fits shows whole.

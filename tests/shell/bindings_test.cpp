@@ -75,6 +75,7 @@ void loop_does(InputAction action, LoopSeen& seen) {
         case InputAction::Down: seen.selected = 22; break;
         case InputAction::Previous: seen.selected = 10; break;
         case InputAction::Switch: seen.layer = kBookmarkLayer; break;
+        case InputAction::Controls: seen.questions += 1; break;  // the controls' dialog
     }
 }
 
@@ -144,7 +145,8 @@ void keyboard_does(InputAction action, KeyboardSeen& seen) {
         // Ctrl+"c" is a quit request: the text is let go, and the rest of the press does nothing.
         case InputAction::Quit: seen.finished = seen.cancelled = true; break;
         case InputAction::Switch:
-        case InputAction::Jump: break;
+        case InputAction::Jump:
+        case InputAction::Controls: break;
         case InputAction::Accept:
             seen.text.insert(seen.cursor, "x");
             seen.cursor += 1;

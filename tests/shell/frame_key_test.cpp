@@ -23,7 +23,8 @@ FrameKey sample_key() {
     for (int i = 0; i < 5; ++i) {
         ObjectKey& object = key.objects[static_cast<std::size_t>(i)];
         object.layer.place = KeyPoint{10 * i, 20 * i};
-        object.layer.over.menus.assign(i == 3 ? 2 : 1, MenuKey{0, -20 * i, 1u, 30u, 0, i == 2, i == 2 ? 4 : 0});
+        object.layer.over.menus.assign(i == 3 ? 2 : 1, MenuKey{0, -20 * i, 1u, 30u, 0, i == 2, i == 2 ? 4 : 0, i == 4 ? 2u : 0u, i == 1,
+                                                 TargetKey{i == 3, i == 3 ? 2 : 0}});
         if (i < 4) object.floater.place = KeyPoint{100 + i, 200 + i};
     }
     key.objects[2].layer.over.mark = MarkKey{true, 4};
@@ -78,6 +79,14 @@ TEST(FrameKeyTest, AChangeOfOneFieldIsNoticedInItsOwnPartAlone) {
          at(ChangedPart::LayerMenus, 4)},
         {"the selection a position shows", [](FrameKey& k) { k.objects[2].layer.over.menus[0].selected = 5; },
          at(ChangedPart::LayerMenus, 2)},
+        {"the signs of more beyond gone", [](FrameKey& k) { k.objects[4].layer.over.menus[0].more = 0; },
+         at(ChangedPart::LayerMenus, 4)},
+        {"a window's note gone", [](FrameKey& k) { k.objects[1].layer.over.menus[0].note_shown = false; },
+         at(ChangedPart::LayerMenus, 1)},
+        {"the other pane's selection gone", [](FrameKey& k) { k.objects[3].layer.over.menus[1].target.shown = false; },
+         at(ChangedPart::LayerMenus, 3)},
+        {"the other pane's selected item", [](FrameKey& k) { k.objects[3].layer.over.menus[1].target.selected = 6; },
+         at(ChangedPart::LayerMenus, 3)},
         {"the mark gone", [](FrameKey& k) { k.objects[2].layer.over.mark.shown = false; }, at(ChangedPart::LayerMenus, 2)},
         {"the marked item", [](FrameKey& k) { k.objects[2].layer.over.mark.selected = 5; }, at(ChangedPart::LayerMenus, 2)},
         {"a layer's menu more", [](FrameKey& k) { k.objects[1].layer.over.menus.emplace_back(); },

@@ -695,12 +695,110 @@ TEST_F(FrameTest, WhileTheContextMenuIsOpenThePanesItemStaysMarkedUnderTheLayers
     }
 }
 
+// The folder a copy or a move goes to is the other pane's selection: it shows, dimmed, in the
+// selected Font's background colour, in whichever pane has not the focus, and follows its
+// selection in a frame composed in part.
+TEST_F(FrameTest, TheOtherPanesSelectionShowsDimmedWhereItIs) {
+    for (int p : {0, 1}) {
+        Menu& pane = menu(kFileManagerLayer, p);
+        pane.clip = Clip{static_cast<Sint16>(p * 160), 0, 150, 100};
+        pane.selected.background = SDL_Color{255, 0, 0, 0};
+        fill(listing_of(pane), 4);
+        cache_of(pane).rendered = contents(150, 80, 0, 0, 0);
+    }
+    listed(kFileManagerLayer, 0).selected_index = 1;
+    listed(kFileManagerLayer, 1).selected_index = 2;
+    Shell& shell = model.shell;
+    shell.current_layer = kFileManagerLayer;
+    // Rows 20 pixels high; the outline runs round the row, in a red that lets black through.
+    auto marked_rows = [&](int x0) {
+        std::vector<int> rows;
+        for (int row = 0; row < 4; ++row) {
+            int reddish = 0;
+            for (int y = row * 20; y < row * 20 + 20; ++y)
+                for (int x = x0; x < x0 + 150; ++x) {
+                    const SDL_Color c = screen_rgb(x, y);
+                    reddish += c.r > 100 && c.g < 40 && c.b < 40;
+                }
+            if (reddish > 0) rows.push_back(row);
+        }
+        return rows;
+    };
+    for (int current : {0, 1}) {
+        SCOPED_TRACE(current);
+        place(kFileManagerLayer).current_menu = current;
+        SDL_FillRect(screen(), nullptr, 0);
+        draw_frame();
+        const int other = 1 - current;
+        EXPECT_EQ(marked_rows(other * 160), (std::vector<int>{other == 0 ? 1 : 2})) << "the other pane's selection";
+        EXPECT_TRUE(marked_rows(current * 160).empty()) << "the current pane's own is drawn as the selection";
+        const SDL_Color inside = screen_rgb(other * 160 + 50, (other == 0 ? 1 : 2) * 20 + 10);
+        EXPECT_LT(inside.r, 120) << "dimmed: its label shows through " << rgb(inside);
+    }
+    // A move of the other pane's selection alone reaches the screen.
+    model.frame.thrifty = true;
+    place(kFileManagerLayer).current_menu = 0;
+    show_frame();
+    show_frame();
+    listed(kFileManagerLayer, 1).selected_index = 0;
+    show_frame();
+    EXPECT_EQ(marked_rows(160), (std::vector<int>{0}));
+}
+
+// A window that lists nothing to act on says what is there, under its last row: the listing's
+// note, or "Nothing here"; a list of entries says nothing.
+TEST_F(FrameTest, AWindowWithNothingToListSaysSoUnderItsRows) {
+    Menu& m = menu(kBookmarkLayer);
+    m.normal = make_font(12, 2);
+    m.normal.foreground = SDL_Color{250, 250, 0, 0};
+    m.clip = Clip{0, 0, 200, 100};
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        std::string note;
+        int first_row;  // of the text, in rows of 20 pixels; -1: none
+    };
+    const Case cases[] = {
+        {"an empty listing", {}, "", 0},
+        {"the dot entries alone", {"..", "."}, "", 2},
+        {"a folder that could not be read", {".."}, "Cannot read games: Permission denied", 1},
+        {"entries", {"..", ".", "a"}, "", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Listing& l = listing_of(m);
+        l.content.clear();
+        for (const std::string& name : c.names) {
+            ContentItem item;
+            item.kind = FT_Folder;
+            item.set_filename(name);
+            l.content.push_back(std::move(item));
+        }
+        l.note = c.note;
+        // Contents without a label of their own, so that any yellow is the note's.
+        if (!c.names.empty()) cache_of(m).rendered = contents(200, 20 * static_cast<int>(c.names.size()), 0, 0, 0);
+        else cache_of(m).rendered = RenderedContents{};
+        model.shell.current_layer = kTopLayer;
+        SDL_FillRect(screen(), nullptr, 0);
+        draw_frame();
+        if (c.first_row < 0) {
+            EXPECT_EQ(yellow_pixels(0, 0, 200, 100), 0);
+            continue;
+        }
+        EXPECT_EQ(yellow_pixels(0, 0, 200, 20 * c.first_row), 0) << "nothing over the rows";
+        EXPECT_GT(yellow_pixels(0, 20 * c.first_row, 200, 20), 0) << "the text under them";
+        EXPECT_EQ(yellow_pixels(200, 0, 120, 240) + yellow_pixels(0, 100, 200, 140), 0) << "within the window";
+    }
+    EXPECT_EQ(listing_note(listing_of(m)), "");
+}
+
 TEST_F(FrameTest, ThePanesHeadersShowTheirFoldersShortenedAtTheFront) {
     for (int p : {0, 1}) {
         Menu& pane = menu(kFileManagerLayer, p);
         pane.normal = make_font(12, 2);
         pane.normal.foreground = SDL_Color{255, 0, 0, 0};
         pane.clip = Clip{static_cast<Sint16>(p * 160), 40, 150, 100};
+        fill(listing_of(pane), 1);  // an entry, so that the window says nothing of its own
     }
     model.listed.pane_folders = {"/media/card/a/very/long/path/to/the/games/snes", "/b"};
     model.shell.current_layer = kFileManagerLayer;

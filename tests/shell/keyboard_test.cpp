@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -141,9 +142,9 @@ protected:
         SdlTest::SetUp();
         recording().tick = 1000;
     }
-    std::optional<std::string> edit(const std::string& initial) {
+    std::optional<std::string> edit(const std::string& initial, const std::string& title = "") {
         return edit_text(screen(), initial, model.skin.dialog, model.keyboard, model.listings.keyboard,
-                         model.drawing.keyboard);
+                         model.drawing.keyboard, title);
     }
 };
 
@@ -416,7 +417,7 @@ TEST_F(KeyboardTest, DrawsTheKeyboardOverTheDarkenedScreen) {
     testing::internal::CaptureStderr();
     edit("name me");
     testing::internal::GetCapturedStderr();
-    const SDL_Color outside = screen_rgb(4, 8);
+    const SDL_Color outside = screen_rgb(4, 60);
     const SDL_Color band = screen_rgb(4, 34);
     EXPECT_NEAR(outside.r, 128, 12) << "the screen is drawn at half its brightness";
     EXPECT_NEAR(band.r, 64, 12) << "the text band is darkened once more";
@@ -463,11 +464,49 @@ int lit_pixels_of_text_line() {
     return lit;
 }
 
+// Over the panel a strip names what is typed, under it a strip shows the keyboard's buttons: the
+// screen's own top and bottom rows (its hints, the rate text) no longer show through.
+TEST_F(KeyboardTest, TheTitleAndTheButtonsCoverTheScreensOwnTopAndBottom) {
+    keep_layout(text_layout());
+    Dialog& dialog = model.skin.dialog;
+    dialog.label = make_font(12, 2);
+    dialog.label.background = SDL_Color{0, 0, 90, 0};
+    dialog.label.foreground = SDL_Color{255, 255, 0, 0};
+    dialog.message = dialog.label;
+    auto strip = [](int y0) {
+        int ground = 0, ink = 0, screen_white = 0;
+        for (int y = y0; y < y0 + 16; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const SDL_Color c = screen_rgb(x, y);
+                ground += c.r < 10 && c.b > 80 && c.b < 100;
+                ink += c.r > 150 && c.g > 150 && c.b < 60;
+                screen_white += c.r > 100 && c.b > 100;
+            }
+        return std::tuple{ground, ink, screen_white};
+    };
+    for (const std::string title : {"", "Rename documents"}) {
+        SCOPED_TRACE(title);
+        SDL_FillRect(screen(), nullptr, SDL_MapRGB(screen()->format, 255, 255, 255));
+        push_quit();
+        testing::internal::CaptureStderr();
+        edit("documents", title);
+        testing::internal::GetCapturedStderr();
+        const auto [top_ground, top_ink, top_white] = strip(0);
+        const auto [bottom_ground, bottom_ink, bottom_white] = strip(224);
+        EXPECT_EQ(top_white + bottom_white, 0) << "nothing of the screen shows there";
+        EXPECT_GT(top_ground, 0);
+        EXPECT_EQ(top_ink > 0, !title.empty()) << "the title";
+        EXPECT_GT(bottom_ground, 0);
+        EXPECT_GT(bottom_ink, 10) << "the buttons";
+    }
+}
+
 TEST_F(KeyboardTest, TheCursorBlinksBetweenABlankAndABar) {
     keep_layout(text_layout());
-    // The blink starts as a blank at time 0 and turns into the bar once more than 25 ms passed.
+    // The blink starts as a blank at time 0 and turns into the bar once more than 500 ms passed:
+    // a blink a second, not a flicker.
     int lit[2] = {0, 0};
-    const Uint32 ticks[2] = {25, 26};
+    const Uint32 ticks[2] = {500, 501};
     for (int i = 0; i < 2; ++i) {
         recording().tick = ticks[i];
         SDL_FillRect(screen(), nullptr, 0);

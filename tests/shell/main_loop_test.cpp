@@ -392,6 +392,81 @@ TEST_F(MainLoopTest, ContextMenuOpensClosesAndReturnsToItsLayer) {
     EXPECT_TRUE(model.shell.rebuild_context);
 }
 
+// The context menu opens where it covers no part of the window of the menu it acts on: mirrored
+// across the screen where its own place would, and back where it was after it closes.
+TEST_F(MainLoopTest, TheContextMenuOpensAsideOfTheMenuItActsOn) {
+    Layer& context = layer(kContextLayer);
+    context.startposition = place_of(context).position = place_of(context).target = {0, 240};
+    context.endposition = {0, 0};
+    menu(kContextLayer).clip = Clip{200, 40, 100, 150};  // 20 pixels off the right edge
+    for (int p : {0, 1}) {
+        menu(kFileManagerLayer, p).clip = Clip{static_cast<Sint16>(p * 160), 40, 150, 150};
+        menu(kFileManagerLayer, p).context = {command("Copy")};
+    }
+    struct Case {
+        const char* what;
+        int pane;
+        Clip other_clip;  // pane 0's window
+        int x;            // where the context layer opens
+    };
+    const Case cases[] = {
+        {"the left pane current: the menu stays right", 0, Clip{0, 40, 150, 150}, 0},
+        {"the right pane current: the menu opens left, 20 pixels in", 1, Clip{0, 40, 150, 150}, -180},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model.shell.current_layer = kFileManagerLayer;
+        place(kFileManagerLayer).current_menu = c.pane;
+        handle_press(key_event(SDLK_s));
+        ASSERT_EQ(model.shell.current_layer, kContextLayer);
+        EXPECT_EQ(place_of(context).target.x, c.x);
+        EXPECT_EQ(place_of(context).target.y, 0);
+        EXPECT_EQ(place_of(context).position.x, c.x) << "it rises straight";
+        handle_press(key_event(SDLK_x));
+        EXPECT_EQ(place_of(context).target.x, c.x) << "it goes down straight";
+        EXPECT_EQ(place_of(context).target.y, 240);
+        place_of(context).position = place_of(context).target;
+    }
+    // A menu as wide as the screen is covered either way: the context menu keeps its place.
+    menu(kFileManagerLayer, 1).clip = Clip{0, 40, 320, 150};
+    model.shell.current_layer = kFileManagerLayer;
+    handle_press(key_event(SDLK_s));
+    EXPECT_EQ(place_of(context).target.x, 0);
+}
+
+// F1, and the "CONTROLS" command from a context menu, show the buttons with their desktop keys,
+// what SELECT switches named for the layer they are shown from.
+TEST_F(MainLoopTest, F1AndTheControlsCommandShowTheButtonsAndKeysOfTheLayer) {
+    Command controls = command("Controls");
+    controls.id = "CONTROLS";
+    menu(kFileManagerLayer, 0).context = {controls};
+    const std::string common = "B (c): open, start\nX (x): back\nY (s): options\nL / R (a / f): a page back / on\n";
+    {
+        ScriptedPrompts prompts;
+        prompts.yes_no("CONTROLS", true, common + "SELECT (Backspace): bookmarks / files\nSTART (Return): letter jump");
+        model.shell.current_layer = kGroupLayer;
+        SDL_Event f1 = key_event(SDLK_F1);
+        SDL_PushEvent(&f1);
+        testing::internal::CaptureStderr();
+        run_pass();
+        testing::internal::GetCapturedStderr();
+    }
+    {
+        ScriptedPrompts prompts;
+        prompts.yes_no("CONTROLS", true, common + "SELECT (Backspace): the other pane\n");
+        model.shell.current_layer = kFileManagerLayer;
+        testing::internal::CaptureStderr();
+        rebuild_context_menu();
+        handle_press(key_event(SDLK_s));
+        ASSERT_EQ(model.shell.current_layer, kContextLayer);
+        listed(kContextLayer).selected_index = 0;
+        handle_press(key_event(SDLK_c));  // the command asks; the next pass shows them
+        run_pass();
+        testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(model.shell.show_controls);
+    }
+}
+
 // At start-up every object stands at its startposition with its endposition as target. The
 // context menu slides in and out alone: the other layers and floaters keep their places and their
 // targets, and the first slide of the whole screen then moves them as before.

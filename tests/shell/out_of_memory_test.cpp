@@ -18,7 +18,9 @@
 #include "support/test_support.h"
 
 #include <SDL/SDL.h>
+#ifdef __GLIBC__
 #include <execinfo.h>
+#endif
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -67,10 +69,10 @@ void answer_every_question_no() {
         push(SDLK_x);
         return show_dialog(platform.screen, title, message, model.skin.dialog) == 1;
     };
-    model.prompts.text = [](const std::string& initial) {
+    model.prompts.text = [](const std::string& initial, const std::string& title) {
         push(SDLK_x);
         return edit_text(platform.screen, initial, model.skin.dialog, model.keyboard, model.listings.keyboard,
-                         model.drawing.keyboard);
+                         model.drawing.keyboard, title);
     };
 }
 
@@ -131,9 +133,11 @@ int run_steps(std::size_t from, std::size_t to) {
 // A child that dies says where: the log it held, then the calls that led there.
 void tell_where_and_die(int signal) {
     flush_log();
+#ifdef __GLIBC__  // musl (the console build) has no backtrace
     void* calls[64];
     const int depth = backtrace(calls, 64);
     backtrace_symbols_fd(calls, depth, STDERR_FILENO);
+#endif
     std::signal(signal, SIG_DFL);
     raise(signal);
 }
@@ -204,15 +208,19 @@ protected:
     }
 };
 
+// A string made where the caller cannot see it: clang may leave out the allocation of a string it
+// sees whole (and does, in the console build), which would leave the count to other allocations.
+[[gnu::noinline]] std::string made_string(std::size_t size, char c) { return std::string(size, c); }
+
 TEST(FailingAllocation, FailsTheNthAllocationOnceInCppAndInC) {
     fail_allocation(2);
-    std::string first(100, 'a');
-    EXPECT_THROW(std::string(100, 'b'), std::bad_alloc);
-    std::string third(100, 'c');
+    std::string first = made_string(100, 'a');
+    EXPECT_THROW(made_string(100, 'b'), std::bad_alloc);
+    std::string third = made_string(100, 'c');
     allow_allocations();
     EXPECT_TRUE(allocation_failed());
     EXPECT_EQ(first.size() + third.size(), 200u);
-    if (!c_allocations_fail()) GTEST_SKIP() << "this build's allocator is the sanitizers': C allocations are theirs";
+    if (!c_allocations_fail()) GTEST_SKIP() << "C allocations are not replaced in this build (the sanitizers' allocator, or a static C library)";
     fail_allocation(1);
     void* lost = std::malloc(64);
     void* kept = std::malloc(64);
@@ -232,8 +240,10 @@ TEST(FailingAllocation, FailsTheNthAllocationOnceInCppAndInC) {
 // end other than going on only with a message.
 TEST_P(OutOfMemoryTest, EveryAllocationThatFailsIsSurvivedOrEndsTheFrontEndCleanly) {
     const std::size_t step = GetParam();
+#ifdef __GLIBC__
     void* warm[1];
     backtrace(warm, 1);  // loads what backtrace needs before memory runs out in a child
+#endif
     // The steps before this one run here, with memory enough; the children fork from where this one begins.
     std::fflush(stdout);
     const int saved_err = dup(STDERR_FILENO);

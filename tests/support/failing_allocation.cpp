@@ -34,8 +34,10 @@ enum class Arming { None, Once, Always };
 // The allocator's one piece of state, constant-initialised: malloc may run before any constructor.
 // Atomic, since SDL may allocate on a thread of its own; the tests arm it from one thread.
 std::atomic<Arming> arming{Arming::None};
-std::atomic<long long> counted{0};
-std::atomic<long long> failing_at{0};  // the count at which the armed failure comes
+// A word each: an ARMv4T core (the console build's) has no atomic operations on eight bytes, and
+// no test counts past 2^31 allocations.
+std::atomic<long> counted{0};
+std::atomic<long> failing_at{0};  // the count at which the armed failure comes
 std::atomic<bool> failed{false};
 std::atomic<bool> c_counted{true};  // whether malloc, calloc and realloc take part
 
@@ -93,7 +95,7 @@ void arm(Arming how, long long at, bool c_too) {
     c_counted.store(c_too);
     counted.store(0);
     failed.store(false);
-    failing_at.store(at);
+    failing_at.store(static_cast<long>(at));
     arming.store(how);
 }
 

@@ -13,7 +13,7 @@
 struct Question {
     enum Kind { YesNo, Text };
     Kind kind = YesNo;
-    std::string title;  // a yes-or-no question's title; empty for a text
+    std::string title;  // a yes-or-no question's title, or the keyboard's (not matched for a text)
     std::string text;   // the question's message, or the text the keyboard starts from
 };
 

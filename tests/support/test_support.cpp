@@ -94,6 +94,16 @@ Listing& listing_of(const Menu& menu) {
     return stray = Listing{};
 }
 
+MenuHandle named(int layer, int menu) {
+    if (const std::optional<MenuHandle> found = menu_handle(layer, menu)) return *found;
+    ADD_FAILURE() << "named: no Menu at layer " << layer << ", menu " << menu;
+    static const Menu stray_menu;
+    static Listing stray_listing;
+    static MenuCache stray_cache;
+    stray_listing = Listing{};
+    return MenuHandle{layer, menu, stray_menu, stray_listing, stray_cache};
+}
+
 LayerPlace& place_of(const Layer& layer) {
     auto& layers = model.skin.layers;
     for (std::size_t l = 0; l < layers.size(); ++l)

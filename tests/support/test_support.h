@@ -54,6 +54,9 @@ MenuCache& cache_of(const Menu& menu);
 Listing& listing_of(const Menu& menu);
 LayerPlace& place_of(const Layer& layer);
 Place& place_of(const Floater& floater);
+// The Menu at the indexes, as a command hands it to the operation it names. Fails the test where
+// they name none.
+MenuHandle named(int layer, int menu);
 
 // A Menu that is not the skin's, with its Listing beside it: handed to what takes a Menu and its
 // Listing as both.
