@@ -25,6 +25,6 @@ int main(int argc, char** argv) {
             // Only the program itself runs on the device of its build; every other entry point
             // stays on the recording one.
             use_platform(build_platform());
-            return run_frontend(options.scale);
+            return run_frontend(options.scale, options.settings);
     }
 }
