@@ -28,19 +28,6 @@
 
 namespace {
 
-// Lays out the bundled installation with scripts/layout.sh; any program stands in for the binary.
-bool lay_out(const std::string& destination) {
-    const std::string script = std::string(QUILLMATE_SOURCE_DIR) + "/scripts/layout.sh";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!freopen("/dev/null", "w", stdout)) _exit(127);
-        execl(script.c_str(), script.c_str(), "/bin/true", destination.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // One pass of a scene: the time it takes, the keys pressed (and let go) before it, and anything
 // else done before it.
 struct Step {
@@ -182,6 +169,11 @@ TEST_F(FrameThriftTest, EveryPassShowsTheScreenTheWholeFrameWouldShow) {
              recording().battery = Battery{};
              recording().tick += kBatteryReadMs;
          }) + idle(20)},
+        {"the settings screen over the top menu: a row chosen, a value changed, the clock's format, closed",
+         settled() + press({SDLK_s}) + idle(40) + press({SDLK_c}) + idle(10) + press({SDLK_DOWN}) + idle(5) +
+             press({SDLK_RIGHT}) + idle(5) + press({SDLK_DOWN}) + press({SDLK_DOWN}) + press({SDLK_DOWN}) +
+             press({SDLK_RIGHT}) + idle(5) + doing([] { recording().wall_clock += 61; }) + idle(20) +
+             press({SDLK_x}) + idle(40)},
         {"after a dialog", settled() + doing([] {
                                push_key(SDLK_x);  // answers the dialog at once
                                show_item_error("a message");

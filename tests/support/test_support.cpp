@@ -6,6 +6,7 @@
 #include <cstring>
 #include <SDL/SDL_image.h>
 #include <SDL/SDL_ttf.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -236,4 +237,16 @@ void push_quit() {
     SDL_Event e{};
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
+}
+
+bool lay_out(const std::string& destination) {
+    const std::string script = std::string(QUILLMATE_SOURCE_DIR) + "/scripts/layout.sh";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!freopen("/dev/null", "w", stdout)) _exit(127);
+        execl(script.c_str(), script.c_str(), "/bin/true", destination.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

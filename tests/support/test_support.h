@@ -96,3 +96,7 @@ void push_key_up(SDLKey key);
 void push_button(Uint8 button);
 void push_button_up(Uint8 button);
 void push_quit();
+
+// Lays out the bundled installation with scripts/layout.sh in destination; any program stands in
+// for the binary. False when the script failed.
+bool lay_out(const std::string& destination);
