@@ -72,10 +72,20 @@ void draw_settings_screen(SDL_Surface* screen, const SettingsView& view, const S
 
     text(screen, selected, 12, 10, "Settings");
     const int step = std::max(line_height(normal), line_height(selected)) + 2;
-    text(screen, normal, 12, 10 + step, "Skin: " + view.preview_name);
-    text(screen, normal, 12, 10 + 2 * step, view.preview_size);
-
     const SDL_Rect box = settings_preview_box(look);
+    // Beside the preview: the skin shown and its preview's size, or why the last change was refused.
+    const int room = std::max(40, box.x - 20);
+    if (view.message.empty()) {
+        text(screen, normal, 12, 10 + step, "Skin: " + view.preview_name);
+        text(screen, normal, 12, 10 + 2 * step, view.preview_size);
+    } else {
+        int line_y = 10 + step;
+        for (const std::string& line : wrapped(normal, view.message, room, std::max(1, (box.y + box.h - line_y) / step))) {
+            text(screen, normal, 12, line_y, line);
+            line_y += step;
+        }
+    }
+
     if (!look.image.named()) outline(screen, SDL_Rect{static_cast<Sint16>(box.x - 1), static_cast<Sint16>(box.y - 1),
                                                       static_cast<Uint16>(box.w + 2), static_cast<Uint16>(box.h + 2)},
                                      kFrame);
@@ -99,11 +109,6 @@ void draw_settings_screen(SDL_Surface* screen, const SettingsView& view, const S
         text(screen, font, 100, y, (chosen ? "< " : "") + row.value + (chosen ? " >" : ""));
         text(screen, font, 308, y, row.source, 2);
     }
-    // Why a change was refused, over two lines at most; else what the buttons do.
-    const std::string bottom = view.message.empty() ? "B wear skin   Y configuration's   X back" : view.message;
-    int line_y = std::min(y + 2, screen->h - step);
-    for (const std::string& line : wrapped(normal, bottom, 300, (screen->h - line_y) / step)) {
-        text(screen, normal, 160, line_y, line, 1);
-        line_y += step;
-    }
+    // What the buttons do.
+    text(screen, normal, 160, std::min(y + 2, screen->h - step), "B wear skin   Y configuration's   X back", 1);
 }

@@ -446,6 +446,8 @@ TEST_F(FrameThriftTest, EachChangeOfWhatTheFrameDrawsChangesItsOwnPartOfTheKey) 
         {"the background's place", [] { ++model.skin.background.offset.x; }, whole},
         {"the letter jump opened", [] { model.shell.letter_jump.open = true; }, whole},
         {"the clock's text", [] { ++model.frame.gauges.changes; }, whole},
+        {"the settings screen opened", [] { model.settings.open = true; }, whole},
+        {"a change on the settings screen", [] { ++model.settings.changes; }, whole},
         {"the top layer moved by a pixel", [] { ++layer_place(kTopLayer)->position.x; }, {{ChangedPart::Layer, 0}}},
         {"a hidden layer moved", [] { ++layer_place(kFileManagerLayer)->position.y; }, {{ChangedPart::Layer, 3}}},
         {"a floater moved by a pixel", [] { --floater_place(0)->position.y; }, {{ChangedPart::Floater, 0}}},
