@@ -44,3 +44,7 @@ shot dialog      c Down s Down c              # a dialog: "." cannot be renamed 
 shot keyboard    c Down Down Down s Down c Down Right Right # renaming "documents" on the keyboard
 shot letters     c Down Down Down Return Down Right          # the letter jump: the initials over a pane
 shot settings    s c                          # the settings screen (Y on the top menu, Settings)
+# A skin that does not load, refused there with why.
+mkdir -p "$install/skin/broken"
+printf '<quillmate>\n<layer>\n</quillmate>\n' >"$install/skin/broken/skin_quillmate.xml"
+shot settings_refused s c Left c
