@@ -49,17 +49,6 @@ Scene press(std::vector<SDLKey> keys) { return {Step{16, std::move(keys), {}}}; 
 
 Scene doing(std::function<void()> act) { return {Step{16, {}, std::move(act)}}; }
 
-std::uint64_t screen_hash(SDL_Surface* screen) {
-    std::uint64_t hash = 1469598103934665603ull;
-    SDL_LockSurface(screen);
-    for (int y = 0; y < screen->h; ++y) {
-        const auto* row = static_cast<const Uint8*>(screen->pixels) + y * screen->pitch;
-        for (int x = 0; x < screen->w * screen->format->BytesPerPixel; ++x) hash = (hash ^ row[x]) * 1099511628211ull;
-    }
-    SDL_UnlockSurface(screen);
-    return hash;
-}
-
 class FrameThriftTest : public SdlTest {
 protected:
     void SetUp() override {
@@ -72,15 +61,7 @@ protected:
     void start(bool thrifty) {
         // The program starts in its base directory; scanning folders leaves it elsewhere.
         ASSERT_EQ(chdir(installation.c_str()), 0);
-        SDL_Surface* screen = platform.screen;
-        SDL_FillRect(screen, nullptr, 0);
-        model = Model{};
-        platform = Platform{};
-        platform.screen = screen;
-        recording() = Recording{};
-        recording().tick = 1000;
-        model.paths.base_dir = installation;
-        model.paths.template_path = installation + "/tp.png";
+        fresh_start(installation);
         load_configuration(model.config, model.paths);
         // The rate text shows (the default, which the bundled configuration turns off): each pass
         // presents, and no pass waits on the held clock beyond its step, so the plain and the

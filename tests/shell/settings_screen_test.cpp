@@ -22,17 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::uint64_t screen_hash(SDL_Surface* screen) {
-    std::uint64_t hash = 1469598103934665603ull;
-    SDL_LockSurface(screen);
-    for (int y = 0; y < screen->h; ++y) {
-        const auto* row = static_cast<const Uint8*>(screen->pixels) + y * screen->pitch;
-        for (int x = 0; x < screen->w * screen->format->BytesPerPixel; ++x) hash = (hash ^ row[x]) * 1099511628211ull;
-    }
-    SDL_UnlockSurface(screen);
-    return hash;
-}
-
 // Replaces every text from in the file with to.
 void replace_in(const std::string& path, const std::string& from, const std::string& to) {
     std::string text = read_file(path);
@@ -65,15 +54,7 @@ protected:
     // front-end started again is recorded, not run.
     void start() {
         ASSERT_EQ(chdir(installation.c_str()), 0);
-        SDL_Surface* screen = platform.screen;
-        SDL_FillRect(screen, nullptr, 0);
-        model = Model{};
-        platform = Platform{};
-        platform.screen = screen;
-        recording() = Recording{};
-        recording().tick = 1000;
-        model.paths.base_dir = installation;
-        model.paths.template_path = installation + "/tp.png";
+        fresh_start(installation);
         capture_logs([] {
             read_configuration();
             ASSERT_TRUE(read_skin());

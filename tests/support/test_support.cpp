@@ -250,3 +250,26 @@ bool lay_out(const std::string& destination) {
     int status = 0;
     return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+void fresh_start(const std::string& base_dir) {
+    SDL_Surface* screen = platform.screen;
+    SDL_FillRect(screen, nullptr, 0);
+    model = Model{};
+    platform = Platform{};
+    platform.screen = screen;
+    recording() = Recording{};
+    recording().tick = 1000;
+    model.paths.base_dir = base_dir;
+    model.paths.template_path = base_dir + "/tp.png";
+}
+
+std::uint64_t screen_hash(SDL_Surface* screen) {
+    std::uint64_t hash = 1469598103934665603ull;
+    SDL_LockSurface(screen);
+    for (int y = 0; y < screen->h; ++y) {
+        const auto* row = static_cast<const Uint8*>(screen->pixels) + y * screen->pitch;
+        for (int x = 0; x < screen->w * screen->format->BytesPerPixel; ++x) hash = (hash ^ row[x]) * 1099511628211ull;
+    }
+    SDL_UnlockSurface(screen);
+    return hash;
+}
