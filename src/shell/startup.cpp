@@ -189,7 +189,11 @@ std::optional<int> start_frontend(int scale, bool resume) {
 
     install_prompts();
     model.settings.scale = scale;
-    model.settings.restart = [](const std::vector<std::string>& arguments) { exec_program(arguments[0], arguments); };
+    // The base directory is the working directory of the front-end started again; a scan may
+    // have left this one elsewhere.
+    model.settings.restart = [](const std::vector<std::string>& arguments) {
+        if (chdir(model.paths.base_dir.c_str()) == 0) exec_program(arguments[0], arguments);
+    };
     build_startup_menus();
     if (resume) resume_where_left();
     set_cpu_speed(model.skin.cpuspeed);
@@ -206,7 +210,9 @@ void show_startup_problems() {
 }
 
 int run_frontend(int scale, bool settings) {
-    if (const std::optional<int> status = start_frontend(scale)) return *status;
+    // Started again from the settings screen, it comes back there over the top menu it was opened
+    // from, not where the last launch left.
+    if (const std::optional<int> status = start_frontend(scale, !settings)) return *status;
     if (settings) open_settings();
     enter_main_loop();
     while (run_pass()) show_startup_problems();
