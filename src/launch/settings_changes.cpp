@@ -305,7 +305,11 @@ void wear_shown_skin() {
     if (name == model.paths.skin_name) return;
     if (const std::string why = skin_refusal(name); !why.empty()) {
         std::fprintf(stderr, "*** Settings: the skin %s is not worn: %s\n", name.c_str(), why.c_str());
-        changed("Skin " + name + " not worn: " + why);
+        // The skin's own files are named within its folder, which its row names.
+        std::string short_why = why;
+        const std::string folder = "skin/" + name + "/";
+        for (std::size_t at; (at = short_why.find(folder)) != std::string::npos;) short_why.erase(at, folder.size());
+        changed("Not worn: " + short_why);
         return;
     }
     // The configuration's own skin is the configuration's again.

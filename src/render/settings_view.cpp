@@ -30,27 +30,31 @@ void text(SDL_Surface* screen, const Font& font, int x, int y, const std::string
     draw_text(screen, TextFace(font), font.foreground, font.background, x, y, words, nullptr, font.mode, alignment);
 }
 
-// The words in lines of at most width pixels, at most lines of them; a word wider than a line
-// stands alone on one.
+// The words in lines of at most width pixels, at most lines of them. A line breaks after a blank
+// or a slash, so that a long path breaks between its folders; a piece wider than a line stands
+// alone on one.
 std::vector<std::string> wrapped(const Font& font, const std::string& words, int width, int lines) {
+    auto trimmed = [](std::string line) {
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        return line;
+    };
     std::vector<std::string> out;
     std::string line;
     std::size_t at = 0;
     while (at < words.size() && static_cast<int>(out.size()) < lines) {
-        std::size_t end = words.find(' ', at);
-        if (end == std::string::npos) end = words.size();
-        const std::string word = words.substr(at, end - at);
-        at = end + 1;
-        const std::string longer = line.empty() ? word : line + " " + word;
+        std::size_t end = words.find_first_of(" /", at);
+        end = end == std::string::npos ? words.size() : end + 1;
+        const std::string piece = words.substr(at, end - at);
+        at = end;
         int w = 0, h = 0;
-        if (!line.empty() && text_size(TextFace(font), longer, &w, &h) == 0 && w > width) {
-            out.push_back(line);
-            line = word;
+        if (!line.empty() && text_size(TextFace(font), trimmed(line + piece), &w, &h) == 0 && w > width) {
+            out.push_back(trimmed(line));
+            line = piece;
         } else {
-            line = longer;
+            line += piece;
         }
     }
-    if (!line.empty() && static_cast<int>(out.size()) < lines) out.push_back(line);
+    if (!trimmed(line).empty() && static_cast<int>(out.size()) < lines) out.push_back(trimmed(line));
     return out;
 }
 
@@ -80,7 +84,7 @@ void draw_settings_screen(SDL_Surface* screen, const SettingsView& view, const S
         text(screen, normal, 12, 10 + 2 * step, view.preview_size);
     } else {
         int line_y = 10 + step;
-        for (const std::string& line : wrapped(normal, view.message, room, std::max(1, (box.y + box.h - line_y) / step))) {
+        for (const std::string& line : wrapped(normal, view.message, room, std::max(1, (box.y + box.h + 8 - line_y) / step))) {
             text(screen, normal, 12, line_y, line);
             line_y += step;
         }

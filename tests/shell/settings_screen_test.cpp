@@ -150,7 +150,7 @@ TEST_F(SettingsScreenTest, ASkinThatDoesNotLoadIsNotWornAndTheScreenSaysWhy) {
     EXPECT_TRUE(restarts.empty());
     EXPECT_EQ(model.paths.skin_name, "dusk");
     EXPECT_EQ(settings_file(), "(none)");
-    EXPECT_NE(model.settings.message.find("Skin broken not worn: skin/broken/skin_quillmate.xml:3:"), std::string::npos)
+    EXPECT_EQ(model.settings.message.rfind("Not worn: skin_quillmate.xml:3: ", 0), 0u)
         << model.settings.message;
     EXPECT_TRUE(model.settings.open) << "the screen stays, on the skin that works";
     // A settings file naming a skin whose folder went: the configuration's skin stands.
