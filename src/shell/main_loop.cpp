@@ -19,6 +19,7 @@
 #include "shell/bindings.h"
 #include "shell/frame.h"
 #include "shell/letter_jump.h"
+#include "shell/settings_screen.h"
 
 #include <algorithm>
 #include <climits>
@@ -432,9 +433,9 @@ void handle_press(const SDL_Event& event) {
     // the hold, so the press that asked it does not repeat behind it.
     repeat_press(shell.repeat, now());
 
-    // While the letter jump is open it takes every press; a quit still quits.
+    // While the settings screen or the letter jump is open it takes every press; a quit still quits.
     if (presses(event, InputAction::Quit)) quit_at_next_pass();
-    if (letter_jump_press(event)) {
+    if (settings_screen_press(event) || letter_jump_press(event)) {
         if (shell.repeat.held) shell.repeat.press_time = now();
         return;
     }
