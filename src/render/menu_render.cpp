@@ -29,13 +29,7 @@ constexpr int kLabelMargin = 4;
 // coordinates that wrap around at 16 bits and land in view.
 constexpr long long kReach = 16384;
 
-// The text an item shows: its name without the extension, except for folders, "." and "..".
-std::string label_text(const ContentItem& item) {
-    const std::string& name = item.filename();
-    if (item.kind == FT_Folder || name == "." || name == "..") return name;
-    if (!file_extension(name)) return name;
-    return name.substr(0, name.rfind('.'));
-}
+std::string label_text(const ContentItem& item) { return shown_name(item); }
 
 // A rectangle of the whole picture, in coordinates that may exceed 16 bits; half-open.
 struct Box {

@@ -1,0 +1,446 @@
+#include "content/game_list.h"
+
+#include "config/strings.h"
+
+#include <libxml/xmlreader.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <unordered_set>
+
+namespace {
+
+// What an entry costs beside its texts: its record and its place in the index.
+constexpr std::size_t kEntryBytes = sizeof(GameEntry) + 64;
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::string trimmed(std::string text) {
+    std::size_t end = text.size();
+    while (end > 0 && blank(text[end - 1])) --end;
+    std::size_t start = 0;
+    while (start < end && blank(text[start])) ++start;
+    return text.substr(start, end - start);
+}
+
+// Appends text to field up to limit bytes in all, never cutting a UTF-8 character in two.
+void append_bounded(std::string& field, const char* text, std::size_t limit) {
+    if (field.size() >= limit) return;
+    std::size_t length = std::strlen(text);
+    if (field.size() + length > limit) {
+        length = limit - field.size();
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+    }
+    field.append(text, length);
+}
+
+// The children of a <game> that are kept, with where each goes and its bound.
+enum class Field { Path, Name, Description, Image, Thumbnail, Marquee, Date, Developer, Publisher, Genre, Players, Rating };
+struct FieldRule {
+    const char* tag;
+    Field field;
+    std::size_t limit;
+};
+constexpr FieldRule kFieldRules[] = {
+    {"path", Field::Path, 1023},          {"name", Field::Name, kGameNameMax},
+    {"desc", Field::Description, kGameDescriptionMax},
+    {"image", Field::Image, 1023},        {"thumbnail", Field::Thumbnail, 1023},
+    {"marquee", Field::Marquee, 1023},    {"releasedate", Field::Date, kGameFieldMax},
+    {"developer", Field::Developer, kGameFieldMax}, {"publisher", Field::Publisher, kGameFieldMax},
+    {"genre", Field::Genre, kGameFieldMax}, {"players", Field::Players, kGameFieldMax},
+    {"rating", Field::Rating, kGameFieldMax},
+};
+
+const FieldRule* field_rule(const char* tag) {
+    for (const FieldRule& rule : kFieldRules)
+        if (std::strcmp(rule.tag, tag) == 0) return &rule;
+    return nullptr;
+}
+
+// The texts of one <game> as read, before they are checked and kept.
+struct GameTexts {
+    std::string texts[12];
+    std::string& of(Field field) { return texts[static_cast<int>(field)]; }
+};
+
+int year_of(const std::string& date) {
+    if (date.size() < 4) return 0;
+    for (int i = 0; i < 4; ++i)
+        if (date[static_cast<std::size_t>(i)] < '0' || date[static_cast<std::size_t>(i)] > '9') return 0;
+    const int year = std::atoi(date.substr(0, 4).c_str());
+    return year >= 1000 ? year : 0;
+}
+
+int rating_of(const std::string& text) {
+    if (text.empty()) return -1;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || !std::isfinite(value)) return -1;
+    return static_cast<int>(std::lround(std::clamp(value, 0.0, 1.0) * 100));
+}
+
+std::string picture_of(const std::string& folder, const std::string& path) {
+    const std::optional<std::string> inside = path_inside(folder, path);
+    return inside ? folder + "/" + *inside : std::string();
+}
+
+// Reads the document through reader into list; false, with why, when it does not read.
+bool read_entries(xmlTextReaderPtr reader, const std::string& folder, std::size_t kept_max, GameList& list,
+                  std::string& why, std::size_t& outside, std::size_t& left_out) {
+    bool in_list = false;
+    bool in_game = false;
+    const FieldRule* field = nullptr;
+    GameTexts game;
+    int result = 0;
+    while ((result = xmlTextReaderRead(reader)) == 1) {
+        const int type = xmlTextReaderNodeType(reader);
+        const int depth = xmlTextReaderDepth(reader);
+        if (type == XML_READER_TYPE_DOCUMENT_TYPE || type == XML_READER_TYPE_ENTITY_REFERENCE ||
+            type == XML_READER_TYPE_ENTITY) {
+            why = "declares entities";
+            return false;
+        }
+        if (type == XML_READER_TYPE_ELEMENT) {
+            const char* tag = reinterpret_cast<const char*>(xmlTextReaderConstLocalName(reader));
+            const bool empty = xmlTextReaderIsEmptyElement(reader) == 1;
+            if (depth == 0) {
+                if (std::strcmp(tag, "gameList") != 0) {
+                    why = "it holds no <gameList>";
+                    return false;
+                }
+                in_list = true;
+            } else if (depth == 1 && in_list && std::strcmp(tag, "game") == 0 && !empty) {
+                in_game = true;
+                game = GameTexts{};
+            } else if (depth == 2 && in_game && !empty) {
+                field = field_rule(tag);
+            }
+            continue;
+        }
+        if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA ||
+            type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE || type == XML_READER_TYPE_WHITESPACE) {
+            if (field && depth == 3) {
+                if (const xmlChar* value = xmlTextReaderConstValue(reader))
+                    append_bounded(game.of(field->field), reinterpret_cast<const char*>(value), field->limit);
+            }
+            continue;
+        }
+        if (type != XML_READER_TYPE_END_ELEMENT) continue;
+        if (depth == 2) field = nullptr;
+        if (depth != 1 || !in_game) continue;
+        in_game = false;
+        const std::optional<std::string> path = path_inside(folder, trimmed(game.of(Field::Path)));
+        if (!path) {
+            ++outside;
+            continue;
+        }
+        GameEntry entry;
+        entry.name = trimmed(game.of(Field::Name));
+        entry.description = trimmed(game.of(Field::Description));
+        entry.genre = trimmed(game.of(Field::Genre));
+        entry.developer = trimmed(game.of(Field::Developer));
+        entry.publisher = trimmed(game.of(Field::Publisher));
+        entry.players = trimmed(game.of(Field::Players));
+        entry.image = picture_of(folder, trimmed(game.of(Field::Image)));
+        entry.thumbnail = picture_of(folder, trimmed(game.of(Field::Thumbnail)));
+        entry.marquee = picture_of(folder, trimmed(game.of(Field::Marquee)));
+        entry.year = year_of(trimmed(game.of(Field::Date)));
+        entry.rating = rating_of(trimmed(game.of(Field::Rating)));
+        const std::size_t bytes = kEntryBytes + path->size() + entry.name.size() + entry.description.size() +
+                                  entry.genre.size() + entry.developer.size() + entry.publisher.size() +
+                                  entry.players.size() + entry.image.size() + entry.thumbnail.size() +
+                                  entry.marquee.size();
+        if (list.bytes + bytes > kept_max) {
+            ++left_out;
+            continue;
+        }
+        // The first entry for a path is the one kept.
+        if (list.games.try_emplace(*path, std::move(entry)).second) list.bytes += bytes;
+    }
+    if (result < 0) {
+        const xmlError* error = xmlGetLastError();
+        why = "it does not parse";
+        if (error) why += " (line " + std::to_string(error->line) + ")";
+        return false;
+    }
+    if (!in_list) {
+        why = "it holds no <gameList>";
+        return false;
+    }
+    return true;
+}
+
+// Reads one document; every reason it does not read is one log line.
+std::optional<GameList> read_through(xmlTextReaderPtr reader, const std::string& folder, const std::string& name,
+                                     std::size_t kept_max, const bool* too_large) {
+    if (!reader) {
+        std::fprintf(stderr, "*** %s passed over: it could not be read\n", name.c_str());
+        return std::nullopt;
+    }
+    GameList list;
+    std::string why;
+    std::size_t outside = 0;
+    std::size_t left_out = 0;
+    const bool read = read_entries(reader, folder, kept_max, list, why, outside, left_out);
+    xmlFreeTextReader(reader);
+    if (too_large && *too_large) why = "it is larger than " + std::to_string(kGameListBytesMax) + " bytes";
+    if (!read || (too_large && *too_large)) {
+        std::fprintf(stderr, "*** %s passed over: %s\n", name.c_str(), why.c_str());
+        return std::nullopt;
+    }
+    std::fprintf(stderr, "Game list %s: %zu games", name.c_str(), list.games.size());
+    if (outside > 0) std::fprintf(stderr, ", %zu passed over (their path leads outside the folder)", outside);
+    if (left_out > 0) std::fprintf(stderr, ", %zu left out (past the %zu bytes kept of a list)", left_out, kept_max);
+    std::fputc('\n', stderr);
+    return list;
+}
+
+// Entities are never substituted, nothing is fetched, and libxml2's own messages stay out of the log.
+constexpr int kReaderOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+// The file read in pieces, never past the bound: a file that grows while it is read is refused
+// at the bound as one that was larger from the start.
+struct BoundedSource {
+    int fd = -1;
+    long long left = kGameListBytesMax;
+    bool too_large = false;
+};
+
+int read_piece(void* context, char* buffer, int length) {
+    auto* source = static_cast<BoundedSource*>(context);
+    if (source->left <= 0) {
+        char extra = 0;
+        if (::read(source->fd, &extra, 1) > 0) {
+            source->too_large = true;
+            return -1;
+        }
+        return 0;
+    }
+    const std::size_t wanted = static_cast<std::size_t>(std::min<long long>(length, source->left));
+    ssize_t got = 0;
+    do {
+        got = ::read(source->fd, buffer, wanted);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) return -1;
+    source->left -= got;
+    return static_cast<int>(got);
+}
+
+int close_nothing(void*) { return 0; }
+
+}  // namespace
+
+BoxArt box_art_of(std::string_view text) {
+    if (text == "image") return BoxArt::Image;
+    if (text == "marquee") return BoxArt::Marquee;
+    return BoxArt::Thumbnail;
+}
+
+const std::string& GameEntry::box_art(BoxArt art) const {
+    switch (art) {
+        case BoxArt::Image:
+            return !image.empty() ? image : thumbnail;
+        case BoxArt::Marquee:
+            if (!marquee.empty()) return marquee;
+            break;
+        case BoxArt::Thumbnail:
+            break;
+    }
+    return !thumbnail.empty() ? thumbnail : image;
+}
+
+const GameEntry* GameList::find(std::string_view path) const {
+    const auto found = games.find(path);
+    return found == games.end() ? nullptr : &found->second;
+}
+
+std::optional<std::string> path_inside(const std::string& folder, std::string_view path) {
+    if (path.empty()) return std::nullopt;
+    if (path.front() == '/') {
+        // An absolute path is taken only where it lies in the folder.
+        if (folder.empty() || path.size() <= folder.size() + 1 || path.substr(0, folder.size()) != folder ||
+            path[folder.size()] != '/')
+            return std::nullopt;
+        path.remove_prefix(folder.size() + 1);
+    }
+    std::string inside;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
+        if (part.empty() || part == ".") continue;
+        if (part == ".." || part.front() == '~' || part.find('\0') != std::string_view::npos) return std::nullopt;
+        if (!inside.empty()) inside += '/';
+        inside += part;
+    }
+    if (inside.empty()) return std::nullopt;
+    return inside;
+}
+
+std::optional<GameList> parse_game_list(const std::string& folder, const std::string& text, const std::string& name,
+                                        std::size_t kept_max) {
+    if (text.size() > static_cast<std::size_t>(kGameListBytesMax)) {
+        std::fprintf(stderr, "*** %s passed over: it is larger than %lld bytes\n", name.c_str(), kGameListBytesMax);
+        return std::nullopt;
+    }
+    xmlTextReaderPtr reader =
+        xmlReaderForMemory(text.data(), static_cast<int>(text.size()), name.c_str(), nullptr, kReaderOptions);
+    return read_through(reader, folder, name, kept_max, nullptr);
+}
+
+std::optional<GameList> read_game_list(const std::string& folder, const std::string& path) {
+    const int fd = open_regular_file(path);
+    if (fd < 0) {
+        std::fprintf(stderr, "*** %s passed over: it is no regular file that opens\n", path.c_str());
+        return std::nullopt;
+    }
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && status.st_size > kGameListBytesMax) {
+        ::close(fd);
+        std::fprintf(stderr, "*** %s passed over: it is larger than %lld bytes\n", path.c_str(), kGameListBytesMax);
+        return std::nullopt;
+    }
+    BoundedSource source;
+    source.fd = fd;
+    xmlTextReaderPtr reader = xmlReaderForIO(read_piece, close_nothing, &source, path.c_str(), nullptr, kReaderOptions);
+    std::optional<GameList> list = read_through(reader, folder, path, kGameListKeptMax, &source.too_large);
+    ::close(fd);
+    return list;
+}
+
+std::shared_ptr<const GameList> game_list_of(GameListCache& cache, const std::string& folder) {
+    const std::string path = folder + "/" + kGameListName;
+    FileStamp stamp;
+    const auto kept = cache.folders.find(folder);
+    if (!file_stamp(path, stamp)) {
+        if (kept != cache.folders.end()) {
+            cache.bytes -= kept->second.list ? kept->second.list->bytes : 0;
+            cache.folders.erase(kept);
+        }
+        return nullptr;
+    }
+    ++cache.asked;
+    if (kept != cache.folders.end() && kept->second.stamp == stamp) {
+        kept->second.used = cache.asked;
+        return kept->second.list;
+    }
+    std::optional<GameList> read = read_game_list(folder, path);
+    std::shared_ptr<const GameList> list = read ? std::make_shared<const GameList>(std::move(*read)) : nullptr;
+    GameListCache::Kept& slot = cache.folders[folder];
+    cache.bytes -= slot.list ? slot.list->bytes : 0;
+    slot = GameListCache::Kept{stamp, list, cache.asked};
+    cache.bytes += list ? list->bytes : 0;
+    // The oldest lists are let go first; the one just read stays, whatever it takes.
+    while (cache.bytes > kGameListsKeptMax) {
+        auto oldest = cache.folders.end();
+        for (auto at = cache.folders.begin(); at != cache.folders.end(); ++at)
+            if (at->first != folder && at->second.list && (oldest == cache.folders.end() || at->second.used < oldest->second.used))
+                oldest = at;
+        if (oldest == cache.folders.end()) break;
+        cache.bytes -= oldest->second.list->bytes;
+        cache.folders.erase(oldest);
+    }
+    return list;
+}
+
+namespace {
+
+// A name split into its text outside brackets and its bracketed tags, the extension left out.
+struct TaggedName {
+    std::string base;
+    std::vector<std::string> tags;
+};
+
+TaggedName split_tags(std::string_view name) {
+    if (const std::optional<std::string> extension = file_extension(std::string(name)))
+        name = name.substr(0, name.size() - extension->size() - 1);
+    TaggedName split;
+    std::string base;
+    for (std::size_t i = 0; i < name.size();) {
+        const char open = name[i];
+        const char close = open == '(' ? ')' : open == '[' ? ']' : '\0';
+        const std::size_t end = close ? name.find(close, i + 1) : std::string_view::npos;
+        if (end != std::string_view::npos) {
+            split.tags.emplace_back(name.substr(i, end - i + 1));
+            i = end + 1;
+            continue;
+        }
+        base += name[i++];
+    }
+    // Blanks the tags stood between run together.
+    std::string tidy;
+    for (char c : base) {
+        if (blank(c) && (tidy.empty() || tidy.back() == ' ')) continue;
+        tidy += blank(c) ? ' ' : c;
+    }
+    while (!tidy.empty() && tidy.back() == ' ') tidy.pop_back();
+    split.base = tidy.empty() ? std::string(name) : tidy;
+    if (tidy.empty()) split.tags.clear();
+    return split;
+}
+
+}  // namespace
+
+std::string without_tags(std::string_view name) { return split_tags(name).base; }
+
+std::vector<std::string> untagged_labels(const std::vector<std::string_view>& names) {
+    std::vector<TaggedName> split;
+    split.reserve(names.size());
+    std::unordered_map<std::string, std::vector<std::size_t>> by_base;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        split.push_back(split_tags(names[i]));
+        by_base[split.back().base].push_back(i);
+    }
+    std::vector<std::string> labels(names.size());
+    for (const auto& [base, members] : by_base) {
+        if (members.size() == 1) {
+            labels[members.front()] = base;
+            continue;
+        }
+        // The tags every name of the group has tell none apart.
+        std::unordered_map<std::string, std::size_t> holders;
+        for (std::size_t member : members) {
+            const std::unordered_set<std::string> own(split[member].tags.begin(), split[member].tags.end());
+            for (const std::string& tag : own) ++holders[tag];
+        }
+        std::unordered_map<std::string, std::size_t> shown;
+        for (std::size_t member : members) {
+            std::string label = base;
+            for (const std::string& tag : split[member].tags)
+                if (holders[tag] < members.size()) label += " " + tag;
+            labels[member] = label;
+            ++shown[label];
+        }
+        // Where even those are the same, the name is shown whole.
+        for (std::size_t member : members)
+            if (shown[labels[member]] > 1) labels[member] = std::string(names[member]);
+    }
+    return labels;
+}
+
+void label_untagged(std::vector<ContentItem>& content, std::size_t first) {
+    try {
+        std::vector<std::size_t> unlabelled;
+        std::vector<std::string_view> names;
+        for (std::size_t i = first; i < content.size(); ++i) {
+            if (content[i].kind != FT_File || content[i].texts.labelled()) continue;
+            unlabelled.push_back(i);
+            names.push_back(content[i].filename().view());
+        }
+        const std::vector<std::string> labels = untagged_labels(names);
+        for (std::size_t k = 0; k < unlabelled.size(); ++k) {
+            ContentItem& item = content[unlabelled[k]];
+            item.texts = item.texts.relabelled(labels[k]);
+        }
+    } catch (const std::bad_alloc&) {
+        // Out of memory the names stay as they are: every one is still told apart.
+        std::fprintf(stderr, "*** ERROR: out of memory - the tags stay in the names\n");
+    }
+}
