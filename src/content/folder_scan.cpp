@@ -407,9 +407,11 @@ void scan_one_folder(Listing& items, const std::string& path, bool all, const st
         // lies. So is the box art of its game list's entry, where it has none of its own.
         const GameEntry* game = games ? games->find(name_view) : nullptr;
         ShownAs shown;
+        std::string box_art;
         if (game) {
-            shown.label = game->name;
-            if (picture->shared()) shown.picture = game->box_art(names.art);
+            shown.label = game->name();
+            if (picture->shared()) box_art = picture_in(path, game->box_art(names.art));
+            shown.picture = box_art;
         }
         item.texts = texts.with_shared_path(name_view, picture->own, game ? &shown : nullptr);
         if (picture->shared() && shown.picture.empty()) item.thumbnail = cache.file_thumbnail(*picture);

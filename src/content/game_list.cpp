@@ -22,12 +22,10 @@ constexpr std::size_t kEntryBytes = sizeof(GameEntry) + 64;
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-std::string trimmed(std::string text) {
-    std::size_t end = text.size();
-    while (end > 0 && blank(text[end - 1])) --end;
-    std::size_t start = 0;
-    while (start < end && blank(text[start])) ++start;
-    return text.substr(start, end - start);
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    return text;
 }
 
 // Appends text to field up to limit bytes in all, never cutting a UTF-8 character in two.
@@ -70,25 +68,51 @@ struct GameTexts {
     std::string& of(Field field) { return texts[static_cast<int>(field)]; }
 };
 
-int year_of(const std::string& date) {
+int year_of(std::string_view date) {
     if (date.size() < 4) return 0;
-    for (int i = 0; i < 4; ++i)
-        if (date[static_cast<std::size_t>(i)] < '0' || date[static_cast<std::size_t>(i)] > '9') return 0;
-    const int year = std::atoi(date.substr(0, 4).c_str());
+    int year = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (date[i] < '0' || date[i] > '9') return 0;
+        year = year * 10 + (date[i] - '0');
+    }
     return year >= 1000 ? year : 0;
 }
 
-int rating_of(const std::string& text) {
+int rating_of(std::string_view text) {
     if (text.empty()) return -1;
+    const std::string number(text);
     char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || !std::isfinite(value)) return -1;
+    const double value = std::strtod(number.c_str(), &end);
+    if (end == number.c_str() || !std::isfinite(value)) return -1;
     return static_cast<int>(std::lround(std::clamp(value, 0.0, 1.0) * 100));
 }
 
-std::string picture_of(const std::string& folder, const std::string& path) {
-    const std::optional<std::string> inside = path_inside(folder, path);
-    return inside ? folder + "/" + *inside : std::string();
+// The texts of one <game> as kept, side by side.
+GameEntry entry_of(const std::string& folder, GameTexts& game) {
+    GameEntry entry;
+    const Field fields[] = {Field::Name, Field::Description, Field::Genre, Field::Developer, Field::Publisher,
+                            Field::Players, Field::Image, Field::Thumbnail, Field::Marquee};
+    std::string_view kept[std::size(fields)];
+    std::optional<std::string> pictures[3];
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        kept[i] = trimmed(game.of(fields[i]));
+        if (i >= 6) {
+            // A picture outside the folder is not shown.
+            pictures[i - 6] = path_inside(folder, kept[i]);
+            kept[i] = pictures[i - 6] ? std::string_view(*pictures[i - 6]) : std::string_view();
+        }
+        size += kept[i].size() + 1;
+    }
+    entry.texts.reserve(size);
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        entry.starts[i] = static_cast<std::uint16_t>(entry.texts.size());
+        entry.texts.append(kept[i]);
+        entry.texts.push_back('\0');
+    }
+    entry.year = static_cast<std::int16_t>(year_of(trimmed(game.of(Field::Date))));
+    entry.rating = static_cast<std::int8_t>(rating_of(trimmed(game.of(Field::Rating))));
+    return entry;
 }
 
 // Reads the document through reader into list; false, with why, when it does not read.
@@ -141,22 +165,8 @@ bool read_entries(xmlTextReaderPtr reader, const std::string& folder, std::size_
             ++outside;
             continue;
         }
-        GameEntry entry;
-        entry.name = trimmed(game.of(Field::Name));
-        entry.description = trimmed(game.of(Field::Description));
-        entry.genre = trimmed(game.of(Field::Genre));
-        entry.developer = trimmed(game.of(Field::Developer));
-        entry.publisher = trimmed(game.of(Field::Publisher));
-        entry.players = trimmed(game.of(Field::Players));
-        entry.image = picture_of(folder, trimmed(game.of(Field::Image)));
-        entry.thumbnail = picture_of(folder, trimmed(game.of(Field::Thumbnail)));
-        entry.marquee = picture_of(folder, trimmed(game.of(Field::Marquee)));
-        entry.year = year_of(trimmed(game.of(Field::Date)));
-        entry.rating = rating_of(trimmed(game.of(Field::Rating)));
-        const std::size_t bytes = kEntryBytes + path->size() + entry.name.size() + entry.description.size() +
-                                  entry.genre.size() + entry.developer.size() + entry.publisher.size() +
-                                  entry.players.size() + entry.image.size() + entry.thumbnail.size() +
-                                  entry.marquee.size();
+        GameEntry entry = entry_of(folder, game);
+        const std::size_t bytes = kEntryBytes + path->size() + entry.texts.size();
         if (list.bytes + bytes > kept_max) {
             ++left_out;
             continue;
@@ -243,17 +253,29 @@ BoxArt box_art_of(std::string_view text) {
     return BoxArt::Thumbnail;
 }
 
-const std::string& GameEntry::box_art(BoxArt art) const {
+std::string_view GameEntry::text(GameText which) const {
+    const int i = static_cast<int>(which);
+    if (texts.empty() || i < 0 || i >= static_cast<int>(GameText::Count)) return {};
+    return std::string_view(texts.data() + starts[i]);
+}
+
+std::string_view GameEntry::box_art(BoxArt art) const {
+    const std::string_view image = text(GameText::Image);
+    const std::string_view thumbnail = text(GameText::Thumbnail);
     switch (art) {
         case BoxArt::Image:
             return !image.empty() ? image : thumbnail;
         case BoxArt::Marquee:
-            if (!marquee.empty()) return marquee;
+            if (const std::string_view marquee = text(GameText::Marquee); !marquee.empty()) return marquee;
             break;
         case BoxArt::Thumbnail:
             break;
     }
     return !thumbnail.empty() ? thumbnail : image;
+}
+
+std::string picture_in(const std::string& folder, std::string_view inside) {
+    return inside.empty() ? std::string() : folder + "/" + std::string(inside);
 }
 
 const GameEntry* GameList::find(std::string_view path) const {

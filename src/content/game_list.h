@@ -35,15 +35,22 @@ enum class BoxArt { Thumbnail, Image, Marquee };
 // The Bookmark's text of it; Thumbnail for any other.
 BoxArt box_art_of(std::string_view text);
 
-// One <game>, its texts as written (cut to their bounds), paths made whole: the folder, "/" and
-// the path inside it. Absent texts are empty; year 0 and rating -1 where there is none.
+// The texts of an entry.
+enum class GameText { Name, Description, Genre, Developer, Publisher, Players, Image, Thumbnail, Marquee, Count };
+
+// One <game>, its texts as written (cut to their bounds and trimmed), its pictures' paths as paths
+// inside the folder. Absent texts are empty; year 0 and rating -1 where there is none. The texts lie
+// side by side in one string: a list of 20,000 games keeps 20,000 of them, not 180,000.
 struct GameEntry {
-    std::string name, description, genre, developer, publisher, players;
-    std::string image, thumbnail, marquee;
-    int year = 0;
-    int rating = -1;  // per cent, 0 to 100
+    std::string texts;  // each text ended by a NUL
+    std::uint16_t starts[static_cast<int>(GameText::Count)] = {};
+    std::int16_t year = 0;
+    std::int8_t rating = -1;  // per cent, 0 to 100
+
+    std::string_view text(GameText which) const;
+    std::string_view name() const { return text(GameText::Name); }
     // The picture a listing shows for the entry: the chosen one, else the others in turn.
-    const std::string& box_art(BoxArt art) const;
+    std::string_view box_art(BoxArt art) const;
 };
 
 // Looks paths up by view, without making a string of each: a listing asks once per file.
@@ -51,6 +58,9 @@ struct PathHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
 };
+
+// Where a picture of the folder's list lies: the folder, "/" and the path inside it; empty for none.
+std::string picture_in(const std::string& folder, std::string_view inside);
 
 // A folder's list: the entries by their path inside the folder ("NAME.ext", "sub/NAME.ext").
 struct GameList {

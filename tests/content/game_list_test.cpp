@@ -75,25 +75,26 @@ TEST(GameListParseTest, ReadsEveryFieldAndIgnoresWhatItDoesNotKnow) {
     EXPECT_EQ(logs.err, "Game list gamelist.xml: 2 games\n");
     const GameEntry* mario = list->find("Super Mario Bros. (USA).nes");
     ASSERT_TRUE(mario);
-    EXPECT_EQ(mario->name, "Super Mario Bros.");
-    EXPECT_EQ(mario->description, "A plumber & his brother. Second line.");
-    EXPECT_EQ(mario->image, "/roms/nes/media/screens/smb.png");
-    EXPECT_EQ(mario->thumbnail, "/roms/nes/media/box/smb.png");
-    EXPECT_EQ(mario->marquee, "/roms/nes/media/logo/smb.png");
+    EXPECT_EQ(mario->name(), "Super Mario Bros.");
+    EXPECT_EQ(mario->text(GameText::Description), "A plumber & his brother. Second line.");
+    EXPECT_EQ(mario->text(GameText::Image), "media/screens/smb.png");
+    EXPECT_EQ(mario->text(GameText::Thumbnail), "media/box/smb.png");
+    EXPECT_EQ(mario->text(GameText::Marquee), "media/logo/smb.png");
     EXPECT_EQ(mario->year, 1985);
-    EXPECT_EQ(mario->genre, "Platform");
-    EXPECT_EQ(mario->developer, "Nintendo");
-    EXPECT_EQ(mario->players, "1-2");
+    EXPECT_EQ(mario->text(GameText::Genre), "Platform");
+    EXPECT_EQ(mario->text(GameText::Developer), "Nintendo");
+    EXPECT_EQ(mario->text(GameText::Players), "1-2");
     EXPECT_EQ(mario->rating, 85);
-    EXPECT_EQ(mario->box_art(BoxArt::Thumbnail), mario->thumbnail);
-    EXPECT_EQ(mario->box_art(BoxArt::Image), mario->image);
-    EXPECT_EQ(mario->box_art(BoxArt::Marquee), mario->marquee);
+    EXPECT_EQ(mario->box_art(BoxArt::Thumbnail), "media/box/smb.png");
+    EXPECT_EQ(mario->box_art(BoxArt::Image), "media/screens/smb.png");
+    EXPECT_EQ(mario->box_art(BoxArt::Marquee), "media/logo/smb.png");
+    EXPECT_EQ(picture_in("/roms/nes", mario->box_art(BoxArt::Marquee)), "/roms/nes/media/logo/smb.png");
 
     const GameEntry* tetris = list->find("Tetris.nes");
     ASSERT_TRUE(tetris);
     EXPECT_EQ(tetris->year, 0);
     EXPECT_EQ(tetris->rating, 100) << "a rating is held to 0 to 1";
-    EXPECT_EQ(tetris->image, "") << "a picture outside the folder is not shown";
+    EXPECT_EQ(tetris->text(GameText::Image), "") << "a picture outside the folder is not shown";
     EXPECT_EQ(tetris->box_art(BoxArt::Marquee), "");
 }
 
@@ -136,8 +137,8 @@ TEST(GameListParseTest, KeepsWithinItsBounds) {
     ASSERT_TRUE(list);
     const GameEntry* a = list->find("a.nes");
     ASSERT_TRUE(a);
-    EXPECT_EQ(a->name, std::string(kGameNameMax - 1, 'n'));
-    EXPECT_EQ(a->description.size(), kGameDescriptionMax);
+    EXPECT_EQ(a->name(), std::string(kGameNameMax - 1, 'n'));
+    EXPECT_EQ(a->text(GameText::Description).size(), kGameDescriptionMax);
     EXPECT_LE(list->bytes, 8000u);
     EXPECT_LT(list->games.size(), 201u);
     EXPECT_GT(list->games.size(), 10u);
