@@ -2,6 +2,7 @@
 
 #include "config/strings.h"
 #include "content/file_manager.h"
+#include "content/item_details.h"
 #include "content/menu_refresh.h"
 #include "content/played_files.h"
 #include "content/shown_command.h"
@@ -72,6 +73,7 @@ constexpr CommandHandler kCommandHandlers[] = {
     {"FM_DELT", on_selected_item<delete_item>, true},
     {"FM_NFOL", on_selected_item<new_folder>, true},
     {"FAVOURITE", on_selected_item<toggle_favourite>, true},
+    {"DETAILS", on_selected_item<show_details>, true},
 };
 
 const CommandHandler* handler_of(const std::string& id) {

@@ -1,5 +1,6 @@
 #include "content/game_list.h"
 
+#include "content/played_files.h"
 #include "content/scan_fixture.h"
 #include "model.h"
 #include "render/menu_render.h"
@@ -267,6 +268,36 @@ TEST(UntaggedLabelsTest, TagsCommonToAGroupGoAndOthersStay) {
               (std::vector<std::string>{"Game (USA) (Rev 1)", "Game (USA) (Rev 2)", "Game (Europe) (Rev 1)",
                                         "(Only Tags)", "Plain"}));
     EXPECT_EQ(without_tags("Street  Fighter [b1] II (Japan).zip"), "Street Fighter II");
+}
+
+}  // namespace
+
+#include "content/item_details.h"
+
+namespace {
+
+TEST_F(GameListFileTest, DetailsShowTheEntryAndHowOftenItWasPlayed) {
+    write_file(folder() + "/zelda.nes", "x");
+    write_file(folder() + "/plain.nes", "x");
+    write_file(folder() + "/gamelist.xml",
+               game_list(game("./zelda.nes", "The Legend of Zelda",
+                              "<releasedate>19860221T000000</releasedate><genre>Adventure</genre>"
+                              "<developer>Nintendo</developer><publisher>Nintendo</publisher>"
+                              "<desc>Link must rescue Princess Zelda from Ganon, collecting the eight fragments of "
+                              "the Triforce of Wisdom across Hyrule and its nine dungeons, long after long.</desc>")));
+    remember_launch(folder() + "/zelda.nes", {}, 1717236540);
+    const ListedMenu menu = scan_one(folder(), "nes");
+    const ItemDetails zelda = details_of(*find_item(menu, "zelda.nes"));
+    EXPECT_EQ(zelda.title, "The Legend of Zelda");
+    EXPECT_EQ(zelda.message.substr(0, zelda.message.find("\n Played")),
+              "1986, Adventure\n Nintendo\n Link must rescue Princess Zelda from\n Ganon, collecting the eight\n"
+              " fragments of the Triforce of Wisd...");
+    EXPECT_NE(zelda.message.find("\n Played once, last on 2024-0"), std::string::npos) << zelda.message;
+    EXPECT_EQ(zelda.message.substr(zelda.message.size() - 6), "\n B=OK");
+
+    const ItemDetails plain = details_of(*find_item(menu, "plain.nes"));
+    EXPECT_EQ(plain.title, "plain");
+    EXPECT_EQ(plain.message, "plain.nes\n Never played\n B=OK");
 }
 
 }  // namespace
