@@ -45,7 +45,7 @@ bool lay_out(int games, long long& list_bytes) {
     root = pattern;
     std::filesystem::create_directories(root + "/skin/bench/icons");
     for (const char* icon : {"default.png", "folder.png"}) std::ofstream(root + "/skin/bench/icons/" + icon) << "";
-    const std::string description(170, 'x');
+    const std::string description(110, 'x');
     std::ofstream list;
     for (const char* kind : {"plain", "listed"}) std::filesystem::create_directories(root + "/" + kind);
     list.open(root + "/listed/gamelist.xml", std::ios::binary);

@@ -407,11 +407,10 @@ void scan_one_folder(Listing& items, const std::string& path, bool all, const st
         // lies. So is the box art of its game list's entry, where it has none of its own.
         const GameEntry* game = games ? games->find(name_view) : nullptr;
         ShownAs shown;
-        std::string box_art;
         if (game) {
             shown.label = game->name();
-            if (picture->shared()) box_art = picture_in(path, game->box_art(names.art));
-            shown.picture = box_art;
+            // Kept as the path inside the folder: the item's path is the folder.
+            if (picture->shared()) shown.picture = game->box_art(names.art);
         }
         item.texts = texts.with_shared_path(name_view, picture->own, game ? &shown : nullptr);
         if (picture->shared() && shown.picture.empty()) item.thumbnail = cache.file_thumbnail(*picture);
@@ -536,9 +535,17 @@ void scan_files(const Menu& menu, Listing& items, const std::vector<std::string>
             ContentItem item;
             item.kind = FT_File;
             item.index = file_count++;
-            // A picture of the file's own is decoded when the item is first drawn; its texts say where it lies.
-            item.texts = ItemTexts(name, slash == 0 ? "" : folder, picture ? picture->own : ItemPicture::None);
-            if (picture && picture->shared()) item.thumbnail = cache.file_thumbnail(*picture);
+            // A picture of the file's own is decoded when the item is first drawn; its texts say where
+            // it lies. Its folder's game list names it here too (each list read once, and kept).
+            const std::shared_ptr<const GameList> games = game_list_of(model.game_lists, folder);
+            const GameEntry* game = games ? games->find(name) : nullptr;
+            ShownAs shown;
+            if (game) {
+                shown.label = game->name();
+                if (picture && picture->shared()) shown.picture = game->box_art(BoxArt::Thumbnail);
+            }
+            item.texts = ItemTexts(name, slash == 0 ? "" : folder, picture ? picture->own : ItemPicture::None, shown);
+            if (picture && picture->shared() && shown.picture.empty()) item.thumbnail = cache.file_thumbnail(*picture);
             items.content.push_back(std::move(item));
         }
     } catch (const std::bad_alloc&) {

@@ -17,8 +17,9 @@
 
 namespace {
 
-// What an entry costs beside its texts: its record and its place in the index.
-constexpr std::size_t kEntryBytes = sizeof(GameEntry) + 64;
+// What an entry costs beside its texts: its record (twice, as the list grows), its two slots in
+// the table and the texts' block's own.
+constexpr std::size_t kEntryBytes = 2 * sizeof(GameEntry) + 2 * sizeof(std::uint32_t) + 16;
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -88,16 +89,18 @@ int rating_of(std::string_view text) {
 }
 
 // The texts of one <game> as kept, side by side.
-GameEntry entry_of(const std::string& folder, GameTexts& game) {
+GameEntry entry_of(const std::string& folder, GameTexts& game, std::string_view path) {
     GameEntry entry;
     const Field fields[] = {Field::Name, Field::Description, Field::Genre, Field::Developer, Field::Publisher,
-                            Field::Players, Field::Image, Field::Thumbnail, Field::Marquee};
+                            Field::Players, Field::Image, Field::Thumbnail, Field::Marquee, Field::Path};
     std::string_view kept[std::size(fields)];
     std::optional<std::string> pictures[3];
     std::size_t size = 0;
     for (std::size_t i = 0; i < std::size(fields); ++i) {
         kept[i] = trimmed(game.of(fields[i]));
-        if (i >= 6) {
+        if (fields[i] == Field::Path) {
+            kept[i] = path;
+        } else if (i >= 6) {
             // A picture outside the folder is not shown.
             pictures[i - 6] = path_inside(folder, kept[i]);
             kept[i] = pictures[i - 6] ? std::string_view(*pictures[i - 6]) : std::string_view();
@@ -142,7 +145,8 @@ bool read_entries(xmlTextReaderPtr reader, const std::string& folder, std::size_
                 in_list = true;
             } else if (depth == 1 && in_list && std::strcmp(tag, "game") == 0 && !empty) {
                 in_game = true;
-                game = GameTexts{};
+                // Each text is emptied but keeps its room: the next game's texts are about as long.
+                for (std::string& text : game.texts) text.clear();
             } else if (depth == 2 && in_game && !empty) {
                 field = field_rule(tag);
             }
@@ -165,14 +169,14 @@ bool read_entries(xmlTextReaderPtr reader, const std::string& folder, std::size_
             ++outside;
             continue;
         }
-        GameEntry entry = entry_of(folder, game);
-        const std::size_t bytes = kEntryBytes + path->size() + entry.texts.size();
+        GameEntry entry = entry_of(folder, game, *path);
+        const std::size_t bytes = kEntryBytes + entry.texts.size();
         if (list.bytes + bytes > kept_max) {
             ++left_out;
             continue;
         }
-        // The first entry for a path is the one kept.
-        if (list.games.try_emplace(*path, std::move(entry)).second) list.bytes += bytes;
+        list.entries.push_back(std::move(entry));
+        list.bytes += bytes;
     }
     if (result < 0) {
         const xmlError* error = xmlGetLastError();
@@ -184,6 +188,7 @@ bool read_entries(xmlTextReaderPtr reader, const std::string& folder, std::size_
         why = "it holds no <gameList>";
         return false;
     }
+    list.index();
     return true;
 }
 
@@ -198,14 +203,19 @@ std::optional<GameList> read_through(xmlTextReaderPtr reader, const std::string&
     std::string why;
     std::size_t outside = 0;
     std::size_t left_out = 0;
-    const bool read = read_entries(reader, folder, kept_max, list, why, outside, left_out);
+    bool read = false;
+    try {
+        read = read_entries(reader, folder, kept_max, list, why, outside, left_out);
+    } catch (const std::bad_alloc&) {
+        why = "out of memory";
+    }
     xmlFreeTextReader(reader);
     if (too_large && *too_large) why = "it is larger than " + std::to_string(kGameListBytesMax) + " bytes";
     if (!read || (too_large && *too_large)) {
         std::fprintf(stderr, "*** %s passed over: %s\n", name.c_str(), why.c_str());
         return std::nullopt;
     }
-    std::fprintf(stderr, "Game list %s: %zu games", name.c_str(), list.games.size());
+    std::fprintf(stderr, "Game list %s: %zu games", name.c_str(), list.size());
     if (outside > 0) std::fprintf(stderr, ", %zu passed over (their path leads outside the folder)", outside);
     if (left_out > 0) std::fprintf(stderr, ", %zu left out (past the %zu bytes kept of a list)", left_out, kept_max);
     std::fputc('\n', stderr);
@@ -213,7 +223,7 @@ std::optional<GameList> read_through(xmlTextReaderPtr reader, const std::string&
 }
 
 // Entities are never substituted, nothing is fetched, and libxml2's own messages stay out of the log.
-constexpr int kReaderOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+constexpr int kReaderOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
 
 // The file read in pieces, never past the bound: a file that grows while it is read is refused
 // at the bound as one that was larger from the start.
@@ -255,8 +265,11 @@ BoxArt box_art_of(std::string_view text) {
 
 std::string_view GameEntry::text(GameText which) const {
     const int i = static_cast<int>(which);
-    if (texts.empty() || i < 0 || i >= static_cast<int>(GameText::Count)) return {};
-    return std::string_view(texts.data() + starts[i]);
+    constexpr int count = static_cast<int>(GameText::Count);
+    if (texts.empty() || i < 0 || i >= count) return {};
+    // Each text ends where the next starts, less its NUL.
+    const std::size_t end = i + 1 < count ? starts[i + 1] : texts.size();
+    return std::string_view(texts.data() + starts[i], end - starts[i] - 1);
 }
 
 std::string_view GameEntry::box_art(BoxArt art) const {
@@ -278,9 +291,26 @@ std::string picture_in(const std::string& folder, std::string_view inside) {
     return inside.empty() ? std::string() : folder + "/" + std::string(inside);
 }
 
+void GameList::index() {
+    std::size_t size = 16;
+    while (size < entries.size() * 2) size *= 2;
+    slots.assign(size, 0);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string_view path = entries[i].text(GameText::Path);
+        std::size_t at = std::hash<std::string_view>{}(path) & (size - 1);
+        while (slots[at] != 0 && entries[slots[at] - 1].text(GameText::Path) != path) at = (at + 1) & (size - 1);
+        if (slots[at] == 0) slots[at] = static_cast<std::uint32_t>(i + 1);
+    }
+}
+
 const GameEntry* GameList::find(std::string_view path) const {
-    const auto found = games.find(path);
-    return found == games.end() ? nullptr : &found->second;
+    if (slots.empty()) return nullptr;
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t at = std::hash<std::string_view>{}(path) & mask; slots[at] != 0; at = (at + 1) & mask) {
+        const GameEntry& entry = entries[slots[at] - 1];
+        if (entry.text(GameText::Path) == path) return &entry;
+    }
+    return nullptr;
 }
 
 std::optional<std::string> path_inside(const std::string& folder, std::string_view path) {

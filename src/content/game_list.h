@@ -36,10 +36,10 @@ enum class BoxArt { Thumbnail, Image, Marquee };
 BoxArt box_art_of(std::string_view text);
 
 // The texts of an entry.
-enum class GameText { Name, Description, Genre, Developer, Publisher, Players, Image, Thumbnail, Marquee, Count };
+enum class GameText { Name, Description, Genre, Developer, Publisher, Players, Image, Thumbnail, Marquee, Path, Count };
 
-// One <game>, its texts as written (cut to their bounds and trimmed), its pictures' paths as paths
-// inside the folder. Absent texts are empty; year 0 and rating -1 where there is none. The texts lie
+// One <game>, its texts as written (cut to their bounds and trimmed), its own path and its
+// pictures' paths as paths inside the folder. Absent texts are empty; year 0 and rating -1 where there is none. The texts lie
 // side by side in one string: a list of 20,000 games keeps 20,000 of them, not 180,000.
 struct GameEntry {
     std::string texts;  // each text ended by a NUL
@@ -53,20 +53,20 @@ struct GameEntry {
     std::string_view box_art(BoxArt art) const;
 };
 
-// Looks paths up by view, without making a string of each: a listing asks once per file.
-struct PathHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
-};
-
 // Where a picture of the folder's list lies: the folder, "/" and the path inside it; empty for none.
 std::string picture_in(const std::string& folder, std::string_view inside);
 
-// A folder's list: the entries by their path inside the folder ("NAME.ext", "sub/NAME.ext").
+// A folder's list: the entries, found by their path inside the folder ("NAME.ext", "sub/NAME.ext")
+// through a table of their places (a listing asks once per file: one look into the table, one
+// into the entry). Of two entries for one path the first is found.
 struct GameList {
-    std::unordered_map<std::string, GameEntry, PathHash, std::equal_to<>> games;
+    std::vector<GameEntry> entries;
+    std::vector<std::uint32_t> slots;  // index + 1 into entries, 0 for an empty slot
     std::size_t bytes = 0;  // what it keeps, as counted against the bounds
     const GameEntry* find(std::string_view path) const;
+    // Makes the table once every entry is in.
+    void index();
+    std::size_t size() const { return entries.size(); }
 };
 
 // A path of the list as a path inside folder ("./a/b.nes", "a//b.nes" and "FOLDER/a/b.nes" give

@@ -42,7 +42,8 @@ private:
 enum class ItemPicture : unsigned char { None = 0, Own = 1, Beside = 2, Icons = 3, Listed = 4 };
 
 // What an entry shows in place of its name, where something describes it: a label (empty: its
-// name) and the path of a picture (empty: none; else the entry's picture is Listed).
+// name) and the path of a picture inside the entry's folder, its path (empty: none; else the
+// entry's picture is Listed).
 struct ShownAs {
     std::string_view label;
     std::string_view picture;
@@ -67,7 +68,7 @@ public:
     // The text the entry shows: its label where it has one, else its name.
     ItemText label() const;
     bool labelled() const;
-    // The path of a Listed picture; empty for every other entry.
+    // The path of a Listed picture inside the entry's folder; empty for every other entry.
     ItemText listed_picture() const;
     // A copy in a block of its own, with this label in place of any it had.
     ItemTexts relabelled(std::string_view label) const;

@@ -141,8 +141,8 @@ TEST(GameListParseTest, KeepsWithinItsBounds) {
     EXPECT_EQ(a->name(), std::string(kGameNameMax - 1, 'n'));
     EXPECT_EQ(a->text(GameText::Description).size(), kGameDescriptionMax);
     EXPECT_LE(list->bytes, 8000u);
-    EXPECT_LT(list->games.size(), 201u);
-    EXPECT_GT(list->games.size(), 10u);
+    EXPECT_LT(list->size(), 201u);
+    EXPECT_GT(list->size(), 10u);
     EXPECT_NE(logs.err.find(", 2 passed over (their path leads outside the folder)"), std::string::npos) << logs.err;
     EXPECT_NE(logs.err.find("left out (past the 8000 bytes kept of a list)"), std::string::npos) << logs.err;
     EXPECT_EQ(std::count(logs.err.begin(), logs.err.end(), '\n'), 1);
@@ -185,7 +185,7 @@ TEST_F(GameListFileTest, IsReadOncePerVersionOfTheFile) {
     write_file(path, game_list(game("a.nes", "Alpha") + game("b.nes", "Beta")));
     const std::shared_ptr<const GameList> second = game_list_of(model.game_lists, folder());
     ASSERT_TRUE(second);
-    EXPECT_EQ(second->games.size(), 2u);
+    EXPECT_EQ(second->size(), 2u);
 
     // A broken one is logged once, not at every listing, and a mended one is read again.
     write_file(path, "<gameList><game>");
@@ -221,6 +221,7 @@ TEST_F(GameListFileTest, ListingShowsTheNamesAndBoxArtAndSortsByThem) {
     const ContentItem* zelda = find_item(menu, "zelda.nes");
     ASSERT_TRUE(zelda);
     EXPECT_EQ(zelda->texts.picture(), ItemPicture::Listed);
+    EXPECT_EQ(thumbnail_path(*zelda), folder() + "/media/box/zelda.png");
     EXPECT_EQ(thumbnail_width(zelda), 12) << "the thumbnail is the box art";
     EXPECT_EQ(zelda->fullpath(), folder()) << "the file is still launched by its name";
     EXPECT_EQ(thumbnail_width(find_item(menu, "own.nes")), 6) << "a picture of its own comes first";

@@ -97,16 +97,16 @@ TEST(ItemTextsLabelTest, ALabelAndAListedPictureTravelWithTheNameAndPath) {
     EXPECT_EQ(plain.label(), "Mario (USA).nes");
     EXPECT_EQ(plain.listed_picture(), "");
 
-    const ItemTexts shown("Mario (USA).nes", "/roms", ItemPicture::None, ShownAs{"Super Mario", "/roms/box/m.png"});
+    const ItemTexts shown("Mario (USA).nes", "/roms", ItemPicture::None, ShownAs{"Super Mario", "box/m.png"});
     EXPECT_EQ(shown.name(), "Mario (USA).nes");
     EXPECT_EQ(shown.path(), "/roms");
     EXPECT_EQ(shown.label(), "Super Mario");
     EXPECT_EQ(shown.picture(), ItemPicture::Listed);
-    EXPECT_EQ(shown.listed_picture(), "/roms/box/m.png");
+    EXPECT_EQ(shown.listed_picture(), "box/m.png");
 
     const ItemTexts relabelled = shown.relabelled("Mario");
     EXPECT_EQ(relabelled.label(), "Mario");
-    EXPECT_EQ(relabelled.listed_picture(), "/roms/box/m.png");
+    EXPECT_EQ(relabelled.listed_picture(), "box/m.png");
     EXPECT_EQ(relabelled.path(), "/roms");
 
     // Entries sharing their folder's path carry their own labels and pictures beside it.
@@ -114,7 +114,7 @@ TEST(ItemTextsLabelTest, ALabelAndAListedPictureTravelWithTheNameAndPath) {
     const ShownAs first{"First", ""};
     const ItemTexts a = writer.with_shared_path("a.nes", ItemPicture::Own, &first);
     const ItemTexts b = writer.with_shared_path("b.nes", ItemPicture::Beside);
-    const ShownAs third{"", "/roms/c.png"};
+    const ShownAs third{"", "c.png"};
     const ItemTexts c = writer.with_shared_path("c.nes", ItemPicture::None, &third);
     EXPECT_EQ(a.label(), "First");
     EXPECT_EQ(a.picture(), ItemPicture::Own);
@@ -122,6 +122,6 @@ TEST(ItemTextsLabelTest, ALabelAndAListedPictureTravelWithTheNameAndPath) {
     EXPECT_FALSE(b.labelled());
     EXPECT_EQ(b.picture(), ItemPicture::Beside);
     EXPECT_EQ(c.label(), "c.nes");
-    EXPECT_EQ(c.listed_picture(), "/roms/c.png");
+    EXPECT_EQ(c.listed_picture(), "c.png");
     EXPECT_EQ(c.path(), "/roms");
 }
