@@ -3,6 +3,7 @@
 #include "config/strings.h"
 #include "content/file_manager.h"
 #include "content/item_details.h"
+#include "content/listing_search.h"
 #include "content/menu_refresh.h"
 #include "content/played_files.h"
 #include "content/shown_command.h"
@@ -74,6 +75,7 @@ constexpr CommandHandler kCommandHandlers[] = {
     {"FM_NFOL", on_selected_item<new_folder>, true},
     {"FAVOURITE", on_selected_item<toggle_favourite>, true},
     {"DETAILS", on_selected_item<show_details>, true},
+    {"SEARCH", on_selected_item<search_listing>, true},
 };
 
 const CommandHandler* handler_of(const std::string& id) {
