@@ -295,11 +295,14 @@ void GameList::index() {
     std::size_t size = 16;
     while (size < entries.size() * 2) size *= 2;
     slots.assign(size, 0);
+    distinct = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string_view path = entries[i].text(GameText::Path);
         std::size_t at = std::hash<std::string_view>{}(path) & (size - 1);
         while (slots[at] != 0 && entries[slots[at] - 1].text(GameText::Path) != path) at = (at + 1) & (size - 1);
-        if (slots[at] == 0) slots[at] = static_cast<std::uint32_t>(i + 1);
+        if (slots[at] != 0) continue;
+        slots[at] = static_cast<std::uint32_t>(i + 1);
+        ++distinct;
     }
 }
 

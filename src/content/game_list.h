@@ -64,9 +64,10 @@ struct GameList {
     std::vector<std::uint32_t> slots;  // index + 1 into entries, 0 for an empty slot
     std::size_t bytes = 0;  // what it keeps, as counted against the bounds
     const GameEntry* find(std::string_view path) const;
+    std::size_t distinct = 0;  // the entries found, one per path
     // Makes the table once every entry is in.
     void index();
-    std::size_t size() const { return entries.size(); }
+    std::size_t size() const { return distinct; }
 };
 
 // A path of the list as a path inside folder ("./a/b.nes", "a//b.nes" and "FOLDER/a/b.nes" give

@@ -69,7 +69,8 @@ TEST(GameListParseTest, ReadsEveryFieldAndIgnoresWhatItDoesNotKnow) {
         "<players>1-2</players><rating>0.85</rating><playcount>7</playcount><unknown><name>X</name></unknown>"
         "</game>\n" +
         game("./Tetris.nes", "Tetris", "<releasedate>not a date</releasedate><rating>2</rating>"
-                                       "<image>../elsewhere.png</image>"));
+                                       "<image>../elsewhere.png</image>") +
+        game("Tetris.nes", "A second entry for one file"));
     std::optional<GameList> list;
     const Logs logs = capture_logs([&] { list = parse_game_list("/roms/nes", text, "gamelist.xml"); });
     ASSERT_TRUE(list);
@@ -93,6 +94,7 @@ TEST(GameListParseTest, ReadsEveryFieldAndIgnoresWhatItDoesNotKnow) {
 
     const GameEntry* tetris = list->find("Tetris.nes");
     ASSERT_TRUE(tetris);
+    EXPECT_EQ(tetris->name(), "Tetris") << "the first entry for a file is the one found";
     EXPECT_EQ(tetris->year, 0);
     EXPECT_EQ(tetris->rating, 100) << "a rating is held to 0 to 1";
     EXPECT_EQ(tetris->text(GameText::Image), "") << "a picture outside the folder is not shown";
