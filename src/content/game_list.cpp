@@ -19,7 +19,7 @@ namespace {
 
 // What an entry costs beside its texts: its record (twice, as the list grows), its two slots in
 // the table and the texts' block's own.
-constexpr std::size_t kEntryBytes = 2 * sizeof(GameEntry) + 2 * sizeof(std::uint32_t) + 16;
+constexpr std::size_t kEntryBytes = 2 * sizeof(GameEntry) + 2 * sizeof(GameList::Slot) + 16;
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -91,8 +91,9 @@ int rating_of(std::string_view text) {
 // The texts of one <game> as kept, side by side.
 GameEntry entry_of(const std::string& folder, GameTexts& game, std::string_view path) {
     GameEntry entry;
-    const Field fields[] = {Field::Name, Field::Description, Field::Genre, Field::Developer, Field::Publisher,
-                            Field::Players, Field::Image, Field::Thumbnail, Field::Marquee, Field::Path};
+    // In GameText's order, the path first: a look-up compares it, at the texts' start.
+    const Field fields[] = {Field::Path, Field::Name, Field::Description, Field::Genre, Field::Developer,
+                            Field::Publisher, Field::Players, Field::Image, Field::Thumbnail, Field::Marquee};
     std::string_view kept[std::size(fields)];
     std::optional<std::string> pictures[3];
     std::size_t size = 0;
@@ -100,10 +101,10 @@ GameEntry entry_of(const std::string& folder, GameTexts& game, std::string_view 
         kept[i] = trimmed(game.of(fields[i]));
         if (fields[i] == Field::Path) {
             kept[i] = path;
-        } else if (i >= 6) {
+        } else if (i >= 7) {
             // A picture outside the folder is not shown.
-            pictures[i - 6] = path_inside(folder, kept[i]);
-            kept[i] = pictures[i - 6] ? std::string_view(*pictures[i - 6]) : std::string_view();
+            pictures[i - 7] = path_inside(folder, kept[i]);
+            kept[i] = pictures[i - 7] ? std::string_view(*pictures[i - 7]) : std::string_view();
         }
         size += kept[i].size() + 1;
     }
@@ -222,8 +223,10 @@ std::optional<GameList> read_through(xmlTextReaderPtr reader, const std::string&
     return list;
 }
 
-// Entities are never substituted, nothing is fetched, and libxml2's own messages stay out of the log.
-constexpr int kReaderOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
+// Entities are never substituted, nothing is fetched, and libxml2's own messages stay out of the
+// log; the blanks between elements make no nodes.
+constexpr int kReaderOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT |
+                                 XML_PARSE_NOBLANKS;
 
 // The file read in pieces, never past the bound: a file that grows while it is read is refused
 // at the bound as one that was larger from the start.
@@ -291,17 +294,31 @@ std::string picture_in(const std::string& folder, std::string_view inside) {
     return inside.empty() ? std::string() : folder + "/" + std::string(inside);
 }
 
+namespace {
+
+std::size_t path_hash(std::string_view path) { return std::hash<std::string_view>{}(path); }
+
+}  // namespace
+
 void GameList::index() {
     std::size_t size = 16;
     while (size < entries.size() * 2) size *= 2;
-    slots.assign(size, 0);
+    slots.assign(size, Slot{});
     distinct = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string_view path = entries[i].text(GameText::Path);
-        std::size_t at = std::hash<std::string_view>{}(path) & (size - 1);
-        while (slots[at] != 0 && entries[slots[at] - 1].text(GameText::Path) != path) at = (at + 1) & (size - 1);
-        if (slots[at] != 0) continue;
-        slots[at] = static_cast<std::uint32_t>(i + 1);
+        const std::size_t hash = path_hash(path);
+        const std::uint32_t short_hash = static_cast<std::uint32_t>(hash);
+        std::size_t at = hash & (size - 1);
+        bool taken = false;
+        for (; slots[at].entry != 0; at = (at + 1) & (size - 1)) {
+            if (slots[at].hash == short_hash && entries[slots[at].entry - 1].text(GameText::Path) == path) {
+                taken = true;
+                break;
+            }
+        }
+        if (taken) continue;
+        slots[at] = Slot{short_hash, static_cast<std::uint32_t>(i + 1)};
         ++distinct;
     }
 }
@@ -309,8 +326,11 @@ void GameList::index() {
 const GameEntry* GameList::find(std::string_view path) const {
     if (slots.empty()) return nullptr;
     const std::size_t mask = slots.size() - 1;
-    for (std::size_t at = std::hash<std::string_view>{}(path) & mask; slots[at] != 0; at = (at + 1) & mask) {
-        const GameEntry& entry = entries[slots[at] - 1];
+    const std::size_t hash = path_hash(path);
+    const std::uint32_t short_hash = static_cast<std::uint32_t>(hash);
+    for (std::size_t at = hash & mask; slots[at].entry != 0; at = (at + 1) & mask) {
+        if (slots[at].hash != short_hash) continue;
+        const GameEntry& entry = entries[slots[at].entry - 1];
         if (entry.text(GameText::Path) == path) return &entry;
     }
     return nullptr;

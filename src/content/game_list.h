@@ -36,7 +36,7 @@ enum class BoxArt { Thumbnail, Image, Marquee };
 BoxArt box_art_of(std::string_view text);
 
 // The texts of an entry.
-enum class GameText { Name, Description, Genre, Developer, Publisher, Players, Image, Thumbnail, Marquee, Path, Count };
+enum class GameText { Path, Name, Description, Genre, Developer, Publisher, Players, Image, Thumbnail, Marquee, Count };
 
 // One <game>, its texts as written (cut to their bounds and trimmed), its own path and its
 // pictures' paths as paths inside the folder. Absent texts are empty; year 0 and rating -1 where there is none. The texts lie
@@ -61,7 +61,13 @@ std::string picture_in(const std::string& folder, std::string_view inside);
 // into the entry). Of two entries for one path the first is found.
 struct GameList {
     std::vector<GameEntry> entries;
-    std::vector<std::uint32_t> slots;  // index + 1 into entries, 0 for an empty slot
+    // Each path's hash and its entry's index + 1 (0: an empty slot), so that a look-up compares
+    // only the entries whose hash is the path's.
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t entry = 0;
+    };
+    std::vector<Slot> slots;
     std::size_t bytes = 0;  // what it keeps, as counted against the bounds
     const GameEntry* find(std::string_view path) const;
     std::size_t distinct = 0;  // the entries found, one per path
