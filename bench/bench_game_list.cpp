@@ -48,12 +48,16 @@ bool lay_out(int games, long long& list_bytes) {
     const std::string description(110, 'x');
     std::ofstream list;
     for (const char* kind : {"plain", "listed"}) std::filesystem::create_directories(root + "/" + kind);
+    // Every game's box art is there: a link to one picture.
+    std::filesystem::create_directories(root + "/listed/media/box2d");
+    std::ofstream(root + "/box.png") << "not decoded here";
     list.open(root + "/listed/gamelist.xml", std::ios::binary);
     list << "<?xml version=\"1.0\"?>\n<gameList>\n";
     char name[64];
     for (int i = 0; i < games; ++i) {
         std::snprintf(name, sizeof name, "Game %05d (USA) [!].nes", i);
         for (const char* kind : {"plain", "listed"}) std::ofstream(root + "/" + kind + "/" + name) << "rom";
+        std::filesystem::create_hard_link(root + "/box.png", root + "/listed/media/box2d/" + std::to_string(i) + ".png");
         list << "  <game>\n    <path>./" << name << "</path>\n    <name>Described Game " << i
              << "</name>\n    <desc>" << description << "</desc>\n    <image>./media/screenshots/" << i
              << ".png</image>\n    <thumbnail>./media/box2d/" << i

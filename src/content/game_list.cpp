@@ -2,6 +2,7 @@
 
 #include "config/strings.h"
 
+#include <dirent.h>
 #include <libxml/xmlreader.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,6 +67,9 @@ const FieldRule* field_rule(const char* tag) {
 // The texts of one <game> as read, before they are checked and kept.
 struct GameTexts {
     std::string texts[12];
+    // The entry's path and its pictures' as paths inside the folder; each keeps its room from game to game.
+    std::string path;
+    std::string inside[3];
     std::string& of(Field field) { return texts[static_cast<int>(field)]; }
 };
 
@@ -95,7 +99,6 @@ GameEntry entry_of(const std::string& folder, GameTexts& game, std::string_view 
     const Field fields[] = {Field::Path, Field::Name, Field::Description, Field::Genre, Field::Developer,
                             Field::Publisher, Field::Players, Field::Image, Field::Thumbnail, Field::Marquee};
     std::string_view kept[std::size(fields)];
-    std::optional<std::string> pictures[3];
     std::size_t size = 0;
     for (std::size_t i = 0; i < std::size(fields); ++i) {
         kept[i] = trimmed(game.of(fields[i]));
@@ -103,8 +106,8 @@ GameEntry entry_of(const std::string& folder, GameTexts& game, std::string_view 
             kept[i] = path;
         } else if (i >= 7) {
             // A picture outside the folder is not shown.
-            pictures[i - 7] = path_inside(folder, kept[i]);
-            kept[i] = pictures[i - 7] ? std::string_view(*pictures[i - 7]) : std::string_view();
+            std::string& inside = game.inside[i - 7];
+            kept[i] = inside_folder(folder, kept[i], inside) ? std::string_view(inside) : std::string_view();
         }
         size += kept[i].size() + 1;
     }
@@ -165,12 +168,11 @@ bool read_entries(xmlTextReaderPtr reader, const std::string& folder, std::size_
         if (depth == 2) field = nullptr;
         if (depth != 1 || !in_game) continue;
         in_game = false;
-        const std::optional<std::string> path = path_inside(folder, trimmed(game.of(Field::Path)));
-        if (!path) {
+        if (!inside_folder(folder, trimmed(game.of(Field::Path)), game.path)) {
             ++outside;
             continue;
         }
-        GameEntry entry = entry_of(folder, game, *path);
+        GameEntry entry = entry_of(folder, game, game.path);
         const std::size_t bytes = kEntryBytes + entry.texts.size();
         if (list.bytes + bytes > kept_max) {
             ++left_out;
@@ -276,13 +278,15 @@ std::string_view GameEntry::text(GameText which) const {
 }
 
 std::string_view GameEntry::box_art(BoxArt art) const {
-    const std::string_view image = text(GameText::Image);
-    const std::string_view thumbnail = text(GameText::Thumbnail);
+    const std::string_view image = missing & 1u ? std::string_view() : text(GameText::Image);
+    const std::string_view thumbnail = missing & 2u ? std::string_view() : text(GameText::Thumbnail);
     switch (art) {
         case BoxArt::Image:
             return !image.empty() ? image : thumbnail;
         case BoxArt::Marquee:
-            if (const std::string_view marquee = text(GameText::Marquee); !marquee.empty()) return marquee;
+            if (const std::string_view marquee = missing & 4u ? std::string_view() : text(GameText::Marquee);
+                !marquee.empty())
+                return marquee;
             break;
         case BoxArt::Thumbnail:
             break;
@@ -337,26 +341,31 @@ const GameEntry* GameList::find(std::string_view path) const {
 }
 
 std::optional<std::string> path_inside(const std::string& folder, std::string_view path) {
-    if (path.empty()) return std::nullopt;
+    std::string inside;
+    if (!inside_folder(folder, path, inside)) return std::nullopt;
+    return inside;
+}
+
+bool inside_folder(const std::string& folder, std::string_view path, std::string& inside) {
+    inside.clear();
+    if (path.empty()) return false;
     if (path.front() == '/') {
         // An absolute path is taken only where it lies in the folder.
         if (folder.empty() || path.size() <= folder.size() + 1 || path.substr(0, folder.size()) != folder ||
             path[folder.size()] != '/')
-            return std::nullopt;
+            return false;
         path.remove_prefix(folder.size() + 1);
     }
-    std::string inside;
     while (!path.empty()) {
         const std::size_t slash = path.find('/');
         const std::string_view part = path.substr(0, slash);
         path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
         if (part.empty() || part == ".") continue;
-        if (part == ".." || part.front() == '~' || part.find('\0') != std::string_view::npos) return std::nullopt;
+        if (part == ".." || part.front() == '~' || part.find('\0') != std::string_view::npos) return false;
         if (!inside.empty()) inside += '/';
         inside += part;
     }
-    if (inside.empty()) return std::nullopt;
-    return inside;
+    return !inside.empty();
 }
 
 std::optional<GameList> parse_game_list(const std::string& folder, const std::string& text, const std::string& name,
@@ -386,8 +395,78 @@ std::optional<GameList> read_game_list(const std::string& folder, const std::str
     source.fd = fd;
     xmlTextReaderPtr reader = xmlReaderForIO(read_piece, close_nothing, &source, path.c_str(), nullptr, kReaderOptions);
     std::optional<GameList> list = read_through(reader, folder, path, kGameListKeptMax, &source.too_large);
+    if (list) mark_missing_pictures(*list, folder);
     ::close(fd);
     return list;
+}
+
+void mark_missing_pictures(GameList& list, const std::string& folder) {
+    // The names of each picture folder, read once: a folder that is not there holds none, one that
+    // cannot be read (or one past the bound) is taken to hold every picture.
+    // The names side by side in one buffer, found through a table of their hashes and places: a
+    // folder of 20,000 pictures costs two allocations that grow, not 20,000.
+    struct Names {
+        bool known = false;
+        std::string buffer;
+        std::vector<std::uint32_t> starts;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> table;  // hash, index + 1
+        std::string_view at(std::uint32_t i) const {
+            const std::uint32_t end = (i + 1 < starts.size() ? starts[i + 1] : static_cast<std::uint32_t>(buffer.size())) - 1;
+            return std::string_view(buffer).substr(starts[i], end - starts[i]);
+        }
+        void index() {
+            std::size_t size = 16;
+            while (size < starts.size() * 2) size *= 2;
+            table.assign(size, {0, 0});
+            for (std::uint32_t i = 0; i < starts.size(); ++i) {
+                const std::size_t hash = std::hash<std::string_view>{}(at(i));
+                std::size_t slot = hash & (size - 1);
+                while (table[slot].second != 0) slot = (slot + 1) & (size - 1);
+                table[slot] = {static_cast<std::uint32_t>(hash), i + 1};
+            }
+        }
+        bool holds(std::string_view name) const {
+            if (table.empty()) return false;
+            const std::size_t hash = std::hash<std::string_view>{}(name);
+            for (std::size_t slot = hash & (table.size() - 1); table[slot].second != 0; slot = (slot + 1) & (table.size() - 1))
+                if (table[slot].first == static_cast<std::uint32_t>(hash) && at(table[slot].second - 1) == name) return true;
+            return false;
+        }
+    };
+    std::unordered_map<std::string, Names> folders;
+    const GameText pictures[] = {GameText::Image, GameText::Thumbnail, GameText::Marquee};
+    for (GameEntry& entry : list.entries) {
+        for (std::size_t k = 0; k < std::size(pictures); ++k) {
+            const std::string_view inside = entry.text(pictures[k]);
+            if (inside.empty()) continue;
+            const std::size_t slash = inside.rfind('/');
+            const std::string parent(slash == std::string_view::npos ? std::string_view() : inside.substr(0, slash));
+            auto found = folders.find(parent);
+            if (found == folders.end()) {
+                if (folders.size() >= kPictureFoldersMax) continue;
+                found = folders.emplace(parent, Names{}).first;
+                const std::string path = parent.empty() ? folder : folder + "/" + parent;
+                if (DIR* opened = opendir(path.c_str())) {
+                    found->second.known = true;
+                    Names& names = found->second;
+                    while (const dirent* name = readdir(opened)) {
+                        if (name->d_type != DT_REG && name->d_type != DT_LNK && name->d_type != DT_UNKNOWN) continue;
+                        if (names.buffer.size() > UINT32_MAX / 2) break;
+                        names.starts.push_back(static_cast<std::uint32_t>(names.buffer.size()));
+                        names.buffer.append(name->d_name);
+                        names.buffer.push_back('\0');
+                    }
+                    closedir(opened);
+                    names.index();
+                } else {
+                    found->second.known = errno == ENOENT || errno == ENOTDIR;
+                }
+            }
+            const std::string_view name = slash == std::string_view::npos ? inside : inside.substr(slash + 1);
+            if (found->second.known && !found->second.holds(name))
+                entry.missing = static_cast<std::uint8_t>(entry.missing | 1u << k);
+        }
+    }
 }
 
 std::shared_ptr<const GameList> game_list_of(GameListCache& cache, const std::string& folder) {

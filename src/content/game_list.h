@@ -46,10 +46,14 @@ struct GameEntry {
     std::uint16_t starts[static_cast<int>(GameText::Count)] = {};
     std::int16_t year = 0;
     std::int8_t rating = -1;  // per cent, 0 to 100
+    // The pictures (image, thumbnail, marquee: bits 0 to 2) that were not in their folders when the
+    // list was read: a listing passes over them, so that the file shows what it would without them.
+    std::uint8_t missing = 0;
 
     std::string_view text(GameText which) const;
     std::string_view name() const { return text(GameText::Name); }
-    // The picture a listing shows for the entry: the chosen one, else the others in turn.
+    // The picture a listing shows for the entry: the chosen one, else the others in turn; only
+    // one that was there when the list was read.
     std::string_view box_art(BoxArt art) const;
 };
 
@@ -80,6 +84,8 @@ struct GameList {
 // "a/b.nes"); nothing for a path that leads outside it (a "..", an absolute path elsewhere, "~")
 // or names the folder itself.
 std::optional<std::string> path_inside(const std::string& folder, std::string_view path);
+// The same into inside (its room kept from call to call); false for a path that leads outside.
+bool inside_folder(const std::string& folder, std::string_view path, std::string& inside);
 
 // Reads the list of the folder from text (a file's bytes), logging why where it does not read,
 // named as name: nothing when it is broken, declares entities or holds no <gameList>. The bound
@@ -104,7 +110,11 @@ struct GameListCache {
 // regular file of at most kGameListBytesMax bytes, read streaming). Nothing where the folder has
 // no list or it did not read. Kept lists past kGameListsKeptMax are let go, the oldest first.
 std::shared_ptr<const GameList> game_list_of(GameListCache& cache, const std::string& folder);
-// The same, from the file at path alone, without a cache.
+// Marks the pictures of the list that its folder's picture folders do not hold, each picture
+// folder read once (at most kPictureFoldersMax of them; pictures in others are taken as there).
+inline constexpr std::size_t kPictureFoldersMax = 16;
+void mark_missing_pictures(GameList& list, const std::string& folder);
+// The same, from the file at path alone, without a cache; its pictures' presence marked.
 std::optional<GameList> read_game_list(const std::string& folder, const std::string& path);
 
 // How a listing names its files beyond what their game lists say (a Bookmark's <boxart> and

@@ -208,17 +208,23 @@ TEST_F(GameListFileTest, ListingShowsTheNamesAndBoxArtAndSortsByThem) {
     write_file(folder() + "/zelda.nes", "x");
     write_file(folder() + "/mario.nes", "x");
     write_file(folder() + "/plain.nes", "x");
+    write_file(folder() + "/gone.nes", "x");
+    write_file(folder() + "/shot.nes", "x");
     save_image(folder() + "/media/box/zelda.png", 12, 12);
     save_image(folder() + "/media/shot/zelda.png", 14, 14);
     write_file(folder() + "/gamelist.xml",
                game_list(game("./zelda.nes", "A Link", "<thumbnail>./media/box/zelda.png</thumbnail>"
                                                        "<image>./media/shot/zelda.png</image>") +
                          game("./own.nes", "Own Picture", "<thumbnail>./media/box/zelda.png</thumbnail>") +
-                         game("./mario.nes", "", "<image>/etc/hostname</image>")));
+                         game("./mario.nes", "", "<image>/etc/hostname</image>") +
+                         // Pictures that are not there: the next one in turn, else what the file shows without them.
+                         game("./shot.nes", "Shot", "<thumbnail>./media/box/none.png</thumbnail>"
+                                                   "<image>./media/shot/zelda.png</image>") +
+                         game("./gone.nes", "Gone", "<thumbnail>./media/nowhere/gone.png</thumbnail>")));
     const ListedMenu menu = scan_one(folder(), "nes");
     std::vector<std::string> shown;
     for (const ContentItem& item : listing_of(menu).content) shown.push_back(shown_name(item));
-    EXPECT_EQ(shown, (std::vector<std::string>{"A Link", "mario", "Own Picture", "plain"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"A Link", "Gone", "mario", "Own Picture", "plain", "Shot"}));
 
     const ContentItem* zelda = find_item(menu, "zelda.nes");
     ASSERT_TRUE(zelda);
@@ -228,6 +234,9 @@ TEST_F(GameListFileTest, ListingShowsTheNamesAndBoxArtAndSortsByThem) {
     EXPECT_EQ(zelda->fullpath(), folder()) << "the file is still launched by its name";
     EXPECT_EQ(thumbnail_width(find_item(menu, "own.nes")), 6) << "a picture of its own comes first";
     EXPECT_EQ(find_item(menu, "mario.nes")->texts.picture(), ItemPicture::None);
+    EXPECT_EQ(thumbnail_width(find_item(menu, "shot.nes")), 14);
+    EXPECT_EQ(find_item(menu, "gone.nes")->texts.picture(), ItemPicture::None);
+    EXPECT_EQ(thumbnail_width(find_item(menu, "gone.nes")), kDefaultIconWidth);
 
     Bookmark bookmark;
     bookmark.extensions = "nes";
