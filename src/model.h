@@ -9,6 +9,8 @@
 #include "config/picture_cache.h"
 #include "config/settings_file.h"
 #include "config/skin_records.h"
+#include "content/game_list.h"
+#include "content/listing_search.h"
 #include "listing/content_item.h"
 #include "listing/listing.h"
 #include "hw/key_repeat.h"
@@ -381,6 +383,11 @@ struct Model {
     // content/: the folder list shared by bookmark listings and the file manager; rebuilt by each
     // scan of a Bookmark and by open_folder.
     std::vector<ContentItem> folders;
+    // content/: the folders' game lists as read, by folder and the file's stamp (content/game_list.h);
+    // each read again when its file changed, the oldest let go past their bound.
+    GameListCache game_lists;
+    // content/: the search of a listing while it is filtered (content/listing_search.h).
+    ListingSearch search;
     Listed listed;  // content/: rebuilt by open_group, set by open_folder
     Listings listings;  // content/: see Listings
     Shell shell;    // shell/ (the main loop and the frame); kept until the process ends

@@ -85,6 +85,8 @@ constexpr ElementRule kBookmarkRules[] = {
     {"recent", ElementKind::Number, number_into<&Bookmark::recent>, nullptr,
      Bound{0, kRecentMax, "a recent listing's length", BoundWording::Within}},
     {"favourites", ElementKind::Number, flag_into<&Bookmark::favourites>},
+    {"boxart", ElementKind::Text, text_into<&Bookmark::boxart>},
+    {"hidetags", ElementKind::Number, flag_into<&Bookmark::hidetags>},
 };
 const ElementList kBookmarkElements{kBookmarkRules};
 

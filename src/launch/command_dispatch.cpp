@@ -2,6 +2,8 @@
 
 #include "config/strings.h"
 #include "content/file_manager.h"
+#include "content/item_details.h"
+#include "content/listing_search.h"
 #include "content/menu_refresh.h"
 #include "content/played_files.h"
 #include "content/shown_command.h"
@@ -83,6 +85,8 @@ constexpr CommandHandler kCommandHandlers[] = {
     {"PLAYED_REMOVE", on_selected_item<remove_from_played>, true},
     {"CONTROLS", [](const Command&) { model.shell.show_controls = true; }, false},
     {"SETTINGS", settings_command, true},
+    {"DETAILS", on_selected_item<show_details>, true},
+    {"SEARCH", on_selected_item<search_listing>, true},
 };
 
 const CommandHandler* handler_of(const std::string& id) {

@@ -5,6 +5,7 @@
 #include "config/strings.h"
 #include "content/file_manager.h"
 #include "content/group_opening.h"
+#include "content/listing_search.h"
 #include "content/menu_contents.h"
 #include "hw/input.h"
 #include "hw/joystick.h"
@@ -116,6 +117,10 @@ void slide_context_layer() {
 
 void go_back() {
     Shell& shell = model.shell;
+    // Back from a filtered listing brings the whole of it back first.
+    if (const LayerPlace* place = layer_place(shell.current_layer);
+        place && end_search(shell.current_layer, place->current_menu))
+        return;
     const auto& layers = model.skin.layers;
     const auto& floaters = model.skin.floaters;
     switch (shell.current_layer) {
