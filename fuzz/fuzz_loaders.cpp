@@ -1,8 +1,10 @@
 // Feeds arbitrary documents to the three XML loaders: every input is written as the configuration
 // file, the skin file and the keyboard file of one temporary installation, and all three are read.
+// It is read as a folder's gamelist.xml too, and its entries' names labelled without their tags.
 #include "config/configuration.h"
 #include "config/keyboard_file.h"
 #include "config/skin.h"
+#include "content/game_list.h"
 #include "fuzz_support.h"
 #include "model.h"
 
@@ -75,5 +77,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     load_skin(model.paths, model.skin, model.pictures);
     load_keyboard(model.paths, model.keyboard, model.pictures);
     check_skin_structure(model.skin);
+
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    if (const std::optional<GameList> games = parse_game_list(base, text, "gamelist.xml")) {
+        std::vector<std::string_view> names;
+        for (const GameEntry& entry : games->entries) {
+            names.push_back(entry.text(GameText::Path));
+            games->find(entry.text(GameText::Path));
+        }
+        untagged_labels(names);
+    }
     return 0;
 }

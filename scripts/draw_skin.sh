@@ -406,6 +406,11 @@ icons() {
     tile "$ICO/favourites.png" '#ff7aa8' '#c8366e' \
         -fill '#ffd27a' -draw "polygon 32,14 37,27 50,27 40,35 43,48 32,41 21,48 24,35 14,27 27,27" \
         -fill white -draw "polygon 32,14 37,27 32,27 27,27"
+    # Settings: three sliders.
+    tile "$ICO/settings.png" '#8e9bb5' '#4a5673' \
+        -draw "rectangle 14,19 49,21" -draw "rectangle 14,31 49,33" -draw "rectangle 14,43 49,45" \
+        -fill '#ffd27a' -draw "roundrectangle 20,15 27,25 2,2" -draw "roundrectangle 37,27 44,37 2,2" \
+        -draw "roundrectangle 26,39 33,49 2,2"
     # The view modes.
     tile "$ICO/viewlist.png" '#50668e' '#2a3a5a' \
         -draw "rectangle 14,17 20,23" -draw "rectangle 24,18 49,22" \

@@ -33,6 +33,10 @@ shot() {
 }
 
 shot home                                     # the top menu: commands, then groups, as big cards
+# The bundled skin's preview on the settings screen: the top menu, scaled down to the screen's box.
+for skin in "$root/data/skin/dusk" "$install/skin/dusk"; do
+    /usr/bin/convert "$docs/home.png" -resize 128x96 -strip -define png:exclude-chunks=date,time "PNG32:$skin/preview.png"
+done
 shot home_list   Right c                      # VIEW: the top menu as a list
 shot games       Right Right c                # the Games group: its bookmarks and their files
 shot games_cards Right Right c s c x          # the listing's view mode 1, the big cards
@@ -43,3 +47,8 @@ shot dialog      c Down s Down c              # a dialog: "." cannot be renamed 
                                               # picture is the same wherever the installation lies)
 shot keyboard    c Down Down Down s Down c Down Right Right # renaming "documents" on the keyboard
 shot letters     c Down Down Down Return Down Right          # the letter jump: the initials over a pane
+shot settings    s c                          # the settings screen (Y on the top menu, Settings)
+# A skin that does not load, refused there with why.
+mkdir -p "$install/skin/broken"
+printf '<quillmate>\n<layer>\n</quillmate>\n' >"$install/skin/broken/skin_quillmate.xml"
+shot settings_refused s c Left c

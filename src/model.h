@@ -7,7 +7,10 @@
 #include "config/config_records.h"
 #include "config/paths.h"
 #include "config/picture_cache.h"
+#include "config/settings_file.h"
 #include "config/skin_records.h"
+#include "content/game_list.h"
+#include "content/listing_search.h"
 #include "listing/content_item.h"
 #include "listing/listing.h"
 #include "hw/key_repeat.h"
@@ -186,12 +189,20 @@ struct StatusKey {
     unsigned text_changes = 0;
     bool operator==(const StatusKey&) const = default;
 };
+// The settings screen over the whole frame: its row and every change of what it shows.
+struct SettingsKey {
+    bool open = false;
+    int row = 0;
+    unsigned changes = 0;
+    bool operator==(const SettingsKey&) const = default;
+};
 // The parts every pixel of the frame depends on: a change in any composes the whole frame.
 struct FrameWideKey {
     HangsKey hangs;
     BackgroundKey background;
     JumpKey jump;
     StatusKey status;
+    SettingsKey settings;
     bool operator==(const FrameWideKey&) const = default;
 };
 // One menu of a layer: its contents where they are scrolled, a list cleared or laid out by another
@@ -322,6 +333,34 @@ struct Frame {
     GaugeTexts gauges;
 };
 
+// The settings screen (shell/settings_screen.h): what state/settings.txt holds, what the
+// configuration and the skin gave before it, and the screen while it is open.
+struct SettingsState {
+    SettingsRead read;  // as read at start-up, then as last written
+    // What stood before the settings file was applied (the configuration's, the skin's clock).
+    std::string skin;
+    ListingOrder sort = ListingOrder::None;
+    bool resume = false;
+    bool passrate = true;
+    bool clock_shown = false;
+    std::string clock = "%H:%M";
+    int scale = 1;  // the window's, for the front-end started again on another skin
+    // The screen: open, its row, the skin shown on the skin row (index into skins), why the last
+    // change was refused; changes counts every change of what it shows.
+    bool open = false;
+    int row = 0;
+    std::vector<std::string> skins;
+    int skin_shown = 0;
+    std::string message;
+    unsigned changes = 0;
+    Surface preview;  // the shown skin's preview picture, fitted; absent where it has none
+    int preview_of = -1;
+    std::string preview_size;  // "160x120 preview" or "no preview"
+    // Starts the front-end again with these arguments in place of this process (exec); returns
+    // only when that failed. Tests put a recorder in its place.
+    std::function<void(const std::vector<std::string>& arguments)> restart;
+};
+
 // Each part with its owner (who writes it) and its lifetime.
 struct Model {
     // Start-up; filled once at start-up, never freed. Handed to config/ as the $BASE$ and $SKIN$ of
@@ -344,6 +383,11 @@ struct Model {
     // content/: the folder list shared by bookmark listings and the file manager; rebuilt by each
     // scan of a Bookmark and by open_folder.
     std::vector<ContentItem> folders;
+    // content/: the folders' game lists as read, by folder and the file's stamp (content/game_list.h);
+    // each read again when its file changed, the oldest let go past their bound.
+    GameListCache game_lists;
+    // content/: the search of a listing while it is filtered (content/listing_search.h).
+    ListingSearch search;
     Listed listed;  // content/: rebuilt by open_group, set by open_folder
     Listings listings;  // content/: see Listings
     Shell shell;    // shell/ (the main loop and the frame); kept until the process ends
@@ -353,6 +397,7 @@ struct Model {
     // replaced by the next render_menu_contents of its menu, kept until the process ends.
     DrawingCaches drawing;
     Prompts prompts;  // the shell's; set at start-up, never changed (tests replace it)
+    SettingsState settings;  // shell/settings_screen.cpp; read at start-up, kept until the process ends
     // Start-up's: each file it could not read, with what stands in for it, as the first screen's
     // dialog tells it; emptied once shown.
     std::vector<std::string> startup_problems;

@@ -37,6 +37,11 @@ struct Bookmark {
     // first) or the favourites (favourites set), each from the front-end's own file.
     int recent = 0;
     bool favourites = false;
+    // A folder's game list names its files: which of an entry's pictures is the box art
+    // ("thumbnail", "image" or "marquee"), and whether files it does not name are shown without
+    // their bracketed tags.
+    std::string boxart;
+    bool hidetags = false;
 };
 
 struct Group {

@@ -38,7 +38,8 @@ Paths* paths_being_read = nullptr;
 void read_skin_name(Config&, xmlNode* node) {
     if (!paths_being_read) return;
     Paths& paths = *paths_being_read;
-    paths.skin_name = text_value(node);
+    paths.configured_skin = text_value(node);
+    paths.skin_name = paths.chosen_skin.empty() ? paths.configured_skin : paths.chosen_skin;
     paths.skin_dir = join_strings(join_strings(paths.base_dir, "/skin/"), paths.skin_name);
 }
 
@@ -84,6 +85,8 @@ constexpr ElementRule kBookmarkRules[] = {
     {"recent", ElementKind::Number, number_into<&Bookmark::recent>, nullptr,
      Bound{0, kRecentMax, "a recent listing's length", BoundWording::Within}},
     {"favourites", ElementKind::Number, flag_into<&Bookmark::favourites>},
+    {"boxart", ElementKind::Text, text_into<&Bookmark::boxart>},
+    {"hidetags", ElementKind::Number, flag_into<&Bookmark::hidetags>},
 };
 const ElementList kBookmarkElements{kBookmarkRules};
 

@@ -13,6 +13,10 @@ struct Paths {
     std::string template_path;  // base_dir + "/tp.png"
     std::string skin_name;      // set when the configuration's skin element is met
     std::string skin_dir;       // base_dir + "/skin/" + skin_name; the value of $SKIN$
+    // A skin chosen on the settings screen (state/settings.txt), which the configuration's skin
+    // element gives way to: set before the configuration is read; empty for none.
+    std::string chosen_skin;
+    std::string configured_skin;  // what the configuration's skin element names
 };
 
 // The record path values expand by, as it stands when they are read; an empty one until a record

@@ -78,6 +78,7 @@ constexpr ElementRule kSkinRules[] = {
     // A later clock or battery element replaces an earlier one.
     {"clock", ElementKind::Elements, record_into<&Skin::clock, init_clock>, &kClockElements},
     {"battery", ElementKind::Elements, record_into<&Skin::battery, init_battery>, &kBatteryElements},
+    {"settings", ElementKind::Elements, record_into<&Skin::settings, init_settings_look>, &kSettingsLookElements},
 };
 const ElementList kSkinElements{kSkinRules};
 

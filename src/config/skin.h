@@ -36,6 +36,7 @@ void init_dialog(xmlNode* first_child, Dialog& dialog);
 MenuPosition init_position(xmlNode* first_child);
 ClockGauge init_clock(xmlNode* first_child);
 BatteryGauge init_battery(xmlNode* first_child);
+SettingsLook init_settings_look(xmlNode* first_child);
 
 // Six hexadecimal digits, red, green, blue; missing or bad pairs read as 0.
 SDL_Color read_colour(const std::string& text);

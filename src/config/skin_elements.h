@@ -20,6 +20,7 @@ extern const ElementList kDialogElements;
 extern const ElementList kPositionElements;  // of a menu's position element
 extern const ElementList kClockElements;
 extern const ElementList kBatteryElements;
+extern const ElementList kSettingsLookElements;  // of the settings screen's settings element
 extern const ElementList kSkinElements;      // of skin_quillmate.xml's quillmate element
 extern const ElementList kKeyboardElements;  // of osk_quillmate.xml's OSK element
 extern const ElementList kCommandElements;

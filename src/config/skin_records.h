@@ -142,6 +142,17 @@ struct BatteryGauge {
 };
 
 // Layer roles, by index in the skin's layer list.
+// The settings screen's look, where the skin has a settings element: a picture over the whole
+// screen, the rows' fonts and the box the preview picture is fitted into. What it leaves out the
+// front-end's own layout gives (shell/settings_screen.h).
+struct SettingsLook {
+    bool shown = false;  // the skin has a settings element
+    SkinPicture image;   // may be absent
+    Font normal;         // the rows; without a font, the dialog's message font
+    Font selected;       // the selected row; without a font, the dialog's label font
+    Clip preview{0, 0, 0, 0};  // w or h 0: the built-in layout's box
+};
+
 inline constexpr int kTopLayer = 0;
 inline constexpr int kGroupLayer = 1;
 inline constexpr int kBookmarkLayer = 2;
@@ -157,6 +168,7 @@ struct Skin {
     Dialog dialog;
     ClockGauge clock;
     BatteryGauge battery;
+    SettingsLook settings;
 };
 
 // The Behavior that lays a Menu out in a view mode: the one the mode names, or the first when the

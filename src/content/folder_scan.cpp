@@ -381,7 +381,7 @@ std::optional<FolderRead> read_folder(const std::string& path, FolderReads::Kept
 // items share the folder's path and keep their names in a few blocks.
 void scan_one_folder(Listing& items, const std::string& path, bool all, const std::string& filter,
                      const ThumbnailSearch& search, ThumbnailCache& cache, int& file_count, FolderReads::Kept* kept,
-                     bool keep_read) {
+                     bool keep_read, const ListingNames& names) {
     std::optional<FolderRead> read = read_folder(path, kept);
     if (!read) {
         const int reason = errno;
@@ -399,6 +399,7 @@ void scan_one_folder(Listing& items, const std::string& path, bool all, const st
         }
         return;
     }
+    const std::shared_ptr<const GameList> games = game_list_of(model.game_lists, path);
     FolderListing& listing = read->listing;
     index_pictures(listing);
     make_room(items.content, listing.entries.size());
@@ -441,9 +442,17 @@ void scan_one_folder(Listing& items, const std::string& path, bool all, const st
         ContentItem item;
         item.kind = FT_File;
         item.index = file_count;
-        // A picture of the file's own is decoded when the item is first drawn; its texts say where it lies.
-        item.texts = texts.with_shared_path(name_view, picture->own);
-        if (picture->shared()) item.thumbnail = cache.file_thumbnail(*picture);
+        // A picture of the file's own is decoded when the item is first drawn; its texts say where it
+        // lies. So is the box art of its game list's entry, where it has none of its own.
+        const GameEntry* game = games ? games->find(name_view) : nullptr;
+        ShownAs shown;
+        if (game) {
+            shown.label = game->name();
+            // Kept as the path inside the folder: the item's path is the folder.
+            if (picture->shared()) shown.picture = game->box_art(names.art);
+        }
+        item.texts = texts.with_shared_path(name_view, picture->own, game ? &shown : nullptr);
+        if (picture->shared() && shown.picture.empty()) item.thumbnail = cache.file_thumbnail(*picture);
         items.content.push_back(std::move(item));
         ++file_count;
     });
@@ -508,10 +517,12 @@ void add_folder_tree(const std::string& path, FolderReads* reads) {
 void scan_bookmark(const Menu& menu, Listing& listing, const Bookmark& bookmark) {
     FolderReads reads(false);
     for (const std::string& path : bookmark.path) add_folder_tree(path, &reads);
-    if (!bookmark.path.empty()) scan_folders(menu, listing, bookmark.extensions, &reads);
+    if (!bookmark.path.empty())
+        scan_folders(menu, listing, bookmark.extensions, &reads, {box_art_of(bookmark.boxart), bookmark.hidetags});
 }
 
-void scan_folders(const Menu& menu, Listing& items, const std::string& filter, FolderReads* reads) {
+void scan_folders(const Menu& menu, Listing& items, const std::string& filter, FolderReads* reads,
+                  const ListingNames& names) {
     std::fprintf(stderr, "Scanning folders for applicable files:\n");
     const bool all = filter == "ALL";
     items.whole_names = all;
@@ -532,12 +543,13 @@ void scan_folders(const Menu& menu, Listing& items, const std::string& filter, F
             }
             runs.push_back(items.content.size());
             scan_one_folder(items, path, all, filter, search, cache, file_count, reads ? reads->kept_.get() : nullptr,
-                            reads && reads->keep_scanned_);
+                            reads && reads->keep_scanned_, names);
         }
     } catch (const std::bad_alloc&) {
         // Every item is appended whole or not at all: the menu keeps what was listed.
         log_cut_short("the listing is cut short");
     }
+    if (names.hide_tags && !runs.empty()) label_untagged(items.content, runs.front());
     if (model.config.sort == ListingOrder::Name) sort_listing(items.content, runs);
 }
 
@@ -563,9 +575,17 @@ void scan_files(const Menu& menu, Listing& items, const std::vector<std::string>
             ContentItem item;
             item.kind = FT_File;
             item.index = file_count++;
-            // A picture of the file's own is decoded when the item is first drawn; its texts say where it lies.
-            item.texts = ItemTexts(name, slash == 0 ? "" : folder, picture ? picture->own : ItemPicture::None);
-            if (picture && picture->shared()) item.thumbnail = cache.file_thumbnail(*picture);
+            // A picture of the file's own is decoded when the item is first drawn; its texts say where
+            // it lies. Its folder's game list names it here too (each list read once, and kept).
+            const std::shared_ptr<const GameList> games = game_list_of(model.game_lists, folder);
+            const GameEntry* game = games ? games->find(name) : nullptr;
+            ShownAs shown;
+            if (game) {
+                shown.label = game->name();
+                if (picture && picture->shared()) shown.picture = game->box_art(BoxArt::Thumbnail);
+            }
+            item.texts = ItemTexts(name, slash == 0 ? "" : folder, picture ? picture->own : ItemPicture::None, shown);
+            if (picture && picture->shared() && shown.picture.empty()) item.thumbnail = cache.file_thumbnail(*picture);
             items.content.push_back(std::move(item));
         }
     } catch (const std::bad_alloc&) {

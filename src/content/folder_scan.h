@@ -2,6 +2,7 @@
 // Turning the folders of the folder list (model.folders) into menu entries.
 #include "config/config_records.h"
 #include "config/skin_records.h"
+#include "content/game_list.h"
 #include "listing/listing.h"
 
 #include <memory>
@@ -25,7 +26,8 @@ public:
 
 private:
     friend void add_folder_tree(const std::string& path, FolderReads* reads);
-    friend void scan_folders(const Menu& menu, Listing& items, const std::string& filter, FolderReads* reads);
+    friend void scan_folders(const Menu& menu, Listing& items, const std::string& filter, FolderReads* reads,
+                             const ListingNames& names);
     bool keep_scanned_;
     std::unique_ptr<Kept> kept_;
 };
@@ -35,8 +37,10 @@ private:
 void add_folder_tree(const std::string& path, FolderReads* reads = nullptr);
 // add_folder_tree for each path of the bookmark, then scan_folders with its extensions.
 void scan_bookmark(const Menu& menu, Listing& listing, const Bookmark& bookmark);
-// Scans every folder of the folder list and appends the entries that pass the filter.
-void scan_folders(const Menu& menu, Listing& items, const std::string& filter, FolderReads* reads = nullptr);
+// Scans every folder of the folder list and appends the entries that pass the filter. A file that
+// its folder's game list names shows the list's name and, without a picture of its own, its box art.
+void scan_folders(const Menu& menu, Listing& items, const std::string& filter, FolderReads* reads = nullptr,
+                  const ListingNames& names = {});
 // Appends an FT_File item for each path that names a regular file (a link followed), in the order
 // given, up to most of them, with the pictures a scan would find for them. Each path costs one
 // status read and no folder's: a file may lie among thousands of others. A picture of the file's

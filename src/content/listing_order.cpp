@@ -69,7 +69,7 @@ void sort_listing(std::vector<ContentItem>& content, const std::vector<std::size
         const int pa = folder_rank(a);
         const int pb = folder_rank(b);
         if (pa != pb) return pa < pb;
-        return compare_names(a.filename(), b.filename()) < 0;
+        return compare_names(a.texts.label(), b.texts.label()) < 0;
     };
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const std::size_t begin = std::min(runs[r], content.size());

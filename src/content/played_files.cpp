@@ -6,12 +6,14 @@
 #include "content/listing_order.h"
 #include "content/menu_refresh.h"
 #include "content/remembered_bookmark.h"
+#include "hw/wall_clock.h"
 #include "model.h"
 #include "render/menu_render.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -227,7 +229,84 @@ bool list_played(const Menu& menu, Listing& listing, const Bookmark& bookmark) {
     return true;
 }
 
-void remember_launch(const std::string& path, const LaunchOrigin& origin) {
+std::string play_counts_text(const std::vector<PlayCount>& counts) {
+    std::string text = "quillmate played 1\n";
+    for (const PlayCount& count : counts)
+        text += std::to_string(count.times) + "\t" + std::to_string(count.last) + "\t" + escape_field(count.path) + "\n";
+    return text;
+}
+
+std::vector<PlayCount> parse_play_counts(const std::string& text) {
+    std::vector<PlayCount> counts;
+    std::size_t number = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t feed = text.find('\n', start);
+        if (feed == std::string::npos) break;  // a line cut short is no count
+        std::string line = text.substr(start, feed - start);
+        start = feed + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (++number == 1) {
+            if (line != "quillmate played 1") {
+                std::fprintf(stderr, "*** %s passed over: it is not a list the front-end wrote\n", kPlayCountsFile);
+                return counts;
+            }
+            continue;
+        }
+        std::vector<std::string> fields;
+        const std::optional<int> times =
+            split_fields(line, fields) && fields.size() == 3 ? state_number(fields[0], 9, 999999999) : std::nullopt;
+        const std::optional<int> last = times ? state_number(fields[1], 10, 2147483647) : std::nullopt;
+        if (!last || *times < 1 || fields[2].size() < 2 || fields[2].front() != '/' || fields[2].size() >= kPathMax) {
+            std::fprintf(stderr, "*** %s line %zu passed over: it is not an entry the front-end wrote\n",
+                         kPlayCountsFile, number);
+            continue;
+        }
+        if (counts.size() < kPlayCountsMax) counts.push_back(PlayCount{fields[2], *times, *last});
+    }
+    return counts;
+}
+
+std::vector<PlayCount> read_play_counts() {
+    const StateRead read = read_state_file(kPlayCountsFile);
+    if (read.status == StateRead::Read) return parse_play_counts(read.text);
+    if (read.status != StateRead::Absent)
+        std::fprintf(stderr, "*** %s passed over: %s\n", kPlayCountsFile, read.reason.c_str());
+    return {};
+}
+
+PlayCount play_count_of(const std::string& path) {
+    for (PlayCount& count : read_play_counts())
+        if (count.path == path) return count;
+    return PlayCount{path, 0, 0};
+}
+
+std::string played_line(const PlayCount& count) {
+    if (count.times <= 0) return "Never played";
+    std::string line = count.times == 1 ? "Played once" : "Played " + std::to_string(count.times) + " times";
+    std::tm when{};
+    if (count.last >= kClockSetAfter && local_time(static_cast<std::time_t>(count.last), when)) {
+        char date[32];
+        std::strftime(date, sizeof date, "%Y-%m-%d", &when);
+        line += std::string(", last on ") + date;
+    }
+    return line;
+}
+
+void remember_launch(const std::string& path, const LaunchOrigin& origin, long long now) {
+    if (now < 0) now = static_cast<long long>(wall_seconds());
+    {
+        std::vector<PlayCount> counts = read_play_counts();
+        PlayCount count{path, 0, now};
+        const auto found = std::find_if(counts.begin(), counts.end(), [&](const PlayCount& c) { return c.path == path; });
+        if (found != counts.end()) {
+            count.times = found->times;
+            counts.erase(found);
+        }
+        count.times = std::min<long long>(count.times + 1, 999999999);
+        counts.insert(counts.begin(), count);
+        if (counts.size() > kPlayCountsMax) counts.resize(kPlayCountsMax);
+        write_state_file(kPlayCountsFile, play_counts_text(counts));
+    }
     const PlayedList read = read_played_list(PlayedKind::Recent);
     std::vector<PlayedFile> files = read.files;
     std::erase_if(files, [&](const PlayedFile& file) { return file.path == path; });

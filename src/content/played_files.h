@@ -67,8 +67,32 @@ LaunchOrigin origin_of(const ContentItem& item, int layer);
 // the recent ones, by name for the favourites); false, touching nothing, for any other Bookmark.
 bool list_played(const Menu& menu, Listing& listing, const Bookmark& bookmark);
 
-// A launch of the file at path: first in the recent list, once, which keeps kRecentMax entries.
-void remember_launch(const std::string& path, const LaunchOrigin& origin);
+// A launch of the file at path: first in the recent list, once, which keeps kRecentMax entries,
+// and counted in the play counts (played at now, seconds since the epoch).
+void remember_launch(const std::string& path, const LaunchOrigin& origin, long long now = -1);
+
+// How often and when a file was launched: kept in a file of its own beside the recent list
+// ("state/played.txt"), so that the recent list reads as it always did, and for more files than it
+// holds (kPlayCountsMax, the latest first). A launch when the clock was not set is counted, and its
+// time kept as the clock gave it.
+struct PlayCount {
+    std::string path;
+    long long times = 0;
+    long long last = 0;  // seconds since the epoch
+};
+inline constexpr const char* kPlayCountsFile = "state/played.txt";
+inline constexpr std::size_t kPlayCountsMax = 1000;
+std::string play_counts_text(const std::vector<PlayCount>& counts);
+// Every line that reads, the first kPlayCountsMax of them; a line that does not is passed over
+// with one log line, and a file that is no such list gives none.
+std::vector<PlayCount> parse_play_counts(const std::string& text);
+std::vector<PlayCount> read_play_counts();
+// The count of the file at path; times 0 when it was never launched.
+PlayCount play_count_of(const std::string& path);
+// A clock that says a time before 2000 was never set (a console starts in 1970): its dates are not shown.
+inline constexpr long long kClockSetAfter = 946684800;
+// "Played 3 times, last on 2024-06-01" (the date only where the clock was set), or "Never played".
+std::string played_line(const PlayCount& count);
 // "FAVOURITE": the selected file of the named Menu becomes a favourite, or stops being one.
 void toggle_favourite(const MenuHandle& named);
 // Finds which files of the listing are favourites (Listing::favourites).

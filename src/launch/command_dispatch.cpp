@@ -2,9 +2,12 @@
 
 #include "config/strings.h"
 #include "content/file_manager.h"
+#include "content/item_details.h"
+#include "content/listing_search.h"
 #include "content/menu_refresh.h"
 #include "content/played_files.h"
 #include "content/shown_command.h"
+#include "launch/settings_changes.h"
 #include "model.h"
 
 #include <climits>
@@ -42,8 +45,11 @@ void view_command(const Command& command) {
 }
 
 void file_manager_command(const Command& command) {
-    if (!command.data.empty()) open_file_manager(command.data[0]);
+    // The settings screen's first folder, where one was chosen, stands for the command's.
+    if (!command.data.empty()) open_file_manager(first_folder(command.data[0]));
 }
+
+void settings_command(const Command&) { open_settings(); }
 
 // The file operations act on the selected item of the Menu that data values 0 and 1 name; a copy
 // and a move put it in the Menu that values 2 and 3 name.
@@ -64,7 +70,7 @@ void on_selected_item_to(const Command& command) {
 struct CommandHandler {
     const char* id;
     void (*carry_out)(const Command& command);
-    bool changes_storage;  // a file operation: the context menu that ran it closes after it
+    bool changes_storage;  // a file operation (or the settings screen): the context menu that ran it closes after it
 };
 
 constexpr CommandHandler kCommandHandlers[] = {
@@ -78,6 +84,9 @@ constexpr CommandHandler kCommandHandlers[] = {
     {"FAVOURITE", on_selected_item<toggle_favourite>, true},
     {"PLAYED_REMOVE", on_selected_item<remove_from_played>, true},
     {"CONTROLS", [](const Command&) { model.shell.show_controls = true; }, false},
+    {"SETTINGS", settings_command, true},
+    {"DETAILS", on_selected_item<show_details>, true},
+    {"SEARCH", on_selected_item<search_listing>, true},
 };
 
 const CommandHandler* handler_of(const std::string& id) {

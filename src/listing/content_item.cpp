@@ -1,5 +1,7 @@
 #include "listing/content_item.h"
 
+#include "config/strings.h"
+
 #include <sys/stat.h>
 
 #include <climits>
@@ -22,4 +24,14 @@ int item_size(const ContentItem& item) {
         default:
             return kSizeCommand;
     }
+}
+
+std::string shown_name(const ContentItem& item) {
+    if (item.texts.labelled()) return item.texts.label();
+    const std::string name = item.filename();
+    if (item.kind == FT_Folder || name == "." || name == "..") return name;
+    if (!file_extension(name)) return name;
+    // A name that is all extension (".profile") shows whole: nothing would be left.
+    const std::size_t dot = name.rfind('.');
+    return dot == 0 ? name : name.substr(0, dot);
 }

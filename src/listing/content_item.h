@@ -47,6 +47,11 @@ struct ContentItem {
 
 static_assert(sizeof(ContentItem) <= 2 * sizeof(int) + 2 * sizeof(void*), "a listed item takes four words");
 
+// The text an item shows: a label given to it (its game list's name, its name without tags) as
+// it is, else its name without the extension, except for folders, "." and "..". Sorting, the
+// letter jump and the search go by it.
+std::string shown_name(const ContentItem& item);
+
 // The size field of an entry: for files the size in bytes, read from the storage now (the largest
 // 32-bit value for a larger file, -1 when it can't be read); otherwise the marker of its kind.
 int item_size(const ContentItem& item);

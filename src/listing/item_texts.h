@@ -38,7 +38,16 @@ private:
 // Where a listed file's own picture lies, as its texts tell it: the file itself (its path, "/" and
 // its name), the ".png" of its base name beside it, or that ".png" in the base directory's icons
 // folder. The picture is decoded when the entry is first drawn; None for every other entry.
-enum class ItemPicture : unsigned char { None = 0, Own = 1, Beside = 2, Icons = 3 };
+// Listed: the picture a folder's game list names for the entry, whose path the texts hold.
+enum class ItemPicture : unsigned char { None = 0, Own = 1, Beside = 2, Icons = 3, Listed = 4 };
+
+// What an entry shows in place of its name, where something describes it: a label (empty: its
+// name) and the path of a picture inside the entry's folder, its path (empty: none; else the
+// entry's picture is Listed).
+struct ShownAs {
+    std::string_view label;
+    std::string_view picture;
+};
 
 class ItemTexts {
 public:
@@ -46,6 +55,8 @@ public:
     ItemTexts();
     // A name and a path in a block of their own, and where the entry's own picture lies.
     ItemTexts(std::string_view name, std::string_view path, ItemPicture picture = ItemPicture::None);
+    // The same, shown as described (a label, a picture of its own from a game list).
+    ItemTexts(std::string_view name, std::string_view path, ItemPicture picture, const ShownAs& shown);
     ItemTexts(const ItemTexts& other) noexcept;
     ItemTexts(ItemTexts&& other) noexcept;
     ItemTexts& operator=(ItemTexts other) noexcept;
@@ -54,13 +65,20 @@ public:
     ItemText name() const { return ItemText(name_ ? name_ : ""); }
     ItemText path() const;
     ItemPicture picture() const;
+    // The text the entry shows: its label where it has one, else its name.
+    ItemText label() const;
+    bool labelled() const;
+    // The path of a Listed picture inside the entry's folder; empty for every other entry.
+    ItemText listed_picture() const;
+    // A copy in a block of its own, with this label in place of any it had.
+    ItemTexts relabelled(std::string_view label) const;
 
 private:
     friend class SharedPathTexts;
     explicit ItemTexts(const char* name) : name_(name) {}
-    // Into a block: the name, ended by a NUL, and after it the path when the entry has one of its
-    // own. The four bytes before the name say where its block starts, which path it has and where
-    // its own picture lies.
+    // Into a block: the name, ended by a NUL, after it the path when the entry has one of its
+    // own, then its label and its listed picture's path where it has them. The four bytes before
+    // the name say where its block starts, which path and label it has and where its own picture lies.
     const char* name_;
 };
 
@@ -78,11 +96,13 @@ public:
     // What an entry of this name takes in a block, when its path is the shared one.
     static std::size_t record_bytes(std::string_view name);
 
-    ItemTexts with_shared_path(std::string_view name, ItemPicture picture = ItemPicture::None);
+    ItemTexts with_shared_path(std::string_view name, ItemPicture picture = ItemPicture::None,
+                               const ShownAs* shown = nullptr);
     ItemTexts with_own_path(std::string_view name, std::string_view path);
 
 private:
-    ItemTexts append(std::string_view name, const std::string_view* own_path, ItemPicture picture);
+    ItemTexts append(std::string_view name, const std::string_view* own_path, ItemPicture picture,
+                     const ShownAs* shown = nullptr);
     std::string path_;
     std::size_t expected_ = 0;           // bytes of names still expected
     struct TextBlock* block_ = nullptr;  // the block being filled; held by this writer too

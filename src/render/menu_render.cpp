@@ -37,6 +37,7 @@ constexpr long long kReach = 16384;
 // The text an item shows in a listing that hides extensions: its name without the extension,
 // except for folders, "." and "..", and a name that would leave nothing (".profile").
 std::string short_label(const ContentItem& item) {
+    if (item.texts.labelled()) return item.texts.label();  // the name its folder's game list gives
     const std::string& name = item.filename();
     if (item.kind == FT_Folder || name == "." || name == "..") return name;
     if (!file_extension(name)) return name;

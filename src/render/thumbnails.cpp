@@ -81,6 +81,7 @@ bool thumbnail_pending(const ContentItem& item, int i, const HeldThumbnails& hel
 std::string thumbnail_path(const ContentItem& item) {
     const ItemPicture where = item.texts.picture();
     if (where == ItemPicture::None) return {};
+    if (where == ItemPicture::Listed) return item.fullpath() + "/" + item.texts.listed_picture();
     const std::string name = item.filename();
     if (where == ItemPicture::Own) return item.fullpath() + "/" + name;
     const std::optional<std::string> extension = file_extension(name);

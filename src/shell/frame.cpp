@@ -12,6 +12,7 @@
 #include "shell/frame_key.h"
 #include "shell/gauge_texts.h"
 #include "shell/letter_jump.h"
+#include "shell/settings_screen.h"
 
 #include <algorithm>
 #include <climits>
@@ -582,6 +583,7 @@ void frame_key(FrameKey& key) {
     key_background(wide.background);
     key_jump(wide.jump);
     key_status(wide.status);
+    key_settings(wide.settings);
     const std::size_t layers = model.skin.layers.size(), floaters = model.skin.floaters.size();
     key.objects.resize(std::max(layers, floaters));
     for (std::size_t i = 0; i < key.objects.size(); ++i) {
@@ -812,6 +814,8 @@ void compose(const FrameKey& key, bool covered, const ComposeStart& start = {}) 
     draw_selection(screen, key.selection);
     draw_jump_grid(screen, key.wide.jump);
     draw_status(screen);
+    // The settings screen covers the whole frame.
+    draw_settings(screen, key.wide.settings);
     SDL_SetClipRect(screen, nullptr);
 }
 

@@ -60,7 +60,7 @@ int jump_target(const std::vector<ContentItem>& content, int letter) {
     int best = -1;
     int best_letter = kJumpLetterCount;
     for (std::size_t i = 0; i < content.size(); ++i) {
-        const int initial = jump_letter_of(content[i].filename());
+        const int initial = jump_letter_of(content[i].texts.label());
         if (initial >= letter && initial < best_letter) {
             best = static_cast<int>(i);
             best_letter = initial;
@@ -87,7 +87,7 @@ void open_letter_jump() {
     jump.return_index = menu->selected_index;
     const ContentItem* item = selected_item(*menu);
     // The first entry of the initial one is at is a press away too.
-    choose(item ? jump_letter_of(item->filename()) : 0);
+    choose(item ? jump_letter_of(item->texts.label()) : 0);
 }
 
 bool letter_jump_press(const SDL_Event& event) {

@@ -5,6 +5,7 @@
 #include "config/strings.h"
 #include "content/file_manager.h"
 #include "content/group_opening.h"
+#include "content/listing_search.h"
 #include "content/menu_contents.h"
 #include "hw/input.h"
 #include "hw/joystick.h"
@@ -19,6 +20,7 @@
 #include "shell/bindings.h"
 #include "shell/frame.h"
 #include "shell/letter_jump.h"
+#include "shell/settings_screen.h"
 
 #include <algorithm>
 #include <climits>
@@ -115,6 +117,10 @@ void slide_context_layer() {
 
 void go_back() {
     Shell& shell = model.shell;
+    // Back from a filtered listing brings the whole of it back first.
+    if (const LayerPlace* place = layer_place(shell.current_layer);
+        place && end_search(shell.current_layer, place->current_menu))
+        return;
     const auto& layers = model.skin.layers;
     const auto& floaters = model.skin.floaters;
     switch (shell.current_layer) {
@@ -432,9 +438,9 @@ void handle_press(const SDL_Event& event) {
     // the hold, so the press that asked it does not repeat behind it.
     repeat_press(shell.repeat, now());
 
-    // While the letter jump is open it takes every press; a quit still quits.
+    // While the settings screen or the letter jump is open it takes every press; a quit still quits.
     if (presses(event, InputAction::Quit)) quit_at_next_pass();
-    if (letter_jump_press(event)) {
+    if (settings_screen_press(event) || letter_jump_press(event)) {
         if (shell.repeat.held) shell.repeat.press_time = now();
         return;
     }

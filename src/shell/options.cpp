@@ -56,6 +56,9 @@ Options parse_options(int argc, const char* const* argv, const char* scale_varia
             options.screenshot = argv[++i];
             // Every argument after the file is a key to press.
             for (++i; i < argc; ++i) options.keys.emplace_back(argv[i]);
+        } else if (arg == "--settings") {
+            // What the settings screen starts the front-end again with, on another skin.
+            options.settings = true;
         } else if (arg == "--help" || arg == "-h") {
             options.mode = RunMode::Help;
         } else {
@@ -66,7 +69,9 @@ Options parse_options(int argc, const char* const* argv, const char* scale_varia
 }
 
 std::string usage_text() {
-    return "usage: quillmate [--scale N]          run the front-end; the window is N times 320x240\n"
+    return "usage: quillmate [--scale N] [--settings]\n"
+           "                                      run the front-end; the window is N times 320x240,\n"
+           "                                      --settings starts it on the settings screen\n"
            "       quillmate --check-skin [NAME]  check the skin NAME (default: the configured one)\n"
            "       quillmate --screenshot OUT.png [KEYS...]\n"
            "                                      press the keys headless, write the screen to OUT.png\n"

@@ -17,6 +17,7 @@ struct Options {
     std::string screenshot;          // --screenshot: the PNG to write
     std::vector<std::string> keys;   // --screenshot: the keys to press first
     int scale = 1;                   // --scale or QUILLMATE_SCALE: the window's size in screens
+    bool settings = false;           // --settings: the front-end starts on the settings screen
     std::string error;
     // One line each: a bad QUILLMATE_SCALE (the scale stays 1), an argument that is ignored.
     std::vector<std::string> warnings;

@@ -9,6 +9,8 @@
 #include "config/strings.h"
 #include "content/resume_state.h"
 #include "content/utility.h"
+#include "launch/exec.h"
+#include "launch/settings_changes.h"
 #include "hw/console.h"
 #include "hw/cpu_clock.h"
 #include "hw/quit_request.h"
@@ -80,18 +82,25 @@ void open_joystick() {
 
 // Stage 9: a configuration that cannot be read gives way to the bundled one, its folders in the
 // base directory.
+// Then the settings screen's choices win over it (state/settings.txt): its skin is known before
+// the file is read, so that the configuration's $SKIN$ paths are made with it.
 void read_configuration() {
+    read_settings_before_configuration();
     FileProblem problem;
-    if (load_configuration(model.config, model.paths, &problem)) return;
-    note_problem(problem, "the bundled configuration is used");
-    model.config = Config{};
-    load_builtin_configuration(model.config, model.paths);
+    if (!load_configuration(model.config, model.paths, &problem)) {
+        note_problem(problem, "the bundled configuration is used");
+        model.config = Config{};
+        load_builtin_configuration(model.config, model.paths);
+    }
+    apply_settings_to_configuration();
 }
+
+namespace {
 
 // Stages 10 and 11: the skin and its keyboard, or the built-in skin when the skin does not load,
 // lacks what the front-end needs or holds more than a skin may (config/limits.h). A keyboard file
 // that cannot be read leaves the skin without a keyboard, as it always has.
-bool read_skin() {
+bool read_skin_files() {
     FileProblem problem;
     if (!load_skin(model.paths, model.skin, model.pictures, &problem)) {
         flush_log();
@@ -108,6 +117,15 @@ bool read_skin() {
         if (missing.compare(0, prefix.size(), prefix) == 0) missing.erase(0, prefix.size());
         return use_builtin_skin(FileProblem{join_strings(model.paths.skin_dir, "/skin_quillmate.xml"), 0, missing});
     }
+    return true;
+}
+
+}  // namespace
+
+// The clock's setting wins over the skin's clock.
+bool read_skin() {
+    if (!read_skin_files()) return false;
+    apply_settings_to_skin();
     return true;
 }
 
@@ -171,6 +189,12 @@ std::optional<int> start_frontend(int scale, bool resume) {
     if (const std::string warning = check_keyboard_layouts(model.keyboard); !warning.empty()) std::printf("%s\n", warning.c_str());
 
     install_prompts();
+    model.settings.scale = scale;
+    // The base directory is the working directory of the front-end started again; a scan may
+    // have left this one elsewhere.
+    model.settings.restart = [](const std::vector<std::string>& arguments) {
+        if (chdir(model.paths.base_dir.c_str()) == 0) exec_program(arguments[0], arguments);
+    };
     build_startup_menus();
     if (resume) resume_where_left();
     set_cpu_speed(model.skin.cpuspeed);
@@ -186,9 +210,12 @@ void show_startup_problems() {
     ask_yes_no("ERROR", message + "B=OK");
 }
 
-int run_frontend(int scale) {
-    return run_or_end_out_of_memory([scale] {
-        if (const std::optional<int> status = start_frontend(scale)) return *status;
+int run_frontend(int scale, bool settings) {
+    return run_or_end_out_of_memory([scale, settings] {
+        // Started again from the settings screen, it comes back there over the top menu it was
+        // opened from, not where the last launch left.
+        if (const std::optional<int> status = start_frontend(scale, !settings)) return *status;
+        if (settings) open_settings();
         enter_main_loop();
         while (run_pass()) show_startup_problems();
         return 0;

@@ -8,7 +8,9 @@
 
 // Runs start-up stages 1 to 15 and returns the exit status of the program. The screen is shown
 // in a window scale times as large (whole pixels; 1 on the console).
-int run_frontend(int scale = 1);
+// With settings, it starts on the settings screen over the top menu (never where the last launch
+// left), as the settings screen starts it again on another skin.
+int run_frontend(int scale = 1, bool settings = false);
 // Stages 1 to 13: nothing when the front-end is ready for its main loop, else the exit status.
 // Without resume it starts on the top menu whatever the configuration says (--screenshot's).
 std::optional<int> start_frontend(int scale = 1, bool resume = true);

@@ -137,7 +137,7 @@ TEST_F(ConfigurationTest, BookmarkFieldsAndDefaults) {
       <thumbnail>$SKIN$/roms.png</thumbnail><defaultthumbnail>$BASE$/file.png</defaultthumbnail>
       <command><id>C1</id></command><action><type>1</type></action>
       <command><id>C2</id></command><action><type>2</type></action>
-      <name>Roms2</name>
+      <name>Roms2</name><boxart>marquee</boxart><hidetags>1</hidetags>
     </bookmark>
     <bookmark/>
   </group>
@@ -158,6 +158,8 @@ TEST_F(ConfigurationTest, BookmarkFieldsAndDefaults) {
     ASSERT_EQ(roms.action.size(), 2u);
     EXPECT_EQ(roms.action[0].type, "1");
     EXPECT_EQ(roms.action[1].type, "2");
+    EXPECT_EQ(roms.boxart, "marquee");
+    EXPECT_TRUE(roms.hidetags);
 
     const Bookmark& empty = bookmarks[1];
     EXPECT_EQ(empty.name, "");
@@ -167,6 +169,8 @@ TEST_F(ConfigurationTest, BookmarkFieldsAndDefaults) {
     EXPECT_EQ(empty.defaultthumbnail, default_icon("s"));
     EXPECT_TRUE(empty.command.empty());
     EXPECT_TRUE(empty.action.empty());
+    EXPECT_EQ(empty.boxart, "");
+    EXPECT_FALSE(empty.hidetags);
 }
 
 TEST_F(ConfigurationTest, GroupFieldsAndDefaults) {

@@ -170,6 +170,44 @@ Command command_of(const std::string& id, const std::string& label) {
     return command;
 }
 
+class PlayCountsTest : public SdlTest {};
+
+TEST_F(PlayCountsTest, LaunchesAreCountedBesideTheRecentListWhichReadsAsBefore) {
+    remember_launch("/roms/a.nes", {}, 1700000000);
+    remember_launch("/roms/b.nes", {}, 1700000100);
+    remember_launch("/roms/a.nes", {}, 1700000200);
+    const std::vector<PlayCount> counts = read_play_counts();
+    ASSERT_EQ(counts.size(), 2u);
+    EXPECT_EQ(counts[0].path, "/roms/a.nes");
+    EXPECT_EQ(counts[0].times, 2);
+    EXPECT_EQ(counts[0].last, 1700000200);
+    EXPECT_EQ(play_count_of("/roms/b.nes").times, 1);
+    EXPECT_EQ(play_count_of("/roms/never.nes").times, 0);
+    // The recent list is the file it always was: older front-ends read it whole.
+    EXPECT_EQ(read_file(base / "state/recent.txt"),
+              "quillmate recent 1\n-1\t-1\t\t\t/roms/a.nes\n-1\t-1\t\t\t/roms/b.nes\n");
+}
+
+TEST(PlayedLineTest, TheDateShowsOnlyWhereTheClockWasSet) {
+    EXPECT_EQ(played_line({"/a", 0, 0}), "Never played");
+    EXPECT_EQ(played_line({"/a", 1, 3600}), "Played once") << "a console that starts in 1970";
+    const std::string line = played_line({"/a", 3, 1717236540});  // 2024-06-01 10:09 UTC
+    EXPECT_EQ(line.rfind("Played 3 times, last on 2024-0", 0), 0u) << line;
+}
+
+TEST(PlayCountsParseTest, LinesThatDoNotReadArePassedOver) {
+    std::vector<PlayCount> counts;
+    const Logs logs = capture_logs([&] {
+        counts = parse_play_counts("quillmate played 1\n2\t100\t/a\nx\t1\t/b\n0\t1\t/c\n3\t5\trelative\n1\t7\t/d\n4\t9\t/cut");
+    });
+    ASSERT_EQ(counts.size(), 2u);
+    EXPECT_EQ(counts[0].path, "/a");
+    EXPECT_EQ(counts[1].path, "/d");
+    EXPECT_EQ(std::count(logs.err.begin(), logs.err.end(), '\n'), 3) << logs.err;
+    EXPECT_TRUE(parse_play_counts("quillmate recent 1\n2\t100\t/a\n").empty());
+}
+
+
 }  // namespace
 
 // The favourite command says what it will do to the selected file, and in the Favourites and

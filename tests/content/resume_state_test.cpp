@@ -553,6 +553,8 @@ TEST_F(ResumeTest, NoFailingCallWhileAListChangesLosesItsEntries) {
     for (const Change& c : changes) {
         for (const int error : {EIO, ENOSPC}) {
             for (const SystemCall call : all_system_calls()) {
+                // The count starts from the state each failing run starts from (no play counts yet).
+                fs::remove_all(base / "state");
                 ASSERT_TRUE(write_played(c.kind, old));
                 long long calls = 0;
                 {

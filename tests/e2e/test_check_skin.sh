@@ -26,10 +26,12 @@ before=$(cd "$BASE" && find . -type f -exec sha256sum {} + | sort)
 
 check
 [ "$status" -eq 0 ] || fail "the bundled skin (the configured one) gives status $status"
-expect_output "skin dusk: no problems" "of the configured skin"
+expect_output "skin/dusk/preview.png: the settings screen's preview, 128x96
+skin dusk: no problems" "of the configured skin"
 check dusk
 [ "$status" -eq 0 ] || fail "the bundled skin by name gives status $status"
-expect_output "skin dusk: no problems" "dusk"
+expect_output "skin/dusk/preview.png: the settings screen's preview, 128x96
+skin dusk: no problems" "dusk"
 
 after=$(cd "$BASE" && find . -type f -exec sha256sum {} + | sort)
 [ "$before" = "$after" ] || fail "the check changed files of the installation"
@@ -40,8 +42,23 @@ line=$(grep -n '<size>' "$BASE/skin/broken/skin_quillmate.xml" | head -n 1 | cut
 sed -i "${line}s|<size>[0-9]*</size>|<size>0</size>|" "$BASE/skin/broken/skin_quillmate.xml"
 check broken
 [ "$status" -eq 1 ] || fail "a broken skin gives status $status"
-expect_output "skin/broken/skin_quillmate.xml:$line: <size> is 0; a font size must be 1 to 512
+expect_output "skin/broken/preview.png: the settings screen's preview, 128x96
+skin/broken/skin_quillmate.xml:$line: <size> is 0; a font size must be 1 to 512
 skin broken: 1 problem" "broken"
+
+# A skin without a preview: the settings screen shows its name; a preview that is no picture is a
+# problem.
+rm "$BASE/skin/broken/preview.png"
+sed -i "${line}s|<size>0</size>|<size>11</size>|" "$BASE/skin/broken/skin_quillmate.xml"
+check broken
+[ "$status" -eq 0 ] || fail "a skin without a preview gives status $status"
+expect_output "skin broken: no preview.png; the settings screen shows the skin's name
+skin broken: no problems" "without a preview"
+echo "not a picture" >"$BASE/skin/broken/preview.png"
+check broken
+[ "$status" -eq 1 ] || fail "a preview that is no picture gives status $status"
+grep -qF "skin/broken/preview.png:0: does not load" "$E2E_TMP/check.out" ||
+    fail "a preview that is no picture is not reported: $(cat "$E2E_TMP/check.out")"
 
 check nosuchskin
 [ "$status" -eq 1 ] || fail "a skin that is not there gives status $status"

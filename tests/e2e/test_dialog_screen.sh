@@ -8,7 +8,7 @@ source "$QUILLMATE_SOURCE_DIR/tests/e2e/lib.sh"
 e2e_setup
 e2e_start
 wait_log "Entering Main Loop:"
-wait_log "*** Context Menu has no commands - SKIPPING"
+wait_log "*** ADDING COMMAND: Settings"  # the first pass fills the context menu with the top menu's options
 
 REBUILT="*** REBUILDING Context Menu"
 DIALOG="*** DIALOG MAIN LOOP:"

@@ -10,8 +10,9 @@ grep -q "<passrate>0</passrate>" "$BASE/conf_quillmate.xml" || fail "the bundled
 sed -i 's|<passrate>0</passrate>|<passrate>1</passrate>|' "$BASE/conf_quillmate.xml"
 e2e_start
 wait_log "Entering Main Loop:"
-# The first pass rebuilds the context menu; the top menu has no context commands.
-wait_log "*** Context Menu has no commands - SKIPPING"
+# The first pass rebuilds the context menu with the top menu's options (Settings).
+TOP_OPTIONS="*** ADDING COMMAND: Settings"
+wait_log "$TOP_OPTIONS"
 
 # The colour of one pixel of a screenshot, as "r g b".
 pixel() {
@@ -88,22 +89,23 @@ wait_steady "$E2E_TMP/now.png"
 
 # The third item is the Games group: opening it makes the bookmark layer current, which has
 # context commands, so the context menu is rebuilt.
+rebuilt=$(count_log "*** REBUILDING Context Menu")
+top_options=$(count_log "$TOP_OPTIONS")
 press Right Right c
 wait_log "Control returned to menu - current state: 2"
-wait_log "*** REBUILDING Context Menu"
+wait_count "*** REBUILDING Context Menu" $((rebuilt + 1))
 
 # Y ("s") opens the context menu; back ("x") returns to the bookmark layer, whose commands fill the
 # context menu again. Had the context menu not opened, back would go to the top menu instead and
-# find no context commands there.
+# fill it with the top menu's options.
 press s
 sleep 0.5
 press x
-wait_count "*** REBUILDING Context Menu" 2
-[ "$(count_log "*** Context Menu has no commands - SKIPPING")" -eq 1 ] ||
-    fail "back from the context menu went to the top menu"
-# Back again: from the bookmark layer to the top menu, which has none.
+wait_count "*** REBUILDING Context Menu" $((rebuilt + 2))
+[ "$(count_log "$TOP_OPTIONS")" -eq "$top_options" ] || fail "back from the context menu went to the top menu"
+# Back again: from the bookmark layer to the top menu, whose options fill it.
 press x
-wait_count "*** Context Menu has no commands - SKIPPING" 2
+wait_count "$TOP_OPTIONS" $((top_options + 1))
 
 # Ctrl+C activates the selected item and ends the program with status 0.
 press ctrl+c

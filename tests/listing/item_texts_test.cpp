@@ -90,3 +90,38 @@ TEST(ContentItemTest, SettingOneTextKeepsTheOther) {
 }
 
 }  // namespace
+
+TEST(ItemTextsLabelTest, ALabelAndAListedPictureTravelWithTheNameAndPath) {
+    const ItemTexts plain("Mario (USA).nes", "/roms");
+    EXPECT_FALSE(plain.labelled());
+    EXPECT_EQ(plain.label(), "Mario (USA).nes");
+    EXPECT_EQ(plain.listed_picture(), "");
+
+    const ItemTexts shown("Mario (USA).nes", "/roms", ItemPicture::None, ShownAs{"Super Mario", "box/m.png"});
+    EXPECT_EQ(shown.name(), "Mario (USA).nes");
+    EXPECT_EQ(shown.path(), "/roms");
+    EXPECT_EQ(shown.label(), "Super Mario");
+    EXPECT_EQ(shown.picture(), ItemPicture::Listed);
+    EXPECT_EQ(shown.listed_picture(), "box/m.png");
+
+    const ItemTexts relabelled = shown.relabelled("Mario");
+    EXPECT_EQ(relabelled.label(), "Mario");
+    EXPECT_EQ(relabelled.listed_picture(), "box/m.png");
+    EXPECT_EQ(relabelled.path(), "/roms");
+
+    // Entries sharing their folder's path carry their own labels and pictures beside it.
+    SharedPathTexts writer("/roms", 0);
+    const ShownAs first{"First", ""};
+    const ItemTexts a = writer.with_shared_path("a.nes", ItemPicture::Own, &first);
+    const ItemTexts b = writer.with_shared_path("b.nes", ItemPicture::Beside);
+    const ShownAs third{"", "c.png"};
+    const ItemTexts c = writer.with_shared_path("c.nes", ItemPicture::None, &third);
+    EXPECT_EQ(a.label(), "First");
+    EXPECT_EQ(a.picture(), ItemPicture::Own);
+    EXPECT_EQ(a.path(), "/roms");
+    EXPECT_FALSE(b.labelled());
+    EXPECT_EQ(b.picture(), ItemPicture::Beside);
+    EXPECT_EQ(c.label(), "c.nes");
+    EXPECT_EQ(c.listed_picture(), "c.png");
+    EXPECT_EQ(c.path(), "/roms");
+}

@@ -28,19 +28,6 @@
 
 namespace {
 
-// Lays out the bundled installation with scripts/layout.sh; any program stands in for the binary.
-bool lay_out(const std::string& destination) {
-    const std::string script = std::string(QUILLMATE_SOURCE_DIR) + "/scripts/layout.sh";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!freopen("/dev/null", "w", stdout)) _exit(127);
-        execl(script.c_str(), script.c_str(), "/bin/true", destination.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // One pass of a scene: the time it takes, the keys pressed (and let go) before it, and anything
 // else done before it.
 struct Step {
@@ -62,17 +49,6 @@ Scene press(std::vector<SDLKey> keys) { return {Step{16, std::move(keys), {}}}; 
 
 Scene doing(std::function<void()> act) { return {Step{16, {}, std::move(act)}}; }
 
-std::uint64_t screen_hash(SDL_Surface* screen) {
-    std::uint64_t hash = 1469598103934665603ull;
-    SDL_LockSurface(screen);
-    for (int y = 0; y < screen->h; ++y) {
-        const auto* row = static_cast<const Uint8*>(screen->pixels) + y * screen->pitch;
-        for (int x = 0; x < screen->w * screen->format->BytesPerPixel; ++x) hash = (hash ^ row[x]) * 1099511628211ull;
-    }
-    SDL_UnlockSurface(screen);
-    return hash;
-}
-
 class FrameThriftTest : public SdlTest {
 protected:
     void SetUp() override {
@@ -85,15 +61,7 @@ protected:
     void start(bool thrifty) {
         // The program starts in its base directory; scanning folders leaves it elsewhere.
         ASSERT_EQ(chdir(installation.c_str()), 0);
-        SDL_Surface* screen = platform.screen;
-        SDL_FillRect(screen, nullptr, 0);
-        model = Model{};
-        platform = Platform{};
-        platform.screen = screen;
-        recording() = Recording{};
-        recording().tick = 1000;
-        model.paths.base_dir = installation;
-        model.paths.template_path = installation + "/tp.png";
+        fresh_start(installation);
         load_configuration(model.config, model.paths);
         // The rate text shows (the default, which the bundled configuration turns off): each pass
         // presents, and no pass waits on the held clock beyond its step, so the plain and the
@@ -182,6 +150,11 @@ TEST_F(FrameThriftTest, EveryPassShowsTheScreenTheWholeFrameWouldShow) {
              recording().battery = Battery{};
              recording().tick += kBatteryReadMs;
          }) + idle(20)},
+        {"the settings screen over the top menu: a row chosen, a value changed, the clock's format, closed",
+         settled() + press({SDLK_s}) + idle(40) + press({SDLK_c}) + idle(10) + press({SDLK_DOWN}) + idle(5) +
+             press({SDLK_RIGHT}) + idle(5) + press({SDLK_DOWN}) + press({SDLK_DOWN}) + press({SDLK_DOWN}) +
+             press({SDLK_RIGHT}) + idle(5) + doing([] { recording().wall_clock += 61; }) + idle(20) +
+             press({SDLK_x}) + idle(40)},
         {"after a dialog", settled() + doing([] {
                                push_key(SDLK_x);  // answers the dialog at once
                                show_item_error("a message");
@@ -454,6 +427,8 @@ TEST_F(FrameThriftTest, EachChangeOfWhatTheFrameDrawsChangesItsOwnPartOfTheKey) 
         {"the background's place", [] { ++model.skin.background.offset.x; }, whole},
         {"the letter jump opened", [] { model.shell.letter_jump.open = true; }, whole},
         {"the clock's text", [] { ++model.frame.gauges.changes; }, whole},
+        {"the settings screen opened", [] { model.settings.open = true; }, whole},
+        {"a change on the settings screen", [] { ++model.settings.changes; }, whole},
         {"the top layer moved by a pixel", [] { ++layer_place(kTopLayer)->position.x; }, {{ChangedPart::Layer, 0}}},
         {"a hidden layer moved", [] { ++layer_place(kFileManagerLayer)->position.y; }, {{ChangedPart::Layer, 3}}},
         {"a floater moved by a pixel", [] { --floater_place(0)->position.y; }, {{ChangedPart::Floater, 0}}},

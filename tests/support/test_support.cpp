@@ -6,6 +6,7 @@
 #include <cstring>
 #include <SDL/SDL_image.h>
 #include <SDL/SDL_ttf.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -246,4 +247,39 @@ void push_quit() {
     SDL_Event e{};
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
+}
+
+bool lay_out(const std::string& destination) {
+    const std::string script = std::string(QUILLMATE_SOURCE_DIR) + "/scripts/layout.sh";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!freopen("/dev/null", "w", stdout)) _exit(127);
+        execl(script.c_str(), script.c_str(), "/bin/true", destination.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void fresh_start(const std::string& base_dir) {
+    SDL_Surface* screen = platform.screen;
+    SDL_FillRect(screen, nullptr, 0);
+    model = Model{};
+    platform = Platform{};
+    platform.screen = screen;
+    recording() = Recording{};
+    recording().tick = 1000;
+    model.paths.base_dir = base_dir;
+    model.paths.template_path = base_dir + "/tp.png";
+}
+
+std::uint64_t screen_hash(SDL_Surface* screen) {
+    std::uint64_t hash = 1469598103934665603ull;
+    SDL_LockSurface(screen);
+    for (int y = 0; y < screen->h; ++y) {
+        const auto* row = static_cast<const Uint8*>(screen->pixels) + y * screen->pitch;
+        for (int x = 0; x < screen->w * screen->format->BytesPerPixel; ++x) hash = (hash ^ row[x]) * 1099511628211ull;
+    }
+    SDL_UnlockSurface(screen);
+    return hash;
 }

@@ -9,6 +9,7 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -99,3 +100,13 @@ void push_key_up(SDLKey key);
 void push_button(Uint8 button);
 void push_button_up(Uint8 button);
 void push_quit();
+
+// Lays out the bundled installation with scripts/layout.sh in destination; any program stands in
+// for the binary. False when the script failed.
+bool lay_out(const std::string& destination);
+
+// A fresh model, platform and recording (its clock at 1000 ms) for a start of the installation in
+// base_dir, on the screen the test opened, cleared.
+void fresh_start(const std::string& base_dir);
+// The screen's pixels as a hash, to tell two screens apart.
+std::uint64_t screen_hash(SDL_Surface* screen);
