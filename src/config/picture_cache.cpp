@@ -3,8 +3,10 @@
 #include "config/font_file.h"
 #include "config/limits.h"
 #include "config/picture_file.h"
+#include "hw/display_format.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -61,7 +63,7 @@ bool decode(PictureSlot& slot) {
     bool refused = false;
     Surface loaded = load_picture(slot.path, refused);
     SharedSurface converted;
-    if (loaded) converted.reset(SDL_DisplayFormatAlpha(loaded.get()));
+    if (loaded) converted = SharedSurface(display_format_alpha(std::move(loaded)));
     if (!converted) {
         note_failure(slot, refused);
         return false;
