@@ -20,9 +20,11 @@ void display_alpha_masks(const SDL_PixelFormat* screen, Uint32& rmask, Uint32& b
 
 // Swaps the bytes of red and blue in every pixel of a 32-bit surface.
 void swap_red_and_blue(SDL_Surface* surface) {
-    for (int y = 0; y < surface->h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
-        for (int x = 0; x < surface->w; ++x) {
+    const int w = surface->w, h = surface->h, pitch = surface->pitch;
+    Uint8* pixels = static_cast<Uint8*>(surface->pixels);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels + y * pitch);
+        for (int x = 0; x < w; ++x) {
             const std::uint32_t p = row[x];
             row[x] = (p & 0xff00ff00u) | ((p & 0xffu) << 16) | ((p >> 16) & 0xffu);
         }

@@ -69,6 +69,18 @@ bool solid_surface(SDL_Surface* surface) {
     const int bytes = f->BytesPerPixel;
     bool solid = true;
     SDL_LockSurface(surface);
+    if (bytes == 4 && f->Aloss == 0 && (f->Amask >> f->Ashift) == 0xff) {
+        // Eight bits of alpha: a pixel is opaque where all of them are set.
+        const Uint32 alpha = f->Amask;
+        for (int y = 0; solid && y < surface->h; ++y) {
+            const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+            Uint32 all = alpha;
+            for (int x = 0; x < surface->w; ++x) all &= row[x];
+            solid = all == alpha;
+        }
+        SDL_UnlockSurface(surface);
+        return solid;
+    }
     for (int y = 0; solid && y < surface->h; ++y) {
         const Uint8* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
         for (int x = 0; solid && x < surface->w; ++x) {
