@@ -95,11 +95,13 @@ void draw_runs(SDL_Surface* screen, const PictureParts& parts, int width, int he
         sy += d;
     }
     if (const int d = dy + h - clip.y - clip.h; d > 0) h -= d;
-    if (w <= 0 || h <= 0) return;
+    // SDL refuses to blit onto a surface someone holds locked.
+    if (w <= 0 || h <= 0 || screen->locked) return;
     if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
     const int end = sx + w;
     for (int r = 0; r < h; ++r) {
-        Uint16* row = reinterpret_cast<Uint16*>(static_cast<Uint8*>(screen->pixels) + (dy + r) * screen->pitch) + dx - sx;
+        // The screen's pixel under the picture's column sx of this row.
+        Uint16* row = reinterpret_cast<Uint16*>(static_cast<Uint8*>(screen->pixels) + (dy + r) * screen->pitch) + dx;
         const std::size_t last = parts.row_runs[static_cast<std::size_t>(sy + r) + 1];
         for (std::size_t k = parts.row_runs[static_cast<std::size_t>(sy + r)]; k < last; ++k) {
             const PictureParts::Run& run = parts.runs[k];
@@ -107,19 +109,20 @@ void draw_runs(SDL_Surface* screen, const PictureParts& parts, int width, int he
             const int a = std::max<int>(run.x, sx), b = std::min<int>(run.x + run.length, end);
             if (a >= b) continue;
             const std::size_t from = run.at + static_cast<std::size_t>(a - run.x);
+            Uint16* to = row + (a - sx);
             if (!run.is_blended) {
-                std::memcpy(row + a, &parts.opaque[from], static_cast<std::size_t>(b - a) * 2);
+                std::memcpy(to, &parts.opaque[from], static_cast<std::size_t>(b - a) * 2);
                 continue;
             }
             const Uint32* s = &parts.blended[from];
-            for (int i = a; i < b; ++i, ++s) {
+            for (int i = 0; i < b - a; ++i, ++s) {
                 const Uint32 alpha = (*s >> 5) & 31;
                 const Uint32 colour = *s & 0x07e0f81f;
-                Uint32 d = row[i];
+                Uint32 d = to[i];
                 d = (d | d << 16) & 0x07e0f81f;
                 d += (colour - d) * alpha >> 5;
                 d &= 0x07e0f81f;
-                row[i] = static_cast<Uint16>(d | d >> 16);
+                to[i] = static_cast<Uint16>(d | d >> 16);
             }
         }
     }
