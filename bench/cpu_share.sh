@@ -6,12 +6,19 @@
 # group and the file manager, reached with the keys a user presses (SCREENS, names separated by
 # spaces, chooses among top, bookmarks and files). Given a second binary, both run side by side,
 # each on a display of its own, over the same seconds, so that the two figures share the
-# machine's load.
-# Usage: bench/cpu_share.sh QUILLMATE_BINARY [SECONDS [OTHER_BINARY]]
+# machine's load. FLOOR names a quillmate_timings (cmake --build BUILD --target quillmate_timings):
+# its floor-idle, a program that opens the screen and waits for each 60 Hz tick with SDL_Delay,
+# polling events, then runs beside them on a display of its own, as the floor of a still screen.
+# Usage: [FLOOR=TIMINGS] bench/cpu_share.sh QUILLMATE_BINARY [SECONDS [OTHER_BINARY]]
 set -euo pipefail
 binaries=("$(realpath "$1")")
 seconds=${2:-10}
 [ $# -ge 3 ] && binaries+=("$(realpath "$3")")
+floor=""
+if [ -n "${FLOOR:-}" ]; then
+    floor="$(realpath "$FLOOR")"
+    binaries+=("$floor")
+fi
 source_dir=$(cd "$(dirname "$0")/.." && pwd -P)
 
 screens=${SCREENS:-"top bookmarks files"}
@@ -51,13 +58,20 @@ start() {
     local n=$1 binary=$2 screen=$3 dir="$tmp/$1" xvfb qm _ w=""
     rm -rf "$dir"
     mkdir -p "$dir"
-    "$source_dir/scripts/layout.sh" "$binary" "$dir/base" >/dev/null
+    [ "$binary" = "$floor" ] || "$source_dir/scripts/layout.sh" "$binary" "$dir/base" >/dev/null
     Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$dir/display" >/dev/null 2>&1 &
     xvfb=$!
     pids+=("$xvfb")
     for _ in $(seq 1 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
     local display=":$(head -n 1 "$dir/display")"
     for _ in $(seq 1 100); do DISPLAY=$display xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+    if [ "$binary" = "$floor" ]; then
+        DISPLAY=$display "$binary" floor-idle >"$dir/stdout" 2>"$dir/stderr" &
+        qm=$!
+        pids=("$qm" "${pids[@]}")
+        echo "$qm" >"$dir/pid"
+        return 0
+    fi
     (cd "$dir/base" && DISPLAY=$display exec ./quillmate >"$dir/stdout" 2>"$dir/stderr") &
     qm=$!
     pids=("$qm" "${pids[@]}")
@@ -82,7 +96,9 @@ start() {
     grep -qF "$arrival" "$dir/stderr" || { echo "$binary did not reach $screen" >&2; exit 1; }
 }
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# The time the process's threads have run, in ns: the scheduler's count, finer than the clock
+# ticks of /proc/PID/stat (10 ms, a third of a share of 0.1% over 30 s).
+run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%.0f\n", n }'; }
 
 # Starts every binary on the screen and prints the share of a core each takes there.
 measure() {
@@ -90,14 +106,14 @@ measure() {
     local -a c0 c1
     for n in "${!binaries[@]}"; do start "$n" "${binaries[$n]}" "$screen"; done
     sleep 3  # past the start-up cross-fade and the slide to the screen
-    for n in "${!binaries[@]}"; do c0[$n]=$(ticks "$(cat "$tmp/$n/pid")"); done
+    for n in "${!binaries[@]}"; do c0[$n]=$(run_ns "$(cat "$tmp/$n/pid")"); done
     t0=$(date +%s.%N)
     sleep "$seconds"
-    for n in "${!binaries[@]}"; do c1[$n]=$(ticks "$(cat "$tmp/$n/pid")"); done
+    for n in "${!binaries[@]}"; do c1[$n]=$(run_ns "$(cat "$tmp/$n/pid")"); done
     t1=$(date +%s.%N)
     for n in "${!binaries[@]}"; do
-        awk -v c0="${c0[$n]}" -v c1="${c1[$n]}" -v t0="$t0" -v t1="$t1" -v hz="$(getconf CLK_TCK)" -v b="${binaries[$n]}" \
-            -v s="$screen" 'BEGIN { printf "%s idle on %s: %.1f%% of one core over %.1f s\n", b, s, 100 * (c1 - c0) / hz / (t1 - t0), t1 - t0 }'
+        awk -v c0="${c0[$n]}" -v c1="${c1[$n]}" -v t0="$t0" -v t1="$t1" -v b="${binaries[$n]}" \
+            -v s="$([ "${binaries[$n]}" = "$floor" ] && echo "its own screen (the floor)" || echo "$screen")" 'BEGIN { printf "%s idle on %s: %.2f%% of one core over %.1f s\n", b, s, 100 * (c1 - c0) / 1e9 / (t1 - t0), t1 - t0 }'
     done
     stop_all
 }

@@ -13,6 +13,8 @@
 //                        has it); prints both times
 //   stat FOLDER          readdir with a status read of every entry, into each immediate subfolder
 //   dtype FOLDER         the same walk taking each entry's type from readdir
+//   floor-idle           the floor of a still screen: the screen opened, then until a quit event
+//                        or SIGTERM the events polled and each 60 Hz tick waited for with SDL_Delay
 #include "config/log.h"
 #include "content/menu_contents.h"
 #include "hw/platform.h"
@@ -31,6 +33,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,6 +92,24 @@ int floor_startup(Clock::time_point start) {
     std::printf("%f\n", ms_since(start));
     IMG_Quit();
     TTF_Quit();
+    SDL_Quit();
+    return 0;
+}
+
+int floor_idle() {
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) return 3;
+    SDL_WM_SetCaption("Quillmate", nullptr);
+    SDL_Surface* screen = SDL_SetVideoMode(320, 240, 16, SDL_SWSURFACE);
+    if (!screen) return 3;
+    SDL_Flip(screen);
+    for (bool quit = false; !quit;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) quit |= event.type == SDL_QUIT;
+        // The next tick of the 60 Hz grid, as the front-end's pass waits for it.
+        const Uint32 tick = SDL_GetTicks();
+        const Uint32 next = static_cast<Uint32>(((static_cast<std::uint64_t>(tick) * 60 / 1000 + 1) * 1000 + 59) / 60);
+        SDL_Delay(next - tick);
+    }
     SDL_Quit();
     return 0;
 }
@@ -222,6 +243,7 @@ int main(int argc, char** argv) {
     if (mode == "clear" && argc >= 3) return clearing(std::atoi(argv[2]));
     if (mode == "stat" && argc >= 3) return floor_walk(argv[2], false);
     if (mode == "dtype" && argc >= 3) return floor_walk(argv[2], true);
-    std::fprintf(stderr, "usage: %s startup|floor-startup|listing|clear N|stat FOLDER|dtype FOLDER\n", argv[0]);
+    if (mode == "floor-idle") return floor_idle();
+    std::fprintf(stderr, "usage: %s startup|floor-startup|floor-idle|listing|clear N|stat FOLDER|dtype FOLDER\n", argv[0]);
     return 1;
 }

@@ -3,9 +3,10 @@
 #include "config/font_file.h"
 #include "config/limits.h"
 #include "config/picture_file.h"
-#include "hw/video.h"
+#include "hw/display_format.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -62,7 +63,7 @@ bool decode(PictureSlot& slot) {
     bool refused = false;
     Surface loaded = load_picture(slot.path, refused);
     SharedSurface converted;
-    if (loaded) converted.reset(display_format_alpha(loaded.get()));
+    if (loaded) converted = SharedSurface(into_display_format(std::move(loaded)));
     if (!converted) {
         note_failure(slot, refused);
         return false;

@@ -1,15 +1,16 @@
 #include "config/skin.h"
 
 #include "config/picture_file.h"
-#include "hw/video.h"
+#include "hw/display_format.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 Surface load_image(const std::string& path) {
     Surface loaded = load_picture(path);
     Surface converted;
-    if (loaded) converted.reset(display_format_alpha(loaded.get()));
+    if (loaded) converted = into_display_format(std::move(loaded));
     // A file that loads but cannot take the screen's format is as unusable as one that does not load.
     if (!converted) std::fprintf(stderr, "*** ERROR: %s failed to load\n", path.c_str());
     return converted;

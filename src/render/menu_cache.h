@@ -77,6 +77,7 @@ struct RenderedContents {
 struct StretchedUnderlay {
     Surface image;
     int width = 0;
+    PictureParts parts;  // of image, made again with it
 };
 
 // The listed files' own pictures of one rendering, decoded when their tiles are first drawn, at
@@ -123,6 +124,7 @@ struct KeptThumbnails {
 struct MenuCache {
     RenderedContents rendered;           // replaced by every render_menu_contents
     StretchedUnderlay selected_underlay;  // made by draw_selected_item
+    PictureParts selected_highlight;      // the Behavior's underlay under the selected item, by draw_selected_item
     RenderedText selected_label;          // made by draw_selected_item and settle_marquee
     RenderedText position_label;          // made by draw_menu_position
     // The pictures decoded once per file (the skin's default icon for items without a picture),

@@ -5,6 +5,7 @@
 #include "config/picture_cache.h"
 #include "config/picture_file.h"
 #include "config/strings.h"
+#include "render/picture_parts.h"
 #include "render/primitives.h"
 #include "render/text_fit.h"
 #include "render/thumbnails.h"
@@ -902,7 +903,8 @@ void draw_selected_item(SDL_Surface* screen, const Menu& menu, Listing& listing,
                 x -= image->w / 2;
                 y -= image->h / 2;
             }
-            draw_surface(screen, image, within_reach(x), within_reach(y), 255, nullptr);
+            draw_picture_parts(screen, image, cache.selected_highlight, within_reach(x), within_reach(y),
+                               SDL_Rect{0, 0, static_cast<Uint16>(image->w), static_cast<Uint16>(image->h)});
         }
         if (SDL_Surface* image = item.thumbnail ? item.thumbnail.get() : stand_in) {
             long long x = 0, y = 0;
@@ -919,6 +921,7 @@ void draw_selected_item(SDL_Surface* screen, const Menu& menu, Listing& listing,
         if (!kept.image || kept.width != sx) {
             kept.image.reset(scale_surface(underlay.image.get(), sx, underlay.image->h));
             kept.width = sx;
+            kept.parts = PictureParts{};  // a new picture may stand where an earlier one stood
         }
         if (SDL_Surface* stretched = kept.image.get()) {
             long long x = static_cast<long long>(cx) + underlay.offset.x;
@@ -927,7 +930,8 @@ void draw_selected_item(SDL_Surface* screen, const Menu& menu, Listing& listing,
                 x -= sx / 2;
                 y -= stretched->h / 2;
             }
-            draw_surface(screen, stretched, within_reach(x), within_reach(y), 255, nullptr);
+            draw_picture_parts(screen, stretched, kept.parts, within_reach(x), within_reach(y),
+                               SDL_Rect{0, 0, static_cast<Uint16>(stretched->w), static_cast<Uint16>(stretched->h)});
         }
     }
 

@@ -3,6 +3,7 @@
 #include "render/primitives.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -17,6 +18,115 @@ bool display_alpha_format(const SDL_PixelFormat* f) {
 bool sixteen_bit_screen(const SDL_Surface* s) {
     const SDL_PixelFormat* f = s->format;
     return f->BytesPerPixel == 2 && f->Amask == 0 && (f->Gmask == 0x07e0 || f->Gmask == 0x03e0);
+}
+
+// SDL's 5-6-5 screen and the ARGB pictures SDL_DisplayFormatAlpha gives for it: the pair whose
+// runs are drawn here, as SDL's plain blit between them lays each pixel over the screen.
+bool runs_pair(const SDL_PixelFormat* image, const SDL_PixelFormat* screen) {
+    return image->Rmask == 0x00ff0000 && image->Bmask == 0x000000ff && screen->Rmask == 0xf800 &&
+           screen->Gmask == 0x07e0 && screen->Bmask == 0x001f;
+}
+
+void make_runs(PictureParts& parts, SDL_Surface* image) {
+    SDL_LockSurface(image);
+    parts.row_runs.reserve(static_cast<std::size_t>(image->h) + 1);
+    for (int y = 0; y < image->h; ++y) {
+        parts.row_runs.push_back(static_cast<Uint32>(parts.runs.size()));
+        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + y * image->pitch);
+        int kind = 0;  // of the run going on: 0 none, 1 opaque, 2 blended
+        for (int x = 0; x < image->w; ++x) {
+            const Uint32 p = row[x];
+            const Uint32 alpha = p >> 27;  // five bits, as the plain blit takes them
+            const int here = alpha == 0 ? 0 : alpha == 31 ? 1 : 2;
+            if (here == 0) {
+                kind = 0;
+                continue;
+            }
+            if (here != kind) {
+                PictureParts::Run run;
+                run.x = static_cast<Uint16>(x);
+                run.is_blended = here == 2;
+                run.at = static_cast<Uint32>(here == 2 ? parts.blended.size() : parts.opaque.size());
+                parts.runs.push_back(run);
+                kind = here;
+            }
+            ++parts.runs.back().length;
+            if (here == 1)
+                parts.opaque.push_back(static_cast<Uint16>(((p >> 8) & 0xf800) + ((p >> 5) & 0x7e0) + ((p >> 3) & 0x1f)));
+            else
+                parts.blended.push_back((((p & 0xfc00) << 11) + ((p >> 8) & 0xf800) + ((p >> 3) & 0x1f)) | alpha << 5);
+        }
+    }
+    parts.row_runs.push_back(static_cast<Uint32>(parts.runs.size()));
+    SDL_UnlockSurface(image);
+    parts.has_runs = true;
+    parts.bytes = parts.opaque.size() * 2 + parts.blended.size() * 4 + parts.runs.size() * sizeof(PictureParts::Run) +
+                  parts.row_runs.size() * 4;
+}
+
+// Draws the source rectangle of the picture's runs at (x, y), clipped as SDL clips a blit: to
+// the picture, then to the screen's clip rectangle.
+void draw_runs(SDL_Surface* screen, const PictureParts& parts, int width, int height, int x, int y,
+               const SDL_Rect& source) {
+    int sx = source.x, sy = source.y, w = source.w, h = source.h;
+    int dx = static_cast<Sint16>(x), dy = static_cast<Sint16>(y);
+    if (sx < 0) {
+        w += sx;
+        dx = static_cast<Sint16>(dx - sx);
+        sx = 0;
+    }
+    w = std::min(w, width - sx);
+    if (sy < 0) {
+        h += sy;
+        dy = static_cast<Sint16>(dy - sy);
+        sy = 0;
+    }
+    h = std::min(h, height - sy);
+    const SDL_Rect& clip = screen->clip_rect;
+    if (const int d = clip.x - dx; d > 0) {
+        w -= d;
+        dx += d;
+        sx += d;
+    }
+    if (const int d = dx + w - clip.x - clip.w; d > 0) w -= d;
+    if (const int d = clip.y - dy; d > 0) {
+        h -= d;
+        dy += d;
+        sy += d;
+    }
+    if (const int d = dy + h - clip.y - clip.h; d > 0) h -= d;
+    // SDL refuses to blit onto a surface someone holds locked.
+    if (w <= 0 || h <= 0 || screen->locked) return;
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
+    const int end = sx + w;
+    for (int r = 0; r < h; ++r) {
+        // The screen's pixel under the picture's column sx of this row.
+        Uint16* row = reinterpret_cast<Uint16*>(static_cast<Uint8*>(screen->pixels) + (dy + r) * screen->pitch) + dx;
+        const std::size_t last = parts.row_runs[static_cast<std::size_t>(sy + r) + 1];
+        for (std::size_t k = parts.row_runs[static_cast<std::size_t>(sy + r)]; k < last; ++k) {
+            const PictureParts::Run& run = parts.runs[k];
+            if (run.x >= end) break;
+            const int a = std::max<int>(run.x, sx), b = std::min<int>(run.x + run.length, end);
+            if (a >= b) continue;
+            const std::size_t from = run.at + static_cast<std::size_t>(a - run.x);
+            Uint16* to = row + (a - sx);
+            if (!run.is_blended) {
+                std::memcpy(to, &parts.opaque[from], static_cast<std::size_t>(b - a) * 2);
+                continue;
+            }
+            const Uint32* s = &parts.blended[from];
+            for (int i = 0; i < b - a; ++i, ++s) {
+                const Uint32 alpha = (*s >> 5) & 31;
+                const Uint32 colour = *s & 0x07e0f81f;
+                Uint32 d = to[i];
+                d = (d | d << 16) & 0x07e0f81f;
+                d += (colour - d) * alpha >> 5;
+                d &= 0x07e0f81f;
+                to[i] = static_cast<Uint16>(d | d >> 16);
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
 }
 
 }  // namespace
@@ -43,6 +153,10 @@ const PictureParts& picture_parts(PictureParts& parts, SDL_Surface* image, const
     if (!image || !destination || !(image->flags & SDL_SRCALPHA) || !display_alpha_format(image->format) ||
         !sixteen_bit_screen(destination))
         return parts;
+    if (runs_pair(image->format, destination->format) && image->w <= 65535) {
+        make_runs(parts, image);
+        return parts;
+    }
     Surface copy(SDL_CreateRGBSurface(SDL_SWSURFACE, image->w, image->h, 32, image->format->Rmask,
                                       image->format->Gmask, image->format->Bmask, image->format->Amask));
     if (!copy) return parts;
@@ -69,6 +183,18 @@ bool solid_surface(SDL_Surface* surface) {
     const int bytes = f->BytesPerPixel;
     bool solid = true;
     SDL_LockSurface(surface);
+    if (bytes == 4 && f->Aloss == 0 && (f->Amask >> f->Ashift) == 0xff) {
+        // Eight bits of alpha: a pixel is opaque where all of them are set.
+        const Uint32 alpha = f->Amask;
+        for (int y = 0; solid && y < surface->h; ++y) {
+            const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+            Uint32 all = alpha;
+            for (int x = 0; x < surface->w; ++x) all &= row[x];
+            solid = all == alpha;
+        }
+        SDL_UnlockSurface(surface);
+        return solid;
+    }
     for (int y = 0; solid && y < surface->h; ++y) {
         const Uint8* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
         for (int x = 0; solid && x < surface->w; ++x) {
@@ -93,6 +219,10 @@ void draw_picture_parts(SDL_Surface* screen, SDL_Surface* image, PictureParts& p
                         const SDL_Rect& source) {
     if (!image || !screen) return;
     const PictureParts& found = picture_parts(parts, image, screen);
+    if (found.has_runs) {
+        draw_runs(screen, found, image->w, image->h, x, y, source);
+        return;
+    }
     SDL_Rect part = source;
     draw_surface(screen, found.coded ? found.coded.get() : image, x, y, 255, &part);
 }

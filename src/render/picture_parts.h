@@ -6,6 +6,7 @@
 #include <SDL/SDL.h>
 
 #include <cstddef>
+#include <vector>
 
 // A picture with an alpha channel drawn without laying each of its pixels over the screen: a copy
 // of it that SDL codes in runs for the screen it is drawn on (SDL_RLEACCEL), so that its opaque
@@ -22,8 +23,23 @@ struct PictureParts {
     unsigned onto_version = 0;
     Uint32 onto_format[4] = {};  // bits per pixel and the red, green and blue masks
     bool made = false;
-    Surface coded;          // nothing where the picture is drawn as it is
-    std::size_t bytes = 0;  // what the coded copy holds, about: two bytes a pixel
+    Surface coded;          // nothing where the picture is drawn as it is, or from its runs
+    std::size_t bytes = 0;  // what the coded copy or the runs hold, about: two bytes a pixel
+    // On a screen of SDL's 5-6-5 format the copy is the picture's own runs instead, drawn here: each
+    // row's runs of opaque pixels in the screen's format, and of partly transparent ones with their
+    // alpha in five bits as the plain blit heeds it; the fully transparent ones are left out.
+    struct Run {
+        Uint16 x = 0;
+        Uint16 length = 0;
+        Uint32 at = 0;  // the first pixel's index in opaque or in blended
+        bool is_blended = false;
+    };
+    std::vector<Run> runs;
+    std::vector<Uint32> row_runs;  // row y's runs are runs[row_runs[y]] up to runs[row_runs[y + 1]]
+    std::vector<Uint16> opaque;
+    std::vector<Uint32> blended;   // colour spread as 0x07e0f81f holds it, the alpha in bits 5 to 9
+    bool has_runs = false;
+    bool has_copy() const { return coded || has_runs; }
 };
 // The parts of image for drawing onto destination, made anew only when they were made for another
 // image or destination (or none). A picture without alpha channel, or whose alpha a blit does not

@@ -585,9 +585,10 @@ TEST_F(MenuRenderTest, ContentsDrawnInPartsAreTheTilesBlittedWhole) {
     std::size_t copies = 0, held = 0;
     for (const auto& [key, tile] : cache.rendered.tiles) {
         held += static_cast<std::size_t>(tile->pitch) * tile->h;
-        if (tile.parts.coded) {
+        if (tile.parts.has_copy()) {
             ++copies;
-            held += static_cast<std::size_t>(tile->w) * tile->h * 2;
+            EXPECT_GE(tile.parts.bytes, static_cast<std::size_t>(tile->h) * 4) << "a copy counts what it holds";
+            held += tile.parts.bytes;
         }
     }
     EXPECT_GT(copies, 0u) << "the tiles drawn hold their coded copies";

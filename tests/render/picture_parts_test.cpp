@@ -82,19 +82,21 @@ TEST_F(PicturePartsTest, ACopyIsCodedForADisplayAlphaPictureOnASixteenBitScreen)
     Surface image = every_alpha();
     Surface sixteen = patterned(16), thirty_two = patterned(32);
     PictureParts parts;
-    EXPECT_TRUE(picture_parts(parts, image.get(), sixteen.get()).coded);
+    EXPECT_TRUE(picture_parts(parts, image.get(), sixteen.get()).has_copy());
+    const std::size_t made = parts.runs.size();
     const SDL_Surface* coded = parts.coded.get();
     EXPECT_EQ(picture_parts(parts, image.get(), sixteen.get()).coded.get(), coded) << "kept";
+    EXPECT_EQ(parts.runs.size(), made) << "kept";
     EXPECT_GT(parts.bytes, 0u);
-    EXPECT_FALSE(picture_parts(parts, image.get(), thirty_two.get()).coded) << "a 32-bit destination";
+    EXPECT_FALSE(picture_parts(parts, image.get(), thirty_two.get()).has_copy()) << "a 32-bit destination";
     EXPECT_EQ(parts.bytes, 0u);
 
     Surface unheeded = every_alpha();
     SDL_SetAlpha(unheeded.get(), 0, 255);
-    EXPECT_FALSE(picture_parts(parts, unheeded.get(), sixteen.get()).coded) << "alpha not heeded";
+    EXPECT_FALSE(picture_parts(parts, unheeded.get(), sixteen.get()).has_copy()) << "alpha not heeded";
     Surface plain16(SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 16, 0xf800, 0x07e0, 0x001f, 0));
-    EXPECT_FALSE(picture_parts(parts, plain16.get(), sixteen.get()).coded) << "no alpha channel";
-    EXPECT_FALSE(picture_parts(parts, nullptr, sixteen.get()).coded);
+    EXPECT_FALSE(picture_parts(parts, plain16.get(), sixteen.get()).has_copy()) << "no alpha channel";
+    EXPECT_FALSE(picture_parts(parts, nullptr, sixteen.get()).has_copy());
 
     // After a change of the destination's format version the copy is made anew, and the pixels
     // are still those of the plain blit.
