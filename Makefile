@@ -80,7 +80,7 @@ console-build: deps-console
 
 # The console program and its unit tests under qemu-arm on an ARMv4T (ti925t) and an ARMv5TE
 # (arm926) core, its --screenshot pictures against the desktop build's, its ELF attributes, and
-# its system calls against the table of the README (scripts/console-test.sh).
+# its system calls against the table of docs/DEVELOPING.md (scripts/console-test.sh).
 console-test: console-build build
 	@JOBS=$(JOBS) scripts/console-test.sh $(CONSOLE_BUILD) $(BUILD)/quillmate
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Reads the system-call records of qemu-arm -strace (one file per run).
 
-  console-syscalls.py check README LOG...   every call the runs made has a row in the README's
-                                            table of the console program's system calls, and each
+  console-syscalls.py check GUIDE LOG...    every call the runs made has a row in the guide's
+                                            (docs/DEVELOPING.md) table of the console program's
+                                            system calls, and each
                                             row of a call newer than Linux 2.6.24 that the program
                                             makes names what it does without it
   console-syscalls.py list LOG...           the calls made, with how often
@@ -33,11 +34,11 @@ def calls(paths):
     return made
 
 
-def table(readme):
+def table(guide):
     """The calls of the table's rows, each with its first kernel, who makes it and its fallback."""
     rows = {}
     inside = False
-    with open(readme) as text:
+    with open(guide) as text:
         for line in text:
             if line.startswith("#"):
                 inside = line.strip() == TABLE_HEADING
@@ -132,7 +133,7 @@ def main(argv):
             return 1
         missing = sorted(set(made) - set(rows))
         for name in missing:
-            print(f"console-syscalls: {name} ({made[name]} calls) has no row in the README's table", file=sys.stderr)
+            print(f"console-syscalls: {name} ({made[name]} calls) has no row in the table of {argv[2]}", file=sys.stderr)
         bare = unexplained(rows)
         for name in bare:
             print(f"console-syscalls: {name} is newer than Linux 2.6.24 and its row names no fallback", file=sys.stderr)

@@ -3,8 +3,8 @@
 # a floating-point unit; every unit test passes under qemu-arm on an ARMv4T core (ti925t) and on
 # an ARMv5TE one (arm926); the README's screens, taken with --screenshot on both cores, are pixel
 # for pixel the desktop build's for the same keys; the front-end starts on SDL's dummy video and
-# ends on SIGTERM; and every system call these runs make (qemu-arm -strace) is in the README's
-# table of system calls, with the fallbacks it names proved by the fallback test.
+# ends on SIGTERM; and every system call these runs make (qemu-arm -strace) is in the developer's
+# guide's table of system calls (docs/DEVELOPING.md), with the fallbacks it names proved by the fallback test.
 # Usage: scripts/console-test.sh CONSOLE_BUILD DESKTOP_BINARY
 set -uo pipefail
 
@@ -158,7 +158,7 @@ fallbacks() {
 }
 
 syscall_table() {
-    "$src/scripts/console-syscalls.py" check "$src/README.md" "$traces"/program/run-* "$traces"/tests/run-*
+    "$src/scripts/console-syscalls.py" check "$src/docs/DEVELOPING.md" "$traces"/program/run-* "$traces"/tests/run-*
 }
 
 leg "ELF attributes" "$src/scripts/check-arm-build.sh" console "$program"
