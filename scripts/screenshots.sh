@@ -34,7 +34,11 @@ shot() {
 
 shot home                                     # the top menu: commands, then groups, as big cards
 # The bundled skin's preview on the settings screen: the top menu, scaled down to the screen's box.
-for skin in "$root/data/skin/dusk" "$install/skin/dusk"; do
+# The source tree's copy is made only with the README's own pictures: pictures made elsewhere (the
+# tests') leave the checkout as it is.
+skins=("$install/skin/dusk")
+[ "$docs" = "$(cd "$root/docs" 2>/dev/null && pwd)" ] && skins+=("$root/data/skin/dusk")
+for skin in "${skins[@]}"; do
     /usr/bin/convert "$docs/home.png" -resize 128x96 -strip -define png:exclude-chunks=date,time "PNG32:$skin/preview.png"
 done
 shot home_list   Right c                      # VIEW: the top menu as a list
