@@ -208,10 +208,12 @@ void remove_from_played(const MenuHandle& named) {
         return;
     }
     const std::string path = item_path(*item);
-    std::vector<PlayedFile> files = read_played(*kind);
+    const PlayedList read = read_played_list(*kind);
+    std::vector<PlayedFile> files = read.files;
     std::erase_if(files, [&](const PlayedFile& file) { return file.path == path; });
+    if (!write_played(*kind, files, read)) return;
     std::fprintf(stderr, "*** REMOVED FROM %s: %s\n", played_file_name(*kind), path.c_str());
-    if (write_played(*kind, files)) refresh_menu(named);
+    refresh_menu(named);
 }
 
 bool list_played(const Menu& menu, Listing& listing, const Bookmark& bookmark) {
@@ -236,18 +238,25 @@ std::string play_counts_text(const std::vector<PlayCount>& counts) {
     return text;
 }
 
-std::vector<PlayCount> parse_play_counts(const std::string& text) {
+std::vector<PlayCount> parse_play_counts(const std::string& text, bool* whole) {
     std::vector<PlayCount> counts;
+    const auto passed_over = [whole] {
+        if (whole) *whole = false;
+    };
     std::size_t number = 0;
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t feed = text.find('\n', start);
-        if (feed == std::string::npos) break;  // a line cut short is no count
+        if (feed == std::string::npos) {  // a line cut short is no count
+            passed_over();
+            break;
+        }
         std::string line = text.substr(start, feed - start);
         start = feed + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (++number == 1) {
             if (line != "quillmate played 1") {
                 std::fprintf(stderr, "*** %s passed over: it is not a list the front-end wrote\n", kPlayCountsFile);
+                passed_over();
                 return counts;
             }
             continue;
@@ -259,6 +268,7 @@ std::vector<PlayCount> parse_play_counts(const std::string& text) {
         if (!last || *times < 1 || fields[2].size() < 2 || fields[2].front() != '/' || fields[2].size() >= kPathMax) {
             std::fprintf(stderr, "*** %s line %zu passed over: it is not an entry the front-end wrote\n",
                          kPlayCountsFile, number);
+            passed_over();
             continue;
         }
         if (counts.size() < kPlayCountsMax) counts.push_back(PlayCount{fields[2], *times, *last});
@@ -292,10 +302,20 @@ std::string played_line(const PlayCount& count) {
     return line;
 }
 
-void remember_launch(const std::string& path, const LaunchOrigin& origin, long long now) {
+bool remember_launch(const std::string& path, const LaunchOrigin& origin, long long now) {
     if (now < 0) now = static_cast<long long>(wall_seconds());
-    {
-        std::vector<PlayCount> counts = read_play_counts();
+    // The counts, as the lists: what could not be read is never written over, and a file read only
+    // in part is kept beside the new one.
+    const StateRead counts_read = read_state_file(kPlayCountsFile);
+    bool whole = counts_read.status != StateRead::Damaged;
+    std::vector<PlayCount> counts;
+    if (counts_read.status == StateRead::Read) counts = parse_play_counts(counts_read.text, &whole);
+    else if (counts_read.status != StateRead::Absent)
+        std::fprintf(stderr, "*** %s passed over: %s\n", kPlayCountsFile, counts_read.reason.c_str());
+    if (counts_read.status == StateRead::Failed) {
+        std::fprintf(stderr, "*** ERROR - %s not written: it could not be read: %s\n",
+                     state_file_path(kPlayCountsFile).c_str(), counts_read.reason.c_str());
+    } else if (whole || keep_state_file_aside(kPlayCountsFile)) {
         PlayCount count{path, 0, now};
         const auto found = std::find_if(counts.begin(), counts.end(), [&](const PlayCount& c) { return c.path == path; });
         if (found != counts.end()) {
@@ -312,7 +332,7 @@ void remember_launch(const std::string& path, const LaunchOrigin& origin, long l
     std::erase_if(files, [&](const PlayedFile& file) { return file.path == path; });
     files.insert(files.begin(), PlayedFile{path, origin});
     if (files.size() > most(PlayedKind::Recent)) files.resize(most(PlayedKind::Recent));
-    write_played(PlayedKind::Recent, files, read);
+    return write_played(PlayedKind::Recent, files, read);
 }
 
 void toggle_favourite(const MenuHandle& named) {

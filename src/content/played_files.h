@@ -68,8 +68,9 @@ LaunchOrigin origin_of(const ContentItem& item, int layer);
 bool list_played(const Menu& menu, Listing& listing, const Bookmark& bookmark);
 
 // A launch of the file at path: first in the recent list, once, which keeps kRecentMax entries,
-// and counted in the play counts (played at now, seconds since the epoch).
-void remember_launch(const std::string& path, const LaunchOrigin& origin, long long now = -1);
+// and counted in the play counts (played at now, seconds since the epoch). Whether the recent list
+// was written: a list that could not be read is left as it stands.
+bool remember_launch(const std::string& path, const LaunchOrigin& origin, long long now = -1);
 
 // How often and when a file was launched: kept in a file of its own beside the recent list
 // ("state/played.txt"), so that the recent list reads as it always did, and for more files than it
@@ -84,8 +85,9 @@ inline constexpr const char* kPlayCountsFile = "state/played.txt";
 inline constexpr std::size_t kPlayCountsMax = 1000;
 std::string play_counts_text(const std::vector<PlayCount>& counts);
 // Every line that reads, the first kPlayCountsMax of them; a line that does not is passed over
-// with one log line, and a file that is no such list gives none.
-std::vector<PlayCount> parse_play_counts(const std::string& text);
+// with one log line, and a file that is no such list gives none; whole, where given, is cleared when
+// anything was passed over.
+std::vector<PlayCount> parse_play_counts(const std::string& text, bool* whole = nullptr);
 std::vector<PlayCount> read_play_counts();
 // The count of the file at path; times 0 when it was never launched.
 PlayCount play_count_of(const std::string& path);

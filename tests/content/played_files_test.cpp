@@ -7,6 +7,7 @@
 #include "content/scan_fixture.h"
 #include "content/shown_command.h"
 #include "hw/quit_request.h"
+#include "support/failing_calls.h"
 
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -188,6 +189,26 @@ TEST_F(PlayCountsTest, LaunchesAreCountedBesideTheRecentListWhichReadsAsBefore) 
               "quillmate recent 1\n-1\t-1\t\t\t/roms/a.nes\n-1\t-1\t\t\t/roms/b.nes\n");
 }
 
+// The counts follow the lists' rules: a file read only in part is kept beside the new one, and
+// one that cannot be read is not written over.
+TEST_F(PlayCountsTest, CountsNotReadWholeAreKeptAndCountsNotReadAtAllAreLeft) {
+    const std::string damaged = "quillmate played 1\n2\t100\t/roms/a.nes\nnot a count\n";
+    write_file(base / "state/played.txt", damaged);
+    capture_logs([] { remember_launch("/roms/b.nes", {}, 1700000000); });
+    EXPECT_EQ(read_file(base / "state/played.txt.bad"), damaged);
+    EXPECT_EQ(play_count_of("/roms/a.nes").times, 2);
+    EXPECT_EQ(play_count_of("/roms/b.nes").times, 1);
+
+    if (!calls_can_fail()) GTEST_SKIP() << kCallsCannotFail;
+    const std::string before = read_file(base / "state/played.txt");
+    {
+        FailingCalls failing(SystemCall::Open, 1, EIO, base.path());  // the counts' own read
+        capture_logs([] { remember_launch("/roms/c.nes", {}, 1700000100); });
+        EXPECT_TRUE(call_failed());
+    }
+    EXPECT_EQ(read_file(base / "state/played.txt"), before);
+}
+
 TEST(PlayedLineTest, TheDateShowsOnlyWhereTheClockWasSet) {
     EXPECT_EQ(played_line({"/a", 0, 0}), "Never played");
     EXPECT_EQ(played_line({"/a", 1, 3600}), "Played once") << "a console that starts in 1970";
@@ -272,4 +293,11 @@ TEST_F(PlayedListingTest, TheCommandsOfAListedFileSayWhatTheyDo) {
     ASSERT_EQ(read_played(PlayedKind::Recent).size(), 1u);
     EXPECT_EQ(read_played(PlayedKind::Recent)[0].path, kept);
     EXPECT_EQ(read_played(PlayedKind::Favourites).size(), 1u) << "the other list keeps its own";
+    // A list with a line that does not read loses no line to the removal: it is kept beside.
+    const std::string damaged = played_text(PlayedKind::Recent, {PlayedFile{kept, {}}}) + "not an entry\n";
+    write_file(base / "state/recent.txt", damaged);
+    shown.selected_index = 0;  // kept
+    capture_logs([] { remove_from_played(named(kBookmarkLayer, 0)); });
+    EXPECT_TRUE(read_played(PlayedKind::Recent).empty());
+    EXPECT_EQ(read_file(base / "state/recent.txt.bad"), damaged);
 }
