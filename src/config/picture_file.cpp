@@ -723,33 +723,37 @@ Surface decode_whole(std::FILE* stream, const std::string& path, const std::stri
     return picture;
 }
 
-}  // namespace
-
-Surface load_picture(const std::string& path, bool& refused) {
+// The picture file opened and its header admitted (fitted: to be decoded to a size of its own);
+// nothing, with SDL's error set, otherwise. The file is opened once: the header that is checked is
+// the header that is decoded.
+std::FILE* admitted_stream(const std::string& path, std::string& extension, PictureHeader& header, bool& refused,
+                           bool fitted) {
     refused = false;
-    // The file is opened once: the header that is checked is the header that is decoded.
     std::FILE* stream = open_regular_stream(path);
     if (!stream) {
         SDL_SetError("Couldn't open %s", path.c_str());
         return nullptr;
     }
-    std::string extension = file_extension(path).value_or("");
+    extension = file_extension(path).value_or("");
+    return admitted(stream, path, extension, header, refused, fitted) ? stream : nullptr;
+}
+
+}  // namespace
+
+Surface load_picture(const std::string& path, bool& refused) {
+    std::string extension;
     PictureHeader header;
-    if (!admitted(stream, path, extension, header, refused)) return nullptr;
+    std::FILE* stream = admitted_stream(path, extension, header, refused, false);
+    if (!stream) return nullptr;
     return decode_whole(stream, path, extension, header, refused);
 }
 
 Surface load_fitted_picture(const std::string& path, int size, bool& refused) {
     if (size <= 0) return load_picture(path, refused);
-    refused = false;
-    std::FILE* stream = open_regular_stream(path);
-    if (!stream) {
-        SDL_SetError("Couldn't open %s", path.c_str());
-        return nullptr;
-    }
-    std::string extension = file_extension(path).value_or("");
+    std::string extension;
     PictureHeader header;
-    if (!admitted(stream, path, extension, header, refused, true)) return nullptr;
+    std::FILE* stream = admitted_stream(path, extension, header, refused, true);
+    if (!stream) return nullptr;
     if (picture_pixels_allowed(header.width, header.height)) return decode_whole(stream, path, extension, header, refused);
     // A picture of more pixels than a whole decode may take, of a kind that comes row by row.
     int w = 0, h = 0;
