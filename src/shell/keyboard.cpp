@@ -342,7 +342,8 @@ namespace {
 
 std::optional<std::string> run_keyboard(SDL_Surface* screen, const std::string& initial, const Dialog& dialog,
                                         const std::vector<Menu>& menus, std::vector<Listing>& keys,
-                                        std::vector<MenuCache>& caches, const std::string& title) {
+                                        std::vector<MenuCache>& caches, const std::string& title,
+                                        const TextFollower& follow) {
     Layouts layouts = keyboard_layouts(menus, keys);
     if (layouts.empty()) {
         // Without a layout there is no key to type with and none to finish with.
@@ -350,7 +351,11 @@ std::optional<std::string> run_keyboard(SDL_Surface* screen, const std::string& 
         return std::nullopt;
     }
     Editing editing = start_editing(initial);
-    const Surface panel = compose_keyboard_panel(screen, dialog, title);
+    // A followed text changes the title as it goes: the panel without one is kept to put it on.
+    std::string followed = editing.text;
+    const std::string first_title = follow ? follow(followed) : std::string();
+    const Surface panel = compose_keyboard_panel(screen, dialog, first_title.empty() ? title : first_title);
+    const Surface untitled = follow ? compose_keyboard_panel(screen, dialog) : Surface();
     std::fprintf(stderr, "OSK Main Loop:\n");
 
     while (true) {
@@ -368,6 +373,12 @@ std::optional<std::string> run_keyboard(SDL_Surface* screen, const std::string& 
         if (now_tick - editing.blink_time > kBlinkInterval) {
             editing.blink_time = now_tick;
             editing.blink = editing.blink == 1 ? 0 : 1;
+        }
+        // A finished text is not followed: what typing it is for takes it next.
+        if (follow && !editing.finished && editing.text != followed) {
+            followed = editing.text;
+            if (const std::string now_titled = follow(followed); !now_titled.empty())
+                retitle_keyboard_panel(panel.get(), untitled.get(), dialog, now_titled);
         }
         if (!editing.cancelled || editing.quit) {
             const Menu& layout = layouts.menus[editing.layout];
@@ -390,10 +401,11 @@ std::optional<std::string> run_keyboard(SDL_Surface* screen, const std::string& 
 
 std::optional<std::string> edit_text(SDL_Surface* screen, const std::string& initial, const Dialog& dialog,
                                      const std::vector<Menu>& menus, std::vector<Listing>& keys,
-                                     std::vector<MenuCache>& caches, const std::string& title) {
+                                     std::vector<MenuCache>& caches, const std::string& title,
+                                     const TextFollower& follow) {
     // A name memory does not suffice for is cancelled: nothing is named by half of it.
     try {
-        return run_keyboard(screen, initial, dialog, menus, keys, caches, title);
+        return run_keyboard(screen, initial, dialog, menus, keys, caches, title, follow);
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "*** ERROR: out of memory - the keyboard is not shown and is cancelled\n");
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include "config/skin_records.h"
 #include "hw/key_repeat.h"
 #include "listing/listing.h"
+#include "model.h"
 #include "render/menu_cache.h"
 
 #include <SDL/SDL.h>
@@ -58,7 +59,9 @@ void show_layout_first_time(const Menu& layout, Listing& keys, MenuCache& cache)
 // Lets the user edit initial on the keyboard's layouts, drawn through their caches (by layout
 // index); nothing when cancelled, and nothing as soon as a quit is requested (hw/quit_request.h),
 // also one made before it was opened. The title names what is typed; the strip under the panel
-// shows the keyboard's buttons.
+// shows the keyboard's buttons. follow, where given, is told the text as the keyboard opens and
+// once in each pass that changed it, before the pass draws; what it answers is the title then.
 std::optional<std::string> edit_text(SDL_Surface* screen, const std::string& initial, const Dialog& dialog,
                                      const std::vector<Menu>& layouts, std::vector<Listing>& keys,
-                                     std::vector<MenuCache>& caches, const std::string& title = "");
+                                     std::vector<MenuCache>& caches, const std::string& title = "",
+                                     const TextFollower& follow = {});

@@ -6,6 +6,8 @@
 #include "hw/joystick.h"
 #include "hw/quit_request.h"
 #include "render/menu_render.h"
+#include "render/osk.h"
+#include "render/primitives.h"
 #include "shell/keyboard.h"
 #include "support/test_support.h"
 
@@ -499,6 +501,46 @@ TEST_F(KeyboardTest, TheTitleAndTheButtonsCoverTheScreensOwnTopAndBottom) {
         EXPECT_GT(bottom_ground, 0);
         EXPECT_GT(bottom_ink, 10) << "the buttons";
     }
+}
+
+// A followed text is told to its follower as the keyboard opens and after each pass that changed
+// it, and the title strip shows what the follower answers, as a panel composed with that title.
+TEST_F(KeyboardTest, AFollowedTextRetitlesThePanelAfterEachChange) {
+    keep_layout(text_layout());
+    Dialog& dialog = model.skin.dialog;
+    dialog.label = make_font(12, 2);
+    dialog.label.background = SDL_Color{0, 0, 90, 0};
+    dialog.label.foreground = SDL_Color{255, 255, 0, 0};
+    SDL_FillRect(screen(), nullptr, SDL_MapRGB(screen()->format, 255, 255, 255));
+    const Surface expected = compose_keyboard_panel(screen(), dialog, "answer 3");
+    const Surface first = compose_keyboard_panel(screen(), dialog, "answer 1");
+    std::vector<std::string> told;
+    // Each answer presses the next key: x (the selection starts on it), then A (delete), then DONE.
+    const TextFollower follow = [&](const std::string& text) {
+        told.push_back(text);
+        if (told.size() == 1) push_button(kButtonB);
+        if (told.size() == 2) push_button(kButtonA);
+        if (told.size() == 3) {
+            push_key(SDLK_RIGHT);
+            push_key(SDLK_RIGHT);
+            push_button(kButtonB);
+        }
+        return "answer " + std::to_string(told.size());
+    };
+    testing::internal::CaptureStderr();
+    const std::optional<std::string> typed = edit_text(screen(), "ab", dialog, model.keyboard, model.listings.keyboard,
+                                                       model.drawing.keyboard, "Typing", follow);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(typed, "ab");
+    EXPECT_EQ(told, (std::vector<std::string>{"ab", "abx", "ab"})) << "not told again when finished";
+    int differ = 0, from_first = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 320; ++x) {
+            differ += get_pixel(screen(), x, y) != get_pixel(expected.get(), x, y);
+            from_first += get_pixel(expected.get(), x, y) != get_pixel(first.get(), x, y);
+        }
+    EXPECT_EQ(differ, 0) << "the title strip is the panel's with the last answer";
+    EXPECT_GT(from_first, 0) << "the two titles look different";
 }
 
 TEST_F(KeyboardTest, TheCursorBlinksBetweenABlankAndABar) {
