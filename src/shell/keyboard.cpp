@@ -338,6 +338,35 @@ void show_layout_first_time(const Menu& layout, Listing& keys, MenuCache& cache)
     render_menu_contents(layout, keys, cache, model.frame.contents_changes);
 }
 
+KeyboardView open_keyboard_view(SDL_Surface* screen, const Dialog& dialog, const std::string& title,
+                                const std::string& text, const TextFollower& follow) {
+    KeyboardView view;
+    view.followed = text;
+    const std::string first_title = follow ? follow(text) : std::string();
+    view.panel = compose_keyboard_panel(screen, dialog, first_title.empty() ? title : first_title);
+    if (follow) view.untitled = compose_keyboard_panel(screen, dialog);
+    return view;
+}
+
+void show_keyboard_pass(SDL_Surface* screen, KeyboardView& view, const Editing& editing, Layouts& layouts,
+                        std::vector<MenuCache>& caches, const Dialog& dialog, const TextFollower& follow) {
+    // A finished text is not followed: what typing it is for takes it next.
+    if (follow && !editing.finished && editing.text != view.followed) {
+        view.followed = editing.text;
+        if (const std::string title = follow(view.followed); !title.empty())
+            retitle_keyboard_panel(view.panel.get(), view.untitled.get(), dialog, title);
+    }
+    if (editing.cancelled && !editing.quit) return;
+    const Menu& layout = layouts.menus[editing.layout];
+    Listing& listed = layouts.keys[editing.layout];
+    MenuCache& cache = menu_cache_at(caches, editing.layout);
+    show_layout_first_time(layout, listed, cache);
+    const int count = static_cast<int>(listed.content.size());
+    if (count > 0 && (listed.selected_index < 0 || listed.selected_index >= count)) listed.selected_index = 0;
+    draw_keyboard(screen, view.panel.get(), text_line(editing), editing.cursor, layout, listed, cache, model.shell.marquee);
+    flip_screen(screen);
+}
+
 namespace {
 
 std::optional<std::string> run_keyboard(SDL_Surface* screen, const std::string& initial, const Dialog& dialog,
@@ -351,11 +380,7 @@ std::optional<std::string> run_keyboard(SDL_Surface* screen, const std::string& 
         return std::nullopt;
     }
     Editing editing = start_editing(initial);
-    // A followed text changes the title as it goes: the panel without one is kept to put it on.
-    std::string followed = editing.text;
-    const std::string first_title = follow ? follow(followed) : std::string();
-    const Surface panel = compose_keyboard_panel(screen, dialog, first_title.empty() ? title : first_title);
-    const Surface untitled = follow ? compose_keyboard_panel(screen, dialog) : Surface();
+    KeyboardView view = open_keyboard_view(screen, dialog, title, editing.text, follow);
     std::fprintf(stderr, "OSK Main Loop:\n");
 
     while (true) {
@@ -374,23 +399,7 @@ std::optional<std::string> run_keyboard(SDL_Surface* screen, const std::string& 
             editing.blink_time = now_tick;
             editing.blink = editing.blink == 1 ? 0 : 1;
         }
-        // A finished text is not followed: what typing it is for takes it next.
-        if (follow && !editing.finished && editing.text != followed) {
-            followed = editing.text;
-            if (const std::string now_titled = follow(followed); !now_titled.empty())
-                retitle_keyboard_panel(panel.get(), untitled.get(), dialog, now_titled);
-        }
-        if (!editing.cancelled || editing.quit) {
-            const Menu& layout = layouts.menus[editing.layout];
-            Listing& listed = layouts.keys[editing.layout];
-            MenuCache& cache = menu_cache_at(caches, editing.layout);
-            show_layout_first_time(layout, listed, cache);
-            const int count = static_cast<int>(listed.content.size());
-            if (count > 0 && (listed.selected_index < 0 || listed.selected_index >= count)) listed.selected_index = 0;
-            draw_keyboard(screen, panel.get(), text_line(editing), editing.cursor, layout, listed, cache,
-                          model.shell.marquee);
-            flip_screen(screen);
-        }
+        show_keyboard_pass(screen, view, editing, layouts, caches, dialog, follow);
         if (editing.finished) break;
     }
     if (editing.cancelled) return std::nullopt;
