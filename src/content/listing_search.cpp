@@ -62,13 +62,18 @@ const std::vector<ContentItem>& whole_of(const ListingSearch& s, const Listing& 
     return s.active ? s.whole : listing.content;
 }
 
+// Made aside and then kept, so that memory running out leaves no names folded rather than some.
 void fold_names(ListingSearch& s, const std::vector<ContentItem>& whole) {
     if (!s.name_ends.empty() || whole.empty()) return;
-    s.name_ends.reserve(whole.size());
+    std::string names;
+    std::vector<std::uint32_t> ends;
+    ends.reserve(whole.size());
     for (const ContentItem& item : whole) {
-        s.folded_names += folded_text(shown_name(item));
-        s.name_ends.push_back(static_cast<std::uint32_t>(s.folded_names.size()));
+        names += folded_text(shown_name(item));
+        ends.push_back(static_cast<std::uint32_t>(names.size()));
     }
+    s.folded_names = std::move(names);
+    s.name_ends = std::move(ends);
 }
 
 std::string_view folded_name(const ListingSearch& s, std::size_t i) {
@@ -155,16 +160,6 @@ std::string folded_text(std::string_view text) {
         }
     }
     return folded;
-}
-
-std::vector<ContentItem> matching_items(const std::vector<ContentItem>& whole, const std::string& folded) {
-    std::vector<ContentItem> kept;
-    std::string name;
-    for (const ContentItem& item : whole) {
-        name = folded_text(shown_name(item));
-        if (name.find(folded) != std::string::npos) kept.push_back(item);
-    }
-    return kept;
 }
 
 std::string search_title(std::size_t matching, std::size_t whole, bool typed) {

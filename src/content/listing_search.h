@@ -52,8 +52,6 @@ struct ListingSearch {
 // The text as the search compares it: letters in lower case, accented Latin letters (UTF-8 or
 // Latin-1) as their plain ones ("É" "e", "ß" "ss", "Æ" "ae").
 std::string folded_text(std::string_view text);
-// The entries of whole whose shown name holds folded (a folded text), in their order.
-std::vector<ContentItem> matching_items(const std::vector<ContentItem>& whole, const std::string& folded);
 
 // The keyboard's title while a search is typed: "Search: 12 of 20000 entries", or
 // "Search: 20000 entries" while the text is empty.

@@ -350,8 +350,9 @@ KeyboardView open_keyboard_view(SDL_Surface* screen, const Dialog& dialog, const
 
 void show_keyboard_pass(SDL_Surface* screen, KeyboardView& view, const Editing& editing, Layouts& layouts,
                         std::vector<MenuCache>& caches, const Dialog& dialog, const TextFollower& follow) {
-    // A finished text is not followed: what typing it is for takes it next.
-    if (follow && !editing.finished && editing.text != view.followed) {
+    // A text finished with DONE or a cancel is not followed: what typing it is for takes it next.
+    // One left by a quit still shows its pass, and the title follows it there.
+    if (follow && (!editing.finished || editing.quit) && editing.text != view.followed) {
         view.followed = editing.text;
         if (const std::string title = follow(view.followed); !title.empty())
             retitle_keyboard_panel(view.panel.get(), view.untitled.get(), dialog, title);

@@ -69,8 +69,9 @@ struct KeyboardView {
 KeyboardView open_keyboard_view(SDL_Surface* screen, const Dialog& dialog, const std::string& title,
                                 const std::string& text, const TextFollower& follow);
 // What a pass of the keyboard shows once it took its events: follow told a text that changed
-// (unless it is finished) and the title it answers put on the panel; then, unless cancelled
-// otherwise than by a quit, the panel, the text line and the current layout drawn and shown.
+// (unless DONE or a cancel finished it) and the title it answers put on the panel; then, unless
+// cancelled otherwise than by a quit, the panel, the text line and the current layout drawn and
+// shown.
 void show_keyboard_pass(SDL_Surface* screen, KeyboardView& view, const Editing& editing, Layouts& layouts,
                         std::vector<MenuCache>& caches, const Dialog& dialog, const TextFollower& follow);
 
@@ -78,7 +79,8 @@ void show_keyboard_pass(SDL_Surface* screen, KeyboardView& view, const Editing& 
 // index); nothing when cancelled, and nothing as soon as a quit is requested (hw/quit_request.h),
 // also one made before it was opened. The title names what is typed; the strip under the panel
 // shows the keyboard's buttons. follow, where given, is told the text as the keyboard opens and
-// once in each pass that changed it, before the pass draws; what it answers is the title then.
+// once in each pass that changed it and shows it, before the pass draws; what it answers is the
+// title then.
 std::optional<std::string> edit_text(SDL_Surface* screen, const std::string& initial, const Dialog& dialog,
                                      const std::vector<Menu>& layouts, std::vector<Listing>& keys,
                                      std::vector<MenuCache>& caches, const std::string& title = "",

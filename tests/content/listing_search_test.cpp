@@ -172,7 +172,9 @@ TEST_F(ListingSearchTest, TheCountOfEachKeyIsTheWholeListingsCount) {
     for (const auto& keys : sequences) {
         for (const std::string& text : keys) {
             SCOPED_TRACE(text);
-            const std::size_t expected = text.empty() ? 400 : matching_items(games.content, folded_text(text)).size();
+            std::size_t expected = 0;
+            for (const ContentItem& item : games.content)
+                expected += folded_text(shown_name(item)).find(folded_text(text)) != std::string::npos;
             testing::internal::CaptureStderr();
             const SearchCount count = follow_search(kBookmarkLayer, 0, text);
             testing::internal::GetCapturedStderr();

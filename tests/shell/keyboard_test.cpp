@@ -543,6 +543,32 @@ TEST_F(KeyboardTest, AFollowedTextRetitlesThePanelAfterEachChange) {
     EXPECT_GT(from_first, 0) << "the two titles look different";
 }
 
+// A key and a cancel in one pass: nothing shows and nothing is told; a key and a quit: the pass
+// still shows, with the title of what was typed (the quit last, as it ends the front-end).
+TEST_F(KeyboardTest, APassEndedByAQuitStillFollowsTheTextAndACancelDoesNot) {
+    keep_layout(text_layout());
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "quit" : "cancel");
+        std::vector<std::string> told;
+        const TextFollower follow = [&](const std::string& text) {
+            told.push_back(text);
+            return text;
+        };
+        push_button(kButtonB);
+        if (quit)
+            push_quit();
+        else
+            push_key(SDLK_x);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(edit_text(screen(), "ab", model.skin.dialog, model.keyboard, model.listings.keyboard,
+                            model.drawing.keyboard, "", follow),
+                  std::nullopt);
+        testing::internal::GetCapturedStderr();
+        const std::vector<std::string> expected = quit ? std::vector<std::string>{"ab", "abx"} : std::vector<std::string>{"ab"};
+        EXPECT_EQ(told, expected);
+    }
+}
+
 TEST_F(KeyboardTest, TheCursorBlinksBetweenABlankAndABar) {
     keep_layout(text_layout());
     // The blink starts as a blank at time 0 and turns into the bar once more than 500 ms passed:
