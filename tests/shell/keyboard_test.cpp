@@ -466,15 +466,20 @@ int lit_pixels_of_text_line() {
     return lit;
 }
 
-// Over the panel a strip names what is typed, under it a strip shows the keyboard's buttons: the
-// screen's own top and bottom rows (its hints, the rate text) no longer show through.
-TEST_F(KeyboardTest, TheTitleAndTheButtonsCoverTheScreensOwnTopAndBottom) {
-    keep_layout(text_layout());
+// The skin's dialog with a title font: yellow on dark blue.
+Dialog& titled_dialog() {
     Dialog& dialog = model.skin.dialog;
     dialog.label = make_font(12, 2);
     dialog.label.background = SDL_Color{0, 0, 90, 0};
     dialog.label.foreground = SDL_Color{255, 255, 0, 0};
-    dialog.message = dialog.label;
+    return dialog;
+}
+
+// Over the panel a strip names what is typed, under it a strip shows the keyboard's buttons: the
+// screen's own top and bottom rows (its hints, the rate text) no longer show through.
+TEST_F(KeyboardTest, TheTitleAndTheButtonsCoverTheScreensOwnTopAndBottom) {
+    keep_layout(text_layout());
+    titled_dialog().message = model.skin.dialog.label;
     auto strip = [](int y0) {
         int ground = 0, ink = 0, screen_white = 0;
         for (int y = y0; y < y0 + 16; ++y)
@@ -507,10 +512,7 @@ TEST_F(KeyboardTest, TheTitleAndTheButtonsCoverTheScreensOwnTopAndBottom) {
 // it, and the title strip shows what the follower answers, as a panel composed with that title.
 TEST_F(KeyboardTest, AFollowedTextRetitlesThePanelAfterEachChange) {
     keep_layout(text_layout());
-    Dialog& dialog = model.skin.dialog;
-    dialog.label = make_font(12, 2);
-    dialog.label.background = SDL_Color{0, 0, 90, 0};
-    dialog.label.foreground = SDL_Color{255, 255, 0, 0};
+    const Dialog& dialog = titled_dialog();
     SDL_FillRect(screen(), nullptr, SDL_MapRGB(screen()->format, 255, 255, 255));
     const Surface expected = compose_keyboard_panel(screen(), dialog, "answer 3");
     const Surface first = compose_keyboard_panel(screen(), dialog, "answer 1");
