@@ -1,11 +1,14 @@
-// The search of a listing of 20,000 games on the bundled skin: each key typed filters the listing
-// anew and draws the frame, which has to fit in one pass at 60 passes a second (16.7 ms). The
-// games are named by a gamelist.xml, so the search goes through the shown names.
+// The search of a listing of 20,000 games on the bundled skin, key by key, as typed on the
+// keyboard: each key counts the entries its text keeps and shows the keyboard's pass with that
+// count on its title, which has to fit in one pass at 60 passes a second (16.7 ms). Beside it,
+// the filter applied to the listing when typing is done, with the frame that shows it. The games
+// are named by a gamelist.xml, so the search goes through the shown names.
 // Usage: bench_search [GAMES]
 #include "bench_support.h"
 #include "content/group_opening.h"
 #include "content/listing_search.h"
 #include "model.h"
+#include "shell/keyboard.h"
 #include "shell/main_loop.h"
 
 #include <SDL/SDL.h>
@@ -61,8 +64,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "SDL does not start\n");
         return 1;
     }
-    std::vector<double> keys;
-    std::vector<std::size_t> shown;
+    std::vector<double> keys, applied;
+    std::vector<std::size_t> counted, shown;
     {
         Quiet quiet(true);
         if (!settle_frontend(installation)) return 1;
@@ -77,21 +80,53 @@ int main(int argc, char** argv) {
         std::vector<std::string> texts;
         for (std::size_t n = 1; n <= typed.size(); ++n) texts.push_back(typed.substr(0, n));
         for (std::size_t n = typed.size(); n-- > 0;) texts.push_back(typed.substr(0, n));
+
+        // The keyboard's passes as SEARCH opens it, each key from its text to the pass shown.
+        std::size_t count = 0;
+        const TextFollower follow = [&count](const std::string& text) {
+            const SearchCount found = follow_search(kBookmarkLayer, 0, text);
+            count = found.matching;
+            return search_title(found.matching, found.whole, !text.empty());
+        };
+        Layouts layouts = keyboard_layouts(model.keyboard, model.listings.keyboard);
+        Editing editing = start_editing("");
+        KeyboardView view = open_keyboard_view(platform.screen, model.skin.dialog, "Search", editing.text, follow);
+        show_keyboard_pass(platform.screen, view, editing, layouts, model.drawing.keyboard, model.skin.dialog, follow);
+        for (const std::string& text : texts) {
+            const double start = now_ms();
+            editing.text = text;
+            editing.cursor = text.size();
+            show_keyboard_pass(platform.screen, view, editing, layouts, model.drawing.keyboard, model.skin.dialog,
+                               follow);
+            keys.push_back(now_ms() - start);
+            counted.push_back(count);
+        }
+
+        // The filter applied when typing is done, and the frame that shows the filtered listing.
         for (const std::string& text : texts) {
             const double start = now_ms();
             filter_listing(kBookmarkLayer, 0, text);
             model.shell.rate = 60.0f;
             run_pass();
-            keys.push_back(now_ms() - start);
+            applied.push_back(now_ms() - start);
             shown.push_back(listing_at(kBookmarkLayer, 0)->content.size());
         }
     }
-    std::vector<double> sorted = keys;
-    std::sort(sorted.begin(), sorted.end());
-    std::printf("search of %d games, %zu keys (typed, then taken back): median %.2f ms, slowest %.2f ms "
-                "(one pass at 60 a second: 16.7 ms)\n",
-                games, keys.size(), sorted[sorted.size() / 2], sorted.back());
-    std::printf("entries shown after each key:");
+    const auto median_and_slowest = [](std::vector<double> times) {
+        std::sort(times.begin(), times.end());
+        return std::pair{times[times.size() / 2], times.back()};
+    };
+    const auto [key_median, key_slowest] = median_and_slowest(keys);
+    const auto [applied_median, applied_slowest] = median_and_slowest(applied);
+    std::printf("search of %d games, %zu keys (typed, then taken back): a key on the keyboard, median %.2f ms, "
+                "slowest %.2f ms (one pass at 60 a second: 16.7 ms)\n",
+                games, keys.size(), key_median, key_slowest);
+    std::printf("the same texts applied to the listing when typing is done, with its frame: median %.2f ms, "
+                "slowest %.2f ms\n",
+                applied_median, applied_slowest);
+    std::printf("entries counted after each key:");
+    for (std::size_t n : counted) std::printf(" %zu", n);
+    std::printf("\nentries shown after each text applied:");
     for (std::size_t n : shown) std::printf(" %zu", n);
     std::printf("\n");
     model = Model{};

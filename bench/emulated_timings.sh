@@ -6,7 +6,10 @@
 #     readdir+stat walk and a readdir walk reading d_type of the same folders;
 #   - start-up to the first frame, beside SDL, the screen, SDL_ttf and SDL_image opened, each
 #     program timed whole from its start to its exit;
-#   - a listing of CLEAR_ENTRIES files (default 1,000,000) cleared, beside writing its log lines alone.
+#   - a listing of CLEAR_ENTRIES files (default 1,000,000) cleared, beside writing its log lines alone;
+#   - a search of SEARCH_ENTRIES games (default 20,000) typed key by key on the keyboard: the median
+#     and slowest key (its count of matches and the keyboard's pass shown), against three passes at
+#     60 a second (50 ms), and the same texts applied to the listing when typing is done.
 # EMULATOR runs each program (for the armel build: "qemu-arm -cpu arm926 -L build-runtime-armel/root");
 # without it they run on this machine. PAIRS runs of each (default 5).
 # Build the program with: cmake --build BUILD --target quillmate_timings
@@ -64,6 +67,11 @@ for ((pair = 0; pair < pairs; ++pair)); do
         read -r clear_ms lines_ms < <(run "$p" clear "${CLEAR_ENTRIES:-1000000}")
         times[$i,clear]+="$clear_ms "
         times[$i,lines]+="$lines_ms "
+        read -r key_ms key_slowest_ms applied_ms applied_slowest_ms < <(run "$p" search "${SEARCH_ENTRIES:-20000}")
+        times[$i,key]+="$key_ms "
+        times[$i,key_slowest]+="$key_slowest_ms "
+        times[$i,applied]+="$applied_ms "
+        times[$i,applied_slowest]+="$applied_slowest_ms "
         times[$i,clear_lines]+="$(awk -v a="$clear_ms" -v b="$lines_ms" 'BEGIN { print a / b }') "
         start_ms=$(run_whole "$p" startup)
         floor_ms=$(run_whole "$p" floor-startup)
@@ -88,4 +96,6 @@ for i in "${!programs[@]}"; do
         "$(m "$i,start")" "$(m "$i,floor")" "$(m "$i,start_floor")"
     printf '  clearing %s entries: %s ms; writing their log lines alone %s ms (%sx)\n' \
         "${CLEAR_ENTRIES:-1000000}" "$(m "$i,clear")" "$(m "$i,lines")" "$(m "$i,clear_lines")"
+    printf '  searching %s entries, a key: median %s ms, slowest %s ms (three passes: 50 ms); applied when typing is done: median %s ms, slowest %s ms\n' \
+        "${SEARCH_ENTRIES:-20000}" "$(m "$i,key")" "$(m "$i,key_slowest")" "$(m "$i,applied")" "$(m "$i,applied_slowest")"
 done

@@ -175,10 +175,10 @@ void install_fuzz_prompts() {
         answer_no();
         return show_dialog(platform.screen, title, message, model.skin.dialog) == 1;
     };
-    model.prompts.text = [](const std::string& initial, const std::string& title) {
+    model.prompts.text = [](const std::string& initial, const std::string& title, const TextFollower& follow) {
         answer_no();
         return edit_text(platform.screen, initial, model.skin.dialog, model.keyboard, model.listings.keyboard,
-                         model.drawing.keyboard, title);
+                         model.drawing.keyboard, title, follow);
     };
 }
 

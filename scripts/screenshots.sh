@@ -51,6 +51,7 @@ shot dialog      c Down s Down c              # a dialog: "." cannot be renamed 
                                               # picture is the same wherever the installation lies)
 shot keyboard    c Down Down Down s Down c Down Right Right # renaming "documents" on the keyboard
 shot letters     c Down Down Down Return Down Right          # the letter jump: the initials over a pane
+shot search      Right Right c s Down Down Down Down c Down Right c # SEARCH in the Games group, "s" typed: the title counts
 shot settings    s c                          # the settings screen (Y on the top menu, Settings)
 # A skin that does not load, refused there with why.
 mkdir -p "$install/skin/broken"

@@ -168,10 +168,10 @@ bool ask_yes_no(const std::string& title, const std::string& message) {
     return answer;
 }
 
-std::optional<std::string> ask_text(const std::string& initial, const std::string& title) {
+std::optional<std::string> ask_text(const std::string& initial, const std::string& title, const TextFollower& follow) {
     std::optional<std::string> answer;
     if (model.prompts.text)
-        answer = model.prompts.text(initial, title);
+        answer = model.prompts.text(initial, title, follow);
     else
         std::fprintf(stderr, "*** ERROR - no prompt table: a text from \"%s\" not asked\n", initial.c_str());
     repeat_release(model.shell.repeat);

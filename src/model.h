@@ -111,13 +111,20 @@ struct Shell {
 // The questions the front-end puts to the user. The shell sets the skinned dialog and the
 // on-screen keyboard here at start-up; tests put a script in their place. Nothing below the shell
 // opens a dialog or the keyboard but through ask_yes_no and ask_text.
+// What follows a text as it is typed (a search counting its matches): told the text, it answers
+// the title to show over it.
+using TextFollower = std::function<std::string(const std::string& text)>;
+
 struct Prompts {
     // A yes-or-no question under a title: true for yes. Error messages are shown this way too,
     // and their answer is not used.
     std::function<bool(const std::string& title, const std::string& message)> yes_no;
     // A text edited from initial, under a title naming what is typed ("Rename documents"); nothing
-    // when the user cancelled.
-    std::function<std::optional<std::string>(const std::string& initial, const std::string& title)> text;
+    // when the user cancelled. Where follow is given, it is told the text as it opens and after
+    // each change, and its answer is the title from then on (an empty one keeps the title).
+    std::function<std::optional<std::string>(const std::string& initial, const std::string& title,
+                                             const TextFollower& follow)>
+        text;
 };
 
 // What the bookmark layer and the file manager's panes list, so that a refresh, a launch or "VIEW"
@@ -453,4 +460,5 @@ const Bookmark* listed_bookmark();
 // is no longer held in the main loop, so it does not repeat and ask again. Without a table the
 // question is logged and answered no (nothing, for a text).
 bool ask_yes_no(const std::string& title, const std::string& message);
-std::optional<std::string> ask_text(const std::string& initial, const std::string& title = "");
+std::optional<std::string> ask_text(const std::string& initial, const std::string& title = "",
+                                    const TextFollower& follow = {});

@@ -13,15 +13,23 @@
 //                        has it); prints both times
 //   stat FOLDER          readdir with a status read of every entry, into each immediate subfolder
 //   dtype FOLDER         the same walk taking each entry's type from readdir
+//   search N             start-up on the top menu, a listing of N games (their names as a game list
+//                        gives them) made in the bookmark layer, then "game 1234" typed key by key
+//                        on the keyboard and taken back: each key counts its matches and shows the
+//                        keyboard's pass; beside it the same texts applied to the listing when typing
+//                        is done, with the frame that shows it; prints the median and slowest key and
+//                        the median and slowest text applied
 //   floor-idle           the floor of a still screen: the screen opened, then until a quit event
 //                        or SIGTERM the events polled and each 60 Hz tick waited for with SDL_Delay
 #include "config/log.h"
+#include "content/listing_search.h"
 #include "content/menu_contents.h"
 #include "hw/platform.h"
 #include "hw/recording_platform.h"
 #include "hw/video.h"
 #include "model.h"
 #include "shell/frame.h"
+#include "shell/keyboard.h"
 #include "shell/main_loop.h"
 #include "shell/startup.h"
 
@@ -31,6 +39,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -199,6 +208,71 @@ int clearing(int entries) {
     return 0;
 }
 
+// The median and the slowest of the times.
+std::pair<double, double> median_and_slowest(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.back()};
+}
+
+int searching(int entries) {
+    use_timing_device();
+    if (start_frontend(1, false)) return 3;
+    enter_main_loop();
+    for (int i = 0; i < 2000 && (i < 2 || model.shell.moving || model.shell.scrolling); ++i) drawing_pass();
+    const std::optional<MenuHandle> games = menu_handle(kBookmarkLayer, 0);
+    if (!games) return 3;
+    clear_menu(games->listing);
+    const std::string folder = "/media/sd/games/big";
+    SharedPathTexts texts(folder, static_cast<std::size_t>(entries) * SharedPathTexts::record_bytes("g00000.gpe"));
+    char name[32], label[48];
+    for (int i = 0; i < entries; ++i) {
+        std::snprintf(name, sizeof name, "g%05d.gpe", i);
+        std::snprintf(label, sizeof label, "Described Game %d", i);
+        const ShownAs shown{label, ""};
+        ContentItem item;
+        item.kind = FT_File;
+        item.index = i;
+        item.texts = texts.with_shared_path(name, ItemPicture::None, &shown);
+        games->listing.content.push_back(std::move(item));
+    }
+    render_menu_contents(games->menu, games->listing, games->cache, model.frame.contents_changes);
+    model.shell.current_layer = kBookmarkLayer;
+    drawing_pass();
+
+    const std::string typed = "game 1234";
+    std::vector<std::string> typed_texts;
+    for (std::size_t n = 1; n <= typed.size(); ++n) typed_texts.push_back(typed.substr(0, n));
+    for (std::size_t n = typed.size(); n-- > 0;) typed_texts.push_back(typed.substr(0, n));
+    const TextFollower follow = [](const std::string& text) {
+        const SearchCount found = follow_search(kBookmarkLayer, 0, text);
+        return search_title(found.matching, found.whole, !text.empty());
+    };
+    Layouts layouts = keyboard_layouts(model.keyboard, model.listings.keyboard);
+    if (layouts.empty()) return 3;
+    Editing editing = start_editing("");
+    KeyboardView view = open_keyboard_view(platform.screen, model.skin.dialog, "Search", editing.text, follow);
+    show_keyboard_pass(platform.screen, view, editing, layouts, model.drawing.keyboard, model.skin.dialog, follow);
+    std::vector<double> keys, applied;
+    for (const std::string& text : typed_texts) {
+        const Clock::time_point start = Clock::now();
+        editing.text = text;
+        editing.cursor = text.size();
+        show_keyboard_pass(platform.screen, view, editing, layouts, model.drawing.keyboard, model.skin.dialog, follow);
+        flush_log();
+        keys.push_back(ms_since(start));
+    }
+    for (const std::string& text : typed_texts) {
+        const Clock::time_point start = Clock::now();
+        filter_listing(kBookmarkLayer, 0, text);
+        drawing_pass();
+        applied.push_back(ms_since(start));
+    }
+    const auto [key_median, key_slowest] = median_and_slowest(keys);
+    const auto [applied_median, applied_slowest] = median_and_slowest(applied);
+    std::printf("%f %f %f %f\n", key_median, key_slowest, applied_median, applied_slowest);
+    return 0;
+}
+
 // The regular files of the folder and of each immediate subfolder, by status or by readdir's type.
 long walk(const std::string& folder, bool descend, bool by_type) {
     DIR* dir = opendir(folder.c_str());
@@ -243,7 +317,8 @@ int main(int argc, char** argv) {
     if (mode == "clear" && argc >= 3) return clearing(std::atoi(argv[2]));
     if (mode == "stat" && argc >= 3) return floor_walk(argv[2], false);
     if (mode == "dtype" && argc >= 3) return floor_walk(argv[2], true);
+    if (mode == "search" && argc >= 3) return searching(std::atoi(argv[2]));
     if (mode == "floor-idle") return floor_idle();
-    std::fprintf(stderr, "usage: %s startup|floor-startup|floor-idle|listing|clear N|stat FOLDER|dtype FOLDER\n", argv[0]);
+    std::fprintf(stderr, "usage: %s startup|floor-startup|floor-idle|listing|clear N|search N|stat FOLDER|dtype FOLDER\n", argv[0]);
     return 1;
 }

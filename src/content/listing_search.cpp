@@ -3,6 +3,7 @@
 #include "content/menu_refresh.h"
 #include "model.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -17,6 +18,12 @@ constexpr const char* kPlainLetters[64] = {
 
 ListingSearch& search() { return model.search; }
 
+// The step's indexes together are kept to this many times the listing's length (and a little):
+// the widest steps, the first ones, are let go first, and a key back to them looks through the
+// whole listing again.
+constexpr std::size_t kStepsPerEntry = 4;
+constexpr std::size_t kStepsLeast = 4096;
+
 // The length of the UTF-8 character of two to four bytes at i; 0 where the bytes are none.
 std::size_t utf8_length(std::string_view text, std::size_t i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -27,18 +34,92 @@ std::size_t utf8_length(std::string_view text, std::size_t i) {
     return length;
 }
 
-bool is_current(int layer, int menu) {
+bool holds(int layer, int menu) {
     const ListingSearch& s = search();
     const Listing* listing = listing_at(layer, menu);
-    return s.active && s.layer == layer && s.menu == menu && listing && listing->clears == s.clears;
+    return s.held && s.layer == layer && s.menu == menu && listing && listing->clears == s.clears;
 }
 
-// The listing shows these items from now on. Its items are not cleared one by one as clear_menu
-// does (the whole listing holds them too), but the count of clears tells the rendering and the
-// frame that the list it drew is gone.
-void show_items(Listing& listing, std::vector<ContentItem> items) {
-    listing.content = std::move(items);
-    ++listing.clears;
+// The search held on the listing: the one held already, else a new one. The folded names of a
+// listing that is not filtered are made anew where its length changed meanwhile.
+ListingSearch& hold(int layer, int menu, const Listing& listing) {
+    ListingSearch& s = search();
+    // One listing is searched at a time: another one filtered is brought back whole first.
+    if (s.held && s.active && (s.layer != layer || s.menu != menu)) end_search(s.layer, s.menu);
+    if (!holds(layer, menu) || (!s.active && !s.name_ends.empty() && s.name_ends.size() != listing.content.size())) {
+        s = ListingSearch{};
+        s.held = true;
+        s.layer = layer;
+        s.menu = menu;
+        s.clears = listing.clears;
+        s.listing = &listing;
+    }
+    return s;
+}
+
+// The whole listing: aside while it is filtered, else the listing itself.
+const std::vector<ContentItem>& whole_of(const ListingSearch& s, const Listing& listing) {
+    return s.active ? s.whole : listing.content;
+}
+
+// Made aside and then kept, so that memory running out leaves no names folded rather than some.
+void fold_names(ListingSearch& s, const std::vector<ContentItem>& whole) {
+    if (!s.name_ends.empty() || whole.empty()) return;
+    std::string names;
+    std::vector<std::uint32_t> ends;
+    ends.reserve(whole.size());
+    for (const ContentItem& item : whole) {
+        names += folded_text(shown_name(item));
+        ends.push_back(static_cast<std::uint32_t>(names.size()));
+    }
+    s.folded_names = std::move(names);
+    s.name_ends = std::move(ends);
+}
+
+std::string_view folded_name(const ListingSearch& s, std::size_t i) {
+    const std::size_t start = i == 0 ? 0 : s.name_ends[i - 1];
+    return std::string_view(s.folded_names).substr(start, s.name_ends[i] - start);
+}
+
+// The step of a folded text that is not empty: the last one where it is the same text, else made
+// from the entries of the last step whose text it holds (of the whole listing where none does).
+const SearchStep& step_for(ListingSearch& s, const std::string& folded) {
+    std::vector<SearchStep>& steps = s.steps;
+    // Each step's text holds the one before it, so the steps left all fit.
+    while (!steps.empty() && folded.find(steps.back().folded) == std::string::npos) steps.pop_back();
+    if (!steps.empty() && steps.back().folded == folded) return steps.back();
+    SearchStep next;
+    next.folded = folded;
+    const auto keeps = [&](std::size_t i) { return folded_name(s, i).find(folded) != std::string_view::npos; };
+    if (steps.empty()) {
+        for (std::size_t i = 0; i < s.name_ends.size(); ++i)
+            if (keeps(i)) next.matches.push_back(static_cast<std::uint32_t>(i));
+    } else {
+        for (const std::uint32_t i : steps.back().matches)
+            if (keeps(i)) next.matches.push_back(i);
+    }
+    std::size_t kept = next.matches.size();
+    for (const SearchStep& step : steps) kept += step.matches.size();
+    const std::size_t bound = kStepsPerEntry * s.name_ends.size() + kStepsLeast;
+    std::size_t let_go = 0;
+    while (let_go < steps.size() && kept > bound) kept -= steps[let_go++].matches.size();
+    steps.erase(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(let_go));
+    steps.push_back(std::move(next));
+    return steps.back();
+}
+
+// The whole listing's favourites while it is filtered: those it had where they are not shown,
+// and where they are, the filtered listing's (a favourite added or removed meanwhile).
+std::vector<int> whole_favourites(const ListingSearch& s, const Listing& listing) {
+    std::vector<int> favourites;
+    for (const int f : s.favourites)
+        if (!std::binary_search(s.shown.begin(), s.shown.end(), static_cast<std::uint32_t>(f))) favourites.push_back(f);
+    for (const int p : listing.favourites)
+        if (p >= 0 && static_cast<std::size_t>(p) < s.shown.size())
+            favourites.push_back(static_cast<int>(s.shown[static_cast<std::size_t>(p)]));
+    std::sort(favourites.begin(), favourites.end());
+    favourites.erase(std::unique(favourites.begin(), favourites.end()), favourites.end());
+    return favourites;
 }
 
 void redraw(int layer, int menu) {
@@ -81,66 +162,108 @@ std::string folded_text(std::string_view text) {
     return folded;
 }
 
-std::vector<ContentItem> matching_items(const std::vector<ContentItem>& whole, const std::string& folded) {
-    std::vector<ContentItem> kept;
-    std::string name;
-    for (const ContentItem& item : whole) {
-        name = folded_text(shown_name(item));
-        if (name.find(folded) != std::string::npos) kept.push_back(item);
-    }
-    return kept;
+std::string search_title(std::size_t matching, std::size_t whole, bool typed) {
+    return typed ? "Search: " + std::to_string(matching) + " of " + std::to_string(whole) + " entries"
+                 : "Search: " + std::to_string(whole) + " entries";
 }
 
-bool search_active(int layer, int menu) { return is_current(layer, menu); }
+bool search_active(int layer, int menu) { return holds(layer, menu) && search().active; }
+
+SearchCount follow_search(int layer, int menu, const std::string& text) {
+    Listing* listing = listing_at(layer, menu);
+    if (!listing) return {};
+    ListingSearch& s = hold(layer, menu, *listing);
+    const std::vector<ContentItem>& whole = whole_of(s, *listing);
+    if (text.empty()) return {whole.size(), whole.size()};
+    fold_names(s, whole);
+    const std::size_t matching = step_for(s, folded_text(text)).matches.size();
+    std::fprintf(stderr, "Search \"%s\": %zu of %zu entries\n", text.c_str(), matching, whole.size());
+    return {matching, whole.size()};
+}
 
 void filter_listing(int layer, int menu, const std::string& text) {
     Listing* listing = listing_at(layer, menu);
     if (!listing) return;
-    ListingSearch& s = search();
-    if (!is_current(layer, menu)) {
-        // Whatever was filtered before was listed anew since: this listing is the whole one.
-        s = ListingSearch{};
-        s.layer = layer;
-        s.menu = menu;
-        s.whole = listing->content;
-        s.selected = listing->selected_index;
-        s.scroll_x = listing->scroll_x;
-        s.scroll_y = listing->scroll_y;
-    }
     if (text.empty()) {
         end_search(layer, menu);
         return;
     }
-    std::vector<ContentItem> kept = matching_items(s.whole, folded_text(text));
-    std::fprintf(stderr, "Search \"%s\": %zu of %zu entries\n", text.c_str(), kept.size(), s.whole.size());
-    show_items(*listing, std::move(kept));
+    ListingSearch& s = hold(layer, menu, *listing);
+    const std::vector<ContentItem>& whole = whole_of(s, *listing);
+    fold_names(s, whole);
+    const SearchStep& step = step_for(s, folded_text(text));
+    // Everything is made before anything changes, so that memory running out leaves the listing
+    // as it was.
+    const std::vector<int> favourites = s.active ? whole_favourites(s, *listing) : listing->favourites;
+    std::vector<ContentItem> kept;
+    kept.reserve(step.matches.size());
+    std::vector<int> kept_favourites;
+    for (std::size_t p = 0; p < step.matches.size(); ++p) {
+        const std::uint32_t i = step.matches[p];
+        kept.push_back(whole[i]);
+        if (std::binary_search(favourites.begin(), favourites.end(), static_cast<int>(i)))
+            kept_favourites.push_back(static_cast<int>(p));
+    }
+    std::vector<std::uint32_t> shown = step.matches;
+    std::string typed = text;
+    std::fprintf(stderr, "Search \"%s\": %zu of %zu entries\n", text.c_str(), kept.size(), whole.size());
+    if (!s.active) {
+        s.whole = std::move(listing->content);
+        s.selected = listing->selected_index;
+        s.scroll_x = listing->scroll_x;
+        s.scroll_y = listing->scroll_y;
+    }
+    s.favourites = favourites;
+    // The listing's items are not cleared one by one as clear_menu does (the whole listing holds
+    // them too), but the count of clears tells the rendering and the frame that the list it drew
+    // is gone.
+    listing->content = std::move(kept);
+    listing->favourites = std::move(kept_favourites);
+    ++listing->clears;
     listing->selected_index = 0;
     listing->scroll_x = 0;
     listing->scroll_y = 0;
     s.active = true;
-    s.text = text;
+    s.text = std::move(typed);
+    s.shown = std::move(shown);
     s.clears = listing->clears;
     redraw(layer, menu);
 }
 
 bool end_search(int layer, int menu) {
-    if (!is_current(layer, menu)) return false;
+    if (!search_active(layer, menu)) return false;
     ListingSearch& s = search();
     Listing& listing = *listing_at(layer, menu);
-    show_items(listing, std::move(s.whole));
+    std::vector<int> favourites = whole_favourites(s, listing);
+    listing.content = std::move(s.whole);
+    listing.favourites = std::move(favourites);
     listing.selected_index = s.selected;
     listing.scroll_x = s.scroll_x;
     listing.scroll_y = s.scroll_y;
+    ++listing.clears;
     std::fprintf(stderr, "Search ended: %zu entries\n", listing.content.size());
-    s = ListingSearch{};
+    // The listing is the one whose names were folded: they and the steps stay for its next search.
+    s.active = false;
+    s.whole = {};
+    s.favourites = {};
+    s.shown = {};
+    s.text.clear();
+    s.clears = listing.clears;
     redraw(layer, menu);
     return true;
 }
 
+void let_go_of_search(const Listing& listing) {
+    if (search().held && search().listing == &listing) search() = ListingSearch{};
+}
+
 void search_listing(const MenuHandle& named) {
     const int layer = named.layer, menu = named.index;
-    const std::string initial = is_current(layer, menu) ? search().text : std::string();
-    const std::optional<std::string> text = ask_text(initial, "Search");
+    const std::string initial = search_active(layer, menu) ? search().text : std::string();
+    const std::optional<std::string> text = ask_text(initial, "Search", [layer, menu](const std::string& typed) {
+        const SearchCount count = follow_search(layer, menu, typed);
+        return search_title(count.matching, count.whole, !typed.empty());
+    });
     if (!text) {
         end_search(layer, menu);
         return;

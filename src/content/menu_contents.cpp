@@ -3,6 +3,7 @@
 #include "config/log.h"
 #include "config/picture_cache.h"
 #include "config/strings.h"
+#include "content/listing_search.h"
 #include "content/shown_command.h"
 #include "model.h"
 
@@ -124,5 +125,6 @@ void clear_menu(Listing& listing) {
     listing.whole_names = false;
     listing.favourites.clear();
     ++listing.clears;
+    let_go_of_search(listing);
     std::fprintf(stderr, " *** ...SUCCESS\n");
 }

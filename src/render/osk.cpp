@@ -8,6 +8,7 @@
 #include <SDL/SDL_gfxPrimitives.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -19,6 +20,12 @@ std::string fitted_title(TTF_Font* face, const std::string& title, int width) {
     if (slash == std::string::npos) return fit_end(face, title, width);
     const std::string before = title.substr(0, slash);
     return before + fit_front(face, title.substr(slash), std::max(0, width - text_width(face, before)));
+}
+
+void draw_keyboard_title(SDL_Surface* panel, const Dialog& dialog, const std::string& title) {
+    if (TTF_Font* face = dialog.label.font.get(); face && !title.empty())
+        draw_text(panel, face, dialog.label.foreground, dialog.label.background, 160, 14 - TTF_FontHeight(face) / 2,
+                  fitted_title(face, title, 280), nullptr, dialog.label.mode, 1);
 }
 
 }  // namespace
@@ -36,14 +43,31 @@ Surface compose_keyboard_panel(SDL_Surface* screen, const Dialog& dialog, const 
         SDL_FillRect(panel.get(), &top, SDL_MapRGB(panel->format, ground.r, ground.g, ground.b));
         draw_hint_strip(panel.get(), dialog.message, "");
         draw_dialog_frame(panel.get(), 288, 208, 16, 16, dialog);
-        if (TTF_Font* face = dialog.label.font.get(); face && !title.empty())
-            draw_text(panel.get(), face, dialog.label.foreground, dialog.label.background, 160,
-                      14 - TTF_FontHeight(face) / 2, fitted_title(face, title, 280), nullptr, dialog.label.mode, 1);
+        draw_keyboard_title(panel.get(), dialog, title);
         if (TTF_Font* face = dialog.message.font.get())
             draw_text(panel.get(), face, dialog.message.foreground, dialog.message.background, 160,
                       232 - TTF_FontHeight(face) / 2, kKeyboardHints, nullptr, dialog.message.mode, 1);
     }
     return panel;
+}
+
+void retitle_keyboard_panel(SDL_Surface* panel, SDL_Surface* untitled, const Dialog& dialog, const std::string& title) {
+    if (!panel || !untitled || panel->h != untitled->h || panel->pitch != untitled->pitch) return;
+    // The rows the title may cover: the strip, and a tall font's text below it.
+    TTF_Font* face = dialog.label.font.get();
+    const int height = face ? TTF_FontHeight(face) : 0;
+    const int top = std::clamp(14 - height / 2, 0, panel->h);
+    const int bottom = std::clamp(std::max(16, 14 - height / 2 + height), top, panel->h);
+    // Copied as bytes: the panels' surface alpha and colour key are for drawing them on the screen.
+    SDL_LockSurface(panel);
+    SDL_LockSurface(untitled);
+    const std::size_t pitch = static_cast<std::size_t>(panel->pitch);
+    std::memcpy(static_cast<Uint8*>(panel->pixels) + static_cast<std::size_t>(top) * pitch,
+                static_cast<const Uint8*>(untitled->pixels) + static_cast<std::size_t>(top) * pitch,
+                static_cast<std::size_t>(bottom - top) * pitch);
+    SDL_UnlockSurface(untitled);
+    SDL_UnlockSurface(panel);
+    draw_keyboard_title(panel, dialog, title);
 }
 
 void draw_text_line(SDL_Surface* screen, const Font& font, const std::string& line, std::size_t cursor) {

@@ -16,6 +16,9 @@
 // nothing of the screen's own top and bottom rows shows. Nothing when no surface can be made.
 inline constexpr const char* kKeyboardHints = "B Type  Y Keys  A Delete  L/R Move  X Cancel";
 Surface compose_keyboard_panel(SDL_Surface* screen, const Dialog& dialog, const std::string& title = "");
+// Gives a panel another title: the title strip is put back from untitled (the same panel composed
+// without a title), and the title drawn over it as compose_keyboard_panel draws it.
+void retitle_keyboard_panel(SDL_Surface* panel, SDL_Surface* untitled, const Dialog& dialog, const std::string& title);
 
 // The box of the text line across the panel: the panel's content rectangle's width.
 inline constexpr int kTextBoxX = 16;

@@ -338,11 +338,42 @@ void show_layout_first_time(const Menu& layout, Listing& keys, MenuCache& cache)
     render_menu_contents(layout, keys, cache, model.frame.contents_changes);
 }
 
+KeyboardView open_keyboard_view(SDL_Surface* screen, const Dialog& dialog, const std::string& title,
+                                const std::string& text, const TextFollower& follow) {
+    KeyboardView view;
+    view.followed = text;
+    const std::string first_title = follow ? follow(text) : std::string();
+    view.panel = compose_keyboard_panel(screen, dialog, first_title.empty() ? title : first_title);
+    if (follow) view.untitled = compose_keyboard_panel(screen, dialog);
+    return view;
+}
+
+void show_keyboard_pass(SDL_Surface* screen, KeyboardView& view, const Editing& editing, Layouts& layouts,
+                        std::vector<MenuCache>& caches, const Dialog& dialog, const TextFollower& follow) {
+    // A text finished with DONE or a cancel is not followed: what typing it is for takes it next.
+    // One left by a quit still shows its pass, and the title follows it there.
+    if (follow && (!editing.finished || editing.quit) && editing.text != view.followed) {
+        view.followed = editing.text;
+        if (const std::string title = follow(view.followed); !title.empty())
+            retitle_keyboard_panel(view.panel.get(), view.untitled.get(), dialog, title);
+    }
+    if (editing.cancelled && !editing.quit) return;
+    const Menu& layout = layouts.menus[editing.layout];
+    Listing& listed = layouts.keys[editing.layout];
+    MenuCache& cache = menu_cache_at(caches, editing.layout);
+    show_layout_first_time(layout, listed, cache);
+    const int count = static_cast<int>(listed.content.size());
+    if (count > 0 && (listed.selected_index < 0 || listed.selected_index >= count)) listed.selected_index = 0;
+    draw_keyboard(screen, view.panel.get(), text_line(editing), editing.cursor, layout, listed, cache, model.shell.marquee);
+    flip_screen(screen);
+}
+
 namespace {
 
 std::optional<std::string> run_keyboard(SDL_Surface* screen, const std::string& initial, const Dialog& dialog,
                                         const std::vector<Menu>& menus, std::vector<Listing>& keys,
-                                        std::vector<MenuCache>& caches, const std::string& title) {
+                                        std::vector<MenuCache>& caches, const std::string& title,
+                                        const TextFollower& follow) {
     Layouts layouts = keyboard_layouts(menus, keys);
     if (layouts.empty()) {
         // Without a layout there is no key to type with and none to finish with.
@@ -350,7 +381,7 @@ std::optional<std::string> run_keyboard(SDL_Surface* screen, const std::string& 
         return std::nullopt;
     }
     Editing editing = start_editing(initial);
-    const Surface panel = compose_keyboard_panel(screen, dialog, title);
+    KeyboardView view = open_keyboard_view(screen, dialog, title, editing.text, follow);
     std::fprintf(stderr, "OSK Main Loop:\n");
 
     while (true) {
@@ -369,17 +400,7 @@ std::optional<std::string> run_keyboard(SDL_Surface* screen, const std::string& 
             editing.blink_time = now_tick;
             editing.blink = editing.blink == 1 ? 0 : 1;
         }
-        if (!editing.cancelled || editing.quit) {
-            const Menu& layout = layouts.menus[editing.layout];
-            Listing& listed = layouts.keys[editing.layout];
-            MenuCache& cache = menu_cache_at(caches, editing.layout);
-            show_layout_first_time(layout, listed, cache);
-            const int count = static_cast<int>(listed.content.size());
-            if (count > 0 && (listed.selected_index < 0 || listed.selected_index >= count)) listed.selected_index = 0;
-            draw_keyboard(screen, panel.get(), text_line(editing), editing.cursor, layout, listed, cache,
-                          model.shell.marquee);
-            flip_screen(screen);
-        }
+        show_keyboard_pass(screen, view, editing, layouts, caches, dialog, follow);
         if (editing.finished) break;
     }
     if (editing.cancelled) return std::nullopt;
@@ -390,10 +411,11 @@ std::optional<std::string> run_keyboard(SDL_Surface* screen, const std::string& 
 
 std::optional<std::string> edit_text(SDL_Surface* screen, const std::string& initial, const Dialog& dialog,
                                      const std::vector<Menu>& menus, std::vector<Listing>& keys,
-                                     std::vector<MenuCache>& caches, const std::string& title) {
+                                     std::vector<MenuCache>& caches, const std::string& title,
+                                     const TextFollower& follow) {
     // A name memory does not suffice for is cancelled: nothing is named by half of it.
     try {
-        return run_keyboard(screen, initial, dialog, menus, keys, caches, title);
+        return run_keyboard(screen, initial, dialog, menus, keys, caches, title, follow);
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "*** ERROR: out of memory - the keyboard is not shown and is cancelled\n");
         return std::nullopt;

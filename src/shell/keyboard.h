@@ -3,7 +3,9 @@
 // and the loop that waits while the user types.
 #include "config/skin_records.h"
 #include "hw/key_repeat.h"
+#include "hw/surface.h"
 #include "listing/listing.h"
+#include "model.h"
 #include "render/menu_cache.h"
 
 #include <SDL/SDL.h>
@@ -55,10 +57,31 @@ std::string text_line(const Editing& editing);
 // afterwards.
 void show_layout_first_time(const Menu& layout, Listing& keys, MenuCache& cache);
 
+// What the keyboard shows while it is open: its panel, and for a followed text the panel without a
+// title, which each new title is put on, and the text the follower was told last.
+struct KeyboardView {
+    Surface panel;
+    Surface untitled;
+    std::string followed;
+};
+// The view as the keyboard opens on text: follow, where given, is told the text, and its answer
+// (or else title) is the panel's title.
+KeyboardView open_keyboard_view(SDL_Surface* screen, const Dialog& dialog, const std::string& title,
+                                const std::string& text, const TextFollower& follow);
+// What a pass of the keyboard shows once it took its events: follow told a text that changed
+// (unless DONE or a cancel finished it) and the title it answers put on the panel; then, unless
+// cancelled otherwise than by a quit, the panel, the text line and the current layout drawn and
+// shown.
+void show_keyboard_pass(SDL_Surface* screen, KeyboardView& view, const Editing& editing, Layouts& layouts,
+                        std::vector<MenuCache>& caches, const Dialog& dialog, const TextFollower& follow);
+
 // Lets the user edit initial on the keyboard's layouts, drawn through their caches (by layout
 // index); nothing when cancelled, and nothing as soon as a quit is requested (hw/quit_request.h),
 // also one made before it was opened. The title names what is typed; the strip under the panel
-// shows the keyboard's buttons.
+// shows the keyboard's buttons. follow, where given, is told the text as the keyboard opens and
+// once in each pass that changed it and shows it, before the pass draws; what it answers is the
+// title then.
 std::optional<std::string> edit_text(SDL_Surface* screen, const std::string& initial, const Dialog& dialog,
                                      const std::vector<Menu>& layouts, std::vector<Listing>& keys,
-                                     std::vector<MenuCache>& caches, const std::string& title = "");
+                                     std::vector<MenuCache>& caches, const std::string& title = "",
+                                     const TextFollower& follow = {});

@@ -100,7 +100,8 @@ void install_screenshot_prompts(Script& script) {
     // The keyboard is left with a cancel, as the script's own key would leave it, and the script
     // goes on. Where the script ends on the keyboard it is left with a quit instead, which still
     // shows its pass (a cancel would show nothing), and the front-end ends with the picture.
-    model.prompts.text = [&script](const std::string& initial, const std::string& title) -> std::optional<std::string> {
+    model.prompts.text = [&script](const std::string& initial, const std::string& title,
+                                   const TextFollower& follow) -> std::optional<std::string> {
         // The keys all wait in the queue before the keyboard is first drawn.
         for (std::size_t i = 0; i < model.keyboard.size(); ++i)
             show_layout_first_time(model.keyboard[i], keyboard_listing(i), menu_cache_at(model.drawing.keyboard, i));
@@ -109,7 +110,7 @@ void install_screenshot_prompts(Script& script) {
             [] { push_press(key_of(InputAction::Cancel)); }, queue_quit,
             [&] {
                 edit_text(platform.screen, initial, model.skin.dialog, model.keyboard, model.listings.keyboard,
-                          model.drawing.keyboard, title);
+                          model.drawing.keyboard, title, follow);
             });
         return std::nullopt;
     };

@@ -159,7 +159,9 @@ protected:
             titles.push_back(title);
             return true;
         };
-        model.prompts.text = [](const std::string&, const std::string&) -> std::optional<std::string> { return "renamed"; };
+        model.prompts.text = [](const std::string&, const std::string&, const TextFollower&) -> std::optional<std::string> {
+            return "renamed";
+        };
     }
 };
 

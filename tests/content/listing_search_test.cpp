@@ -41,8 +41,16 @@ protected:
         }
         games.selected_index = 4;
         model.shell.current_layer = kBookmarkLayer;
-        model.prompts.text = [this](const std::string& initial, const std::string&) {
+        // The keyboard: the follower is told the text as it opens and after each key typed.
+        model.prompts.text = [this](const std::string& initial, const std::string&, const TextFollower& follow) {
             asked.push_back(initial);
+            if (follow) {
+                titles.push_back(follow(initial));
+                for (const std::string& text : typing) {
+                    titles.push_back(follow(text));
+                    shown_while_typing.push_back(names().size());
+                }
+            }
             return answer;
         };
     }
@@ -53,6 +61,9 @@ protected:
     }
     std::optional<std::string> answer;
     std::vector<std::string> asked;
+    std::vector<std::string> typing;  // the texts after each key, in turn
+    std::vector<std::string> titles;
+    std::vector<std::size_t> shown_while_typing;
 };
 
 TEST_F(ListingSearchTest, KeepsTheMatchingEntriesAndClearingBringsAllBackWhereTheSelectionWas) {
@@ -102,6 +113,8 @@ TEST_F(ListingSearchTest, AListingMadeAnewEndsTheSearchWithoutBringingTheOldOneB
     filter_listing(kBookmarkLayer, 0, "m");
     Listing& games = listed(kBookmarkLayer);
     clear_menu(games);
+    EXPECT_FALSE(model.search.held) << "what the search kept is let go with the listing";
+    EXPECT_TRUE(model.search.whole.empty());
     fill(games, 3, FT_File);
     EXPECT_FALSE(search_active(kBookmarkLayer, 0));
     EXPECT_FALSE(end_search(kBookmarkLayer, 0));
@@ -111,6 +124,90 @@ TEST_F(ListingSearchTest, AListingMadeAnewEndsTheSearchWithoutBringingTheOldOneB
     EXPECT_EQ(names(), (std::vector<std::string>{"item 1"}));
     EXPECT_TRUE(end_search(kBookmarkLayer, 0));
     EXPECT_EQ(names().size(), 3u);
+}
+
+TEST_F(ListingSearchTest, EachKeyCountsTheMatchesOnTheTitleAndTheListingChangesWhenTypingIsDone) {
+    // Typed, taken back, and a letter put before the others ("m" "me" "met" "me" "m" "am").
+    typing = {"m", "me", "met", "me", "m", "am", ""};
+    answer = "me";
+    testing::internal::CaptureStderr();
+    search_listing(named(kBookmarkLayer, 0));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(titles, (std::vector<std::string>{"Search: 6 entries", "Search: 4 of 6 entries", "Search: 2 of 6 entries",
+                                                "Search: 1 of 6 entries", "Search: 2 of 6 entries",
+                                                "Search: 4 of 6 entries", "Search: 0 of 6 entries", "Search: 6 entries"}));
+    EXPECT_EQ(shown_while_typing, std::vector<std::size_t>(typing.size(), 6u)) << "the keyboard covers the listing";
+    EXPECT_NE(log.find("Search \"met\": 1 of 6 entries\n"), std::string::npos) << log;
+    EXPECT_EQ(names(), (std::vector<std::string>{"metroid", "mega"}));
+
+    // Opened again on the filtered listing, the keys count among the whole listing.
+    typing = {"m", "zel"};
+    answer = std::nullopt;
+    titles.clear();
+    search_listing(named(kBookmarkLayer, 0));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Search: 2 of 6 entries", "Search: 4 of 6 entries", "Search: 1 of 6 entries"}));
+    EXPECT_EQ(names().size(), 6u) << "a cancel brings the whole listing back";
+    EXPECT_EQ(listed(kBookmarkLayer).selected_index, 4);
+}
+
+// Each count found from the last key's steps is the one a look through the whole listing finds,
+// whatever the keys: added at the end or in the middle, taken back, the text replaced.
+TEST_F(ListingSearchTest, TheCountOfEachKeyIsTheWholeListingsCount) {
+    Listing& games = listed(kBookmarkLayer);
+    clear_menu(games);
+    const char* words[] = {"alpha", "beta", "gamma", "delta", "Äther", "omega", "sigma", "tau"};
+    for (int i = 0; i < 400; ++i) {
+        ContentItem item;
+        item.kind = FT_File;
+        const std::string name = std::string(words[i % 8]) + " " + words[(i / 8) % 8] + " " + std::to_string(i) + ".nes";
+        item.texts = ItemTexts(name, "/roms");
+        games.content.push_back(std::move(item));
+    }
+    const std::vector<std::vector<std::string>> sequences = {
+        {"a", "al", "alp", "alph", "alpha", "alph", "alp", "al", "a", ""},
+        {"g", "ga", "gam", "gm", "gma", "gamma 1", "gamma 12", "gamma 1", "amma 1"},  // cursor moved, letters put between
+        {"1", "12", "2", "ta", "eta", "beta", "beta b", "b", "be", "ather", "aether", "ÄTHER", "ther"},
+        {"zz", "z", "", "s", "si", "sig", "sigma delta", "sigma", "igm"},
+    };
+    for (const auto& keys : sequences) {
+        for (const std::string& text : keys) {
+            SCOPED_TRACE(text);
+            std::size_t expected = 0;
+            for (const ContentItem& item : games.content)
+                expected += folded_text(shown_name(item)).find(folded_text(text)) != std::string::npos;
+            testing::internal::CaptureStderr();
+            const SearchCount count = follow_search(kBookmarkLayer, 0, text);
+            testing::internal::GetCapturedStderr();
+            EXPECT_EQ(count.matching, expected);
+            EXPECT_EQ(count.whole, 400u);
+        }
+    }
+}
+
+TEST_F(ListingSearchTest, FavouritesStayMarkedOnTheirOwnEntriesWhileFiltered) {
+    Listing& games = listed(kBookmarkLayer);
+    games.favourites = {1, 3};  // mario and Pokémon Red
+    filter_listing(kBookmarkLayer, 0, "m");
+    ASSERT_EQ(names(), (std::vector<std::string>{"mario", "metroid", "Pok\xc3\xa9mon Red", "mega"}));
+    EXPECT_EQ(games.favourites, (std::vector<int>{0, 2}));
+    // Meanwhile mario stops being one and mega becomes one, as the favourite command marks them.
+    games.favourites = {2, 3};
+    filter_listing(kBookmarkLayer, 0, "me");
+    EXPECT_EQ(games.favourites, (std::vector<int>{1})) << "mega, the second of metroid and mega";
+    ASSERT_TRUE(end_search(kBookmarkLayer, 0));
+    EXPECT_EQ(games.favourites, (std::vector<int>{3, 5}));
+}
+
+TEST_F(ListingSearchTest, SearchingAnotherListingBringsTheFilteredOneBackWhole) {
+    fill(listed(kFileManagerLayer, 1), 3, FT_File);
+    filter_listing(kBookmarkLayer, 0, "m");
+    ASSERT_EQ(names().size(), 4u);
+    filter_listing(kFileManagerLayer, 1, "2");
+    EXPECT_EQ(names().size(), 6u);
+    EXPECT_EQ(listed(kBookmarkLayer).selected_index, 4);
+    EXPECT_FALSE(search_active(kBookmarkLayer, 0));
+    EXPECT_TRUE(search_active(kFileManagerLayer, 1));
+    EXPECT_EQ(listed(kFileManagerLayer, 1).content.size(), 1u);
 }
 
 }  // namespace

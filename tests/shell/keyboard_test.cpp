@@ -6,6 +6,8 @@
 #include "hw/joystick.h"
 #include "hw/quit_request.h"
 #include "render/menu_render.h"
+#include "render/osk.h"
+#include "render/primitives.h"
 #include "shell/keyboard.h"
 #include "support/test_support.h"
 
@@ -464,15 +466,20 @@ int lit_pixels_of_text_line() {
     return lit;
 }
 
-// Over the panel a strip names what is typed, under it a strip shows the keyboard's buttons: the
-// screen's own top and bottom rows (its hints, the rate text) no longer show through.
-TEST_F(KeyboardTest, TheTitleAndTheButtonsCoverTheScreensOwnTopAndBottom) {
-    keep_layout(text_layout());
+// The skin's dialog with a title font: yellow on dark blue.
+Dialog& titled_dialog() {
     Dialog& dialog = model.skin.dialog;
     dialog.label = make_font(12, 2);
     dialog.label.background = SDL_Color{0, 0, 90, 0};
     dialog.label.foreground = SDL_Color{255, 255, 0, 0};
-    dialog.message = dialog.label;
+    return dialog;
+}
+
+// Over the panel a strip names what is typed, under it a strip shows the keyboard's buttons: the
+// screen's own top and bottom rows (its hints, the rate text) no longer show through.
+TEST_F(KeyboardTest, TheTitleAndTheButtonsCoverTheScreensOwnTopAndBottom) {
+    keep_layout(text_layout());
+    titled_dialog().message = model.skin.dialog.label;
     auto strip = [](int y0) {
         int ground = 0, ink = 0, screen_white = 0;
         for (int y = y0; y < y0 + 16; ++y)
@@ -498,6 +505,69 @@ TEST_F(KeyboardTest, TheTitleAndTheButtonsCoverTheScreensOwnTopAndBottom) {
         EXPECT_EQ(top_ink > 0, !title.empty()) << "the title";
         EXPECT_GT(bottom_ground, 0);
         EXPECT_GT(bottom_ink, 10) << "the buttons";
+    }
+}
+
+// A followed text is told to its follower as the keyboard opens and after each pass that changed
+// it, and the title strip shows what the follower answers, as a panel composed with that title.
+TEST_F(KeyboardTest, AFollowedTextRetitlesThePanelAfterEachChange) {
+    keep_layout(text_layout());
+    const Dialog& dialog = titled_dialog();
+    SDL_FillRect(screen(), nullptr, SDL_MapRGB(screen()->format, 255, 255, 255));
+    const Surface expected = compose_keyboard_panel(screen(), dialog, "answer 3");
+    const Surface first = compose_keyboard_panel(screen(), dialog, "answer 1");
+    std::vector<std::string> told;
+    // Each answer presses the next key: x (the selection starts on it), then A (delete), then DONE.
+    const TextFollower follow = [&](const std::string& text) {
+        told.push_back(text);
+        if (told.size() == 1) push_button(kButtonB);
+        if (told.size() == 2) push_button(kButtonA);
+        if (told.size() == 3) {
+            push_key(SDLK_RIGHT);
+            push_key(SDLK_RIGHT);
+            push_button(kButtonB);
+        }
+        return "answer " + std::to_string(told.size());
+    };
+    testing::internal::CaptureStderr();
+    const std::optional<std::string> typed = edit_text(screen(), "ab", dialog, model.keyboard, model.listings.keyboard,
+                                                       model.drawing.keyboard, "Typing", follow);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(typed, "ab");
+    EXPECT_EQ(told, (std::vector<std::string>{"ab", "abx", "ab"})) << "not told again when finished";
+    int differ = 0, from_first = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 320; ++x) {
+            differ += get_pixel(screen(), x, y) != get_pixel(expected.get(), x, y);
+            from_first += get_pixel(expected.get(), x, y) != get_pixel(first.get(), x, y);
+        }
+    EXPECT_EQ(differ, 0) << "the title strip is the panel's with the last answer";
+    EXPECT_GT(from_first, 0) << "the two titles look different";
+}
+
+// A key and a cancel in one pass: nothing shows and nothing is told; a key and a quit: the pass
+// still shows, with the title of what was typed (the quit last, as it ends the front-end).
+TEST_F(KeyboardTest, APassEndedByAQuitStillFollowsTheTextAndACancelDoesNot) {
+    keep_layout(text_layout());
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "quit" : "cancel");
+        std::vector<std::string> told;
+        const TextFollower follow = [&](const std::string& text) {
+            told.push_back(text);
+            return text;
+        };
+        push_button(kButtonB);
+        if (quit)
+            push_quit();
+        else
+            push_key(SDLK_x);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(edit_text(screen(), "ab", model.skin.dialog, model.keyboard, model.listings.keyboard,
+                            model.drawing.keyboard, "", follow),
+                  std::nullopt);
+        testing::internal::GetCapturedStderr();
+        const std::vector<std::string> expected = quit ? std::vector<std::string>{"ab", "abx"} : std::vector<std::string>{"ab"};
+        EXPECT_EQ(told, expected);
     }
 }
 

@@ -69,7 +69,7 @@ void answer_every_question_no() {
         push(SDLK_x);
         return show_dialog(platform.screen, title, message, model.skin.dialog) == 1;
     };
-    model.prompts.text = [](const std::string& initial, const std::string& title) {
+    model.prompts.text = [](const std::string& initial, const std::string& title, const TextFollower&) {
         push(SDLK_x);
         return edit_text(platform.screen, initial, model.skin.dialog, model.keyboard, model.listings.keyboard,
                          model.drawing.keyboard, title);

@@ -13,7 +13,8 @@ ScriptedPrompts::ScriptedPrompts() : saved_(model.prompts) {
         if (found && found->meanwhile) found->meanwhile();
         return found && found->yes;
     };
-    model.prompts.text = [this](const std::string& initial, const std::string& title) -> std::optional<std::string> {
+    model.prompts.text = [this](const std::string& initial, const std::string& title,
+                                 const TextFollower&) -> std::optional<std::string> {
         const Expected* found = take(Question{Question::Text, title, initial});
         if (!found) return std::nullopt;
         if (found->meanwhile) found->meanwhile();
@@ -66,7 +67,7 @@ void forbid_prompts() {
         ADD_FAILURE() << "unexpected question: " << describe(Question{Question::YesNo, title, message});
         return false;
     };
-    model.prompts.text = [](const std::string& initial, const std::string&) -> std::optional<std::string> {
+    model.prompts.text = [](const std::string& initial, const std::string&, const TextFollower&) -> std::optional<std::string> {
         ADD_FAILURE() << "unexpected question: " << describe(Question{Question::Text, "", initial});
         return std::nullopt;
     };
