@@ -666,7 +666,7 @@ void note_clipped(const std::string& path, const PictureHeader& header) {
 // a CMYK JPEG's four channels for red, green, blue and alpha, and keeps a WebP's data when it has
 // decoded it: those are decoded here instead, the same way as their larger kin.
 Surface decode_whole(std::FILE* stream, const std::string& path, const std::string& extension,
-                     const PictureHeader& header, bool& refused) {
+                     const PictureHeader& header, bool& refused, bool screen_order = false) {
     std::rewind(stream);
     if (header.format == PictureFormat::Webp) {
         std::string error;
@@ -685,7 +685,7 @@ Surface decode_whole(std::FILE* stream, const std::string& path, const std::stri
         if (!picture) SDL_SetError("%s: %s", path.c_str(), error.c_str());
         return picture;
     }
-    if (header.format == PictureFormat::Png) {
+    if (screen_order && header.format == PictureFormat::Png) {
         // The common kind, decoded straight into the screen's byte order; any other, and one
         // that does not decode so, goes to SDL_image as before.
         if (Surface picture = decode_plain_png(stream, static_cast<int>(header.width), static_cast<int>(header.height))) {
@@ -757,6 +757,14 @@ Surface load_picture(const std::string& path, bool& refused) {
     std::FILE* stream = admitted_stream(path, extension, header, refused, false);
     if (!stream) return nullptr;
     return decode_whole(stream, path, extension, header, refused);
+}
+
+Surface load_picture_for_screen(const std::string& path, bool& refused) {
+    std::string extension;
+    PictureHeader header;
+    std::FILE* stream = admitted_stream(path, extension, header, refused, false);
+    if (!stream) return nullptr;
+    return decode_whole(stream, path, extension, header, refused, true);
 }
 
 Surface load_fitted_picture(const std::string& path, int size, bool& refused) {

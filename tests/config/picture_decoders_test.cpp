@@ -86,6 +86,7 @@ double mean_difference(SDL_Surface* a, SDL_Surface* b) {
 // A picture drawn at its own size is the same surface, in the screen's format, whether the PNG is
 // of the kind decoded straight into the screen's order or goes to SDL_image: every kind of PNG
 // against SDL_image's own decode, converted alike (masks, flags, pixels), with what was written.
+// A picture loaded to be drawn as it is (the settings screen's preview) stays SDL_image's.
 TEST_F(PictureDecodersTest, WholePngsAreSdlImagesOwnInTheScreensFormat) {
     struct Case {
         const char* name;
@@ -109,12 +110,21 @@ TEST_F(PictureDecodersTest, WholePngsAreSdlImagesOwnInTheScreensFormat) {
         const std::string path = base / c.name;
         ASSERT_TRUE(convert_rgba(path, 64, 40, pattern(64, 40, c.alpha), c.options, c.prefix));
         CaptureStderr();
-        Surface ours = into_display_format(load_picture(path));
+        bool refused = false;
+        Surface ours = into_display_format(load_picture_for_screen(path, refused));
         const std::string written = GetCapturedStderr();
         CaptureStderr();
         Surface sdls = into_display_format(Surface(IMG_Load(path.c_str())));
         EXPECT_EQ(written, GetCapturedStderr());
         ASSERT_TRUE(ours && sdls);
+        // Drawn as it is, without the conversion, the picture is SDL_image's own surface.
+        const Surface own = load_picture(path);
+        const Surface sdl_image(IMG_Load(path.c_str()));
+        ASSERT_TRUE(own && sdl_image);
+        EXPECT_EQ(own->format->Rmask, sdl_image->format->Rmask);
+        EXPECT_EQ(own->format->Bmask, sdl_image->format->Bmask);
+        EXPECT_EQ(own->flags, sdl_image->flags);
+        EXPECT_TRUE(same_pixels(own.get(), sdl_image.get()));
         EXPECT_EQ(ours->format->BitsPerPixel, sdls->format->BitsPerPixel);
         EXPECT_EQ(ours->format->Rmask, sdls->format->Rmask);
         EXPECT_EQ(ours->format->Bmask, sdls->format->Bmask);
@@ -168,7 +178,8 @@ TEST_F(PictureDecodersTest, ADamagedPngDecodesAsSdlImageDecodesIt) {
         const std::string path = base / c.name;
         std::ofstream(path, std::ios::binary) << c.bytes;
         CaptureStderr();
-        Surface ours = load_picture(path);
+        bool refused = false;
+        Surface ours = load_picture_for_screen(path, refused);
         const std::string ours_error = SDL_GetError();
         const std::string written = GetCapturedStderr();
         CaptureStderr();
@@ -178,7 +189,7 @@ TEST_F(PictureDecodersTest, ADamagedPngDecodesAsSdlImageDecodesIt) {
         if (c.drawn) {
             EXPECT_EQ(written, "");
             EXPECT_TRUE(same_pixels(into_display_format(std::move(ours)).get(),
-                                    into_display_format(load_picture(made)).get()));
+                                    into_display_format(Surface(IMG_Load(made.c_str()))).get()));
         } else {
             EXPECT_FALSE(sdls);
             EXPECT_EQ(written, sdls_written);
