@@ -251,14 +251,19 @@ struct PngRun {
 
 void png_quiet(png_structp, png_const_charp) {}
 
+// libpng's two records for one reading, its faults and warnings handed to stop and warn with
+// faults; false, with nothing held, when they cannot be made. The caller sets its jump at once.
+bool open_png(png_structp& png, png_infop& info, void* faults, png_error_ptr stop, png_error_ptr warn) {
+    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, faults, stop, warn);
+    if (!png) return false;
+    info = png_create_info_struct(png);
+    if (info) return true;
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return false;
+}
+
 bool run_png(PngRun& run) {
-    run.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &run, png_stop, png_quiet);
-    if (!run.png) return false;
-    run.info = png_create_info_struct(run.png);
-    if (!run.info) {
-        png_destroy_read_struct(&run.png, nullptr, nullptr);
-        return false;
-    }
+    if (!open_png(run.png, run.info, &run, png_stop, png_quiet)) return false;
     if (setjmp(png_jmpbuf(run.png))) {
         png_destroy_read_struct(&run.png, &run.info, nullptr);
         return false;
@@ -314,13 +319,7 @@ void plain_png_warning(png_structp png, png_const_charp message) {
 }
 
 bool run_plain_png(PlainPngRun& run) {
-    run.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &run, plain_png_stop, plain_png_warning);
-    if (!run.png) return false;
-    run.info = png_create_info_struct(run.png);
-    if (!run.info) {
-        png_destroy_read_struct(&run.png, nullptr, nullptr);
-        return false;
-    }
+    if (!open_png(run.png, run.info, &run, plain_png_stop, plain_png_warning)) return false;
     if (setjmp(png_jmpbuf(run.png))) {
         png_destroy_read_struct(&run.png, &run.info, nullptr);
         return false;

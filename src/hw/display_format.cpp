@@ -50,8 +50,14 @@ bool converts_to_itself(SDL_Surface* p, Uint32 rmask, Uint32 bmask) {
         copy->format->Amask != f->Amask || copy->format->colorkey != f->colorkey || copy->clip_rect.w != 1 ||
         copy->clip_rect.h != 1 || (copy->flags & ~(SDL_SRCALPHA | SDL_RLEACCELOK)) != (p->flags & ~(SDL_SRCALPHA | SDL_RLEACCELOK)))
         return false;
-    if (SDL_SetAlpha(p, copy->flags & (SDL_SRCALPHA | SDL_RLEACCELOK), copy->format->alpha) != 0) return false;
-    return p->flags == copy->flags && p->format->alpha == copy->format->alpha;
+    const Uint32 flags = p->flags;
+    const Uint8 alpha = f->alpha;
+    if (SDL_SetAlpha(p, copy->flags & (SDL_SRCALPHA | SDL_RLEACCELOK), copy->format->alpha) == 0 &&
+        p->flags == copy->flags && p->format->alpha == copy->format->alpha)
+        return true;
+    // Converted after all, as it came.
+    SDL_SetAlpha(p, flags & (SDL_SRCALPHA | SDL_RLEACCELOK), alpha);
+    return false;
 }
 
 }  // namespace
