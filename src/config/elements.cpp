@@ -16,8 +16,8 @@ xmlDoc* read_document(const ElementFile& file, FileProblem& problem) {
         problem.message = "there is no file to read";
         return nullptr;
     }
-    const XmlFile read = file.text ? read_xml_text(*file.text, file.path, 0, file.tally)
-                                   : read_xml_document(file.path, 0, file.tally);
+    const XmlFile read = file.text ? read_xml_text(*file.text, file.path, XML_PARSE_COMPACT, file.tally)
+                                   : read_xml_document(file.path, XML_PARSE_COMPACT, file.tally);
     if (read.refusal == "declares entities") std::fprintf(stderr, "*** ERROR: %s declares entities\n", file.path.c_str());
     problem.line = read.line;
     problem.message = !read.refusal.empty() ? read.refusal : !read.error.empty() ? read.error : "does not parse";

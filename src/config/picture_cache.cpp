@@ -61,7 +61,7 @@ bool check(PictureSlot& slot) {
 bool decode(PictureSlot& slot) {
     if (slot.tried) return static_cast<bool>(slot.picture);
     bool refused = false;
-    Surface loaded = load_picture(slot.path, refused);
+    Surface loaded = load_picture_for_screen(slot.path, refused);
     SharedSurface converted;
     if (loaded) converted = SharedSurface(into_display_format(std::move(loaded)));
     if (!converted) {

@@ -251,14 +251,19 @@ struct PngRun {
 
 void png_quiet(png_structp, png_const_charp) {}
 
+// libpng's two records for one reading, its faults and warnings handed to stop and warn with
+// faults; false, with nothing held, when they cannot be made. The caller sets its jump at once.
+bool open_png(png_structp& png, png_infop& info, void* faults, png_error_ptr stop, png_error_ptr warn) {
+    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, faults, stop, warn);
+    if (!png) return false;
+    info = png_create_info_struct(png);
+    if (info) return true;
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return false;
+}
+
 bool run_png(PngRun& run) {
-    run.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &run, png_stop, png_quiet);
-    if (!run.png) return false;
-    run.info = png_create_info_struct(run.png);
-    if (!run.info) {
-        png_destroy_read_struct(&run.png, nullptr, nullptr);
-        return false;
-    }
+    if (!open_png(run.png, run.info, &run, png_stop, png_quiet)) return false;
     if (setjmp(png_jmpbuf(run.png))) {
         png_destroy_read_struct(&run.png, &run.info, nullptr);
         return false;
@@ -293,7 +298,86 @@ bool run_png(PngRun& run) {
     return true;
 }
 
+// A plain PNG decoded whole, straight into the surface that holds it.
+struct PlainPngRun {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::FILE* file = nullptr;
+    int w = 0, h = 0;
+    Surface picture;
+    std::vector<png_bytep> rows;
+    std::string warnings;
+};
+
+[[noreturn]] void plain_png_stop(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+void plain_png_warning(png_structp png, png_const_charp message) {
+    auto* run = static_cast<PlainPngRun*>(png_get_error_ptr(png));
+    run->warnings += "libpng warning: ";
+    run->warnings += message ? message : "";
+    run->warnings += "\n";
+}
+
+bool run_plain_png(PlainPngRun& run) {
+    if (!open_png(run.png, run.info, &run, plain_png_stop, plain_png_warning)) return false;
+    if (setjmp(png_jmpbuf(run.png))) {
+        png_destroy_read_struct(&run.png, &run.info, nullptr);
+        return false;
+    }
+#ifdef PNG_IGNORE_ADLER32
+    // The sum costs an eighth of the decode; a damaged stream still fails inflating or its CRCs.
+    png_set_option(run.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+    png_init_io(run.png, run.file);
+    png_read_info(run.png, run.info);
+    const int colour = png_get_color_type(run.png, run.info);
+    const bool plain = png_get_bit_depth(run.png, run.info) == 8 &&
+                       (colour == PNG_COLOR_TYPE_RGB || colour == PNG_COLOR_TYPE_RGB_ALPHA) &&
+                       png_get_interlace_type(run.png, run.info) == PNG_INTERLACE_NONE &&
+                       !png_get_valid(run.png, run.info, PNG_INFO_tRNS) &&
+                       static_cast<int>(png_get_image_width(run.png, run.info)) == run.w &&
+                       static_cast<int>(png_get_image_height(run.png, run.info)) == run.h;
+    const int channels = colour == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : 3;
+    if (plain) {
+        png_set_bgr(run.png);
+        png_read_update_info(run.png, run.info);
+    }
+    if (!plain || png_get_rowbytes(run.png, run.info) != static_cast<std::size_t>(run.w) * channels) {
+        png_destroy_read_struct(&run.png, &run.info, nullptr);
+        return false;
+    }
+    // The surface SDL_image makes for such a picture, with red and blue the other way round.
+    run.picture.reset(SDL_CreateRGBSurface(SDL_SWSURFACE, run.w, run.h, channels * 8, 0x00ff0000, 0x0000ff00,
+                                           0x000000ff, channels == 4 ? 0xff000000 : 0));
+    if (!run.picture) {
+        png_destroy_read_struct(&run.png, &run.info, nullptr);
+        return false;
+    }
+    run.rows.resize(static_cast<std::size_t>(run.h));
+    for (int y = 0; y < run.h; ++y)
+        run.rows[static_cast<std::size_t>(y)] = static_cast<png_bytep>(run.picture->pixels) + y * run.picture->pitch;
+    png_read_image(run.png, run.rows.data());
+    // As SDL_image does, nothing after the image data is read.
+    png_destroy_read_struct(&run.png, &run.info, nullptr);
+    return true;
+}
+
 }  // namespace
+
+Surface decode_plain_png(std::FILE* file, int w, int h) {
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+    PlainPngRun run;
+    run.file = file;
+    run.w = w;
+    run.h = h;
+    if (!run_plain_png(run)) return nullptr;
+    std::fputs(run.warnings.c_str(), stderr);
+    return std::move(run.picture);
+#else
+    (void)file, (void)w, (void)h;
+    return nullptr;
+#endif
+}
 
 Surface decode_jpeg_fitted(std::FILE* file, long long data_bound, int out_w, int out_h, std::string& error,
                            bool& clipped) {

@@ -44,6 +44,14 @@ Surface decode_jpeg_fitted(std::FILE* file, long long data_bound, int out_w, int
                            bool& clipped);
 // A PNG that is not interlaced.
 Surface decode_png_fitted(std::FILE* file, int out_w, int out_h, std::string& error);
+// A PNG of 8-bit red, green and blue samples, with alpha or without, neither interlaced nor with a
+// transparency chunk, decoded whole as SDL_image decodes it (the same size and depth, and the
+// pixels' colours), but with its bytes blue, green, red and alpha in memory, the order the screen's
+// format keeps them in on a little-endian machine, and without checking the image data's Adler-32
+// sum (the chunks' CRCs are checked): the masks say so. Nothing for any other kind, on a
+// big-endian machine, or for a PNG that does not decode; then SDL_image decodes it. The warnings
+// libpng gives are written as SDL_image's libpng writes them, once the picture has decoded.
+Surface decode_plain_png(std::FILE* file, int w, int h);
 // A lossy WebP, or any still WebP at its own size: the file is read whole (its length has been
 // checked against what a picture of its size may take) and decoded by libwebp at the size.
 Surface decode_webp_fitted(std::FILE* file, int out_w, int out_h, std::string& error);

@@ -80,7 +80,9 @@ private:
     long long size_ = 0;
     long long limit_ = 0;
     long long position_;
-    std::array<unsigned char, 16 * 1024> buffer_{};
+    // Filled by pread before any byte of it is read: left unset, as clearing 16 KiB for each
+    // picture named costs more than reading its header.
+    std::array<unsigned char, 16 * 1024> buffer_;
     long long buffer_start_ = 0;
     long long buffer_length_ = 0;
 };
@@ -664,7 +666,7 @@ void note_clipped(const std::string& path, const PictureHeader& header) {
 // a CMYK JPEG's four channels for red, green, blue and alpha, and keeps a WebP's data when it has
 // decoded it: those are decoded here instead, the same way as their larger kin.
 Surface decode_whole(std::FILE* stream, const std::string& path, const std::string& extension,
-                     const PictureHeader& header, bool& refused) {
+                     const PictureHeader& header, bool& refused, bool screen_order = false) {
     std::rewind(stream);
     if (header.format == PictureFormat::Webp) {
         std::string error;
@@ -682,6 +684,15 @@ Surface decode_whole(std::FILE* stream, const std::string& path, const std::stri
         if (clipped) note_clipped(path, header);
         if (!picture) SDL_SetError("%s: %s", path.c_str(), error.c_str());
         return picture;
+    }
+    if (screen_order && header.format == PictureFormat::Png) {
+        // The common kind, decoded straight into the screen's byte order; any other, and one
+        // that does not decode so, goes to SDL_image as before.
+        if (Surface picture = decode_plain_png(stream, static_cast<int>(header.width), static_cast<int>(header.height))) {
+            std::fclose(stream);
+            return picture;
+        }
+        std::rewind(stream);
     }
     SDL_RWops* source = nullptr;
     BoundedStream* jpeg = nullptr;
@@ -746,6 +757,14 @@ Surface load_picture(const std::string& path, bool& refused) {
     std::FILE* stream = admitted_stream(path, extension, header, refused, false);
     if (!stream) return nullptr;
     return decode_whole(stream, path, extension, header, refused);
+}
+
+Surface load_picture_for_screen(const std::string& path, bool& refused) {
+    std::string extension;
+    PictureHeader header;
+    std::FILE* stream = admitted_stream(path, extension, header, refused, false);
+    if (!stream) return nullptr;
+    return decode_whole(stream, path, extension, header, refused, true);
 }
 
 Surface load_fitted_picture(const std::string& path, int size, bool& refused) {

@@ -96,6 +96,11 @@ bool picture_pixels_allowed(long long width, long long height);
 Surface load_picture(const std::string& path);
 // The same; refused says whether one of those lines was written.
 Surface load_picture(const std::string& path, bool& refused);
+// The same, for a picture that goes on to into_display_format (hw/display_format.h) before it is
+// drawn: a PNG of the common kind comes in the screen's byte order (decode_plain_png), which that
+// conversion then takes as it is. Drawn as it is, such a surface would blend through other SDL
+// code than SDL_image's, with other roundings.
+Surface load_picture_for_screen(const std::string& path, bool& refused);
 // What load_picture checks before it decodes, without decoding: true, with the header, when the
 // picture would be decoded; otherwise false, with the line written (refused says whether there
 // was one) and SDL's error text set as load_picture leaves them.

@@ -8,7 +8,8 @@
 #include <utility>
 
 Surface load_image(const std::string& path) {
-    Surface loaded = load_picture(path);
+    bool refused = false;
+    Surface loaded = load_picture_for_screen(path, refused);
     Surface converted;
     if (loaded) converted = into_display_format(std::move(loaded));
     // A file that loads but cannot take the screen's format is as unusable as one that does not load.

@@ -33,6 +33,33 @@ void swap_red_and_blue(SDL_Surface* surface) {
     }
 }
 
+// Whether the picture, made as a surface of its format is made, becomes what its conversion would
+// make of it by taking the conversion's surface alpha: the conversion of a surface of one pixel made
+// the same way shows what that is (flags, format). Then the conversion would only copy its bytes,
+// and the picture is given that alpha in place of the copy.
+bool converts_to_itself(SDL_Surface* p, Uint32 rmask, Uint32 bmask) {
+    const SDL_PixelFormat* f = p->format;
+    if (f->BitsPerPixel != 32 || f->BytesPerPixel != 4 || f->palette || f->Rmask != rmask || f->Gmask != 0x0000ff00 ||
+        f->Bmask != bmask || f->Amask != 0xff000000 || !p->pixels || p->pitch != p->w * 4 || SDL_MUSTLOCK(p))
+        return false;
+    Surface probe(SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, rmask, 0x0000ff00, bmask, 0xff000000));
+    if (!probe || probe->flags != p->flags || probe->format->alpha != f->alpha || probe->format->colorkey != f->colorkey)
+        return false;
+    Surface copy(display_format_alpha(probe.get()));
+    if (!copy || copy->pitch != 4 || copy->format->Rmask != rmask || copy->format->Bmask != bmask ||
+        copy->format->Amask != f->Amask || copy->format->colorkey != f->colorkey || copy->clip_rect.w != 1 ||
+        copy->clip_rect.h != 1 || (copy->flags & ~(SDL_SRCALPHA | SDL_RLEACCELOK)) != (p->flags & ~(SDL_SRCALPHA | SDL_RLEACCELOK)))
+        return false;
+    const Uint32 flags = p->flags;
+    const Uint8 alpha = f->alpha;
+    if (SDL_SetAlpha(p, copy->flags & (SDL_SRCALPHA | SDL_RLEACCELOK), copy->format->alpha) == 0 &&
+        p->flags == copy->flags && p->format->alpha == copy->format->alpha)
+        return true;
+    // Converted after all, as it came.
+    SDL_SetAlpha(p, flags & (SDL_SRCALPHA | SDL_RLEACCELOK), alpha);
+    return false;
+}
+
 }  // namespace
 
 Surface into_display_format(Surface picture) {
@@ -48,6 +75,7 @@ Surface into_display_format(Surface picture) {
                          f->Amask == 0xff000000 && f->Gmask == 0x0000ff00 && f->Rmask == bmask && f->Bmask == rmask &&
                          f->alpha == 255 && !(p->flags & (SDL_SRCCOLORKEY | SDL_RLEACCEL | SDL_HWSURFACE)) &&
                          p->pixels && p->pitch % 4 == 0;
+    if (screen && converts_to_itself(p, rmask, bmask)) return picture;
     if (swapped) {
         Surface view(SDL_CreateRGBSurfaceFrom(p->pixels, p->w, p->h, 32, p->pitch, rmask, 0x0000ff00, bmask,
                                               0xff000000));

@@ -27,34 +27,53 @@ bool runs_pair(const SDL_PixelFormat* image, const SDL_PixelFormat* screen) {
            screen->Gmask == 0x07e0 && screen->Bmask == 0x001f;
 }
 
+// The five bits of alpha the plain blit takes of a pixel: 0 it skips the pixel, 31 it copies it.
+Uint32 blit_alpha(Uint32 p) { return p >> 27; }
+
 void make_runs(PictureParts& parts, SDL_Surface* image) {
     SDL_LockSurface(image);
-    parts.row_runs.reserve(static_cast<std::size_t>(image->h) + 1);
-    for (int y = 0; y < image->h; ++y) {
+    const int w = image->w, h = image->h;
+    parts.row_runs.reserve(static_cast<std::size_t>(h) + 1);
+    for (int y = 0; y < h; ++y) {
         parts.row_runs.push_back(static_cast<Uint32>(parts.runs.size()));
         const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + y * image->pitch);
-        int kind = 0;  // of the run going on: 0 none, 1 opaque, 2 blended
-        for (int x = 0; x < image->w; ++x) {
-            const Uint32 p = row[x];
-            const Uint32 alpha = p >> 27;  // five bits, as the plain blit takes them
-            const int here = alpha == 0 ? 0 : alpha == 31 ? 1 : 2;
-            if (here == 0) {
-                kind = 0;
+        for (int x = 0; x < w;) {
+            const Uint32 alpha = blit_alpha(row[x]);
+            if (alpha == 0) {
+                ++x;
                 continue;
             }
-            if (here != kind) {
-                PictureParts::Run run;
-                run.x = static_cast<Uint16>(x);
-                run.is_blended = here == 2;
-                run.at = static_cast<Uint32>(here == 2 ? parts.blended.size() : parts.opaque.size());
-                parts.runs.push_back(run);
-                kind = here;
-            }
-            ++parts.runs.back().length;
-            if (here == 1)
-                parts.opaque.push_back(static_cast<Uint16>(((p >> 8) & 0xf800) + ((p >> 5) & 0x7e0) + ((p >> 3) & 0x1f)));
+            // A run goes on while its pixels are of its kind: opaque, or partly transparent.
+            const bool is_blended = alpha != 31;
+            int end = x + 1;
+            if (is_blended)
+                while (end < w && blit_alpha(row[end]) != 0 && blit_alpha(row[end]) != 31) ++end;
             else
-                parts.blended.push_back((((p & 0xfc00) << 11) + ((p >> 8) & 0xf800) + ((p >> 3) & 0x1f)) | alpha << 5);
+                while (end < w && blit_alpha(row[end]) == 31) ++end;
+            PictureParts::Run run;
+            run.x = static_cast<Uint16>(x);
+            run.length = static_cast<Uint16>(end - x);
+            run.is_blended = is_blended;
+            const std::size_t n = static_cast<std::size_t>(end - x);
+            if (is_blended) {
+                run.at = static_cast<Uint32>(parts.blended.size());
+                parts.blended.resize(run.at + n);
+                Uint32* out = parts.blended.data() + run.at;
+                for (std::size_t i = 0; i < n; ++i) {
+                    const Uint32 p = row[x + static_cast<int>(i)];
+                    out[i] = (((p & 0xfc00) << 11) + ((p >> 8) & 0xf800) + ((p >> 3) & 0x1f)) | blit_alpha(p) << 5;
+                }
+            } else {
+                run.at = static_cast<Uint32>(parts.opaque.size());
+                parts.opaque.resize(run.at + n);
+                Uint16* out = parts.opaque.data() + run.at;
+                for (std::size_t i = 0; i < n; ++i) {
+                    const Uint32 p = row[x + static_cast<int>(i)];
+                    out[i] = static_cast<Uint16>(((p >> 8) & 0xf800) + ((p >> 5) & 0x7e0) + ((p >> 3) & 0x1f));
+                }
+            }
+            parts.runs.push_back(run);
+            x = end;
         }
     }
     parts.row_runs.push_back(static_cast<Uint32>(parts.runs.size()));

@@ -72,6 +72,25 @@ int draw_surface(SDL_Surface* destination, SDL_Surface* source, int x, int y, in
     return 0;
 }
 
+bool surface_alpha_shows(const SDL_Surface* destination, int alpha) {
+    if (!destination || alpha > 254) return true;
+    const SDL_PixelFormat* f = destination->format;
+    if (f->palette || f->BytesPerPixel != 2) return true;
+    Surface from(SDL_CreateRGBSurface(SDL_SWSURFACE, 2, 1, 16, f->Rmask, f->Gmask, f->Bmask, 0));
+    Surface onto(SDL_CreateRGBSurface(SDL_SWSURFACE, 2, 1, 16, f->Rmask, f->Gmask, f->Bmask, 0));
+    if (!from || !onto) return true;
+    const Uint16 white = static_cast<Uint16>(SDL_MapRGB(from->format, 255, 255, 255));
+    const Uint16 black = static_cast<Uint16>(SDL_MapRGB(from->format, 0, 0, 0));
+    Uint16* source = static_cast<Uint16*>(from->pixels);
+    Uint16* target = static_cast<Uint16*>(onto->pixels);
+    source[0] = white;
+    source[1] = black;
+    target[0] = black;
+    target[1] = white;
+    draw_surface(onto.get(), from.get(), 0, 0, alpha, nullptr);
+    return target[0] != black || target[1] != white;
+}
+
 void draw_opaque_surface(SDL_Surface* destination, SDL_Surface* source, int x, int y, const SDL_Rect* source_rect) {
     if (!source) return;
     if (source->flags & SDL_SRCALPHA) SDL_SetAlpha(source, 0, 255);

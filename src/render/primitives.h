@@ -12,6 +12,10 @@
 // the source's surface alpha to its low 8 bits. A missing source draws nothing. Returns 0.
 int draw_surface(SDL_Surface* destination, SDL_Surface* source, int x, int y, int alpha,
                  const SDL_Rect* source_rect);
+// Whether draw_surface with that alpha, of a source in the destination's format (without alpha
+// channel), can change any pixel of it: a probe of white over black and black over white. On a
+// 16-bit screen SDL's blend keeps five bits of the alpha, so the lowest change nothing.
+bool surface_alpha_shows(const SDL_Surface* destination, int alpha);
 // Blits a source without alpha channel as it is: any surface alpha an earlier draw_surface set on
 // it is cleared first.
 void draw_opaque_surface(SDL_Surface* destination, SDL_Surface* source, int x, int y, const SDL_Rect* source_rect);

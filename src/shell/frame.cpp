@@ -143,6 +143,16 @@ SDL_Surface* fading_image(int index) {
     return opaque ? opaque : background_image(index);
 }
 
+// Whether the image of the index, drawn over the screen with the fade's alpha, changes it: always
+// once it is decoded. Before, not while the alpha is too low for the screen to show it (the first
+// passes of the start-up's cross-fade): the incoming image is decoded when it first shows.
+bool fade_image_shows(const SDL_Surface* screen, int index, int alpha) {
+    const auto& images = model.skin.background.image;
+    if (images.empty() || index < 0) return false;
+    if (images[static_cast<std::size_t>(index) % images.size()].decoded()) return true;
+    return surface_alpha_shows(screen, alpha);
+}
+
 // Where a layer's image starts on one axis: at the clip's corner when the position lies beyond
 // it. A layer partly off the left or top edge is drawn from the edge on, starting as far into its
 // image as it sticks out, so the image stays in line with its menus while it slides in.
@@ -279,7 +289,8 @@ void draw_background(SDL_Surface* screen, const BackgroundKey& part) {
     };
     if (part.fade_shows) {
         draw_opaque(part.previous_image);
-        draw_surface(screen, fading_image(part.current_image), x, y, part.fade_alpha, &source);
+        if (fade_image_shows(screen, part.current_image, part.fade_alpha))
+            draw_surface(screen, fading_image(part.current_image), x, y, part.fade_alpha, &source);
     } else {
         draw_opaque(part.current_image);
     }

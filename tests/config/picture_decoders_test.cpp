@@ -3,12 +3,14 @@
 // its end or its bound.
 #include "config/picture_decoders.h"
 #include "config/picture_file.h"
+#include "hw/display_format.h"
 
 #include "support/picture_files.h"
 #include "support/test_support.h"
 
 #include <SDL/SDL_image.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <cstdint>
@@ -79,6 +81,121 @@ double mean_difference(SDL_Surface* a, SDL_Surface* b) {
     double sum = 0;
     for (std::size_t i = 0; i < x.size(); ++i) sum += std::abs(int{x[i]} - int{y[i]});
     return sum / static_cast<double>(x.size());
+}
+
+// A picture drawn at its own size is the same surface, in the screen's format, whether the PNG is
+// of the kind decoded straight into the screen's order or goes to SDL_image: every kind of PNG
+// against SDL_image's own decode, converted alike (masks, flags, pixels), with what was written.
+// A picture loaded to be drawn as it is (the settings screen's preview) stays SDL_image's.
+TEST_F(PictureDecodersTest, WholePngsAreSdlImagesOwnInTheScreensFormat) {
+    struct Case {
+        const char* name;
+        bool alpha;
+        std::vector<std::string> options;
+        const char* prefix;
+    };
+    const Case cases[] = {
+        {"rgba.png", true, {}, "PNG32:"},
+        {"opaque_rgba.png", false, {}, "PNG32:"},
+        {"rgb.png", false, {}, "PNG24:"},
+        {"odd_rgb.png", false, {"-crop", "37x23+0+0"}, "PNG24:"},
+        {"interlaced.png", true, {"-interlace", "PNG"}, "PNG32:"},
+        {"palette.png", false, {"+dither", "-colors", "64"}, "PNG8:"},
+        {"grey.png", false, {"-colorspace", "Gray"}, "PNG8:"},
+        {"rgba16.png", true, {"-depth", "16"}, "PNG64:"},
+        {"rgb_keyed.png", false, {"-transparent", "rgb(20,20,20)"}, "PNG24:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = base / c.name;
+        ASSERT_TRUE(convert_rgba(path, 64, 40, pattern(64, 40, c.alpha), c.options, c.prefix));
+        CaptureStderr();
+        bool refused = false;
+        Surface ours = into_display_format(load_picture_for_screen(path, refused));
+        const std::string written = GetCapturedStderr();
+        CaptureStderr();
+        Surface sdls = into_display_format(Surface(IMG_Load(path.c_str())));
+        EXPECT_EQ(written, GetCapturedStderr());
+        ASSERT_TRUE(ours && sdls);
+        // Drawn as it is, without the conversion, the picture is SDL_image's own surface.
+        const Surface own = load_picture(path);
+        const Surface sdl_image(IMG_Load(path.c_str()));
+        ASSERT_TRUE(own && sdl_image);
+        EXPECT_EQ(own->format->Rmask, sdl_image->format->Rmask);
+        EXPECT_EQ(own->format->Bmask, sdl_image->format->Bmask);
+        EXPECT_EQ(own->flags, sdl_image->flags);
+        EXPECT_TRUE(same_pixels(own.get(), sdl_image.get()));
+        EXPECT_EQ(ours->format->BitsPerPixel, sdls->format->BitsPerPixel);
+        EXPECT_EQ(ours->format->Rmask, sdls->format->Rmask);
+        EXPECT_EQ(ours->format->Bmask, sdls->format->Bmask);
+        EXPECT_EQ(ours->format->Amask, sdls->format->Amask);
+        EXPECT_EQ(ours->format->alpha, sdls->format->alpha);
+        EXPECT_EQ(ours->flags, sdls->flags);
+        EXPECT_TRUE(same_pixels(ours.get(), sdls.get()));
+    }
+}
+
+// A PNG damaged in its image data goes to SDL_image, which says what it says of it: one whose
+// chunk no longer matches its CRC, one whose compressed rows end early inside a sound chunk. One
+// whose only fault is the Adler-32 sum at the end of its compressed rows is drawn: that sum is not
+// checked.
+TEST_F(PictureDecodersTest, ADamagedPngDecodesAsSdlImageDecodesIt) {
+    const std::string made = base / "made.png";
+    ASSERT_TRUE(convert_rgba(made, 64, 40, pattern(64, 40, true), {}, "PNG32:"));
+    const std::string bytes = read_file(made);
+    const std::size_t type = bytes.find("IDAT");
+    ASSERT_NE(type, std::string::npos);
+    const auto length = static_cast<std::size_t>(
+        (static_cast<unsigned char>(bytes[type - 4]) << 24) | (static_cast<unsigned char>(bytes[type - 3]) << 16) |
+        (static_cast<unsigned char>(bytes[type - 2]) << 8) | static_cast<unsigned char>(bytes[type - 1]));
+    // The file with the image data chunk's data replaced, its length and CRC made to match.
+    const auto with_data = [&](const std::string& data) {
+        std::string chunk = "IDAT" + data;
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), static_cast<uInt>(chunk.size()));
+        std::string out = bytes.substr(0, type - 4);
+        for (int shift : {24, 16, 8, 0}) out += static_cast<char>((data.size() >> shift) & 0xff);
+        out += chunk;
+        for (int shift : {24, 16, 8, 0}) out += static_cast<char>((crc >> shift) & 0xff);
+        return out + bytes.substr(type + 4 + length + 4);
+    };
+    const std::string data = bytes.substr(type + 4, length);
+    std::string flipped = bytes;
+    flipped[type + 40] = static_cast<char>(flipped[type + 40] ^ 0x5a);
+    std::string wrong_sum = data;
+    wrong_sum[wrong_sum.size() - 1] = static_cast<char>(wrong_sum.back() ^ 0x01);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"flipped.png", flipped, false},
+        {"cut.png", with_data(data.substr(0, data.size() / 2)), false},
+        {"wrong_sum.png", with_data(wrong_sum), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = base / c.name;
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        CaptureStderr();
+        bool refused = false;
+        Surface ours = load_picture_for_screen(path, refused);
+        const std::string ours_error = SDL_GetError();
+        const std::string written = GetCapturedStderr();
+        CaptureStderr();
+        Surface sdls(IMG_Load(path.c_str()));
+        const std::string sdls_written = GetCapturedStderr();
+        EXPECT_EQ(static_cast<bool>(ours), c.drawn);
+        if (c.drawn) {
+            EXPECT_EQ(written, "");
+            EXPECT_TRUE(same_pixels(into_display_format(std::move(ours)).get(),
+                                    into_display_format(Surface(IMG_Load(made.c_str()))).get()));
+        } else {
+            EXPECT_FALSE(sdls);
+            EXPECT_EQ(written, sdls_written);
+            EXPECT_EQ(ours_error, SDL_GetError());
+        }
+    }
 }
 
 // Every sequential JPEG, PNG that is not interlaced and lossy WebP within 4096 a side shows,

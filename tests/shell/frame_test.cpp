@@ -1,5 +1,6 @@
 #include "config/skin.h"
 #include "render/menu_render.h"
+#include "render/png_writer.h"
 #include "render/primitives.h"
 #include "render/text_fit.h"
 #include "shell/frame.h"
@@ -350,6 +351,48 @@ TEST_F(FrameTest, CrossFadeOfLoadedImagesMixesThemUntilItEnds) {
     draw_frame();
     EXPECT_TRUE(is_colour(screen_rgb(10, 10), 0, 0, 240)) << rgb(screen_rgb(10, 10));
     EXPECT_FALSE(s.fading);
+}
+
+// The start-up's cross-fade begins at an alpha the 16-bit screen cannot show (it keeps five bits
+// of it): its incoming image is decoded when it first shows, and every frame is the one drawing it
+// all along gives.
+TEST_F(FrameTest, TheIncomingImageOfACrossFadeIsDecodedWhenItFirstShows) {
+    const auto pattern = [](Uint8 seed) {
+        return [seed](int x, int y) {
+            return Rgba{(x * 7 + seed) % 256, (y * 5 + seed * 3) % 256, (x + y + seed) % 256, 255};
+        };
+    };
+    write_png(base / "first.png", 320, 240, pattern(10));
+    write_png(base / "second.png", 320, 240, pattern(200));
+    const std::string xml = "<background><image>" + (base / "first.png") + "</image><image>" + (base / "second.png") +
+                            "</image><behavior>3</behavior><clip><w>320</w><h>240</h></clip></background>";
+    // The frame of the cross-fade at the alpha, with the incoming image decoded first or left as
+    // the skin leaves it; whether it was decoded by the end.
+    const auto frame_at = [&](int alpha, bool decode_first, bool& decoded) {
+        model.skin.background = Background{};
+        model.drawing.background = BackgroundCache{};
+        xmlDoc* doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "background.xml", nullptr, 0);
+        init_background(xmlDocGetRootElement(doc)->children, model.skin.background);
+        xmlFreeDoc(doc);
+        if (decode_first) model.skin.background.image[1].get();
+        Shell& s = model.shell;
+        s.previous_image = 0;
+        s.current_image = 1;
+        s.fading = true;
+        s.fade_alpha = alpha;
+        SDL_FillRect(screen(), nullptr, 0);
+        draw_frame();
+        decoded = model.skin.background.image[1].decoded();
+        return Surface(SDL_ConvertSurface(screen(), screen()->format, SDL_SWSURFACE));
+    };
+    for (const int alpha : {3, 6, 7, 8, 9, 130}) {
+        SCOPED_TRACE("alpha " + std::to_string(alpha));
+        bool decoded = false, ignored = false;
+        const Surface lazy = frame_at(alpha, false, decoded);
+        const Surface eager = frame_at(alpha, true, ignored);
+        EXPECT_TRUE(same_pixels(lazy.get(), eager.get()));
+        EXPECT_EQ(decoded, alpha >= 8);
+    }
 }
 
 TEST_F(FrameTest, BackgroundsOfNoneOrOneImageAndAnAttachedOne) {
