@@ -423,8 +423,8 @@ TEST_F(FrameThriftTest, EachChangeOfWhatTheFrameDrawsChangesItsOwnPartOfTheKey) 
     const Case cases[] = {
         {"a menu's contents rendered anew", [] { ++model.frame.contents_changes; }, whole},
         {"an input", [] { ++model.frame.inputs; }, whole},
-        {"the background's next image", [] { ++model.shell.current_image; }, whole},
-        {"the background's place", [] { ++model.skin.background.offset.x; }, whole},
+        {"the background's next image", [] { ++model.shell.current_image; }, {{ChangedPart::Background, 0}}},
+        {"the background's place", [] { ++model.skin.background.offset.x; }, {{ChangedPart::Background, 0}}},
         {"the letter jump opened", [] { model.shell.letter_jump.open = true; }, whole},
         {"the clock's text", [] { ++model.frame.gauges.changes; }, whole},
         {"the settings screen opened", [] { model.settings.open = true; }, whole},
