@@ -138,8 +138,9 @@ void BM_ChangedPass(benchmark::State& state) {
 }
 BENCHMARK(BM_ChangedPass)->Unit(benchmark::kMicrosecond);
 
-// A step of the background's cross-fade on the idle top menu: each pass shows the incoming image
-// one alpha step further, as a pass after each fade tick does; past the end the fade starts again.
+// A step of the background's cross-fade on the idle top menu: each pass takes the incoming image
+// one alpha step further, as a pass after each fade tick does (a step within the level of alpha
+// the frame on the screen shows is a clean pass); past the end the fade starts again.
 void BM_FadePass(benchmark::State& state) {
     if (!start_frontend()) {
         state.SkipWithError("the bundled installation does not start");

@@ -17,6 +17,7 @@
 #include "shell/settings_screen.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -1295,9 +1296,11 @@ void measure_rate() {
         shell.accumulator = 0;
         shell.passes = 0;
     }
+    // As "%f" writes it, without the formatting machinery: this runs every pass, shown or not.
     char text[64];
-    std::snprintf(text, sizeof text, "%f", static_cast<double>(shell.rate));
-    shell.rate_text = text;
+    const std::to_chars_result end =
+        std::to_chars(text, text + sizeof text, static_cast<double>(shell.rate), std::chars_format::fixed, 6);
+    shell.rate_text.assign(text, end.ec == std::errc{} ? end.ptr : text);
     shell.last_tick = tick;
 }
 
