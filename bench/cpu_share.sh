@@ -14,13 +14,19 @@
 # it presents them as they are.
 # Usage: [FLOOR=TIMINGS] [SCREENS=...] [DEPTH=24] bench/cpu_share.sh QUILLMATE_BINARY [SECONDS [OTHER_BINARY]]
 #
-# Measured on the top menu with the rate hidden (the bundled configuration), a 15-core machine that
-# other builds shared, the earlier front-end, this one and the floor side by side in each run:
-#   depth 24, 10 s (no fade):    before 0.39%   after 0.37%   floor 0.23%
-#   depth 24, 30 s (two fades):  before 0.74%   after 0.48%   floor 0.28%
-# Each step of a fade was a whole frame composed and presented (about 85 a fade); it is now composed
-# and presented only where the background shows, in one pass over the two pictures, and only for
-# the 32 levels of alpha that SDL's 5-6-5 blend tells apart.
+# Measured on the top menu with the rate hidden (the bundled configuration), on a 15-core machine
+# that other builds shared (the floor's own figure wandered from 0.23% to 0.40%), the front-end as
+# it was at 41e692b, this one and the floor side by side in each run, in % of one core:
+#   depth 24, 30 s (two fades):  before 0.82 0.64 0.75 0.80 0.69   after 0.67 0.44 0.39 0.38 0.49
+#                                floor  0.37 0.25 0.34 0.29 0.30
+#   depth 24, 10 s (no fade):    before 0.48 0.48 0.42 0.48   after 0.44 0.43 0.35 0.44   floor 0.37 0.32 0.36 0.33
+#   depth 16, 30 s:              before 0.63 0.64   after 0.44 0.43   floor 0.39 0.33
+#   depth 16, 10 s:              before 0.53 0.50 0.61 0.43   after 0.62 0.42 0.53 0.42   floor 0.40 0.34 0.30 0.30
+# A fade's step was a whole frame composed and presented, about 85 of them a fade; it is now
+# composed and presented only where the background shows, in one pass over the two pictures, and
+# only for the 32 levels of alpha that SDL's 5-6-5 blend tells apart (33 presents a fade, 34 X11
+# writes against 86 before). What is left above the floor is mostly the passes' own work between
+# frames, which a fade does not change.
 set -euo pipefail
 binaries=("$(realpath "$1")")
 lengths=${2:-"10 30"}

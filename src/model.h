@@ -174,7 +174,7 @@ struct BackgroundKey {
     int current_image = 0;
     bool fade_shows = false;
     int previous_image = 0;
-    int fade_alpha = 0;
+    int fade_alpha = 0;  // the alpha the step is drawn with: one for all the alphas that draw alike
     bool operator==(const BackgroundKey&) const = default;
 };
 // The letter jump's grid over the current menu.
