@@ -103,6 +103,9 @@ void BM_CleanPass(benchmark::State& state) {
     const unsigned composed = model.frame.composed;
     for (auto _ : state) {
         model.shell.rate = 60.0f;
+        // A pass that presents nothing still waits for the refresh, so the passes take the real
+        // clock past the slideshow's next change: it is held off.
+        model.shell.last_image_change = SDL_GetTicks();
         measured_pass();
     }
     if (model.frame.composed != composed) state.SkipWithError("an idle pass composed the frame");
@@ -134,6 +137,39 @@ void BM_ChangedPass(benchmark::State& state) {
         state.SkipWithError("a slide pass was clean");
 }
 BENCHMARK(BM_ChangedPass)->Unit(benchmark::kMicrosecond);
+
+// A step of the background's cross-fade on the idle top menu: each pass takes the incoming image
+// one alpha step further, as a pass after each fade tick does (a step within the level of alpha
+// the frame on the screen shows is a clean pass); past the end the fade starts again.
+void BM_FadePass(benchmark::State& state) {
+    if (!start_frontend()) {
+        state.SkipWithError("the bundled installation does not start");
+        return;
+    }
+    Shell& shell = model.shell;
+    const int step = std::max(1, model.skin.background.behavior);
+    auto fade_pass = [&](void (*pass)()) {
+        if (!shell.fading) {
+            shell.fading = true;
+            shell.fade_alpha = 0;
+            shell.previous_image = shell.current_image;
+            shell.current_image = (shell.current_image + 1) % static_cast<int>(model.skin.background.image.size());
+        }
+        shell.fade_alpha += step;
+        // The fade's own tick stands still: each pass is one step.
+        shell.last_fade_tick = SDL_GetTicks();
+        shell.last_image_change = shell.last_fade_tick;
+        shell.rate = 60.0f;
+        pass();
+    };
+    // One fade through first: the pictures its first frames decode are not the fade's.
+    for (int i = 0; i < 100; ++i) fade_pass([] { run_pass(); });
+    const unsigned whole = model.frame.composed, in_part = model.frame.composed_in_part;
+    for (auto _ : state) fade_pass(measured_pass);
+    state.counters["whole_frames"] = static_cast<double>(model.frame.composed - whole);
+    state.counters["frames_in_part"] = static_cast<double>(model.frame.composed_in_part - in_part);
+}
+BENCHMARK(BM_FadePass)->Unit(benchmark::kMicrosecond);
 
 // A key pressed and let go, taken by the next pass.
 void press(SDLKey key) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Instructions of one pass of the main loop, counted by callgrind (the count repeats from run to
-# run, unlike a time on a shared machine): a clean pass on the idle top menu, a pass of a slide
+# run, unlike a time on a shared machine): a clean pass on the idle top menu, a pass of the
+# background's cross-fade there, a pass of a slide
 # (the bookmark list's, and the context menu's over it),
 # the passes of a scroll by a row and of a page step in the bookmark list (also with 5, 20 and 80
 # extra layers and floaters), and a plain copy of the whole screen for scale, as bench_pass
@@ -25,7 +26,7 @@ per_pass() {
     if [ -z "$calls" ] || [ "$calls" -eq 0 ]; then echo "not measured"; else echo $((total / calls)); fi
 }
 
-cases=${BENCHMARKS:-"BM_CleanPass BM_ChangedPass BM_SlidePass BM_ContextSlidePass BM_ScrollPass/0 BM_PageStepPass BM_ScrollPass/5 BM_ScrollPass/20 BM_ScrollPass/80 BM_FrameCopy"}
+cases=${BENCHMARKS:-"BM_CleanPass BM_ChangedPass BM_FadePass BM_SlidePass BM_ContextSlidePass BM_ScrollPass/0 BM_PageStepPass BM_ScrollPass/5 BM_ScrollPass/20 BM_ScrollPass/80 BM_FrameCopy"}
 
 for binary in "$@"; do
     binary=$(realpath "$binary")

@@ -181,7 +181,7 @@ struct BackgroundKey {
     int current_image = 0;
     bool fade_shows = false;
     int previous_image = 0;
-    int fade_alpha = 0;
+    int fade_alpha = 0;  // the alpha the step is drawn with: one for all the alphas that draw alike
     bool operator==(const BackgroundKey&) const = default;
 };
 // The letter jump's grid over the current menu.
@@ -317,6 +317,8 @@ struct Frame {
     // What changed in this pass, and the rectangles this buffer lacks; kept from pass to pass so
     // that, grown once, they take no allocation in every pass.
     std::vector<SDL_Rect> changed, lacking;
+    // Where the pictures over the background are opaque, when only it changed; kept likewise.
+    std::vector<ScreenSpan> opaque_spans;
     // While a slide moves objects from one index on and nothing under them, what the frame draws
     // before the lowest of them, composed once in the screen's format: each pass of the slide
     // starts from it. The key of the frame it was kept in (of which the part before that object's

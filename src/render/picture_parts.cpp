@@ -87,35 +87,11 @@ void make_runs(PictureParts& parts, SDL_Surface* image) {
 // the picture, then to the screen's clip rectangle.
 void draw_runs(SDL_Surface* screen, const PictureParts& parts, int width, int height, int x, int y,
                const SDL_Rect& source) {
-    int sx = source.x, sy = source.y, w = source.w, h = source.h;
-    int dx = static_cast<Sint16>(x), dy = static_cast<Sint16>(y);
-    if (sx < 0) {
-        w += sx;
-        dx = static_cast<Sint16>(dx - sx);
-        sx = 0;
-    }
-    w = std::min(w, width - sx);
-    if (sy < 0) {
-        h += sy;
-        dy = static_cast<Sint16>(dy - sy);
-        sy = 0;
-    }
-    h = std::min(h, height - sy);
-    const SDL_Rect& clip = screen->clip_rect;
-    if (const int d = clip.x - dx; d > 0) {
-        w -= d;
-        dx += d;
-        sx += d;
-    }
-    if (const int d = dx + w - clip.x - clip.w; d > 0) w -= d;
-    if (const int d = clip.y - dy; d > 0) {
-        h -= d;
-        dy += d;
-        sy += d;
-    }
-    if (const int d = dy + h - clip.y - clip.h; d > 0) h -= d;
+    BlitPart part;
+    if (!clip_blit(screen->clip_rect, width, height, x, y, source, part)) return;
+    const int sx = part.sx, sy = part.sy, dx = part.dx, dy = part.dy, w = part.w, h = part.h;
     // SDL refuses to blit onto a surface someone holds locked.
-    if (w <= 0 || h <= 0 || screen->locked) return;
+    if (screen->locked) return;
     if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
     const int end = sx + w;
     for (int r = 0; r < h; ++r) {
@@ -193,6 +169,22 @@ const PictureParts& picture_parts(PictureParts& parts, SDL_Surface* image, const
     parts.coded = std::move(copy);
     parts.bytes = static_cast<std::size_t>(image->w) * static_cast<std::size_t>(image->h) * 2;
     return parts;
+}
+
+void add_opaque_spans(std::vector<ScreenSpan>& out, const PictureParts& parts, int width, int height, int x, int y,
+                      const SDL_Rect& source, const SDL_Rect& clip) {
+    BlitPart part;
+    if (!parts.has_runs || !clip_blit(clip, width, height, x, y, source, part)) return;
+    const int end = part.sx + part.w;
+    for (int r = 0; r < part.h; ++r) {
+        const std::size_t last = parts.row_runs[static_cast<std::size_t>(part.sy + r) + 1];
+        for (std::size_t k = parts.row_runs[static_cast<std::size_t>(part.sy + r)]; k < last; ++k) {
+            const PictureParts::Run& run = parts.runs[k];
+            if (run.x >= end) break;
+            const int a = std::max<int>(run.x, part.sx), b = std::min<int>(run.x + run.length, end);
+            if (a < b && !run.is_blended) out.push_back(ScreenSpan{part.dy + r, part.dx + a - part.sx, part.dx + b - part.sx});
+        }
+    }
 }
 
 bool solid_surface(SDL_Surface* surface) {

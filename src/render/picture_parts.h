@@ -46,6 +46,17 @@ struct PictureParts {
 // heed, a picture not in the 32-bit format of SDL_DisplayFormatAlpha, and any destination other
 // than a 16-bit screen get no copy: they are drawn as they are.
 const PictureParts& picture_parts(PictureParts& parts, SDL_Surface* image, const SDL_Surface* destination);
+// Columns start up to end (past the last) of a row of the screen.
+struct ScreenSpan {
+    int row = 0;
+    int start = 0;
+    int end = 0;
+};
+// Appends the spans where drawing the source rectangle of a picture of width x height at (x, y)
+// through its parts, within the clip rectangle, copies opaque pixels: whatever lay under them
+// does not show there. Nothing for parts without runs.
+void add_opaque_spans(std::vector<ScreenSpan>& out, const PictureParts& parts, int width, int height, int x, int y,
+                      const SDL_Rect& source, const SDL_Rect& clip);
 // Whether every pixel of the surface is fully opaque.
 bool solid_surface(SDL_Surface* surface);
 // Draws the source rectangle of image at (x, y) through its parts. The pixels come out as one

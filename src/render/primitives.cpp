@@ -91,6 +91,37 @@ bool surface_alpha_shows(const SDL_Surface* destination, int alpha) {
     return target[0] != black || target[1] != white;
 }
 
+bool clip_blit(const SDL_Rect& clip, int width, int height, int x, int y, const SDL_Rect& source, BlitPart& part) {
+    int sx = source.x, sy = source.y, w = source.w, h = source.h;
+    int dx = low16(x), dy = low16(y);
+    if (sx < 0) {
+        w += sx;
+        dx = low16(dx - sx);
+        sx = 0;
+    }
+    w = std::min(w, width - sx);
+    if (sy < 0) {
+        h += sy;
+        dy = low16(dy - sy);
+        sy = 0;
+    }
+    h = std::min(h, height - sy);
+    if (const int d = clip.x - dx; d > 0) {
+        w -= d;
+        dx += d;
+        sx += d;
+    }
+    if (const int d = dx + w - clip.x - clip.w; d > 0) w -= d;
+    if (const int d = clip.y - dy; d > 0) {
+        h -= d;
+        dy += d;
+        sy += d;
+    }
+    if (const int d = dy + h - clip.y - clip.h; d > 0) h -= d;
+    part = BlitPart{sx, sy, dx, dy, w, h};
+    return w > 0 && h > 0;
+}
+
 void draw_opaque_surface(SDL_Surface* destination, SDL_Surface* source, int x, int y, const SDL_Rect* source_rect) {
     if (!source) return;
     if (source->flags & SDL_SRCALPHA) SDL_SetAlpha(source, 0, 255);

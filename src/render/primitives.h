@@ -16,6 +16,15 @@ int draw_surface(SDL_Surface* destination, SDL_Surface* source, int x, int y, in
 // channel), can change any pixel of it: a probe of white over black and black over white. On a
 // 16-bit screen SDL's blend keeps five bits of the alpha, so the lowest change nothing.
 bool surface_alpha_shows(const SDL_Surface* destination, int alpha);
+// The part of a blit that SDL draws: the source rectangle of a picture of width x height drawn at
+// (x, y), clipped to the picture and then to the clip rectangle (the destination's, for a blit), as
+// SDL clips it (the target's coordinates kept in 16 bits). From (sx, sy) in the picture to
+// (dx, dy), w x h.
+struct BlitPart {
+    int sx = 0, sy = 0, dx = 0, dy = 0, w = 0, h = 0;
+};
+// False where nothing of it is drawn.
+bool clip_blit(const SDL_Rect& clip, int width, int height, int x, int y, const SDL_Rect& source, BlitPart& part);
 // Blits a source without alpha channel as it is: any surface alpha an earlier draw_surface set on
 // it is cleared first.
 void draw_opaque_surface(SDL_Surface* destination, SDL_Surface* source, int x, int y, const SDL_Rect* source_rect);

@@ -4,17 +4,20 @@
 #include "hw/ticks.h"
 #include "hw/video.h"
 #include "model.h"
+#include "render/cross_fade.h"
 #include "render/gauges.h"
 #include "render/letter_grid.h"
 #include "render/menu_render.h"
 #include "render/pane_header.h"
 #include "render/primitives.h"
+#include "render/uncovered_area.h"
 #include "shell/frame_key.h"
 #include "shell/gauge_texts.h"
 #include "shell/letter_jump.h"
 #include "shell/settings_screen.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -267,13 +270,23 @@ void key_hangs(HangsKey& part) {
     part.moving = model.shell.moving;
 }
 
+// Where the two pictures of a fade step are drawn in one pass, the alpha the step is drawn with:
+// alphas that give the same pixels make one frame, and the passes between its steps are clean.
+// The plain way draws every alpha as it is (so comparing the two shows that the pixels are the same).
+int fade_level(int previous_image, int current_image, int alpha) {
+    if (!model.frame.thrifty || !solid_image(previous_image)) return alpha;
+    // A level the screen cannot show leaves the incoming image undecoded (fade_image_shows).
+    if (!fade_image_shows(platform.screen, current_image, alpha)) return 0;
+    return cross_fade_level(platform.screen, opaque_image(previous_image), opaque_image(current_image), alpha);
+}
+
 void key_background(BackgroundKey& part) {
     const Shell& shell = model.shell;
     background_place(part.place.x, part.place.y);
     part.current_image = shell.current_image;
     part.fade_shows = fade_shows();
     part.previous_image = part.fade_shows ? shell.previous_image : 0;
-    part.fade_alpha = part.fade_shows ? shell.fade_alpha : 0;
+    part.fade_alpha = part.fade_shows ? fade_level(shell.previous_image, shell.current_image, shell.fade_alpha) : 0;
 }
 
 void draw_background(SDL_Surface* screen, const BackgroundKey& part) {
@@ -288,9 +301,17 @@ void draw_background(SDL_Surface* screen, const BackgroundKey& part) {
         else draw_surface(screen, background_image(index), x, y, 255, &source);
     };
     if (part.fade_shows) {
+        if (!fade_image_shows(screen, part.current_image, part.fade_alpha)) {
+            draw_opaque(part.previous_image);
+            return;
+        }
+        // Two opaque pictures in the screen's format: the step is worked out in one pass.
+        if (thrifty && solid_image(part.previous_image) &&
+            draw_cross_fade(screen, opaque_image(part.previous_image), opaque_image(part.current_image),
+                            part.fade_alpha, x, y, source))
+            return;
         draw_opaque(part.previous_image);
-        if (fade_image_shows(screen, part.current_image, part.fade_alpha))
-            draw_surface(screen, fading_image(part.current_image), x, y, part.fade_alpha, &source);
+        draw_surface(screen, fading_image(part.current_image), x, y, part.fade_alpha, &source);
     } else {
         draw_opaque(part.current_image);
     }
@@ -402,6 +423,21 @@ void draw_pane_headers(SDL_Surface* screen, const Layer& layer, const KeyPoint& 
     }
 }
 
+// The part of a layer's image drawn at its place, and where on the screen it goes (x, y).
+SDL_Rect layer_source(const SDL_Surface* screen, const Layer& layer, const KeyPoint& place, int& x, int& y) {
+    const Clip& clip = layer.clip;
+    const int px = place.x, py = place.y;
+    SDL_Rect source;
+    x = px;
+    y = py;
+    source.x = static_cast<Sint16>(clip_start(px, clip.x, clip.w, x, source.w));
+    source.y = static_cast<Sint16>(clip_start(py, clip.y, clip.h, y, source.h));
+    // The width and height end at the screen's right and bottom edges.
+    if (x == px && px + clip.w >= screen->w) source.w = static_cast<Uint16>(screen->w - px);
+    if (y == py && py + clip.h >= screen->h) source.h = static_cast<Uint16>(screen->h - py);
+    return source;
+}
+
 // Draws layer i, its image and its menus; from_backing starts from its backing copy, which holds
 // the screen under its menus, in place of its image (and everything under it).
 void draw_layer(SDL_Surface* screen, std::size_t i, const LayerKey& part, const FrameKey& key, bool covered,
@@ -422,14 +458,8 @@ void draw_layer(SDL_Surface* screen, std::size_t i, const LayerKey& part, const 
         SDL_Rect from{static_cast<Sint16>(area.x - corner_x), static_cast<Sint16>(area.y - corner_y), area.w, area.h};
         if (area.w > 0 && area.h > 0) draw_opaque_surface(screen, backing, area.x, area.y, &from);
     } else if (layer.image) {
-        SDL_Rect source;
-        int x = px;
-        int y = py;
-        source.x = static_cast<Sint16>(clip_start(px, clip.x, clip.w, x, source.w));
-        source.y = static_cast<Sint16>(clip_start(py, clip.y, clip.h, y, source.h));
-        // The width and height end at the screen's right and bottom edges.
-        if (x == px && px + clip.w >= screen->w) source.w = static_cast<Uint16>(screen->w - px);
-        if (y == py && py + clip.h >= screen->h) source.h = static_cast<Uint16>(screen->h - py);
+        int x = 0, y = 0;
+        const SDL_Rect source = layer_source(screen, layer, part.place, x, y);
         draw_parts(screen, layer.image.get(), cache.parts, x, y, source);
     }
     SDL_Surface* backing = from_backing ? nullptr : layer_backing(cache, layer);
@@ -965,9 +995,42 @@ void keep_areas() {
     selection_area(frame.selection_areas);
 }
 
+// Where the background shows through the frame the key makes, when the frame on the screen was
+// the was key's: all but where the pictures of the layers and floaters that stand where they stood
+// copy opaque pixels over it (what is drawn over those pixels does not show what lies under them).
+void background_area(Rects& out, const FrameKey& was, const FrameKey& now) {
+    SDL_Surface* screen = platform.screen;
+    const SDL_Rect whole = whole_screen();
+    std::vector<ScreenSpan>& spans = model.frame.opaque_spans;
+    spans.clear();
+    const std::size_t layers = model.skin.layers.size(), floaters = model.skin.floaters.size();
+    for (std::size_t i = 0; i < now.objects.size(); ++i) {
+        const ObjectKey& a = was.objects[i];
+        const ObjectKey& b = now.objects[i];
+        const Layer* layer = i < layers ? &model.skin.layers[i] : nullptr;
+        if (layer && layer->image && a.layer.place == b.layer.place &&
+            on_screen(layer->clip, b.layer.place.x, b.layer.place.y)) {
+            SDL_Surface* image = layer->image.get();
+            int x = 0, y = 0;
+            const SDL_Rect source = layer_source(screen, *layer, b.layer.place, x, y);
+            const PictureParts& parts = picture_parts(layer_cache(static_cast<int>(i))->parts, image, screen);
+            add_opaque_spans(spans, parts, image->w, image->h, x, y, source, whole);
+        }
+        const Floater* floater = i < floaters ? &model.skin.floaters[i] : nullptr;
+        if (floater && floater->image && a.floater == b.floater &&
+            on_screen(floater->clip, b.floater.place.x, b.floater.place.y)) {
+            SDL_Surface* image = floater->image.get();
+            const PictureParts& parts = picture_parts(floater_cache(static_cast<int>(i))->parts, image, screen);
+            add_opaque_spans(spans, parts, image->w, image->h, b.floater.place.x, b.floater.place.y, floater->clip,
+                             whole);
+        }
+    }
+    add_uncovered_rects(spans, whole.w, whole.h, out);
+}
+
 // The rectangles that differ between the frame on the screen and the one the key makes: where
-// each part that changed drew and draws now. False when the change reaches the whole frame (the
-// background, a change of contents, an input).
+// each part that changed drew and draws now. False when the change reaches the whole frame (a
+// change of contents, an input, another frame-wide part than the background).
 bool changed_areas(const FrameKey& key, Rects& out) {
     const Frame& frame = model.frame;
     const std::size_t layers = model.skin.layers.size(), floaters = model.skin.floaters.size();
@@ -977,6 +1040,9 @@ bool changed_areas(const FrameKey& key, Rects& out) {
     auto append = [&](const Rects& rects) { out.insert(out.end(), rects.begin(), rects.end()); };
     return each_changed_part(frame.key, key, [&](ChangedPart part, std::size_t i) {
         switch (part) {
+        case ChangedPart::Background:
+            background_area(out, frame.key, key);
+            break;
         case ChangedPart::Layer:
             if (i >= layers) break;
             append(frame.layer_areas[i]);
@@ -1246,9 +1312,11 @@ void measure_rate() {
         shell.accumulator = 0;
         shell.passes = 0;
     }
+    // As "%f" writes it, without the formatting machinery: this runs every pass, shown or not.
     char text[64];
-    std::snprintf(text, sizeof text, "%f", static_cast<double>(shell.rate));
-    shell.rate_text = text;
+    const std::to_chars_result end =
+        std::to_chars(text, text + sizeof text, static_cast<double>(shell.rate), std::chars_format::fixed, 6);
+    shell.rate_text.assign(text, end.ec == std::errc{} ? end.ptr : text);
     shell.last_tick = tick;
 }
 

@@ -32,7 +32,8 @@ FrameKey sample_key() {
     return key;
 }
 
-// Where a change was made: a frame-wide part (the whole frame), or a part at an index.
+// Where a change was made: a frame-wide part (the whole frame), or a part at an index (the
+// background is frame-wide, but changes only where it shows).
 struct Where {
     bool whole = false;
     ChangedPart part = ChangedPart::Selection;
@@ -57,11 +58,11 @@ TEST(FrameKeyTest, AChangeOfOneFieldIsNoticedInItsOwnPartAlone) {
         {"a menu's contents rendered anew", [](FrameKey& k) { ++k.wide.hangs.contents_changes; }, kWide},
         {"an input", [](FrameKey& k) { ++k.wide.hangs.inputs; }, kWide},
         {"a slide starting", [](FrameKey& k) { k.wide.hangs.moving = true; }, kWide},
-        {"the background's place", [](FrameKey& k) { k.wide.background.place.y = 0; }, kWide},
-        {"the background's image", [](FrameKey& k) { k.wide.background.current_image = 2; }, kWide},
-        {"the cross-fade cut short", [](FrameKey& k) { k.wide.background.fade_shows = false; }, kWide},
-        {"the cross-fade's first image", [](FrameKey& k) { k.wide.background.previous_image = 3; }, kWide},
-        {"the cross-fade's alpha", [](FrameKey& k) { k.wide.background.fade_alpha += 8; }, kWide},
+        {"the background's place", [](FrameKey& k) { k.wide.background.place.y = 0; }, at(ChangedPart::Background)},
+        {"the background's image", [](FrameKey& k) { k.wide.background.current_image = 2; }, at(ChangedPart::Background)},
+        {"the cross-fade cut short", [](FrameKey& k) { k.wide.background.fade_shows = false; }, at(ChangedPart::Background)},
+        {"the cross-fade's first image", [](FrameKey& k) { k.wide.background.previous_image = 3; }, at(ChangedPart::Background)},
+        {"the cross-fade's alpha", [](FrameKey& k) { k.wide.background.fade_alpha += 8; }, at(ChangedPart::Background)},
         {"the letter jump opened", [](FrameKey& k) { k.wide.jump.open = true; }, kWide},
         {"the letter jump's letter", [](FrameKey& k) { k.wide.jump.letter = 6; }, kWide},
         {"the clock's text", [](FrameKey& k) { ++k.wide.status.text_changes; }, kWide},
@@ -114,11 +115,12 @@ TEST(FrameKeyTest, AChangeOfOneFieldIsNoticedInItsOwnPartAlone) {
         if (where.whole) EXPECT_TRUE(found.empty());
         else EXPECT_EQ(found, (std::vector<std::pair<ChangedPart, std::size_t>>{{where.part, i}}));
         // The lowest object that changed, and what still lies the same below each object and under
-        // each layer's menus.
-        const bool in_object = !where.whole && where.part != ChangedPart::Selection;
+        // each layer's menus: the background lies below them all.
+        const bool frame_wide = where.whole || where.part == ChangedPart::Background;
+        const bool in_object = !frame_wide && where.part != ChangedPart::Selection;
         EXPECT_EQ(lowest_changed_object(was, now), in_object ? static_cast<int>(i) : -1);
         for (std::size_t j = 0; j < was.objects.size(); ++j) {
-            const bool below = !where.whole && (!in_object || j <= i);
+            const bool below = !frame_wide && (!in_object || j <= i);
             const bool under_menus = below && !(where.part == ChangedPart::Layer && j == i);
             EXPECT_EQ(same_below(was, now, j), below) << "below object " << j;
             EXPECT_EQ(same_below(now, was, j), below) << "below object " << j << ", the other way";

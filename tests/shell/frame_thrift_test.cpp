@@ -346,6 +346,41 @@ TEST_F(FrameThriftTest, WithoutTheRateAStillScreenPresentsNothingAndThePassesKee
     EXPECT_EQ(screen_hash(platform.screen), thrifty);
 }
 
+// The bundled skin's cross-fade on its top menu: each frame of it is composed and presented only
+// where the background shows (never inside the home card, the title bar or their corners), and
+// only when the level of its alpha changes (a level is eight alphas, which SDL's 5-6-5 blend shows
+// alike): of the fade's 84 steps of 3, 32 levels and the frame after it are presented.
+TEST_F(FrameThriftTest, AFadeIsShownOnlyWhereTheBackgroundShowsAndOnlyWhenItsLevelChanges) {
+    passrate = false;
+    const std::vector<std::uint64_t> unused = run(true, settled());
+    ASSERT_FALSE(unused.empty());
+    ASSERT_EQ(model.skin.background.behavior, 3) << "the bundled skin's fade step";
+    recording().tick += 15000;  // the slideshow's next picture
+    recording().presented.clear();
+    const unsigned whole = model.frame.composed, in_part = model.frame.composed_in_part;
+    const long long screen_area = 320 * 240;
+    int passes = 0, fading_passes = 0;
+    for (; passes < 1000 && (passes < 2 || model.shell.fading); ++passes) {
+        run_pass();
+        fading_passes += model.shell.fading ? 1 : 0;
+        long long area = 0;
+        for (const SDL_Rect& r : model.frame.changed) {
+            area += static_cast<long long>(r.w) * r.h;
+            for (const auto& [x, y] : {std::pair{160, 100}, {30, 40}, {290, 150}, {160, 10}})
+                EXPECT_FALSE(x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h)
+                    << "pass " << passes << " changed " << x << "," << y;
+        }
+        EXPECT_LE(2 * area, screen_area) << "pass " << passes;
+    }
+    ASSERT_FALSE(model.shell.fading) << "the fade ended";
+    EXPECT_GT(fading_passes, 84) << "each step is a fade tick of its own";
+    const std::vector<std::string>& presented = recording().presented;
+    EXPECT_EQ(model.frame.composed, whole) << "no whole frame";
+    EXPECT_EQ(model.frame.composed_in_part - in_part, presented.size());
+    EXPECT_EQ(presented.size(), 33u);
+    for (const std::string& present : presented) EXPECT_EQ(present.rfind("rects ", 0), 0u) << present;
+}
+
 // A screen of two buffers gets the whole frame on each of them after a change, then only the
 // rate text; a press counts as a change.
 TEST_F(FrameThriftTest, BothBuffersOfADoubleBufferedScreenArePaintedAfterAChange) {
@@ -423,8 +458,8 @@ TEST_F(FrameThriftTest, EachChangeOfWhatTheFrameDrawsChangesItsOwnPartOfTheKey) 
     const Case cases[] = {
         {"a menu's contents rendered anew", [] { ++model.frame.contents_changes; }, whole},
         {"an input", [] { ++model.frame.inputs; }, whole},
-        {"the background's next image", [] { ++model.shell.current_image; }, whole},
-        {"the background's place", [] { ++model.skin.background.offset.x; }, whole},
+        {"the background's next image", [] { ++model.shell.current_image; }, {{ChangedPart::Background, 0}}},
+        {"the background's place", [] { ++model.skin.background.offset.x; }, {{ChangedPart::Background, 0}}},
         {"the letter jump opened", [] { model.shell.letter_jump.open = true; }, whole},
         {"the clock's text", [] { ++model.frame.gauges.changes; }, whole},
         {"the settings screen opened", [] { model.settings.open = true; }, whole},
