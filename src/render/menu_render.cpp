@@ -35,43 +35,53 @@ constexpr int kLabelMargin = 4;
 // coordinates that wrap around at 16 bits and land in view.
 constexpr long long kReach = 16384;
 
-// The text an item shows in a listing that hides extensions: its name without the extension,
-// except for folders, "." and "..", and a name that would leave nothing (".profile").
-std::string short_label(const ContentItem& item) {
-    if (item.texts.labelled()) return item.texts.label();  // the name its folder's game list gives
-    const std::string& name = item.filename();
-    if (item.kind == FT_Folder || name == "." || name == "..") return name;
-    if (!file_extension(name)) return name;
-    const std::size_t dot = name.rfind('.');
-    return dot == 0 ? name : name.substr(0, dot);
-}
-
 // The text item i shows: the whole name in a listing of whole names, and where its short label
 // reads as another item's ("hello.sh" and "hello.png"); else its short label.
 std::string label_text(const Listing& listing, const RenderedContents& rendered, int i) {
     const ContentItem& item = listing.content[static_cast<std::size_t>(i)];
     const auto& whole = rendered.whole_labels;
     if (listing.whole_names || std::binary_search(whole.begin(), whole.end(), i)) return item.filename();
-    return short_label(item);
+    return shown_name(item);
 }
 
-// The items of a listing that hides extensions whose short labels are the same as another's.
+// A label's place in same_labels' table.
+std::uint32_t label_hash(std::string_view label) {
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (const char c : label) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+
+// The items of a listing that hides extensions whose short labels are the same as another's, in
+// list order. The labels are read in place and looked up in a table of their hashes, one probe or
+// so an item: a listing of a million items copies and sorts none of its names here.
 std::vector<int> same_labels(const Listing& listing) {
     std::vector<int> found;
     if (listing.whole_names) return found;
-    std::vector<std::pair<std::string, int>> labels;
-    labels.reserve(listing.content.size());
-    for (std::size_t i = 0; i < listing.content.size(); ++i)
-        labels.emplace_back(short_label(listing.content[i]), static_cast<int>(i));
-    std::sort(labels.begin(), labels.end());
-    for (std::size_t i = 0; i < labels.size();) {
-        std::size_t end = i + 1;
-        while (end < labels.size() && labels[end].first == labels[i].first) ++end;
-        if (end - i > 1)
-            for (std::size_t j = i; j < end; ++j) found.push_back(labels[j].second);
-        i = end;
+    const std::vector<ContentItem>& content = listing.content;
+    std::size_t size = 16;
+    while (size < content.size() * 2) size *= 2;
+    const std::size_t mask = size - 1;
+    // The first item of each label seen, by the place of its hash; 0 is a free place, else index + 1.
+    std::vector<std::uint32_t> first(size, 0);
+    std::vector<bool> same(content.size(), false);
+    bool any = false;
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        const std::string_view label = shown_name_view(content[i]);
+        for (std::size_t at = label_hash(label) & mask;; at = (at + 1) & mask) {
+            if (first[at] == 0) {
+                first[at] = static_cast<std::uint32_t>(i + 1);
+                break;
+            }
+            const std::size_t other = first[at] - 1;
+            if (shown_name_view(content[other]) == label) {
+                same[other] = same[i] = any = true;
+                break;
+            }
+        }
     }
-    std::sort(found.begin(), found.end());
+    if (any)
+        for (std::size_t i = 0; i < content.size(); ++i)
+            if (same[i]) found.push_back(static_cast<int>(i));
     return found;
 }
 

@@ -4,11 +4,13 @@
 #include "support/test_support.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -50,7 +52,8 @@ std::vector<std::string> lines_of_one_file(const TempDir& dir, const std::functi
 const std::string kClock = "CPU clock: not a GP2X build, /dev/mem is left alone";
 
 // glibc lets the log take over the standard streams and hand on whole lines; musl's (the console
-// build's) stay the C library's own: unbuffered, the output a line at a time.
+// build's) stay the C library's own, the log held in the standard error stream, and an output line
+// hands on all the log holds first, an unended line too.
 #ifdef __GLIBC__
 constexpr bool kWholeLines = true;
 #else
@@ -134,10 +137,42 @@ TEST(Log, ACrashLosesOnlyWhatCameAfterTheLastFlush) {
         std::signal(SIGABRT, SIG_DFL);
         std::abort();
     });
-    if (kWholeLines)
-        EXPECT_EQ(lines, std::vector<std::string>{"pass 1"});
-    else
-        EXPECT_EQ(lines, (std::vector<std::string>{"pass 1", "pass 2"})) << "an unbuffered log loses nothing";
+    EXPECT_EQ(lines, std::vector<std::string>{"pass 1"});
+}
+
+// The log's lines wait in its buffer until a flush hands them on together, formatted or composed:
+// a listing's twenty thousand lines cost a few writes, not one each.
+TEST(Log, LinesWaitForTheFlushAndGoTogether) {
+    TempDir dir;
+    const std::string path = dir / "held.log";
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(file, STDERR_FILENO);
+        close(file);
+        buffer_log();
+        struct stat status {};
+        for (int i = 0; i < 1000; ++i) std::fprintf(stderr, "*** %d\n", i);
+        LogText text;
+        text << "Freeing: thismenu.content[" << 0 << "].thumbnail.....free\n";
+        text.write();
+        log_bytes("...Finished Rendering Contents\n", 31);
+        const bool held = fstat(STDERR_FILENO, &status) == 0 && status.st_size == 0;
+        flush_log();
+        const bool written = fstat(STDERR_FILENO, &status) == 0 && status.st_size > 0;
+        _exit(held && written ? 0 : held ? 2 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 1) << "a line was written before the flush";
+    EXPECT_NE(WEXITSTATUS(status), 2) << "the flush wrote nothing";
+    const std::string text = read_file(path);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1002);
+    const std::string end = "*** 999\nFreeing: thismenu.content[0].thumbnail.....free\n...Finished Rendering Contents\n";
+    ASSERT_GE(text.size(), end.size());
+    EXPECT_EQ(text.substr(text.size() - end.size()), end);
 }
 
 }  // namespace
