@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -144,35 +143,22 @@ TEST(Log, ACrashLosesOnlyWhatCameAfterTheLastFlush) {
 // a listing's twenty thousand lines cost a few writes, not one each.
 TEST(Log, LinesWaitForTheFlushAndGoTogether) {
     TempDir dir;
-    const std::string path = dir / "held.log";
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(file, STDERR_FILENO);
-        close(file);
-        buffer_log();
-        struct stat status {};
+    const std::vector<std::string> lines = lines_of_one_file(dir, [] {
         for (int i = 0; i < 1000; ++i) std::fprintf(stderr, "*** %d\n", i);
         LogText text;
         text << "Freeing: thismenu.content[" << 0 << "].thumbnail.....free\n";
         text.write();
         log_bytes("...Finished Rendering Contents\n", 31);
-        const bool held = fstat(STDERR_FILENO, &status) == 0 && status.st_size == 0;
+        struct stat status {};
+        const long long before = fstat(STDERR_FILENO, &status) == 0 ? status.st_size : -1;
         flush_log();
-        const bool written = fstat(STDERR_FILENO, &status) == 0 && status.st_size > 0;
-        _exit(held && written ? 0 : held ? 2 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 1) << "a line was written before the flush";
-    EXPECT_NE(WEXITSTATUS(status), 2) << "the flush wrote nothing";
-    const std::string text = read_file(path);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1002);
-    const std::string end = "*** 999\nFreeing: thismenu.content[0].thumbnail.....free\n...Finished Rendering Contents\n";
-    ASSERT_GE(text.size(), end.size());
-    EXPECT_EQ(text.substr(text.size() - end.size()), end);
+        std::fprintf(stderr, "before the flush: %lld bytes\n", before);
+    });
+    ASSERT_EQ(lines.size(), 1003u);
+    EXPECT_EQ(lines[999], "*** 999");
+    EXPECT_EQ(lines[1000], "Freeing: thismenu.content[0].thumbnail.....free");
+    EXPECT_EQ(lines[1001], "...Finished Rendering Contents");
+    EXPECT_EQ(lines[1002], "before the flush: 0 bytes");
 }
 
 }  // namespace
