@@ -210,6 +210,11 @@ struct RenderPictures {
     std::map<SDL_Surface*, std::pair<SharedSurface, SharedSurface>> scaled;
 };
 
+// Whether scaled_picture gives the picture from what it scaled before, without a word in the log.
+bool scaled_before(const SharedSurface& picture, const RenderPictures& pictures) {
+    return picture.holders() > 1 && pictures.scaled.count(picture.get()) != 0;
+}
+
 // An item's picture at the icon size. A picture of the item's own is replaced by its scaled form
 // (and freed); one that other items hold too is scaled once and its scaled form shared.
 SharedSurface scaled_picture(const SharedSurface& picture, int icon_size, RenderPictures& pictures) {
@@ -258,12 +263,13 @@ void place_underlay(const Behavior& b, const Underlay& underlay, long long cx, l
 // relative to its cell's corner.
 Box prepare_item(Listing& listing, const Behavior& b, int i, RenderPictures& pictures, LogText& lines) {
     ContentItem& item = listing.content[static_cast<std::size_t>(i)];
-    // Composed without a format: a listing of a million items writes two million lines here.
+    // Composed without a format: a listing of a million items writes two million lines here. They
+    // are handed on before anything that may write lines of its own; most items have nothing.
     lines << "*** " << i << "\n" << item.filename().view() << "\n";
-    lines.write();
     Box box;
     if (b.icontype != 1) return box;
     if (thumbnail_pending(item, i, *pictures.held)) {
+        if (!pictures.held->default_tried && !pictures.held->stand_in_made) lines.write();
         // Decoded when first drawn: until then the default icon stands in, and the picture will
         // take at most a square of the icon size (one that takes more widens the reach then).
         long long x = 0, y = 0;
@@ -279,9 +285,11 @@ Box prepare_item(Listing& listing, const Behavior& b, int i, RenderPictures& pic
         return box;
     }
     if (!item.thumbnail) {
+        lines.write();
         std::fprintf(stderr, "*** ERROR LOADING ICON: %s\n", item.filename().c_str());
         item.thumbnail = default_icon(*pictures.held, b.iconsize, pictures.shared);
     } else {
+        if (!scaled_before(item.thumbnail, pictures)) lines.write();
         item.thumbnail = scaled_picture(item.thumbnail, b.iconsize, pictures);
     }
     if (item.thumbnail) {
@@ -588,10 +596,16 @@ void render_contents(const Menu& menu, Listing& listing, RenderedContents& rende
     pictures.held = &held;
     Box images;
     LogText lines;
-    for (int i = 0; i < static_cast<int>(listing.content.size()); ++i) {
-        const Box box = prepare_item(listing, b, i, pictures, lines);
-        if (!box.empty()) extend(images, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    try {
+        for (int i = 0; i < static_cast<int>(listing.content.size()); ++i) {
+            const Box box = prepare_item(listing, b, i, pictures, lines);
+            if (!box.empty()) extend(images, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+        }
+    } catch (...) {
+        lines.write();  // the lines of the items prepared stay in the log
+        throw;
     }
+    lines.write();
     count_held_thumbnails(listing.content, held);
 
     const long long across = std::max(1LL, (width + kTileWidth - 1) / kTileWidth);
