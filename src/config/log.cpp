@@ -77,9 +77,8 @@ ssize_t output_write(void*, const char* data, std::size_t size) {
 }
 
 // Points the standard streams at the log's own. glibc lets them be assigned; musl's (the console
-// build's) are constants, and there the log stays as the C library writes it, unbuffered, with the
-// output handed on a line at a time: every line comes in the order written, and only a log line
-// still open when an output line comes is split by it.
+// build's) are constants, and there the C library's own standard error stream holds the log's
+// bytes instead, in the log's block (see below).
 bool take_standard_streams(FILE* log, FILE* output) {
 #ifdef __GLIBC__
     stderr = log;
@@ -97,7 +96,36 @@ void flush_at_exit() {
     exited = true;
 }
 
+#ifdef QUILLMATE_STDIO_HOOK
+// Where the standard streams cannot be taken (musl), the standard error stream holds the log's
+// bytes in the log's block, fully buffered, and every write of the standard output stream first
+// hands on what it holds (the hook below): without it a listing's lines would cost a system
+// call each. Set once by buffer_log.
+bool standard_error_held = false;
+
+void hold_standard_error() {
+    std::fflush(stderr);
+    if (std::setvbuf(stderr, held, _IOFBF, sizeof held) != 0) return;
+    standard_error_held = true;  // musl's exit hands on what it holds, as any stream's
+}
+#endif
+
 }  // namespace
+
+#ifdef QUILLMATE_STDIO_HOOK
+// musl hands the standard output stream's bytes to __stdout_write, which the console program
+// takes from here in place of the C library's own (a static link takes the first definition):
+// the output's lines go after the log's held bytes, so that with both streams in one file the
+// lines stand in the order written (a log line still open when an output line comes is split by
+// it). musl's own also tells whether the stream is a terminal, to buffer it fully where it is
+// not; buffer_log makes the stream line buffered anyway. __stdio_write is musl's writer of every
+// stream.
+extern "C" std::size_t __stdio_write(FILE* stream, const unsigned char* data, std::size_t size);
+extern "C" std::size_t __stdout_write(FILE* stream, const unsigned char* data, std::size_t size) {
+    if (standard_error_held) std::fflush(stderr);
+    return __stdio_write(stream, data, size);
+}
+#endif
 
 void buffer_log() {
     static bool buffered = false;
@@ -119,6 +147,10 @@ void buffer_log() {
         std::fclose(log);
         std::fclose(output);
         std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+#ifdef QUILLMATE_STDIO_HOOK
+        hold_standard_error();
+#endif
+        buffered = true;
         return;
     }
     buffered = true;
@@ -128,6 +160,12 @@ void buffer_log() {
 
 void flush_log() {
     std::fflush(stdout);
+#ifdef QUILLMATE_STDIO_HOOK
+    if (standard_error_held) {
+        std::fflush(stderr);
+        return;
+    }
+#endif
     write_held();
 }
 

@@ -9,6 +9,7 @@
 #include "config/strings.h"
 #include "content/copy_folder.h"
 #include "content/listing_order.h"
+#include "hw/folder_entries.h"
 #include "hw/quit_request.h"
 #include "model.h"
 #include "render/primitives.h"
@@ -31,6 +32,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,10 +61,26 @@ void log_too_long(const std::string& path) {
 // path relative to it would name a different folder after every scan. "." is the base directory
 // itself, listed under its own name, so that an installation that may lie anywhere can name it.
 // An open folder is closed once, also when memory runs out while it is read.
-struct FolderClose {
-    void operator()(DIR* folder) const { closedir(folder); }
+class OpenFolder {
+public:
+    OpenFolder() = default;
+    explicit OpenFolder(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    OpenFolder(OpenFolder&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    OpenFolder& operator=(OpenFolder&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    ~OpenFolder() {
+        if (fd_ >= 0) close(fd_);
+    }
+    int fd() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
 };
-using OpenFolder = std::unique_ptr<DIR, FolderClose>;
 
 // Out of memory, a scan keeps what it listed so far and says so.
 void log_cut_short(const char* what) { note_out_of_memory(what); }
@@ -84,9 +102,11 @@ struct FolderListing {
     std::vector<char> names;  // moved, never copied, so the views below stay valid
     std::vector<Entry> entries;
     std::unordered_map<std::string_view, unsigned char> pictures;  // views into names: the names ending in ".png"
-    // Whether the names are all the folder holds. A folder that could not be read proves nothing:
-    // every candidate in it is then tried by opening it.
+    // Whether the names are all the folder holds. A folder that could not be read, or not to its
+    // end, proves nothing: every candidate in it is then tried by opening it.
     bool complete = false;
+    bool read_to_end = false;  // the folder was read to its end without an error
+    bool names_game_list = false;  // an entry is named as a game list (known once indexed)
 
     std::string_view name_of(const Entry& entry) const { return names.data() + entry.name; }
     // Whether the folder holds a regular file of that name: known from the names alone, or only
@@ -102,36 +122,38 @@ struct FolderListing {
     }
 };
 
-void read_entries(DIR* folder, FolderListing& listing) {
-    while (const dirent* entry = readdir(folder)) {
-        const std::size_t length = std::strlen(entry->d_name);
-        if (listing.names.size() + length + 1 > UINT32_MAX) throw std::bad_alloc();
-        listing.entries.push_back({static_cast<std::uint32_t>(listing.names.size()), entry->d_type});
-        listing.names.insert(listing.names.end(), entry->d_name, entry->d_name + length + 1);
-    }
+void read_entries(FolderEntryReader& reader, const OpenFolder& folder, FolderListing& listing) {
+    listing.read_to_end = reader.read(folder.fd(), [&listing](std::string_view name, unsigned char type) {
+        if (listing.names.size() + name.size() + 1 > UINT32_MAX) throw std::bad_alloc();
+        listing.entries.push_back({static_cast<std::uint32_t>(listing.names.size()), type});
+        listing.names.insert(listing.names.end(), name.begin(), name.end());
+        listing.names.push_back('\0');
+    });
 }
 
 // The names read kept for the thumbnail search's look-up; only a listing indexed so rules
 // candidates out. A walk that looks up no picture (the folder tree's) leaves its listing unindexed.
 void index_pictures(FolderListing& listing) {
-    if (listing.complete) return;
+    if (listing.complete || !listing.read_to_end) return;
     for (const FolderListing::Entry& entry : listing.entries) {
         const std::string_view name = listing.name_of(entry);
         if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".png") == 0) listing.pictures.emplace(name, entry.type);
+        else if (name == kGameListName) listing.names_game_list = true;
     }
     listing.complete = true;
 }
 
 // The listing of a folder the scan does not walk (the base directory's icons folder). A folder
 // that is not there holds nothing; one that is there but cannot be read is left open to trying.
-FolderListing read_listing(const std::string& path) {
+FolderListing read_listing(const std::string& path, FolderEntryReader& reader) {
     FolderListing listing;
-    const OpenFolder folder(fits(path) ? opendir(path.c_str()) : nullptr);
+    if (!fits(path)) return listing;
+    const OpenFolder folder(path);
     if (!folder) {
         listing.complete = errno == ENOENT || errno == ENOTDIR;
         return listing;
     }
-    read_entries(folder.get(), listing);
+    read_entries(reader, folder, listing);
     index_pictures(listing);
     return listing;
 }
@@ -152,7 +174,7 @@ struct EntryKind {
 // then skipped, and the failure logged as any other); a file whose size is not asked for costs no
 // status read when readdir gives its type.
 template <typename Visit>
-void walk_folder(DIR* folder, const FolderListing& listing, const std::string& path, Visit visit) {
+void walk_folder(const OpenFolder& folder, const FolderListing& listing, const std::string& path, Visit visit) {
     bool inside = false;
     for (const FolderListing::Entry& entry : listing.entries) {
         if (quit_requested()) return;  // the front-end is ending: what is listed is enough
@@ -163,7 +185,7 @@ void walk_folder(DIR* folder, const FolderListing& listing, const std::string& p
         struct stat status {};
         bool have_status = false;
         auto read_status = [&] {
-            have_status = fstatat(dirfd(folder), listing.name_of(entry).data(), &status, 0) == 0;
+            have_status = fstatat(folder.fd(), listing.name_of(entry).data(), &status, 0) == 0;
             if (!have_status) std::fprintf(stderr, "Error - stat(%s)\n", listing.name_of(entry).data());
             return have_status;
         };
@@ -223,9 +245,9 @@ struct ThumbnailSearch {
     std::optional<std::string> bookmark_default;  // the Bookmark's defaultthumbnail, when it opens
     std::string skin_default;
 
-    ThumbnailSearch() {
+    explicit ThumbnailSearch(FolderEntryReader& reader) {
         icons = expand_path_macros("$BASE$/icons/");
-        icon_names = read_listing(icons.substr(0, icons.size() - 1));
+        icon_names = read_listing(icons.substr(0, icons.size() - 1), reader);
         if (const Bookmark* bookmark = selected_bookmark()) {
             if (picture_opens(bookmark->defaultthumbnail)) bookmark_default = bookmark->defaultthumbnail;
         }
@@ -354,6 +376,11 @@ struct FolderRead {
 
 struct FolderReads::Kept {
     std::map<std::string, FolderRead> reads;
+    FolderEntryReader reader;  // every folder of the operation is read through its buffer
+    // The room of the last listing let go, for the next folder's names: folder after folder
+    // reuses it instead of taking its own from the allocator and handing it back.
+    std::vector<char> spare_names;
+    std::vector<FolderListing::Entry> spare_entries;
 };
 
 FolderReads::FolderReads(bool keep_scanned) : keep_scanned_(keep_scanned), kept_(std::make_unique<Kept>()) {}
@@ -363,24 +390,33 @@ namespace {
 
 // The folder at path, opened and read, or taken from the reads kept for it (and let go there).
 // Nothing when it does not open.
-std::optional<FolderRead> read_folder(const std::string& path, FolderReads::Kept* kept) {
-    if (kept) {
-        if (auto found = kept->reads.find(path); found != kept->reads.end()) {
-            FolderRead read = std::move(found->second);
-            kept->reads.erase(found);
-            return read;
-        }
+std::optional<FolderRead> read_folder(const std::string& path, FolderReads::Kept& kept) {
+    if (auto found = kept.reads.find(path); found != kept.reads.end()) {
+        FolderRead read = std::move(found->second);
+        kept.reads.erase(found);
+        return read;
     }
-    FolderRead read{OpenFolder(opendir(path.c_str())), {}};
+    FolderRead read{OpenFolder(path), {}};
     if (!read.folder) return std::nullopt;
-    read_entries(read.folder.get(), read.listing);
+    read.listing.names = std::move(kept.spare_names);
+    read.listing.entries = std::move(kept.spare_entries);
+    read.listing.names.clear();
+    read.listing.entries.clear();
+    read_entries(kept.reader, read.folder, read.listing);
     return read;
+}
+
+// A read no longer needed leaves its room to the next.
+void let_go(FolderRead& read, FolderReads::Kept& kept) {
+    read.listing.pictures.clear();  // its views into the names go first
+    kept.spare_names = std::move(read.listing.names);
+    kept.spare_entries = std::move(read.listing.entries);
 }
 
 // Lists one folder of the folder list into the menu; file_count runs over the whole scan. The
 // items share the folder's path and keep their names in a few blocks.
 void scan_one_folder(Listing& items, const std::string& path, bool all, const std::string& filter,
-                     const ThumbnailSearch& search, ThumbnailCache& cache, int& file_count, FolderReads::Kept* kept,
+                     const ThumbnailSearch& search, ThumbnailCache& cache, int& file_count, FolderReads::Kept& kept,
                      bool keep_read, const ListingNames& names) {
     std::optional<FolderRead> read = read_folder(path, kept);
     if (!read) {
@@ -399,18 +435,19 @@ void scan_one_folder(Listing& items, const std::string& path, bool all, const st
         }
         return;
     }
-    const std::shared_ptr<const GameList> games = game_list_of(model.game_lists, path);
     FolderListing& listing = read->listing;
     index_pictures(listing);
+    const std::shared_ptr<const GameList> games =
+        game_list_of(model.game_lists, path, listing.complete && !listing.names_game_list);
     make_room(items.content, listing.entries.size());
     // Every name, each with its record's tag: the names that pass the filter take no more.
     SharedPathTexts texts(path, listing.names.size() + listing.entries.size() * SharedPathTexts::record_bytes(""));
-    walk_folder(read->folder.get(), listing, path, [&](std::string_view name_view, const EntryKind& kind, auto size) {
+    walk_folder(read->folder, listing, path, [&](std::string_view name_view, const EntryKind& kind, auto size) {
         if (kind.folder) {
             // What a front-end that ended during a copy left behind is taken away, not listed; a
             // preview (--screenshot) changes nothing on the disk, so there it stays.
             if (copy_folder_name(name_view) && !state_preview.active &&
-                remove_leftover_copy(dirfd(read->folder.get()), path, std::string(name_view)))
+                remove_leftover_copy(read->folder.fd(), path, std::string(name_view)))
                 return;
             if (!all) return;
             if (name_view == "..") {
@@ -456,7 +493,8 @@ void scan_one_folder(Listing& items, const std::string& path, bool all, const st
         items.content.push_back(std::move(item));
         ++file_count;
     });
-    if (keep_read && kept) kept->reads.insert_or_assign(path, std::move(*read));
+    if (keep_read) kept.reads.insert_or_assign(path, std::move(*read));
+    else let_go(*read, kept);
 }
 
 }  // namespace
@@ -492,11 +530,13 @@ void add_folder_tree(const std::string& path, FolderReads* reads) {
             log_too_long(full);
             return;
         }
-        std::optional<FolderRead> read = read_folder(full, reads ? reads->kept_.get() : nullptr);
+        FolderReads::Kept alone;  // for this folder only
+        FolderReads::Kept& kept = reads ? *reads->kept_ : alone;
+        std::optional<FolderRead> read = read_folder(full, kept);
         if (!read) return;
         model.folders.push_back(folder_entry(full));
         SharedPathTexts texts(full, 0);
-        walk_folder(read->folder.get(), read->listing, full, [&](std::string_view name, const EntryKind& kind, auto) {
+        walk_folder(read->folder, read->listing, full, [&](std::string_view name, const EntryKind& kind, auto) {
             if (!kind.folder) return;
             if (!fits(full + "/" + std::string(name))) {
                 log_too_long(full + "/" + std::string(name));
@@ -528,8 +568,10 @@ void scan_folders(const Menu& menu, Listing& items, const std::string& filter, F
     items.whole_names = all;
     // Where each folder's entries begin: a sorted listing is sorted folder by folder.
     std::vector<std::size_t> runs;
+    FolderReads::Kept alone;  // for a scan of its own
+    FolderReads::Kept& kept = reads ? *reads->kept_ : alone;
     try {
-        const ThumbnailSearch search;
+        const ThumbnailSearch search(kept.reader);
         ThumbnailCache cache;
         cache.icon_size = current_behavior(menu, items.view_mode).iconsize;
         int file_count = 0;
@@ -542,8 +584,8 @@ void scan_folders(const Menu& menu, Listing& items, const std::string& filter, F
                 continue;
             }
             runs.push_back(items.content.size());
-            scan_one_folder(items, path, all, filter, search, cache, file_count, reads ? reads->kept_.get() : nullptr,
-                            reads && reads->keep_scanned_, names);
+            scan_one_folder(items, path, all, filter, search, cache, file_count, kept, reads && reads->keep_scanned_,
+                            names);
         }
     } catch (const std::bad_alloc&) {
         // Every item is appended whole or not at all: the menu keeps what was listed.
@@ -555,7 +597,8 @@ void scan_folders(const Menu& menu, Listing& items, const std::string& filter, F
 
 void scan_files(const Menu& menu, Listing& items, const std::vector<std::string>& paths, std::size_t most) {
     try {
-        const ThumbnailSearch search;
+        FolderEntryReader reader;
+        const ThumbnailSearch search(reader);
         ThumbnailCache cache;
         cache.icon_size = current_behavior(menu, items.view_mode).iconsize;
         // No file's folder is read: a picture beside a file is looked for by its own name.

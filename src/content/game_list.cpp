@@ -469,11 +469,12 @@ void mark_missing_pictures(GameList& list, const std::string& folder) {
     }
 }
 
-std::shared_ptr<const GameList> game_list_of(GameListCache& cache, const std::string& folder) {
+std::shared_ptr<const GameList> game_list_of(GameListCache& cache, const std::string& folder, bool known_missing) {
+    const auto kept = cache.folders.find(folder);
+    if (known_missing && kept == cache.folders.end()) return nullptr;  // the common case: nothing to compose
     const std::string path = folder + "/" + kGameListName;
     FileStamp stamp;
-    const auto kept = cache.folders.find(folder);
-    if (!file_stamp(path, stamp)) {
+    if (known_missing || !file_stamp(path, stamp)) {
         if (kept != cache.folders.end()) {
             cache.bytes -= kept->second.list ? kept->second.list->bytes : 0;
             cache.folders.erase(kept);

@@ -109,7 +109,9 @@ struct GameListCache {
 // The list of the folder: from the cache while its file is unchanged, else read from the file (a
 // regular file of at most kGameListBytesMax bytes, read streaming). Nothing where the folder has
 // no list or it did not read. Kept lists past kGameListsKeptMax are let go, the oldest first.
-std::shared_ptr<const GameList> game_list_of(GameListCache& cache, const std::string& folder);
+// known_missing: the folder was just read whole and names no such file, so the storage is not
+// asked (a scan of a thousand folders asks a thousand times less).
+std::shared_ptr<const GameList> game_list_of(GameListCache& cache, const std::string& folder, bool known_missing = false);
 // Marks the pictures of the list that its folder's picture folders do not hold, each picture
 // folder read once (at most kPictureFoldersMax of them; pictures in others are taken as there).
 inline constexpr std::size_t kPictureFoldersMax = 16;

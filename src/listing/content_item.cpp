@@ -1,7 +1,5 @@
 #include "listing/content_item.h"
 
-#include "config/strings.h"
-
 #include <sys/stat.h>
 
 #include <climits>
@@ -26,12 +24,14 @@ int item_size(const ContentItem& item) {
     }
 }
 
-std::string shown_name(const ContentItem& item) {
-    if (item.texts.labelled()) return item.texts.label();
-    const std::string name = item.filename();
+std::string_view shown_name_view(const ContentItem& item) {
+    if (item.texts.labelled()) return item.texts.label().view();
+    const std::string_view name = item.filename().view();
     if (item.kind == FT_Folder || name == "." || name == "..") return name;
-    if (!file_extension(name)) return name;
     // A name that is all extension (".profile") shows whole: nothing would be left.
     const std::size_t dot = name.rfind('.');
-    return dot == 0 ? name : name.substr(0, dot);
+    if (dot == std::string_view::npos || dot == 0) return name;
+    return name.substr(0, dot);
 }
+
+std::string shown_name(const ContentItem& item) { return std::string(shown_name_view(item)); }

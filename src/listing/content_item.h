@@ -51,6 +51,8 @@ static_assert(sizeof(ContentItem) <= 2 * sizeof(int) + 2 * sizeof(void*), "a lis
 // it is, else its name without the extension, except for folders, "." and "..". Sorting, the
 // letter jump and the search go by it.
 std::string shown_name(const ContentItem& item);
+// The same, read in place: valid while the item lives unchanged.
+std::string_view shown_name_view(const ContentItem& item);
 
 // The size field of an entry: for files the size in bytes, read from the storage now (the largest
 // 32-bit value for a larger file, -1 when it can't be read); otherwise the marker of its kind.

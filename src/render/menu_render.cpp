@@ -35,43 +35,53 @@ constexpr int kLabelMargin = 4;
 // coordinates that wrap around at 16 bits and land in view.
 constexpr long long kReach = 16384;
 
-// The text an item shows in a listing that hides extensions: its name without the extension,
-// except for folders, "." and "..", and a name that would leave nothing (".profile").
-std::string short_label(const ContentItem& item) {
-    if (item.texts.labelled()) return item.texts.label();  // the name its folder's game list gives
-    const std::string& name = item.filename();
-    if (item.kind == FT_Folder || name == "." || name == "..") return name;
-    if (!file_extension(name)) return name;
-    const std::size_t dot = name.rfind('.');
-    return dot == 0 ? name : name.substr(0, dot);
-}
-
 // The text item i shows: the whole name in a listing of whole names, and where its short label
 // reads as another item's ("hello.sh" and "hello.png"); else its short label.
 std::string label_text(const Listing& listing, const RenderedContents& rendered, int i) {
     const ContentItem& item = listing.content[static_cast<std::size_t>(i)];
     const auto& whole = rendered.whole_labels;
     if (listing.whole_names || std::binary_search(whole.begin(), whole.end(), i)) return item.filename();
-    return short_label(item);
+    return shown_name(item);
 }
 
-// The items of a listing that hides extensions whose short labels are the same as another's.
+// A label's place in same_labels' table.
+std::uint32_t label_hash(std::string_view label) {
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (const char c : label) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+
+// The items of a listing that hides extensions whose short labels are the same as another's, in
+// list order. The labels are read in place and looked up in a table of their hashes, one probe or
+// so an item: a listing of a million items copies and sorts none of its names here.
 std::vector<int> same_labels(const Listing& listing) {
     std::vector<int> found;
     if (listing.whole_names) return found;
-    std::vector<std::pair<std::string, int>> labels;
-    labels.reserve(listing.content.size());
-    for (std::size_t i = 0; i < listing.content.size(); ++i)
-        labels.emplace_back(short_label(listing.content[i]), static_cast<int>(i));
-    std::sort(labels.begin(), labels.end());
-    for (std::size_t i = 0; i < labels.size();) {
-        std::size_t end = i + 1;
-        while (end < labels.size() && labels[end].first == labels[i].first) ++end;
-        if (end - i > 1)
-            for (std::size_t j = i; j < end; ++j) found.push_back(labels[j].second);
-        i = end;
+    const std::vector<ContentItem>& content = listing.content;
+    std::size_t size = 16;
+    while (size < content.size() * 2) size *= 2;
+    const std::size_t mask = size - 1;
+    // The first item of each label seen, by the place of its hash; 0 is a free place, else index + 1.
+    std::vector<std::uint32_t> first(size, 0);
+    std::vector<bool> same(content.size(), false);
+    bool any = false;
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        const std::string_view label = shown_name_view(content[i]);
+        for (std::size_t at = label_hash(label) & mask;; at = (at + 1) & mask) {
+            if (first[at] == 0) {
+                first[at] = static_cast<std::uint32_t>(i + 1);
+                break;
+            }
+            const std::size_t other = first[at] - 1;
+            if (shown_name_view(content[other]) == label) {
+                same[other] = same[i] = any = true;
+                break;
+            }
+        }
     }
-    std::sort(found.begin(), found.end());
+    if (any)
+        for (std::size_t i = 0; i < content.size(); ++i)
+            if (same[i]) found.push_back(static_cast<int>(i));
     return found;
 }
 
@@ -200,6 +210,11 @@ struct RenderPictures {
     std::map<SDL_Surface*, std::pair<SharedSurface, SharedSurface>> scaled;
 };
 
+// Whether scaled_picture gives the picture from what it scaled before, without a word in the log.
+bool scaled_before(const SharedSurface& picture, const RenderPictures& pictures) {
+    return picture.holders() > 1 && pictures.scaled.count(picture.get()) != 0;
+}
+
 // An item's picture at the icon size. A picture of the item's own is replaced by its scaled form
 // (and freed); one that other items hold too is scaled once and its scaled form shared.
 SharedSurface scaled_picture(const SharedSurface& picture, int icon_size, RenderPictures& pictures) {
@@ -248,12 +263,13 @@ void place_underlay(const Behavior& b, const Underlay& underlay, long long cx, l
 // relative to its cell's corner.
 Box prepare_item(Listing& listing, const Behavior& b, int i, RenderPictures& pictures, LogText& lines) {
     ContentItem& item = listing.content[static_cast<std::size_t>(i)];
-    // Composed without a format: a listing of a million items writes two million lines here.
+    // Composed without a format: a listing of a million items writes two million lines here. They
+    // are handed on before anything that may write lines of its own; most items have nothing.
     lines << "*** " << i << "\n" << item.filename().view() << "\n";
-    lines.write();
     Box box;
     if (b.icontype != 1) return box;
     if (thumbnail_pending(item, i, *pictures.held)) {
+        if (!pictures.held->default_tried && !pictures.held->stand_in_made) lines.write();
         // Decoded when first drawn: until then the default icon stands in, and the picture will
         // take at most a square of the icon size (one that takes more widens the reach then).
         long long x = 0, y = 0;
@@ -269,9 +285,11 @@ Box prepare_item(Listing& listing, const Behavior& b, int i, RenderPictures& pic
         return box;
     }
     if (!item.thumbnail) {
+        lines.write();
         std::fprintf(stderr, "*** ERROR LOADING ICON: %s\n", item.filename().c_str());
         item.thumbnail = default_icon(*pictures.held, b.iconsize, pictures.shared);
     } else {
+        if (!scaled_before(item.thumbnail, pictures)) lines.write();
         item.thumbnail = scaled_picture(item.thumbnail, b.iconsize, pictures);
     }
     if (item.thumbnail) {
@@ -578,10 +596,16 @@ void render_contents(const Menu& menu, Listing& listing, RenderedContents& rende
     pictures.held = &held;
     Box images;
     LogText lines;
-    for (int i = 0; i < static_cast<int>(listing.content.size()); ++i) {
-        const Box box = prepare_item(listing, b, i, pictures, lines);
-        if (!box.empty()) extend(images, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    try {
+        for (int i = 0; i < static_cast<int>(listing.content.size()); ++i) {
+            const Box box = prepare_item(listing, b, i, pictures, lines);
+            if (!box.empty()) extend(images, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+        }
+    } catch (...) {
+        lines.write();  // the lines of the items prepared stay in the log
+        throw;
     }
+    lines.write();
     count_held_thumbnails(listing.content, held);
 
     const long long across = std::max(1LL, (width + kTileWidth - 1) / kTileWidth);

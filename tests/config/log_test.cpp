@@ -4,6 +4,7 @@
 #include "support/test_support.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,7 +51,8 @@ std::vector<std::string> lines_of_one_file(const TempDir& dir, const std::functi
 const std::string kClock = "CPU clock: not a GP2X build, /dev/mem is left alone";
 
 // glibc lets the log take over the standard streams and hand on whole lines; musl's (the console
-// build's) stay the C library's own: unbuffered, the output a line at a time.
+// build's) stay the C library's own, the log held in the standard error stream, and an output line
+// hands on all the log holds first, an unended line too.
 #ifdef __GLIBC__
 constexpr bool kWholeLines = true;
 #else
@@ -134,10 +136,29 @@ TEST(Log, ACrashLosesOnlyWhatCameAfterTheLastFlush) {
         std::signal(SIGABRT, SIG_DFL);
         std::abort();
     });
-    if (kWholeLines)
-        EXPECT_EQ(lines, std::vector<std::string>{"pass 1"});
-    else
-        EXPECT_EQ(lines, (std::vector<std::string>{"pass 1", "pass 2"})) << "an unbuffered log loses nothing";
+    EXPECT_EQ(lines, std::vector<std::string>{"pass 1"});
+}
+
+// The log's lines wait in its buffer until a flush hands them on together, formatted or composed:
+// a listing's twenty thousand lines cost a few writes, not one each.
+TEST(Log, LinesWaitForTheFlushAndGoTogether) {
+    TempDir dir;
+    const std::vector<std::string> lines = lines_of_one_file(dir, [] {
+        for (int i = 0; i < 1000; ++i) std::fprintf(stderr, "*** %d\n", i);
+        LogText text;
+        text << "Freeing: thismenu.content[" << 0 << "].thumbnail.....free\n";
+        text.write();
+        log_bytes("...Finished Rendering Contents\n", 31);
+        struct stat status {};
+        const long long before = fstat(STDERR_FILENO, &status) == 0 ? status.st_size : -1;
+        flush_log();
+        std::fprintf(stderr, "before the flush: %lld bytes\n", before);
+    });
+    ASSERT_EQ(lines.size(), 1003u);
+    EXPECT_EQ(lines[999], "*** 999");
+    EXPECT_EQ(lines[1000], "Freeing: thismenu.content[0].thumbnail.....free");
+    EXPECT_EQ(lines[1001], "...Finished Rendering Contents");
+    EXPECT_EQ(lines[1002], "before the flush: 0 bytes");
 }
 
 }  // namespace

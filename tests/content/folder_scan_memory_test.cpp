@@ -62,7 +62,9 @@ TEST_F(ScanMemoryTest, AFailingAllocationCutsTheListingShortAndKeepsWhatWasListe
     GetCapturedStderr();
     std::set<std::string> names;
     for (const ContentItem& item : listing_of(whole).content) names.insert(item.fullpath() + "|" + item.filename());
-    ASSERT_GT(needed, 100);
+    // Enough places to fail: a folder read reuses the room of the one before, so a scan of 42
+    // files and 3 folders makes some 100 allocations on musl, more on glibc.
+    ASSERT_GT(needed, 50);
     const std::size_t descriptors = open_descriptors();
 
     for (long long n : spread(needed)) {

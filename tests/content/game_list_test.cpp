@@ -2,6 +2,7 @@
 
 #include "content/played_files.h"
 #include "content/scan_fixture.h"
+#include "support/failing_calls.h"
 #include "model.h"
 #include "render/menu_render.h"
 
@@ -199,6 +200,30 @@ TEST_F(GameListFileTest, IsReadOncePerVersionOfTheFile) {
     fs::remove(path);
     EXPECT_FALSE(game_list_of(model.game_lists, folder()));
     EXPECT_TRUE(model.game_lists.folders.empty());
+}
+
+// A scan asks the storage for a folder's list only where the folder's names hold one: a folder
+// without costs no status read, and a list removed since the last scan is let go by the next.
+TEST_F(GameListFileTest, AScanAsksForAListOnlyWhereItsFolderNamesOne) {
+    write_file(folder() + "/zelda.nes", "x");
+    write_file(folder() + "/gamelist.xml", game_list(game("./zelda.nes", "A Link")));
+    ListedMenu menu;
+    capture_logs([&] { menu = scan_one(folder(), "nes"); });
+    ASSERT_EQ(listing_of(menu).content.size(), 1u);
+    EXPECT_EQ(shown_name(listing_of(menu).content[0]), "A Link");
+    EXPECT_EQ(model.game_lists.folders.size(), 1u);
+
+    fs::remove(folder() + "/gamelist.xml");
+    if (calls_can_fail()) {
+        FailingCalls counting(folder());
+        capture_logs([&] { menu = scan_one(folder(), "nes"); });
+        EXPECT_EQ(calls_counted(SystemCall::Stat), 0) << "the folder's names tell there is no list";
+    } else {
+        capture_logs([&] { menu = scan_one(folder(), "nes"); });
+    }
+    ASSERT_EQ(listing_of(menu).content.size(), 1u);
+    EXPECT_EQ(shown_name(listing_of(menu).content[0]), "zelda");
+    EXPECT_TRUE(model.game_lists.folders.empty()) << "the removed list is let go";
 }
 
 TEST_F(GameListFileTest, ListingShowsTheNamesAndBoxArtAndSortsByThem) {

@@ -245,6 +245,7 @@ TEST_F(MenuRenderTest, RowsThatWouldReadTheSameShowTheirExtensions) {
         {"a name and the same name with an extension", {"hello", "hello.sh"}, false, {"hello", "hello.sh"}},
         {"a name that is all extension", {".quillmate-layout", "a.txt"}, false, {".quillmate-layout", "a"}},
         {"labels that differ", {"a.sh", "b.sh"}, false, {"a", "b"}},
+        {"three of one name apart", {"a.sh", "x.sh", "a.png", "y.sh", "a"}, false, {"a.sh", "x", "a.png", "y", "a"}},
         {"a file manager pane", {"a.sh", "b.png", ".quillmate-layout"}, true, {"a.sh", "b.png", ".quillmate-layout"}},
     };
     for (const Case& c : cases) {
@@ -259,6 +260,21 @@ TEST_F(MenuRenderTest, RowsThatWouldReadTheSameShowTheirExtensions) {
         for (int i = 0; i < static_cast<int>(c.names.size()); ++i) shown.push_back(item_label(listing_of(menu), cache, i));
         EXPECT_EQ(shown, c.shown);
     }
+}
+
+// In a long listing the two rows that read the same are found wherever they lie, and no other.
+TEST_F(MenuRenderTest, OnlyTheRowsThatReadTheSameInALongListingShowTheirExtensions) {
+    ListedMenu menu = grid_menu({1, 0}, {200, 20});
+    MenuCache cache;
+    menu.normal = make_font(12, 2);
+    for (int i = 0; i < 5000; ++i) listing_of(menu).content.push_back(text_item(("n" + std::to_string(i) + ".sh").c_str(), FT_File));
+    listing_of(menu).content.push_back(text_item("n4321.png", FT_File));
+    render(menu, cache);
+    std::vector<int> whole;
+    for (int i = 0; i < static_cast<int>(listing_of(menu).content.size()); ++i)
+        if (item_label(listing_of(menu), cache, i) == listing_of(menu).content[static_cast<std::size_t>(i)].filename())
+            whole.push_back(i);
+    EXPECT_EQ(whole, (std::vector<int>{4321, 5000}));
 }
 
 // A favourite shows a dot at the end of its row in the selected Font's background colour; other
