@@ -67,7 +67,9 @@ for ((pair = 0; pair < pairs; ++pair)); do
         read -r clear_ms lines_ms < <(run "$p" clear "${CLEAR_ENTRIES:-1000000}")
         times[$i,clear]+="$clear_ms "
         times[$i,lines]+="$lines_ms "
-        read -r key_ms key_slowest_ms applied_ms applied_slowest_ms < <(run "$p" search "${SEARCH_ENTRIES:-20000}")
+        # A build from before the search was timed has no such mode: its figures stay empty.
+        key_ms="" key_slowest_ms="" applied_ms="" applied_slowest_ms=""
+        read -r key_ms key_slowest_ms applied_ms applied_slowest_ms < <(run "$p" search "${SEARCH_ENTRIES:-20000}" 2>/dev/null) || true
         times[$i,key]+="$key_ms "
         times[$i,key_slowest]+="$key_slowest_ms "
         times[$i,applied]+="$applied_ms "

@@ -147,12 +147,13 @@ SDL_Surface* fading_image(int index) {
 }
 
 // Whether the image of the index, drawn over the screen with the fade's alpha, changes it: always
-// once it is decoded. Before, not while the alpha is too low for the screen to show it (the first
-// passes of the start-up's cross-fade): the incoming image is decoded when it first shows.
+// once it is decoded, or once a first frame is on the screen. The first frame comes sooner without
+// it while the alpha is too low for the screen to show it (the start-up's cross-fade begins so);
+// the pass after decodes it, before any key a user presses can find it undecoded.
 bool fade_image_shows(const SDL_Surface* screen, int index, int alpha) {
     const auto& images = model.skin.background.image;
     if (images.empty() || index < 0) return false;
-    if (images[static_cast<std::size_t>(index) % images.size()].decoded()) return true;
+    if (images[static_cast<std::size_t>(index) % images.size()].decoded() || model.frame.composed > 0) return true;
     return surface_alpha_shows(screen, alpha);
 }
 

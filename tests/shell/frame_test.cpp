@@ -354,8 +354,8 @@ TEST_F(FrameTest, CrossFadeOfLoadedImagesMixesThemUntilItEnds) {
 }
 
 // The start-up's cross-fade begins at an alpha the 16-bit screen cannot show (it keeps five bits
-// of it): its incoming image is decoded when it first shows, and every frame is the one drawing it
-// all along gives.
+// of it): the first frame leaves its incoming image undecoded until it shows, the next frame
+// decodes it whatever the alpha, and every frame is the one drawing it all along gives.
 TEST_F(FrameTest, TheIncomingImageOfACrossFadeIsDecodedWhenItFirstShows) {
     const auto pattern = [](Uint8 seed) {
         return [seed](int x, int y) {
@@ -380,6 +380,7 @@ TEST_F(FrameTest, TheIncomingImageOfACrossFadeIsDecodedWhenItFirstShows) {
         s.current_image = 1;
         s.fading = true;
         s.fade_alpha = alpha;
+        model.frame.composed = 0;  // the first frame of a start
         SDL_FillRect(screen(), nullptr, 0);
         draw_frame();
         decoded = model.skin.background.image[1].decoded();
@@ -392,6 +393,10 @@ TEST_F(FrameTest, TheIncomingImageOfACrossFadeIsDecodedWhenItFirstShows) {
         const Surface eager = frame_at(alpha, true, ignored);
         EXPECT_TRUE(same_pixels(lazy.get(), eager.get()));
         EXPECT_EQ(decoded, alpha >= 8);
+        draw_frame();
+        EXPECT_TRUE(model.skin.background.image[1].decoded()) << "the frame after the first decodes it";
+        const Surface second(SDL_ConvertSurface(screen(), screen()->format, SDL_SWSURFACE));
+        EXPECT_TRUE(same_pixels(second.get(), eager.get()));
     }
 }
 
