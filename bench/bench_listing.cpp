@@ -7,6 +7,7 @@
 // and reports the slowest pass. With QUILLMATE_BENCH_BEFORE naming another build of this program,
 // that build's listing runs in the same installation beside each pair, so that two builds are
 // compared in one run.
+#include "pressed_key.h"
 #include "config/configuration.h"
 #include "config/keyboard_file.h"
 #include "config/log.h"
@@ -174,19 +175,6 @@ bool start_frontend() {
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd)) return false;
     return settle_frontend(cwd);
-}
-
-void press(SDLKey key) {
-    SDL_Event down{};
-    down.type = SDL_KEYDOWN;
-    down.key.type = SDL_KEYDOWN;
-    down.key.keysym.sym = key;
-    SDL_PushEvent(&down);
-    SDL_Event up{};
-    up.type = SDL_KEYUP;
-    up.key.type = SDL_KEYUP;
-    up.key.keysym.sym = key;
-    SDL_PushEvent(&up);
 }
 
 // One pass that draws a frame, as every pass does while the rate is 30 or more.

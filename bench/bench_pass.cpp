@@ -3,6 +3,7 @@
 // slide, and the whole frame composed alone; in the bookmark layer, the passes of a scroll by a
 // row and of a page step, also with extra layers and floaters on the screen; and a plain copy of
 // the whole screen for scale.
+#include "pressed_key.h"
 #include "config/configuration.h"
 #include "config/keyboard_file.h"
 #include "config/skin.h"
@@ -170,18 +171,6 @@ void BM_FadePass(benchmark::State& state) {
     state.counters["frames_in_part"] = static_cast<double>(model.frame.composed_in_part - in_part);
 }
 BENCHMARK(BM_FadePass)->Unit(benchmark::kMicrosecond);
-
-// A key pressed and let go, taken by the next pass.
-void press(SDLKey key) {
-    for (Uint8 type : {Uint8(SDL_KEYDOWN), Uint8(SDL_KEYUP)}) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.type = type;
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = key;
-        SDL_PushEvent(&e);
-    }
-}
 
 // Passes until nothing moves or scrolls any more.
 void settle() {

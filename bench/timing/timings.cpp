@@ -21,6 +21,7 @@
 //                        the median and slowest text applied
 //   floor-idle           the floor of a still screen: the screen opened, then until a quit event
 //                        or SIGTERM the events polled and each 60 Hz tick waited for with SDL_Delay
+#include "../pressed_key.h"
 #include "config/log.h"
 #include "content/listing_search.h"
 #include "content/menu_contents.h"
@@ -65,17 +66,6 @@ void use_timing_device() {
     device.open_register_window = kRecordingPlatform.open_register_window;
     device.close_register_window = kRecordingPlatform.close_register_window;
     use_platform(device);
-}
-
-void press(SDLKey key) {
-    for (Uint8 type : {Uint8(SDL_KEYDOWN), Uint8(SDL_KEYUP)}) {
-        SDL_Event event{};
-        event.type = type;
-        event.key.type = type;
-        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = key;
-        SDL_PushEvent(&event);
-    }
 }
 
 void drawing_pass() {
