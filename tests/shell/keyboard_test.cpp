@@ -611,6 +611,18 @@ struct EventCase {
     bool cancelled;
 };
 
+// The editing state after the row's events, from its initial text with its key selected.
+Editing edited_by(std::vector<Menu> menus, const EventCase& c) {
+    std::vector<Listing> keys;
+    Layouts layouts = keyboard_layouts(menus, keys);
+    keys[0].selected_index = c.selected;
+    Editing editing = start_editing(c.initial);
+    testing::internal::CaptureStderr();
+    for (const SDL_Event& event : c.events) EXPECT_TRUE(take_keyboard_event(editing, layouts, event, 1000));
+    testing::internal::GetCapturedStderr();
+    return editing;
+}
+
 // Each row: the events one after the other, straight to the editing state.
 TEST_F(KeyboardTest, EachEventChangesTheTextAndTheCursor) {
     const SDL_Event b = button_event(kButtonB);
@@ -639,13 +651,7 @@ TEST_F(KeyboardTest, EachEventChangesTheTextAndTheCursor) {
         SCOPED_TRACE(c.name);
         std::vector<Menu> menus;
         menus.push_back(text_layout());
-        std::vector<Listing> keys;
-        Layouts layouts = keyboard_layouts(menus, keys);
-        keys[0].selected_index = c.selected;
-        Editing editing = start_editing(c.initial);
-        testing::internal::CaptureStderr();
-        for (const SDL_Event& event : c.events) EXPECT_TRUE(take_keyboard_event(editing, layouts, event, 1000));
-        testing::internal::GetCapturedStderr();
+        const Editing editing = edited_by(std::move(menus), c);
         EXPECT_EQ(editing.text, c.text);
         EXPECT_EQ(editing.cursor, c.cursor);
         EXPECT_EQ(editing.finished, c.finished);
@@ -809,14 +815,7 @@ TEST_F(KeyboardTest, TheCursorStepsAndDeletesWholeCharacters) {
     };
     for (const EventCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<Menu> menus{layout};
-        std::vector<Listing> keys;
-        Layouts layouts = keyboard_layouts(menus, keys);
-        keys[0].selected_index = c.selected;
-        Editing editing = start_editing(c.initial);
-        testing::internal::CaptureStderr();
-        for (const SDL_Event& event : c.events) EXPECT_TRUE(take_keyboard_event(editing, layouts, event, 1000));
-        testing::internal::GetCapturedStderr();
+        const Editing editing = edited_by({layout}, c);
         EXPECT_EQ(editing.text, c.text);
         EXPECT_EQ(editing.cursor, c.cursor);
     }
