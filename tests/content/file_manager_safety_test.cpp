@@ -31,6 +31,21 @@ namespace {
 
 class FileSafetyTest : public FileManagerTest {
 protected:
+    // The folders of the swap tests as each row starts: scratch/victim and X/victim, into and Y
+    // empty, with what an earlier row left (links, folders moved aside, and those named) gone.
+    void lay_out_swap_folders(const std::vector<std::string>& also_gone = {}) const {
+        const std::string scratch = base / "scratch", into = base / "into";
+        std::vector<std::string> gone{scratch, scratch + ".real", into, into + ".real", base / "X", base / "Y"};
+        gone.insert(gone.end(), also_gone.begin(), also_gone.end());
+        for (const std::string& f : gone) {
+            if (fs::is_symlink(f)) fs::remove(f);
+            fs::remove_all(f);
+        }
+        write_file(scratch + "/victim", "seen");
+        write_file(base / "X/victim", "in X");
+        make_folder(into);
+        make_folder(base / "Y");
+    }
     // Runs an operation of pane 0 (the destination pane 1), with the prompts given.
     static void run(const char* operation) {
         const std::string what = operation;
@@ -183,14 +198,7 @@ TEST_F(FileSafetyTest, AFolderSwappedWhileAskingIsRefused) {
             SCOPED_TRACE(testing::Message() << c.operation << ", the "
                                             << (c.swaps_destination ? "destination" : "source") << " swapped "
                                             << swap.what);
-            for (const std::string& f : {scratch, scratch + ".real", into, into + ".real", x, y}) {
-                if (fs::is_symlink(f)) fs::remove(f);
-                fs::remove_all(f);
-            }
-            write_file(scratch + "/victim", "seen");
-            write_file(x + "/victim", "in X");
-            make_folder(into);
-            make_folder(y);
+            lay_out_swap_folders();
             open(0, scratch);
             open(1, into);
             select(0, "victim");
@@ -248,14 +256,7 @@ TEST_F(FileSafetyTest, AFolderSwappedAsTheUtilityStartsIsNeverEntered) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
-        for (const std::string& f : {scratch, scratch + ".real", into, into + ".real", x, y, bin}) {
-            if (fs::is_symlink(f)) fs::remove(f);
-            fs::remove_all(f);
-        }
-        write_file(scratch + "/victim", "seen");
-        write_file(x + "/victim", "in X");
-        make_folder(into);
-        make_folder(y);
+        lay_out_swap_folders({bin});
         ASSERT_TRUE(wrap_utility(bin, c.utility,
                                  "mv '" + c.swapped + "' '" + c.swapped + ".real' && ln -s '" + c.other + "' '" +
                                      c.swapped + "'"));
