@@ -251,7 +251,7 @@ void draw_hint_strip(SDL_Surface* picture, const Font& font, const std::string& 
     const SDL_Color c = font.background;
     SDL_FillRect(picture, &strip, SDL_MapRGB(picture->format, c.r, c.g, c.b));
     if (TTF_Font* face = font.font.get())
-        draw_text(picture, face, font.foreground, font.background, picture->w / 2,
+        draw_text(picture, font, font.foreground, font.background, picture->w / 2,
                   picture->h - 8 - TTF_FontHeight(face) / 2, hints, nullptr, font.mode, 1);
 }
 

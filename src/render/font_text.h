@@ -17,7 +17,8 @@ struct TextFace {
 
     TextFace() = default;
     TextFace(std::nullptr_t) {}
-    TextFace(TTF_Font* font) : face(font) {}
+    // A face alone draws no fallbacks: said on purpose where a text has none.
+    explicit TextFace(TTF_Font* font) : face(font) {}
     TextFace(const Font& font) : face(font.font.get()), fallbacks(&font.fallbacks) {}
     explicit operator bool() const { return face != nullptr; }
 };

@@ -105,7 +105,8 @@ SDL_Rect draw_glyph_row(SDL_Surface* destination, GlyphRow& row, const SharedFon
     int width = 0;
     if (!lays_out(row, face, text, width)) {
         // Laid out whole, it is measured whole: the glyphs were found not to serve already.
-        draw_text(destination, face, foreground, background, x, y, text, nullptr, 1, 0);
+        // The row's font is a face alone, as every fast row's: it has no fallbacks.
+        draw_text(destination, TextFace(face), foreground, background, x, y, text, nullptr, 1, 0);
         int w = 0, h = 0;
         if (TTF_SizeText(face, text.c_str(), &w, &h) != 0) w = h = 0;
         return SDL_Rect{static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(std::max(w, 0)),

@@ -1033,7 +1033,7 @@ void draw_listing_note(SDL_Surface* screen, const Menu& menu, const Listing& lis
             const std::size_t space = std::min(note.find(' ', at), end);
             const std::string word = note.substr(at, space - at);
             const std::string longer = line.empty() ? word : line + " " + word;
-            if (!line.empty() && text_width(face, longer) > width) {
+            if (!line.empty() && text_width(menu.normal, longer) > width) {
                 lines.push_back(line);
                 line = word;
             } else {
@@ -1041,7 +1041,7 @@ void draw_listing_note(SDL_Surface* screen, const Menu& menu, const Listing& lis
             }
             at = space + 1;
         }
-        lines.push_back(fit_end(face, line, width));
+        lines.push_back(fit_end(menu.normal, line, width));
         start = end + 1;
     }
     const int count = static_cast<int>(listing.content.size());
@@ -1056,7 +1056,7 @@ void draw_listing_note(SDL_Surface* screen, const Menu& menu, const Listing& lis
     const int line_height = TTF_FontLineSkip(face);
     for (const std::string& line : lines) {
         if (top > screen->h || top < -kReach) break;
-        draw_text(screen, face, menu.normal.foreground, menu.normal.background, x + 4, static_cast<int>(top), line,
+        draw_text(screen, menu.normal, menu.normal.foreground, menu.normal.background, x + 4, static_cast<int>(top), line,
                   nullptr, menu.normal.mode, 0);
         top += line_height;
     }

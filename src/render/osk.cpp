@@ -14,7 +14,7 @@ namespace {
 
 // The title as it fits the width: whole, or with the path in it (from its first "/") shortened at
 // its front, "New folder in .../games".
-std::string fitted_title(TTF_Font* face, const std::string& title, int width) {
+std::string fitted_title(TextFace face, const std::string& title, int width) {
     if (text_width(face, title) <= width) return title;
     const std::size_t slash = title.find('/');
     if (slash == std::string::npos) return fit_end(face, title, width);
@@ -24,8 +24,8 @@ std::string fitted_title(TTF_Font* face, const std::string& title, int width) {
 
 void draw_keyboard_title(SDL_Surface* panel, const Dialog& dialog, const std::string& title) {
     if (TTF_Font* face = dialog.label.font.get(); face && !title.empty())
-        draw_text(panel, face, dialog.label.foreground, dialog.label.background, 160, 14 - TTF_FontHeight(face) / 2,
-                  fitted_title(face, title, 280), nullptr, dialog.label.mode, 1);
+        draw_text(panel, dialog.label, dialog.label.foreground, dialog.label.background, 160, 14 - TTF_FontHeight(face) / 2,
+                  fitted_title(dialog.label, title, 280), nullptr, dialog.label.mode, 1);
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ Surface compose_keyboard_panel(SDL_Surface* screen, const Dialog& dialog, const 
         draw_dialog_frame(panel.get(), 288, 208, 16, 16, dialog);
         draw_keyboard_title(panel.get(), dialog, title);
         if (TTF_Font* face = dialog.message.font.get())
-            draw_text(panel.get(), face, dialog.message.foreground, dialog.message.background, 160,
+            draw_text(panel.get(), dialog.message, dialog.message.foreground, dialog.message.background, 160,
                       232 - TTF_FontHeight(face) / 2, kKeyboardHints, nullptr, dialog.message.mode, 1);
     }
     return panel;

@@ -21,7 +21,7 @@ SDL_Rect pane_header_band(int x, int y, const Menu& pane, const Listing& listing
     const long long top = static_cast<long long>(y) + text.offset.y;
     if (top >= band.y + band.h || top + TTF_FontHeight(face) <= band.y) return band;
     const std::string count = std::to_string(listing.content.size());
-    const long long width = text_width(face, count + "/" + count);
+    const long long width = text_width(text.label, count + "/" + count);
     long long left = static_cast<long long>(x) + text.offset.x;
     if (text.alignment == 2) left -= width;
     else if (text.alignment == 1) left -= width / 2;

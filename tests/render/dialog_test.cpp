@@ -201,6 +201,23 @@ TEST_F(DialogTest, TheHintStripShowsTheDialogsOwnButtons) {
     }
 }
 
+// The keyboard's title and hints are drawn in the dialog's fonts with their fallbacks, as every
+// other text is: a character the first face lacks shows in the fallback that has it.
+TEST_F(DialogTest, TheKeyboardsTextsKeepTheirFontsFallbacks) {
+    const std::string dz = "\xC7\x84";  // U+01C4, which DejaVu Sans has and its mono face lacks
+    Dialog alone = dialog;
+    alone.label.font.reset(TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", 12));
+    ASSERT_TRUE(alone.label.font.get());
+    Dialog helped = alone;
+    helped.label.fallbacks.push_back(dialog.label.font);
+    const Surface boxed = compose_keyboard_panel(screen(), alone, "In " + dz);
+    const Surface shown = compose_keyboard_panel(screen(), helped, "In " + dz);
+    const Surface plain = compose_keyboard_panel(screen(), helped, "In ");
+    ASSERT_TRUE(boxed && shown && plain);
+    EXPECT_FALSE(same_pixels(boxed.get(), shown.get())) << "the fallback's glyph, not the mono face's box";
+    EXPECT_FALSE(same_pixels(plain.get(), shown.get()));
+}
+
 TEST_F(DialogTest, ComposingLeavesTheScreenAsItWas) {
     for (Uint8 alpha : {Uint8{255}, Uint8{77}}) {
         SCOPED_TRACE(static_cast<int>(alpha));

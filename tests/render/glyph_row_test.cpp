@@ -41,7 +41,7 @@ TEST_F(GlyphRowTest, GivesThePixelsOfTheWholeRendering) {
                         SCOPED_TRACE(std::string(path) + " style " + std::to_string(style) + " " + std::to_string(size) + " '" + text + "' at " +
                                      std::to_string(x));
                         Surface whole = screen_like(0, 90, 0), laid = screen_like(0, 90, 0);
-                        draw_text(whole.get(), font.get(), foreground, background, x, 5, text, nullptr, 1, 0);
+                        draw_text(whole.get(), TextFace(font.get()), foreground, background, x, 5, text, nullptr, 1, 0);
                         const SDL_Rect drawn =
                             draw_glyph_row(laid.get(), row, font, foreground, background, x, 5, text);
                         EXPECT_TRUE(same_pixels(whole.get(), laid.get()));
@@ -67,7 +67,7 @@ TEST_F(GlyphRowTest, StartsOverForAnotherFaceOrColour) {
         ASSERT_TRUE(font);
         for (SDL_Color foreground : {white, red}) {
             Surface whole = screen_like(0, 0, 0), laid = screen_like(0, 0, 0);
-            draw_text(whole.get(), font.get(), foreground, black, 0, 0, "60.000000", nullptr, 1, 0);
+            draw_text(whole.get(), TextFace(font.get()), foreground, black, 0, 0, "60.000000", nullptr, 1, 0);
             draw_glyph_row(laid.get(), row, font, foreground, black, 0, 0, "60.000000");
             EXPECT_TRUE(same_pixels(whole.get(), laid.get())) << size;
         }

@@ -214,7 +214,7 @@ TEST_F(MenuRenderTest, LabelTexts) {
         render(menu, cache);
         Surface expected(make_surface(400, 40, 0, 0, 0, 0));
         if (c.shown) {
-            draw_text(expected.get(), menu.normal.font.get(), menu.normal.foreground, menu.normal.background, 0, 0,
+            draw_text(expected.get(), menu.normal, menu.normal.foreground, menu.normal.background, 0, 0,
                       c.shown, nullptr, 2, 0);
         }
         int ink = 0, wrong = 0;
@@ -316,7 +316,7 @@ TEST_F(MenuRenderTest, ALabelCutToItsCellEndsInAnEllipsis) {
         menu.normal = make_font(12, 2);
         listing_of(menu).content.push_back(text_item(c.filename));
         render(menu, cache);
-        TTF_Font* face = menu.normal.font.get();
+        const Font& face = menu.normal;
         const std::string label = std::string(c.filename).substr(0, std::string(c.filename).rfind('.'));
         const std::string shown = fit_end(face, label, text_width(face, label) > c.cell ? c.cell - 4 : c.cell);
         EXPECT_EQ(shown == label, text_width(face, label) <= c.cell) << c.filename;

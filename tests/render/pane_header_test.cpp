@@ -23,7 +23,7 @@ TEST_F(PaneHeaderTest, TheFolderEndsBeforeThePositionText) {
     pane.position.text.offset = Vector{142, -17};
     TTF_Font* face = pane.position.text.label.font.get();
     ASSERT_NE(face, nullptr);
-    const int widest = text_width(face, "17/17");
+    const int widest = text_width(pane.position.text.label, "17/17");
     const SDL_Rect whole = pane_header_band(10, 40, pane.clip.w);
     struct Case {
         const char* what;

@@ -116,7 +116,7 @@ TEST_F(PrimitivesTest, DrawTextAlignmentMovesTheTextByItsVisibleWidth) {
     for (const Case& c : cases) {
         SDL_FillRect(screen(), nullptr, 0);
         const SDL_Rect rect{0, 0, static_cast<Uint16>(c.rect_w), 15};
-        EXPECT_EQ(draw_text(screen(), font.font.get(), font.foreground, bg, c.x, 50, c.text,
+        EXPECT_EQ(draw_text(screen(), TextFace(font.font.get()), font.foreground, bg, c.x, 50, c.text,
                             c.rect_w ? &rect : nullptr, 1, c.alignment),
                   0);
         EXPECT_EQ(screen_span(50, bg), std::make_pair(c.first, c.end))
@@ -136,7 +136,7 @@ TEST_F(PrimitivesTest, DrawTextRenderModes) {
     const Case cases[] = {{0, false, false}, {1, true, true}, {2, false, true}, {9, false, true}, {-1, false, true}};
     for (const Case& c : cases) {
         SDL_FillRect(screen(), nullptr, 0);
-        draw_text(screen(), font.font.get(), font.foreground, bg, 10, 10, "Quillmate", nullptr, c.mode, 0);
+        draw_text(screen(), TextFace(font.font.get()), font.foreground, bg, 10, 10, "Quillmate", nullptr, c.mode, 0);
         std::set<Uint32> colours;
         for (int y = 10; y < 25; ++y)
             for (int x = 10; x < 70; ++x) {
@@ -151,7 +151,7 @@ TEST_F(PrimitivesTest, DrawTextRenderModes) {
 TEST_F(PrimitivesTest, DrawTextOfNothingDrawsNothing) {
     Font font = make_font(12, 1);
     SDL_FillRect(screen(), nullptr, 0);
-    EXPECT_EQ(draw_text(screen(), font.font.get(), font.foreground, SDL_Color{0, 0, 255, 0}, 10, 10, "", nullptr, 1, 0), 0);
+    EXPECT_EQ(draw_text(screen(), TextFace(font.font.get()), font.foreground, SDL_Color{0, 0, 255, 0}, 10, 10, "", nullptr, 1, 0), 0);
     EXPECT_EQ(draw_text(screen(), nullptr, font.foreground, font.background, 10, 10, "text", nullptr, 1, 0), 0);
     EXPECT_EQ(screen_span(10, SDL_Color{0, 0, 255, 0}).first, -1);
 }
@@ -162,7 +162,7 @@ TEST_F(PrimitivesTest, AntialiasedTextShowsOnATransparentSurface) {
     Font font = make_font(24, 2);
     const SDL_Color yellow{255, 255, 0, 0};
     Surface target(make_surface(130, 40, 0, 0, 0, 0));
-    draw_text(target.get(), font.font.get(), yellow, font.background, 2, 2, "Quillmate", nullptr, 2, 0);
+    draw_text(target.get(), TextFace(font.font.get()), yellow, font.background, 2, 2, "Quillmate", nullptr, 2, 0);
     int opaque = 0, partial = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 130; ++x) {
@@ -181,7 +181,7 @@ TEST_F(PrimitivesTest, AntialiasedTextShowsOnATransparentSurface) {
     // Through a source rectangle the part outside it stays transparent, the part inside is the same.
     Surface cut(make_surface(130, 40, 0, 0, 0, 0));
     const SDL_Rect rect{0, 0, 20, 40};
-    draw_text(cut.get(), font.font.get(), yellow, font.background, 2, 2, "Quillmate", &rect, 2, 0);
+    draw_text(cut.get(), TextFace(font.font.get()), yellow, font.background, 2, 2, "Quillmate", &rect, 2, 0);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 130; ++x) {
             const Rgba expected = x < 22 ? rgba_at(target.get(), x, y) : Rgba{0, 0, 0, 0};

@@ -40,7 +40,7 @@ TEST_F(RenderedTextTest, ShowsWhatRenderingTheTextNowGives) {
     for (const Step& step : steps) {
         SDL_Surface* shown = kept_rendering(kept, step.font, step.text);
         Surface fresh(step.text.empty() ? nullptr
-                                        : render_text(step.font.font.get(), step.text, step.font.foreground,
+                                        : render_text(TextFace(step.font.font.get()), step.text, step.font.foreground,
                                                       step.font.background, step.font.mode));
         EXPECT_TRUE(same_pixels(shown, fresh.get())) << step.what;
         int w = 0;
@@ -58,7 +58,7 @@ TEST_F(RenderedTextTest, AFaceOpenedWhereAClosedOneWasIsRenderedAnew) {
     for (int size : {9, 24, 9}) {
         Font font = make_font(size, 1);
         SDL_Surface* shown = kept_rendering(kept, font, "100%");
-        Surface fresh(render_text(font.font.get(), "100%", font.foreground, font.background, font.mode));
+        Surface fresh(render_text(TextFace(font.font.get()), "100%", font.foreground, font.background, font.mode));
         EXPECT_TRUE(same_pixels(shown, fresh.get())) << size;
     }
 }

@@ -91,7 +91,7 @@ TEST_F(SelectedItemTest, AWideLabelSlidesToItsEndAndBack) {
     listing_of(menu).content.push_back(text_item(kText150));
 
     // The label as a whole, to compare the marquee's window with.
-    draw_text(screen(), menu.selected.font.get(), menu.selected.foreground, kBoxColour, 10, 50, kText150, nullptr, 1, 0);
+    draw_text(screen(), TextFace(menu.selected.font.get()), menu.selected.foreground, kBoxColour, 10, 50, kText150, nullptr, 1, 0);
     const std::vector<Rgba> whole = screen_row(57, 10, 150);
 
     std::vector<int> offsets;

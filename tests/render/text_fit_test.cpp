@@ -20,10 +20,10 @@ TEST_F(TextFitTest, TextsAreShortenedAtTheirEndOrFrontWithAnEllipsis) {
         bool fits;
     };
     for (const Case& c : {Case{1000, true}, Case{120, false}, Case{40, false}}) {
-        const std::string end = fit_end(face, path, c.width);
-        const std::string front = fit_front(face, path, c.width);
-        EXPECT_LE(text_width(face, end), c.width);
-        EXPECT_LE(text_width(face, front), c.width);
+        const std::string end = fit_end(TextFace(face), path, c.width);
+        const std::string front = fit_front(TextFace(face), path, c.width);
+        EXPECT_LE(text_width(TextFace(face), end), c.width);
+        EXPECT_LE(text_width(TextFace(face), front), c.width);
         if (c.fits) {
             EXPECT_EQ(end, path);
             EXPECT_EQ(front, path);
@@ -36,9 +36,9 @@ TEST_F(TextFitTest, TextsAreShortenedAtTheirEndOrFrontWithAnEllipsis) {
         EXPECT_TRUE(path.ends_with(front.substr(3))) << "an ending of the text: " << front;
         // One character more would not fit.
         const std::string longer = "..." + path.substr(path.size() - (front.size() - 3) - 1);
-        EXPECT_GT(text_width(face, longer), c.width) << longer;
+        EXPECT_GT(text_width(TextFace(face), longer), c.width) << longer;
     }
-    EXPECT_EQ(fit_end(face, path, 3), "") << "not even the ellipsis fits";
+    EXPECT_EQ(fit_end(TextFace(face), path, 3), "") << "not even the ellipsis fits";
     EXPECT_EQ(fit_front(nullptr, path, 50), path) << "without a face nothing is measured";
 }
 
@@ -49,13 +49,13 @@ TEST_F(TextFitTest, ThePartAroundAPlaceKeepsItAndFits) {
     for (std::size_t place : {std::size_t{0}, std::size_t{44}, std::size_t{87}}) {
         std::string line = name;
         line[place] = '|';
-        const TextPart part = part_around(face, line, place, 200);
+        const TextPart part = part_around(TextFace(face), line, place, 200);
         EXPECT_LE(part.start, place);
         EXPECT_GT(part.start + part.length, place);
-        EXPECT_LE(text_width(face, line.substr(part.start, part.length)), 200);
-        EXPECT_GT(text_width(face, line.substr(part.start, part.length) + "m"), 200) << "as much as fits";
+        EXPECT_LE(text_width(TextFace(face), line.substr(part.start, part.length)), 200);
+        EXPECT_GT(text_width(TextFace(face), line.substr(part.start, part.length) + "m"), 200) << "as much as fits";
     }
-    EXPECT_EQ(part_around(face, "short", 2, 200).length, 5u);
+    EXPECT_EQ(part_around(TextFace(face), "short", 2, 200).length, 5u);
 }
 
 TEST_F(TextFitTest, TheKeyboardsTextLineStaysInItsBoxAndShowsTheCursor) {
@@ -77,7 +77,7 @@ TEST_F(TextFitTest, TheKeyboardsTextLineStaysInItsBoxAndShowsTheCursor) {
             }
         EXPECT_EQ(outside, 0) << "cursor " << cursor;
         EXPECT_GT(inside, 0) << "cursor " << cursor;
-        const TextPart part = part_around(font.font.get(), line, cursor, kTextBoxW - 8);
+        const TextPart part = part_around(TextFace(font.font.get()), line, cursor, kTextBoxW - 8);
         EXPECT_LE(part.start, cursor);
         EXPECT_GT(part.start + part.length, cursor) << "the cursor mark is in the part shown";
     }

@@ -861,8 +861,7 @@ TEST_F(FrameTest, ThePanesHeadersShowTheirFoldersShortenedAtTheFront) {
     EXPECT_EQ(red_in(0, 0, 320, 20) + red_in(0, 36, 320, 240) + red_in(0, 0, 12, 240) + red_in(148, 0, 172, 240), 0)
         << "nothing outside the bands";
     // The band shows the folder's end after "...".
-    TTF_Font* face = menu(kFileManagerLayer).normal.font.get();
-    const std::string shown = fit_front(face, model.listed.pane_folders[0], 150 - 14);
+    const std::string shown = fit_front(menu(kFileManagerLayer).normal, model.listed.pane_folders[0], 150 - 14);
     EXPECT_TRUE(shown.starts_with("...") && shown.ends_with("/snes")) << shown;
 }
 
