@@ -1303,6 +1303,18 @@ void show_frame() {
     keep_shown_frame(key, new_frame, rate);
 }
 
+void forget_shown_frame() {
+    Frame& frame = model.frame;
+    frame.key = FrameKey{};
+    frame.areas_kept = false;
+    frame.backing_keys.clear();
+    frame.slide_base.reset();
+    frame.slide_base_key = KeptKey{};
+    frame.slide_base_at = -1;
+    frame.in_part.active = false;
+    frame.region = whole_screen();
+}
+
 void measure_rate() {
     Shell& shell = model.shell;
     const Uint32 tick = now();
