@@ -52,7 +52,7 @@ int jump_letter_of(const std::string& name) {
 
 std::uint32_t jump_letters_present(const std::vector<ContentItem>& content) {
     std::uint32_t present = 0;
-    for (const ContentItem& item : content) present |= 1u << jump_letter_of(item.filename());
+    for (const ContentItem& item : content) present |= 1u << jump_letter_of(item.texts.label());
     return present;
 }
 

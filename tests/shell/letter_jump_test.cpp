@@ -69,6 +69,18 @@ TEST_F(LetterJumpTest, LatinLettersWithDiacriticsGoUnderTheirLetterAndOtherScrip
         EXPECT_EQ(kJumpLetters[jump_letter_of(name)], initial) << name;
 }
 
+// An entry with a label (a game list's name) is under its label's initial, not its file's: the
+// grid lights the letter the jump goes to.
+TEST_F(LetterJumpTest, ALabelledEntryIsUnderItsLabelsInitial) {
+    ContentItem mario = entry("smb.gpe");
+    mario.texts = mario.texts.relabelled("Mario");
+    const std::vector<ContentItem> content = {entry("apple"), mario};
+    const int m = 13, s = 19;
+    EXPECT_EQ(jump_letters_present(content), (1u << 1) | (1u << m));
+    EXPECT_EQ(jump_target(content, m), 1);
+    EXPECT_EQ(jump_target(content, s), 1) << "no S: the last entry";
+}
+
 // The moves pass over initials without entries in the way they go, running round.
 TEST_F(LetterJumpTest, InitialsWithoutEntriesArePassedOver) {
     model.config.sort = ListingOrder::Name;
