@@ -559,8 +559,7 @@ void draw_selection(SDL_Surface* screen, const SelectionKey& part) {
 void key_jump(JumpKey& part) {
     part.open = model.shell.letter_jump.open;
     part.letter = model.shell.letter_jump.letter;
-    const Listing* listing = part.open ? current_listing() : nullptr;
-    part.present = listing ? jump_letters_present(listing->content) : 0;
+    part.present = open_jump_letters();
 }
 
 // The letter jump's grid, over the current menu's window while the jump is open.

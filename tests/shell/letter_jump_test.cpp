@@ -3,6 +3,7 @@
 #include "shell/main_loop.h"
 #include "shell/shell_fixture.h"
 
+#include "render/menu_render.h"
 #include "render/primitives.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,14 @@ TEST_F(LetterJumpTest, InitialsWithoutEntriesArePassedOver) {
         EXPECT_EQ(kJumpLetters[model.shell.letter_jump.letter], step.letter) << SDL_GetKeyName(step.key);
         EXPECT_EQ(listing_of(m).selected_index, step.selected) << SDL_GetKeyName(step.key);
     }
+    // The listing rendered again while the grid is open: the grid and the moves know its new initial.
+    std::vector<ContentItem>& content = listing_of(m).content;
+    content.insert(content.begin() + 2, entry("banana"));
+    render_menu_contents(m, listing_of(m), cache_of(m), model.frame.contents_changes);
+    EXPECT_EQ(open_jump_letters(), (1u << 0) | (1u << 1) | (1u << 2) | (1u << 5) | (1u << 13) | (1u << 26));
+    handle_press(key_event(SDLK_RIGHT));
+    EXPECT_EQ(kJumpLetters[model.shell.letter_jump.letter], 'B');
+    EXPECT_EQ(listing_of(m).selected_index, 2);
 }
 
 // 100,000 sorted names: some digits, then each initial, in runs of uneven length.
