@@ -355,7 +355,7 @@ void key_menu(MenuKey& part, const Menu& menu, const Listing& listing) {
     part.position_shown = menu.position.shown;
     part.selected = menu.position.shown ? listing.selected_index : 0;
     part.more = menu.position.shown ? 0 : more_beyond(menu, listing);
-    part.note_shown = !listing_note(listing).empty();
+    part.note_shown = has_listing_note(listing);
 }
 
 // The other file manager pane's selection: the pane that is not the layer's current one, where
