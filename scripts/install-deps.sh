@@ -30,7 +30,7 @@ run_packages=(
 )
 test_packages=(
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
-  xvfb xdotool imagemagick strace libxml2-utils python3 gcovr
+  xvfb xdotool imagemagick strace procps libxml2-utils python3 gcovr
   libsdl2-2.0-0
 )
 arm_packages=(

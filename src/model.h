@@ -92,6 +92,10 @@ struct Shell {
         bool open = false;
         int letter = 0;          // index into kJumpLetters (shell/letter_jump.h)
         int return_index = 0;    // the selection when it opened, for a cancel
+        // The initials the listing's entries have (bit i for kJumpLetters[i]), found when the
+        // jump opens and again once the frame's contents_changes moved past present_at.
+        std::uint32_t present = 0;
+        unsigned present_at = 0;
     };
     LetterJump letter_jump;
 

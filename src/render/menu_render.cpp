@@ -1006,13 +1006,18 @@ void draw_dimmed_selection(SDL_Surface* screen, const Menu& menu, const Listing&
     rectangleRGBA(screen, at(x), at(y), at(x1), at(y1), c.r, c.g, c.b, 160);
 }
 
-std::string listing_note(const Listing& listing) {
-    if (!listing.note.empty()) return listing.note;
+bool has_listing_note(const Listing& listing) {
+    if (!listing.note.empty()) return true;
     for (const ContentItem& item : listing.content) {
-        const std::string& name = item.filename();
-        if (item.kind != FT_Folder || (name != "." && name != "..")) return {};
+        const ItemText name = item.filename();
+        if (item.kind != FT_Folder || (name != "." && name != "..")) return false;
     }
-    return "Nothing here";
+    return true;
+}
+
+std::string listing_note(const Listing& listing) {
+    if (!has_listing_note(listing)) return {};
+    return listing.note.empty() ? "Nothing here" : listing.note;
 }
 
 void draw_listing_note(SDL_Surface* screen, const Menu& menu, const Listing& listing, int x, int y) {

@@ -107,6 +107,8 @@ void draw_dimmed_selection(SDL_Surface* screen, const Menu& menu, const Listing&
 // What a Menu's window says besides its items: the listing's note (a folder that could not be
 // read), or "Nothing here" where it lists nothing but "." and ".."; empty otherwise.
 std::string listing_note(const Listing& listing);
+// Whether the listing has such a note, read in place (each frame asks).
+bool has_listing_note(const Listing& listing);
 // Draws the note in the Menu's normal Font under the last row of the list, from (x, y), the
 // window's top-left corner on the screen, its lines broken between words to the window's width.
 void draw_listing_note(SDL_Surface* screen, const Menu& menu, const Listing& listing, int x, int y);

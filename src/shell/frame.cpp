@@ -355,7 +355,7 @@ void key_menu(MenuKey& part, const Menu& menu, const Listing& listing) {
     part.position_shown = menu.position.shown;
     part.selected = menu.position.shown ? listing.selected_index : 0;
     part.more = menu.position.shown ? 0 : more_beyond(menu, listing);
-    part.note_shown = !listing_note(listing).empty();
+    part.note_shown = has_listing_note(listing);
 }
 
 // The other file manager pane's selection: the pane that is not the layer's current one, where
@@ -559,8 +559,7 @@ void draw_selection(SDL_Surface* screen, const SelectionKey& part) {
 void key_jump(JumpKey& part) {
     part.open = model.shell.letter_jump.open;
     part.letter = model.shell.letter_jump.letter;
-    const Listing* listing = part.open ? current_listing() : nullptr;
-    part.present = listing ? jump_letters_present(listing->content) : 0;
+    part.present = open_jump_letters();
 }
 
 // The letter jump's grid, over the current menu's window while the jump is open.
@@ -1301,6 +1300,18 @@ void show_frame() {
     else if (parts.empty() && !rate_font()) pass_without_present();  // nothing to show
     else show_parts(screen, parts, rate);
     keep_shown_frame(key, new_frame, rate);
+}
+
+void forget_shown_frame() {
+    Frame& frame = model.frame;
+    frame.key = FrameKey{};
+    frame.areas_kept = false;
+    frame.backing_keys.clear();
+    frame.slide_base.reset();
+    frame.slide_base_key = KeptKey{};
+    frame.slide_base_at = -1;
+    frame.in_part.active = false;
+    frame.region = whole_screen();
 }
 
 void measure_rate() {

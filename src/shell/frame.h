@@ -17,4 +17,8 @@ void draw_frame();
 // The drawing step of a pass: the whole frame, flipped, when anything it is drawn from changed
 // (on each of the screen's buffers); otherwise only the new rate text, shown in its rectangle.
 void show_frame();
+// After a frame that memory did not suffice for, which may be half drawn and may have stopped
+// inside a pass composing only its changed rectangles: what is kept of the last frame no longer
+// tells what the screen shows, and the next frame is composed whole.
+void forget_shown_frame();
 void measure_rate();

@@ -11,14 +11,24 @@ namespace {
 
 int wrapped(int letter) { return ((letter % kJumpLetterCount) + kJumpLetterCount) % kJumpLetterCount; }
 
+// The open jump's initials, found again when a listing's contents were rendered since.
+std::uint32_t initials_found(const Listing& menu, bool again) {
+    Shell::LetterJump& jump = model.shell.letter_jump;
+    if (again || jump.present_at != model.frame.contents_changes) {
+        jump.present = jump_letters_present(menu.content);
+        jump.present_at = model.frame.contents_changes;
+    }
+    return jump.present;
+}
+
 // Moves the chosen initial by step and the selection with it. An initial without entries is
 // passed over, one initial on in the step's direction, to the next one that has entries.
-void choose(int letter, int step = 0) {
+void choose(int letter, int step = 0, bool opening = false) {
     Shell::LetterJump& jump = model.shell.letter_jump;
     jump.letter = wrapped(letter);
     Listing* menu = current_listing();
     if (!menu) return;
-    const std::uint32_t present = jump_letters_present(menu->content);
+    const std::uint32_t present = initials_found(*menu, opening);
     for (int tries = 0; step != 0 && present != 0 && !(present >> jump.letter & 1u) && tries < kJumpLetterCount;
          ++tries)
         jump.letter = wrapped(jump.letter + (step > 0 ? 1 : -1));
@@ -52,7 +62,7 @@ int jump_letter_of(const std::string& name) {
 
 std::uint32_t jump_letters_present(const std::vector<ContentItem>& content) {
     std::uint32_t present = 0;
-    for (const ContentItem& item : content) present |= 1u << jump_letter_of(item.filename());
+    for (const ContentItem& item : content) present |= 1u << jump_letter_of(item.texts.label());
     return present;
 }
 
@@ -71,6 +81,11 @@ int jump_target(const std::vector<ContentItem>& content, int letter) {
     return best;
 }
 
+std::uint32_t open_jump_letters() {
+    const Listing* menu = model.shell.letter_jump.open ? current_listing() : nullptr;
+    return menu ? initials_found(*menu, false) : 0;
+}
+
 bool letter_jump_available() {
     const int layer = model.shell.current_layer;
     if (model.config.sort != ListingOrder::Name) return false;
@@ -87,7 +102,7 @@ void open_letter_jump() {
     jump.return_index = menu->selected_index;
     const ContentItem* item = selected_item(*menu);
     // The first entry of the initial one is at is a press away too.
-    choose(item ? jump_letter_of(item->texts.label()) : 0);
+    choose(item ? jump_letter_of(item->texts.label()) : 0, 0, true);
 }
 
 bool letter_jump_press(const SDL_Event& event) {

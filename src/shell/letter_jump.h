@@ -29,6 +29,10 @@ std::uint32_t jump_letters_present(const std::vector<ContentItem>& content);
 // entry when every initial comes before it); -1 for an empty list.
 int jump_target(const std::vector<ContentItem>& content, int letter);
 
+// The initials of the open jump's listing, as jump_letters_present finds them, kept from the
+// jump's opening until a listing's contents are rendered again; 0 while the jump is closed.
+std::uint32_t open_jump_letters();
+
 // Whether START opens the jump in the current menu: a listing (the bookmark layer or a file
 // manager pane) sorted by name, with entries.
 bool letter_jump_available();

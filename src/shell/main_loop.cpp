@@ -298,18 +298,6 @@ const char* undone_activation(int kind) {
     }
 }
 
-// A frame that memory did not suffice for may be half drawn, and what the frame keeps of the last
-// one no longer tells what the screen shows: the next frame is composed whole.
-void forget_frame() {
-    Frame& frame = model.frame;
-    frame.key = FrameKey{};
-    frame.areas_kept = false;
-    frame.backing_keys.clear();
-    frame.slide_base.reset();
-    frame.slide_base_key = KeptKey{};
-    frame.slide_base_at = -1;
-}
-
 // The pass's drawing work; a frame that memory does not suffice for is left out, said once until
 // a frame is drawn again.
 void draw_pass() {
@@ -318,7 +306,7 @@ void draw_pass() {
         per_pass_work();
         shell.frame_short_of_memory = false;
     } catch (const std::bad_alloc&) {
-        forget_frame();
+        forget_shown_frame();
         if (!shell.frame_short_of_memory) std::fprintf(stderr, "*** ERROR: out of memory - the frame is not drawn\n");
         shell.frame_short_of_memory = true;
     }

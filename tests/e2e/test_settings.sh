@@ -38,7 +38,7 @@ open_settings() {
     opened=$(count_log "ID:SETTINGS")
     press s
     wait_count "*** REBUILDING Context Menu" 1
-    sleep 0.3
+    wait_steady "$E2E_TMP/context.png"  # the context menu has slid in
     press c
     wait_count "ID:SETTINGS" $((opened + 2))  # logged before and after it is carried out
 }

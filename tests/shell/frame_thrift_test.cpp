@@ -13,6 +13,7 @@
 #include "shell/frame_key.h"
 #include "shell/main_loop.h"
 #include "shell/prompts.h"
+#include "support/failing_allocation.h"
 #include "support/test_support.h"
 
 #include <SDL/SDL_ttf.h>
@@ -516,6 +517,51 @@ TEST_F(FrameThriftTest, ARightAlignedPositionTextThatGrowsIsComposedWhereItNowEn
     ASSERT_EQ(plain.size(), thrifty.size());
     for (std::size_t i = 0; i < plain.size(); ++i)
         ASSERT_EQ(thrifty[i], plain[i]) << "the screens differ after pass " << i;
+}
+
+// Memory that runs out inside a pass composing only its changed rectangles (a tile of a list
+// scrolled into view is drawn there) leaves that pass out; the next frame is composed whole, and
+// a change after it is composed in part again, with the pixels the whole frame composed the plain
+// way shows. Each run fails every pass of a scroll from its nth allocation of operator new on.
+TEST_F(FrameThriftTest, AChangeAfterAPartComposedPassWithoutMemoryIsComposedInPartAgain) {
+    // Without the rate text, which a pass left out puts off its steady figure for a while.
+    passrate = false;
+    auto pass_on = [](int passes) {
+        for (int i = 0; i < passes; ++i) {
+            recording().tick += 16;
+            run_pass();
+        }
+    };
+    auto select = [](int index) {
+        listing_of(*current_menu_of(kBookmarkLayer)).selected_index = index;
+        model.shell.scrolling = true;
+    };
+    bool failed = true;
+    for (long long n = 0; n < 200 && failed; ++n) {
+        SCOPED_TRACE(n);
+        const std::vector<std::uint64_t> unused = run(true, in_long_bookmarks() + idle(30));
+        ASSERT_FALSE(unused.empty());
+        select(35);
+        failed = false;
+        for (int i = 0; i < 40; ++i) {
+            recording().tick += 16;
+            fail_allocations_after(n, false);
+            run_pass();
+            failed = allocation_failed() || failed;
+            allow_allocations();
+        }
+        pass_on(40);
+        select(30);
+        const unsigned before = model.frame.composed_in_part;
+        pass_on(40);
+        ASSERT_GT(model.frame.composed_in_part, before) << "the change after is composed in part";
+        const std::uint64_t thrifty = screen_hash(platform.screen);
+        model.frame.thrifty = false;
+        pass_on(1);
+        model.frame.thrifty = true;
+        ASSERT_EQ(screen_hash(platform.screen), thrifty) << "the whole frame shows the same";
+    }
+    EXPECT_FALSE(failed) << "a scroll with memory enough ends the runs";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "shell/main_loop.h"
 #include "shell/shell_fixture.h"
 
+#include "render/menu_render.h"
 #include "render/primitives.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,18 @@ TEST_F(LetterJumpTest, LatinLettersWithDiacriticsGoUnderTheirLetterAndOtherScrip
         EXPECT_EQ(kJumpLetters[jump_letter_of(name)], initial) << name;
 }
 
+// An entry with a label (a game list's name) is under its label's initial, not its file's: the
+// grid lights the letter the jump goes to.
+TEST_F(LetterJumpTest, ALabelledEntryIsUnderItsLabelsInitial) {
+    ContentItem mario = entry("smb.gpe");
+    mario.texts = mario.texts.relabelled("Mario");
+    const std::vector<ContentItem> content = {entry("apple"), mario};
+    const int m = 13, s = 19;
+    EXPECT_EQ(jump_letters_present(content), (1u << 1) | (1u << m));
+    EXPECT_EQ(jump_target(content, m), 1);
+    EXPECT_EQ(jump_target(content, s), 1) << "no S: the last entry";
+}
+
 // The moves pass over initials without entries in the way they go, running round.
 TEST_F(LetterJumpTest, InitialsWithoutEntriesArePassedOver) {
     model.config.sort = ListingOrder::Name;
@@ -100,6 +113,14 @@ TEST_F(LetterJumpTest, InitialsWithoutEntriesArePassedOver) {
         EXPECT_EQ(kJumpLetters[model.shell.letter_jump.letter], step.letter) << SDL_GetKeyName(step.key);
         EXPECT_EQ(listing_of(m).selected_index, step.selected) << SDL_GetKeyName(step.key);
     }
+    // The listing rendered again while the grid is open: the grid and the moves know its new initial.
+    std::vector<ContentItem>& content = listing_of(m).content;
+    content.insert(content.begin() + 2, entry("banana"));
+    render_menu_contents(m, listing_of(m), cache_of(m), model.frame.contents_changes);
+    EXPECT_EQ(open_jump_letters(), (1u << 0) | (1u << 1) | (1u << 2) | (1u << 5) | (1u << 13) | (1u << 26));
+    handle_press(key_event(SDLK_RIGHT));
+    EXPECT_EQ(kJumpLetters[model.shell.letter_jump.letter], 'B');
+    EXPECT_EQ(listing_of(m).selected_index, 2);
 }
 
 // 100,000 sorted names: some digits, then each initial, in runs of uneven length.
