@@ -258,22 +258,19 @@ void launch_file(const ContentItem& item, const std::optional<std::string>& exte
     }
     // Whatever runs, the front-end that comes back finds it among the recent files and, when it
     // resumes, where it was; written once nothing can refuse the launch any more. An exec that
-    // still fails puts the recent list back as it was.
+    // still fails puts the recent list and the play counts back as they were.
     bool remembered = false;
-    std::optional<std::vector<PlayedFile>> recent_before;
+    RememberedLaunch before;
     const auto remember = [&] {
         remembered = true;
-        // Put back only where the launch was written in: a list that could not be read stays as it
-        // stands, and one read in part was kept aside before the launch was written.
-        std::vector<PlayedFile> before = read_played(PlayedKind::Recent);
-        if (remember_launch(file_path, origin)) recent_before = std::move(before);
+        before = remember_launch(file_path, origin);
         save_resume_state();
     };
     const int failed = action.type == "1"   ? launch_itself(item, file_path, remember)
                        : action.type == "2" ? launch_with_program(action, file_path, remember)
                                             : launch_with_return(action, file_path, remember);
     if (remembered) {
-        if (recent_before) write_played(PlayedKind::Recent, *recent_before);
+        forget_launch(before);
         refuse_launch(file_path, failed ? std::strerror(failed) : "It did not start");
     }
 }

@@ -503,7 +503,7 @@ TEST_F(LaunchTest, FailedLaunchesLogTheirRowAndReturn) {
 // A launch that cannot happen says why in a dialog, and is not put among the recent files: what
 // can be told before the front-end gives its process over (the file there, the program's execute
 // bit, the return script written and executable) stops it first; an exec that still fails puts
-// the recent list back.
+// the recent list and the file's count back.
 TEST_F(LaunchTest, ALaunchThatCannotHappenIsToldAndNotRemembered) {
     const std::string fp = files + "/game.gpe";
     struct Case {
@@ -553,6 +553,7 @@ TEST_F(LaunchTest, ALaunchThatCannotHappenIsToldAndNotRemembered) {
         EXPECT_EQ(run.status, 99) << run.err;
         EXPECT_EQ(run.out, "1 asked, 0 pending") << run.err;
         EXPECT_TRUE(read_played(PlayedKind::Recent).empty());
+        EXPECT_EQ(play_count_of(fp).times, 0);
     }
 }
 
