@@ -244,6 +244,7 @@ std::vector<PlayCount> parse_play_counts(const std::string& text, bool* whole) {
         if (whole) *whole = false;
     };
     std::size_t number = 0;
+    std::size_t beyond = 0;
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t feed = text.find('\n', start);
         if (feed == std::string::npos) {  // a line cut short is no count
@@ -271,7 +272,15 @@ std::vector<PlayCount> parse_play_counts(const std::string& text, bool* whole) {
             passed_over();
             continue;
         }
-        if (counts.size() < kPlayCountsMax) counts.push_back(PlayCount{fields[2], *times, *last});
+        if (counts.size() < kPlayCountsMax)
+            counts.push_back(PlayCount{fields[2], *times, *last});
+        else
+            ++beyond;
+    }
+    if (beyond > 0) {
+        std::fprintf(stderr, "*** %s passed over: %zu %s after the first %zu (the most it keeps)\n", kPlayCountsFile,
+                     beyond, beyond == 1 ? "entry" : "entries", kPlayCountsMax);
+        passed_over();
     }
     return counts;
 }
