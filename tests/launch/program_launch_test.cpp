@@ -538,6 +538,11 @@ TEST_F(LaunchTest, ALaunchThatCannotHappenIsToldAndNotRemembered) {
          "helper/return.sh may not be executed (Permission denied)"},
         {"the exec fails all the same", action("gpe", "2", work, work), [&] { write_file(fp, "data"); },
          "Permission denied"},
+        // The program runs from its execpath's folder, a relative one in the base directory.
+        {"a program by its bare name, not in its execpath", action("gpe", "2", work, "missing"),
+         [&] { write_file(fp, "data"); }, work + "/missing: No such file or directory"},
+        {"a program by its bare name, not in a relative execpath", action("gpe", "2", "work dir", "missing"),
+         [&] { write_file(fp, "data"); }, work + "/missing: No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
