@@ -136,8 +136,12 @@ bool listed_by_name(const HeldFolder& folder, const std::string& name) {
         return false;
     }
     bool listed = false;
-    while (const dirent* entry = readdir(entries))
-        if (name == entry->d_name) listed = true;
+    while (const dirent* entry = readdir(entries)) {
+        if (name == entry->d_name) {
+            listed = true;
+            break;
+        }
+    }
     closedir(entries);
     return listed;
 }
@@ -205,11 +209,6 @@ bool confirmed_for_installation(const char* verb, const AskedEntry& asked) {
     return ask_yes_no("CONFIRM AGAIN", "This is " + *part + ",\n part of quillmate's own installation:\n without it"
                                        " quillmate may not start again.\n " + verb + " " + asked.path +
                                        " anyway?\n B=YES X=NO");
-}
-
-std::string join_folder(const std::string& folder, const std::string& name) {
-    if (!folder.empty() && folder.back() == '/') return folder + name;
-    return folder + "/" + name;
 }
 
 bool exists(const std::string& path) {
@@ -317,7 +316,7 @@ std::optional<std::string> new_folder_parent(const Listing& listing) {
         if (item.filename() == ".") return item.fullpath();
     if (model.folders.size() == 1) {
         const ContentItem& entry = model.folders.front();
-        std::string folder = join_folder(entry.fullpath(), entry.filename());
+        std::string folder = path_in(entry.fullpath(), entry.filename());
         if (folder.empty() || folder.back() != '/') folder += "/";
         return folder;
     }
@@ -348,7 +347,7 @@ void transfer_item(Transfer kind, const MenuHandle& named, const MenuHandle& des
         const std::string name = item->filename();
         const std::string folder = into_folder(*target);
         // The arrival is named in full, so nothing lands inside an entry of the same name.
-        const std::string arrival = join_folder(folder, name);
+        const std::string arrival = path_in(folder, name);
         if (!copying) {
             changed.push_back(entry_folder(*item));
             neighbour = neighbour_of(named.listing);
@@ -517,7 +516,7 @@ void rename_item(const MenuHandle& named) {
         return;
     }
     const std::string old_path = folder ? without_final_slash(fullpath) : fullpath + "/" + filename;
-    const std::string new_path = folder ? join_folder(parent_path(fullpath), *name) : fullpath + "/" + *name;
+    const std::string new_path = folder ? path_in(parent_path(fullpath), *name) : fullpath + "/" + *name;
     if (!path_fits(old_path) || !path_fits(new_path)) {
         refuse_operation("rename", "the path is too long.");
         return;

@@ -106,6 +106,7 @@ struct FolderListing {
     // end, proves nothing: every candidate in it is then tried by opening it.
     bool complete = false;
     bool read_to_end = false;  // the folder was read to its end without an error
+    int read_error = 0;        // errno of the read that failed, where one did
     bool names_game_list = false;  // an entry is named as a game list (known once indexed)
 
     std::string_view name_of(const Entry& entry) const { return names.data() + entry.name; }
@@ -129,6 +130,7 @@ void read_entries(FolderEntryReader& reader, const OpenFolder& folder, FolderLis
         listing.names.insert(listing.names.end(), name.begin(), name.end());
         listing.names.push_back('\0');
     });
+    if (!listing.read_to_end) listing.read_error = errno;
 }
 
 // The names read kept for the thumbnail search's look-up; only a listing indexed so rules
@@ -413,6 +415,17 @@ void let_go(FolderRead& read, FolderReads::Kept& kept) {
     kept.spare_entries = std::move(read.listing.entries);
 }
 
+// The note of a folder that could not be read, or not to its end, by its own name: the pane's
+// header shows where it lies.
+void note_unread(Listing& items, const std::string& path, int reason) {
+    std::string name = path;
+    while (name.size() > 1 && name.back() == '/') name.pop_back();
+    if (const std::size_t slash = name.rfind('/'); slash != std::string::npos && name.size() > 1)
+        name.erase(0, slash + 1);
+    if (!items.note.empty()) items.note += "\n";
+    items.note += "Cannot read " + name + ": " + std::strerror(reason);
+}
+
 // Lists one folder of the folder list into the menu; file_count runs over the whole scan. The
 // items share the folder's path and keep their names in a few blocks.
 void scan_one_folder(Listing& items, const std::string& path, bool all, const std::string& filter,
@@ -420,14 +433,7 @@ void scan_one_folder(Listing& items, const std::string& path, bool all, const st
                      bool keep_read, const ListingNames& names) {
     std::optional<FolderRead> read = read_folder(path, kept);
     if (!read) {
-        const int reason = errno;
-        // The folder by its own name: the pane's header shows where it lies.
-        std::string name = path;
-        while (name.size() > 1 && name.back() == '/') name.pop_back();
-        if (const std::size_t slash = name.rfind('/'); slash != std::string::npos && name.size() > 1)
-            name.erase(0, slash + 1);
-        if (!items.note.empty()) items.note += "\n";
-        items.note += "Cannot read " + name + ": " + std::strerror(reason);
+        note_unread(items, path, errno);
         // A file manager pane keeps its way back up.
         if (all && !only_slashes(path)) {
             SharedPathTexts texts(path, SharedPathTexts::record_bytes(".."));
@@ -436,6 +442,8 @@ void scan_one_folder(Listing& items, const std::string& path, bool all, const st
         return;
     }
     FolderListing& listing = read->listing;
+    // What was read before the failure is listed; the note tells that it may not be all.
+    if (!listing.read_to_end) note_unread(items, path, listing.read_error);
     index_pictures(listing);
     const std::shared_ptr<const GameList> games =
         game_list_of(model.game_lists, path, listing.complete && !listing.names_game_list);

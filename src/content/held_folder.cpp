@@ -7,14 +7,10 @@
 #include <cerrno>
 #include <utility>
 
-namespace {
-
 EntryIdentity identity_of(const struct stat& status) {
     return EntryIdentity{status.st_dev, status.st_ino, static_cast<mode_t>(status.st_mode & S_IFMT),
                          static_cast<long long>(status.st_ctim.tv_sec), static_cast<long>(status.st_ctim.tv_nsec)};
 }
-
-}  // namespace
 
 std::optional<EntryIdentity> entry_identity(int fd, const std::string& name) {
     struct stat status {};

@@ -25,6 +25,8 @@ inline bool same_entry(const EntryIdentity& a, const EntryIdentity& b) {
     return a.device == b.device && a.inode == b.inode;
 }
 
+// The identity of the entry a stat call described.
+EntryIdentity identity_of(const struct stat& status);
 // The identity of the entry name in the folder fd, or nothing when it is not there.
 std::optional<EntryIdentity> entry_identity(int fd, const std::string& name);
 

@@ -41,11 +41,7 @@ std::vector<Part> installation_parts() {
 std::optional<EntryIdentity> identity_at(const std::string& path, int flags) {
     struct stat status {};
     if (fstatat(AT_FDCWD, path.c_str(), &status, flags) != 0) return std::nullopt;
-    EntryIdentity identity;
-    identity.device = status.st_dev;
-    identity.inode = status.st_ino;
-    identity.type = static_cast<mode_t>(status.st_mode & S_IFMT);
-    return identity;
+    return identity_of(status);
 }
 
 // Whether the folder wanted is the one at path or any folder above it, up to the root.

@@ -86,6 +86,7 @@ void add_context_commands(Listing& listing, const Menu& source, const Listing* s
             const bool dots = item.filename() == "." || item.filename() == "..";
             entries = entries || !dots;
             listed_folder = listed_folder || item.filename() == ".";
+            if (entries && listed_folder) break;
         }
     const bool unread = source_listing && !source_listing->note.empty() && !listed_folder;
     for (std::size_t i = 0; i < source.context.size(); ++i) {

@@ -244,6 +244,7 @@ std::vector<PlayCount> parse_play_counts(const std::string& text, bool* whole) {
         if (whole) *whole = false;
     };
     std::size_t number = 0;
+    std::size_t beyond = 0;
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t feed = text.find('\n', start);
         if (feed == std::string::npos) {  // a line cut short is no count
@@ -271,7 +272,15 @@ std::vector<PlayCount> parse_play_counts(const std::string& text, bool* whole) {
             passed_over();
             continue;
         }
-        if (counts.size() < kPlayCountsMax) counts.push_back(PlayCount{fields[2], *times, *last});
+        if (counts.size() < kPlayCountsMax)
+            counts.push_back(PlayCount{fields[2], *times, *last});
+        else
+            ++beyond;
+    }
+    if (beyond > 0) {
+        std::fprintf(stderr, "*** %s passed over: %zu %s after the first %zu (the most it keeps)\n", kPlayCountsFile,
+                     beyond, beyond == 1 ? "entry" : "entries", kPlayCountsMax);
+        passed_over();
     }
     return counts;
 }
@@ -302,8 +311,9 @@ std::string played_line(const PlayCount& count) {
     return line;
 }
 
-bool remember_launch(const std::string& path, const LaunchOrigin& origin, long long now) {
+RememberedLaunch remember_launch(const std::string& path, const LaunchOrigin& origin, long long now) {
     if (now < 0) now = static_cast<long long>(wall_seconds());
+    RememberedLaunch before;
     // The counts, as the lists: what could not be read is never written over, and a file read only
     // in part is kept beside the new one.
     const StateRead counts_read = read_state_file(kPlayCountsFile);
@@ -316,6 +326,7 @@ bool remember_launch(const std::string& path, const LaunchOrigin& origin, long l
         std::fprintf(stderr, "*** ERROR - %s not written: it could not be read: %s\n",
                      state_file_path(kPlayCountsFile).c_str(), counts_read.reason.c_str());
     } else if (whole || keep_state_file_aside(kPlayCountsFile)) {
+        std::vector<PlayCount> read = counts;
         PlayCount count{path, 0, now};
         const auto found = std::find_if(counts.begin(), counts.end(), [&](const PlayCount& c) { return c.path == path; });
         if (found != counts.end()) {
@@ -325,14 +336,22 @@ bool remember_launch(const std::string& path, const LaunchOrigin& origin, long l
         count.times = std::min<long long>(count.times + 1, 999999999);
         counts.insert(counts.begin(), count);
         if (counts.size() > kPlayCountsMax) counts.resize(kPlayCountsMax);
-        write_state_file(kPlayCountsFile, play_counts_text(counts));
+        if (write_state_file(kPlayCountsFile, play_counts_text(counts))) before.counts = std::move(read);
     }
     const PlayedList read = read_played_list(PlayedKind::Recent);
     std::vector<PlayedFile> files = read.files;
     std::erase_if(files, [&](const PlayedFile& file) { return file.path == path; });
     files.insert(files.begin(), PlayedFile{path, origin});
     if (files.size() > most(PlayedKind::Recent)) files.resize(most(PlayedKind::Recent));
-    return write_played(PlayedKind::Recent, files, read);
+    if (write_played(PlayedKind::Recent, files, read)) before.recent = read.files;
+    return before;
+}
+
+void forget_launch(const RememberedLaunch& before) {
+    // A file read in part was kept aside when the launch was written: what is put back is what
+    // was read of it.
+    if (before.counts) write_state_file(kPlayCountsFile, play_counts_text(*before.counts));
+    if (before.recent) write_played(PlayedKind::Recent, *before.recent);
 }
 
 void toggle_favourite(const MenuHandle& named) {

@@ -67,11 +67,6 @@ LaunchOrigin origin_of(const ContentItem& item, int layer);
 // the recent ones, by name for the favourites); false, touching nothing, for any other Bookmark.
 bool list_played(const Menu& menu, Listing& listing, const Bookmark& bookmark);
 
-// A launch of the file at path: first in the recent list, once, which keeps kRecentMax entries,
-// and counted in the play counts (played at now, seconds since the epoch). Whether the recent list
-// was written: a list that could not be read is left as it stands.
-bool remember_launch(const std::string& path, const LaunchOrigin& origin, long long now = -1);
-
 // How often and when a file was launched: kept in a file of its own beside the recent list
 // ("state/played.txt"), so that the recent list reads as it always did, and for more files than it
 // holds (kPlayCountsMax, the latest first). A launch when the clock was not set is counted, and its
@@ -84,6 +79,19 @@ struct PlayCount {
 inline constexpr const char* kPlayCountsFile = "state/played.txt";
 inline constexpr std::size_t kPlayCountsMax = 1000;
 std::string play_counts_text(const std::vector<PlayCount>& counts);
+
+// What a launch wrote over, as it was read before: nothing for a file left as it stood (one that
+// could not be read, or not written).
+struct RememberedLaunch {
+    std::optional<std::vector<PlayedFile>> recent;
+    std::optional<std::vector<PlayCount>> counts;
+};
+// A launch of the file at path: first in the recent list, once, which keeps kRecentMax entries,
+// and counted in the play counts (played at now, seconds since the epoch). A list that could not
+// be read is left as it stands.
+RememberedLaunch remember_launch(const std::string& path, const LaunchOrigin& origin, long long now = -1);
+// A launch that did not happen after all: the files it wrote hold again what they held before.
+void forget_launch(const RememberedLaunch& before);
 // Every line that reads, the first kPlayCountsMax of them; a line that does not is passed over
 // with one log line, and a file that is no such list gives none; whole, where given, is cleared when
 // anything was passed over.

@@ -38,9 +38,20 @@ void log_exec_failure(const std::string& first, const std::string& second) {
 // A missing execpath fails like one that does not exist; the launch goes on where it is. A
 // relative one is taken from the base directory, as a Bookmark's folders are: the working
 // directory is wherever the last scan left it.
+// The folder an Action's program runs in: a relative execpath lies in the base directory.
+std::string execpath_folder(const std::string& execpath) {
+    return execpath.empty() || execpath.front() == '/' ? execpath : model.paths.base_dir + "/" + execpath;
+}
+
+// The program an exec finds once in the execpath's folder: a relative name, bare or not, is taken
+// from there.
+std::string program_in_execpath(const std::string& program, const std::string& execpath) {
+    if (program.empty() || program.front() == '/' || execpath.empty()) return program;
+    return execpath_folder(execpath) + "/" + program;
+}
+
 void change_to_execpath(const std::string& execpath) {
-    const std::string path =
-        execpath.empty() || execpath.front() == '/' ? execpath : model.paths.base_dir + "/" + execpath;
+    const std::string path = execpath_folder(execpath);
     if (path.empty() || chdir(path.c_str()) != 0)
         std::fprintf(stderr, "Error - chdir(%s)\n", execpath.c_str());
 }
@@ -93,10 +104,9 @@ bool write_return_script(const std::string& path, const std::string& text, std::
     return written;
 }
 
-// The same file on the storage, links followed; a relative path is taken from the folder it runs in.
-bool same_file(std::string path, const std::string& folder, const struct stat& other) {
+// The same file on the storage, links followed.
+bool same_file(const std::string& path, const struct stat& other) {
     if (path.empty()) return false;
-    if (path.front() != '/' && !folder.empty()) path = folder + "/" + path;
     struct stat status {};
     return stat(path.c_str(), &status) == 0 && status.st_dev == other.st_dev && status.st_ino == other.st_ino;
 }
@@ -107,8 +117,8 @@ bool runs_the_return_script(const Action& action, const std::string& file_path) 
     const std::string script = model.paths.base_dir + "/helper/return.sh";
     struct stat status {};
     if (stat(script.c_str(), &status) != 0) return false;
-    if (same_file(file_path, "", status)) return true;
-    return action.type != "1" && same_file(action.executable, action.execpath, status);
+    if (same_file(file_path, status)) return true;
+    return action.type != "1" && same_file(program_in_execpath(action.executable, action.execpath), status);
 }
 
 // A launch that cannot happen is told on the screen, with its reason, and logged; nothing of it
@@ -128,11 +138,11 @@ std::optional<std::string> launch_obstacle(const Action& action, const std::stri
     if (!S_ISREG(status.st_mode)) return std::string("It is not a file");
     const bool runs_file =
         action.type == "1" || (action.type == "3" && (action.executable == "command" || action.executable == "exec"));
-    std::string program = runs_file ? file_path : action.executable;
-    if (!runs_file && (action.type == "3" || program.find('/') == std::string::npos)) return std::nullopt;
-    if (program.front() != '/' && !action.execpath.empty())
-        program = (action.execpath.front() == '/' ? action.execpath : model.paths.base_dir + "/" + action.execpath) +
-                  "/" + program;
+    // A bare name without an execpath is looked for where the front-end happens to run: not told.
+    const bool bare = action.executable.find('/') == std::string::npos;
+    if (!runs_file && (action.type == "3" || action.executable.empty() || (bare && action.execpath.empty())))
+        return std::nullopt;
+    const std::string program = runs_file ? file_path : program_in_execpath(action.executable, action.execpath);
     if (access(program.c_str(), X_OK) != 0) {
         const std::string reason = std::strerror(errno);
         return runs_file ? "It may not be executed (" + reason + ")" : program + ": " + reason;
@@ -258,22 +268,19 @@ void launch_file(const ContentItem& item, const std::optional<std::string>& exte
     }
     // Whatever runs, the front-end that comes back finds it among the recent files and, when it
     // resumes, where it was; written once nothing can refuse the launch any more. An exec that
-    // still fails puts the recent list back as it was.
+    // still fails puts the recent list and the play counts back as they were.
     bool remembered = false;
-    std::optional<std::vector<PlayedFile>> recent_before;
+    RememberedLaunch before;
     const auto remember = [&] {
         remembered = true;
-        // Put back only where the launch was written in: a list that could not be read stays as it
-        // stands, and one read in part was kept aside before the launch was written.
-        std::vector<PlayedFile> before = read_played(PlayedKind::Recent);
-        if (remember_launch(file_path, origin)) recent_before = std::move(before);
+        before = remember_launch(file_path, origin);
         save_resume_state();
     };
     const int failed = action.type == "1"   ? launch_itself(item, file_path, remember)
                        : action.type == "2" ? launch_with_program(action, file_path, remember)
                                             : launch_with_return(action, file_path, remember);
     if (remembered) {
-        if (recent_before) write_played(PlayedKind::Recent, *recent_before);
+        forget_launch(before);
         refuse_launch(file_path, failed ? std::strerror(failed) : "It did not start");
     }
 }

@@ -93,10 +93,10 @@ std::string shown_folder(const std::string& path) {
     return path;
 }
 
-template <typename T>
-int index_of(const std::vector<T>& values, const T& value) {
-    const auto found = std::find(values.begin(), values.end(), value);
-    return found == values.end() ? -1 : static_cast<int>(found - values.begin());
+template <typename Values, typename T>
+int index_of(const Values& values, const T& value) {
+    const auto found = std::find(std::begin(values), std::end(values), value);
+    return found == std::end(values) ? -1 : static_cast<int>(found - std::begin(values));
 }
 
 // The next of count values from index (-1: none yet) by step, wrapping round.
@@ -281,8 +281,8 @@ void change_setting(int step) {
         case kResumeRow: settings.resume = !model.config.resume; break;
         case kPassrateRow: settings.passrate = !model.config.passrate; break;
         case kClockRow: {
-            const std::vector<std::string> choices(std::begin(kClockChoices), std::end(kClockChoices));
-            settings.clock = choices[static_cast<std::size_t>(stepped(index_of(choices, clock_now()), step, 4))];
+            const int count = static_cast<int>(std::size(kClockChoices));
+            settings.clock = kClockChoices[static_cast<std::size_t>(stepped(index_of(kClockChoices, clock_now()), step, count))];
             apply_clock();
             break;
         }

@@ -9,6 +9,7 @@
 #include "content/scan_fixture.h"
 #include "content/utility.h"
 #include "render/menu_render.h"
+#include "support/failing_calls.h"
 #include "support/scripted_prompts.h"
 
 #include <sys/wait.h>
@@ -1195,4 +1196,38 @@ TEST_F(FileManagerTest, AFolderThatCannotBeReadOrHoldsNothingSaysWhatIsThere) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     std::filesystem::permissions(folder + "/locked", std::filesystem::perms(0700));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+// A folder whose reading fails partway lists what was read and says that it could not be read
+// to its end; one that opens but gives nothing, not even itself, offers no new folder.
+TEST_F(FileManagerTest, AFolderThatFailsPartwayThroughReadingSaysSo) {
+    if (!calls_can_fail()) GTEST_SKIP() << kCallsCannotFail;
+    model.config.sort = ListingOrder::Name;
+    const std::string partly = folder + "/partly";
+    write_file(partly + "/a.gpe", "");
+    write_file(partly + "/b.gpe", "");
+    Menu& shown = pane_menu(0);
+    Command make;
+    make.id = make.label = "FM_NFOL";
+    shown.context = {make};
+    const auto offers_new_folder = [&] {
+        Listing context;
+        quiet([&] { add_context_commands(context, shown, &listing_of(shown)); });
+        return !context.content.empty();
+    };
+    {
+        FailingCalls failing(SystemCall::Read, 1, EIO, partly);  // the first read of its entries
+        quiet([&] { open_folder(0, partly); });
+        EXPECT_TRUE(call_failed());
+    }
+    EXPECT_EQ(listing_note(listing_of(shown)), "Cannot read partly: Input/output error");
+    EXPECT_FALSE(offers_new_folder());
+    {
+        FailingCalls failing(SystemCall::Read, 2, EIO, partly);  // the read at the end, after every entry
+        quiet([&] { open_folder(0, partly); });
+        EXPECT_TRUE(call_failed());
+    }
+    EXPECT_EQ(pane_reads(names(0), listing_of(shown)), ".. . a.gpe b.gpe | Cannot read partly: Input/output error");
+    quiet([&] { open_folder(0, partly); });
+    EXPECT_EQ(pane_reads(names(0), listing_of(shown)), ".. . a.gpe b.gpe | ");
 }

@@ -228,6 +228,45 @@ TEST(PlayCountsParseTest, LinesThatDoNotReadArePassedOver) {
     EXPECT_TRUE(parse_play_counts("quillmate recent 1\n2\t100\t/a\n").empty());
 }
 
+// Counts beyond the most it keeps are passed over as a line that does not read: the file is not
+// whole, so the next launch keeps it aside before writing the first ones.
+TEST_F(PlayCountsTest, CountsBeyondTheMostItKeepsAreNotWrittenOverUnkept) {
+    const auto counts_text = [](std::size_t lines) {
+        std::string text = "quillmate played 1\n";
+        for (std::size_t i = 0; i < lines; ++i) text += "1\t100\t/roms/" + std::to_string(i) + ".nes\n";
+        return text;
+    };
+    struct Case {
+        std::size_t lines;
+        bool whole;
+        std::string log;
+    };
+    const Case cases[] = {
+        {kPlayCountsMax, true, ""},
+        {kPlayCountsMax + 1, false, "*** state/played.txt passed over: 1 entry after the first 1000 (the most it keeps)\n"},
+        {kPlayCountsMax + 2, false, "*** state/played.txt passed over: 2 entries after the first 1000 (the most it keeps)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const std::string text = counts_text(c.lines);
+        bool whole = true;
+        std::vector<PlayCount> counts;
+        const Logs logs = capture_logs([&] { counts = parse_play_counts(text, &whole); });
+        EXPECT_EQ(counts.size(), kPlayCountsMax);
+        EXPECT_EQ(whole, c.whole);
+        EXPECT_EQ(logs.err, c.log);
+
+        fs::remove(base / "state/played.txt.bad");
+        write_file(base / "state/played.txt", text);
+        capture_logs([] { remember_launch("/roms/new.nes", {}, 1700000000); });
+        EXPECT_EQ(fs::exists(base / "state/played.txt.bad"), !c.whole);
+        if (!c.whole) {
+            EXPECT_EQ(read_file(base / "state/played.txt.bad"), text);
+        }
+        EXPECT_EQ(play_count_of("/roms/new.nes").times, 1);
+    }
+}
+
 
 }  // namespace
 

@@ -503,7 +503,7 @@ TEST_F(LaunchTest, FailedLaunchesLogTheirRowAndReturn) {
 // A launch that cannot happen says why in a dialog, and is not put among the recent files: what
 // can be told before the front-end gives its process over (the file there, the program's execute
 // bit, the return script written and executable) stops it first; an exec that still fails puts
-// the recent list back.
+// the recent list and the file's count back.
 TEST_F(LaunchTest, ALaunchThatCannotHappenIsToldAndNotRemembered) {
     const std::string fp = files + "/game.gpe";
     struct Case {
@@ -538,6 +538,11 @@ TEST_F(LaunchTest, ALaunchThatCannotHappenIsToldAndNotRemembered) {
          "helper/return.sh may not be executed (Permission denied)"},
         {"the exec fails all the same", action("gpe", "2", work, work), [&] { write_file(fp, "data"); },
          "Permission denied"},
+        // The program runs from its execpath's folder, a relative one in the base directory.
+        {"a program by its bare name, not in its execpath", action("gpe", "2", work, "missing"),
+         [&] { write_file(fp, "data"); }, work + "/missing: No such file or directory"},
+        {"a program by its bare name, not in a relative execpath", action("gpe", "2", "work dir", "missing"),
+         [&] { write_file(fp, "data"); }, work + "/missing: No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -553,6 +558,7 @@ TEST_F(LaunchTest, ALaunchThatCannotHappenIsToldAndNotRemembered) {
         EXPECT_EQ(run.status, 99) << run.err;
         EXPECT_EQ(run.out, "1 asked, 0 pending") << run.err;
         EXPECT_TRUE(read_played(PlayedKind::Recent).empty());
+        EXPECT_EQ(play_count_of(fp).times, 0);
     }
 }
 

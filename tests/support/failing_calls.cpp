@@ -278,7 +278,9 @@ int renameat2(int from_at, const char* from, int to_at, const char* to, unsigned
 }
 
 // The programs call renameat2 through syscall() (C libraries older than the call lack its
-// wrapper): that one is counted as a rename; every other system call goes through untouched.
+// wrapper): that one is counted as a rename. A folder's entries are read through it too
+// (getdents64, in large pieces): that one is counted as a read of the folder's descriptor. Every
+// other system call goes through untouched.
 // Six arguments are passed on whatever the call takes, as the C library's own syscall reads them.
 long syscall(long number, ...) {
     REAL(syscall);
@@ -294,6 +296,9 @@ long syscall(long number, ...) {
         const bool concerned = concerns(static_cast<int>(a[0]), from) || concerns(static_cast<int>(a[2]), to);
         if (fails(SystemCall::Rename, concerned)) return -1;
     }
+#endif
+#ifdef SYS_getdents64
+    if (number == SYS_getdents64 && fails(SystemCall::Read, concerns_fd(static_cast<int>(a[0])))) return -1;
 #endif
     return real_syscall(number, a[0], a[1], a[2], a[3], a[4], a[5]);
 }

@@ -14,7 +14,7 @@
 
 enum class SystemCall {
     Open,     // open, openat (and their 64-bit names)
-    Read,     // read, pread
+    Read,     // read, pread, a folder's entries (syscall(SYS_getdents64, ...))
     Write,    // write, pwrite
     Fsync,    // fsync, fdatasync
     Close,    // close: the descriptor is closed all the same, as Linux does
