@@ -137,7 +137,7 @@ SharedFont shared_font(PictureCache* pictures, const std::string& path, int size
     if (!pictures) return SharedFont(open_font(path, size));
     // A font beyond the skin's limit is refused before it is opened, and the skin with it.
     SkinTally& tally = pictures->tally;
-    if (pictures->fonts.size() >= static_cast<std::size_t>(kSkinFontsMax) && !pictures->fonts.count({path, size})) {
+    if (!font_within_limit(pictures->fonts.size(), pictures->fonts.count({path, size}) != 0)) {
         const std::string refusal = font_refusal(path, size);
         if (tally.refusal.empty()) {
             tally.refusal = refusal;

@@ -276,16 +276,15 @@ void finish_font(Checker& check, const Seen& font) {
         // The front-end opens each file at each size once, fallbacks included, and refuses the
         // skin beyond its limit.
         auto& fonts = check.pictures.fonts;
-        if (!fonts.count({path, points})) {
-            if (static_cast<long long>(fonts.size()) >= kSkinFontsMax) {
-                if (fonts.size() == static_cast<std::size_t>(kSkinFontsMax)) {
-                    check.report(named->node, font_refusal(written, static_cast<int>(points)));
-                    fonts.insert({path, points});  // reported once: the front-end stops at the first
-                }
-                return;
+        const bool known = fonts.count({path, points}) != 0;
+        if (!font_within_limit(fonts.size(), known)) {
+            if (fonts.size() == static_cast<std::size_t>(kSkinFontsMax)) {
+                check.report(named->node, font_refusal(written, static_cast<int>(points)));
+                fonts.insert({path, points});  // reported once: the front-end stops at the first
             }
-            fonts.insert({path, points});
+            return;
         }
+        fonts.insert({path, points});
         if (!open_font(path, static_cast<int>(points)))
             check.report(named->node, "the font \"" + written + "\" does not open: " + TTF_GetError());
     }

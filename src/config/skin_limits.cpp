@@ -54,6 +54,10 @@ bool count_skin_text(SkinTally& tally, std::size_t bytes, const char* element, l
     return within_bytes(tally, static_cast<long long>(bytes), element, line);
 }
 
+bool font_within_limit(std::size_t opened, bool already_opened) {
+    return already_opened || opened < static_cast<std::size_t>(kSkinFontsMax);
+}
+
 std::string font_refusal(const std::string& path, int size) {
     return "the font \"" + path + "\" at size " + std::to_string(size) + " is one more than the " +
            std::to_string(kSkinFontsMax) + " fonts (a file at a size) a skin may open";

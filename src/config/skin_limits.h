@@ -18,5 +18,8 @@ struct SkinTally {
 bool count_skin_element(SkinTally& tally, const char* name, long line);
 // Counts a text of so many bytes; false once the records' budget is passed.
 bool count_skin_text(SkinTally& tally, std::size_t bytes, const char* element, long line);
+// Whether a skin that has opened so many fonts (each file at each size once, fallbacks included) may
+// open one more file at a size: one it opened already, or a new one below kSkinFontsMax.
+bool font_within_limit(std::size_t opened, bool already_opened);
 // The refusal for a font beyond kSkinFontsMax: the file at the size is one font too many.
 std::string font_refusal(const std::string& path, int size);

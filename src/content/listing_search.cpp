@@ -1,5 +1,6 @@
 #include "content/listing_search.h"
 
+#include "config/text_characters.h"
 #include "content/menu_refresh.h"
 #include "model.h"
 
@@ -24,14 +25,28 @@ ListingSearch& search() { return model.search; }
 constexpr std::size_t kStepsPerEntry = 4;
 constexpr std::size_t kStepsLeast = 4096;
 
-// The length of the UTF-8 character of two to four bytes at i; 0 where the bytes are none.
-std::size_t utf8_length(std::string_view text, std::size_t i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const std::size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k)
-        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
-    return length;
+// Appends the folded text to out. The text is read as its name is drawn and sorted, UTF-8 or
+// Latin-1 as a whole, so that it is searched under the characters it shows.
+void fold_onto(std::string& out, std::string_view text) {
+    CharacterReader reader(text);
+    while (!reader.done()) {
+        const std::size_t start = reader.at();
+        const char32_t c = reader.next();
+        if (c < 0x80) {
+            out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        } else if (c >= 0xC0 && c <= 0xFF) {
+            out += kPlainLetters[c - 0xC0];
+        } else if (c == 0x152 || c == 0x153) {
+            out += "oe";
+        } else if (reader.at() - start > 1) {
+            // Any other character of UTF-8 stays as it is.
+            out.append(text.substr(start, reader.at() - start));
+        } else {
+            // A Latin-1 sign, as its UTF-8, so that it matches the sign typed.
+            out += static_cast<char>(0xC0 | c >> 6);
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
 }
 
 bool holds(int layer, int menu) {
@@ -69,7 +84,7 @@ void fold_names(ListingSearch& s, const std::vector<ContentItem>& whole) {
     std::vector<std::uint32_t> ends;
     ends.reserve(whole.size());
     for (const ContentItem& item : whole) {
-        names += folded_text(shown_name(item));
+        fold_onto(names, shown_name_view(item));
         ends.push_back(static_cast<std::uint32_t>(names.size()));
     }
     s.folded_names = std::move(names);
@@ -135,30 +150,7 @@ void redraw(int layer, int menu) {
 std::string folded_text(std::string_view text) {
     std::string folded;
     folded.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-            continue;
-        }
-        // UTF-8's two-byte forms of U+00C0 to U+00FF (and of the ligature oe), else a Latin-1 byte.
-        const unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-        if (c == 0xC3 && next >= 0x80 && next <= 0xBF) {
-            folded += kPlainLetters[next - 0x80];
-            ++i;
-        } else if (c == 0xC5 && (next == 0x92 || next == 0x93)) {
-            folded += "oe";
-            ++i;
-        } else if (const std::size_t length = utf8_length(text, i); length > 0) {
-            // Any other character of UTF-8 stays as it is.
-            folded.append(text.substr(i, length));
-            i += length - 1;
-        } else if (c >= 0xC0) {
-            folded += kPlainLetters[c - 0xC0];
-        } else {
-            folded += static_cast<char>(c);
-        }
-    }
+    fold_onto(folded, text);
     return folded;
 }
 

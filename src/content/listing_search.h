@@ -50,7 +50,8 @@ struct ListingSearch {
 };
 
 // The text as the search compares it: letters in lower case, accented Latin letters (UTF-8 or
-// Latin-1) as their plain ones ("É" "e", "ß" "ss", "Æ" "ae").
+// Latin-1, read as a whole as config/text_characters.h reads it) as their plain ones ("É" "e",
+// "ß" "ss", "Æ" "ae").
 std::string folded_text(std::string_view text);
 
 // The keyboard's title while a search is typed: "Search: 12 of 20000 entries", or

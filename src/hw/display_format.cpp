@@ -6,20 +6,6 @@
 
 namespace {
 
-// The red and blue masks SDL_DisplayFormatAlpha chooses on the screen: ARGB, or ABGR where the
-// screen keeps red in its low bits.
-void display_alpha_masks(const SDL_PixelFormat* screen, Uint32& rmask, Uint32& bmask) {
-    rmask = 0x00ff0000;
-    bmask = 0x000000ff;
-    const bool low_red = screen->Rmask == 0xff || (screen->BytesPerPixel == 2 && screen->Rmask == 0x1f);
-    const bool high_blue = screen->BytesPerPixel == 2 ? screen->Bmask == 0xf800 || screen->Bmask == 0x7c00
-                                                      : screen->Bmask == 0xff0000;
-    if (screen->BytesPerPixel >= 2 && screen->BytesPerPixel <= 4 && low_red && high_blue) {
-        rmask = 0x000000ff;
-        bmask = 0x00ff0000;
-    }
-}
-
 // Swaps the bytes of red and blue in every pixel of a 32-bit surface.
 void swap_red_and_blue(SDL_Surface* surface) {
     const int w = surface->w, h = surface->h, pitch = surface->pitch;
@@ -80,9 +66,7 @@ Surface into_display_format(Surface picture) {
         Surface view(SDL_CreateRGBSurfaceFrom(p->pixels, p->w, p->h, 32, p->pitch, rmask, 0x0000ff00, bmask,
                                               0xff000000));
         if (view && SDL_SetAlpha(view.get(), p->flags & (SDL_SRCALPHA | SDL_RLEACCELOK), 255) == 0) {
-            if (SDL_MUSTLOCK(p) && SDL_LockSurface(p) != 0) return Surface(display_format_alpha(p));
             swap_red_and_blue(p);
-            if (SDL_MUSTLOCK(p)) SDL_UnlockSurface(p);
             return Surface(display_format_alpha(view.get()));
         }
     }

@@ -145,17 +145,22 @@ bool classic_sdl() {
 
 }  // namespace
 
+void display_alpha_masks(const SDL_PixelFormat* screen, Uint32& rmask, Uint32& bmask) {
+    rmask = 0x00ff0000;
+    bmask = 0x000000ff;
+    if ((screen->BytesPerPixel == 2 && screen->Rmask == 0x1f && (screen->Bmask == 0xf800 || screen->Bmask == 0x7c00)) ||
+        ((screen->BytesPerPixel == 3 || screen->BytesPerPixel == 4) && screen->Rmask == 0xff &&
+         screen->Bmask == 0xff0000)) {
+        rmask = 0x000000ff;
+        bmask = 0x00ff0000;
+    }
+}
+
 SDL_Surface* display_format_alpha(SDL_Surface* surface) {
     const SDL_Surface* screen = SDL_GetVideoSurface();
     if (!surface || !screen || !classic_sdl()) return surface ? SDL_DisplayFormatAlpha(surface) : nullptr;
-    // The choice of classic SDL 1.2: ARGB, or ABGR where the screen keeps blue high.
-    Uint32 r = 0x00ff0000, b = 0x000000ff;
-    const SDL_PixelFormat* v = screen->format;
-    if ((v->BytesPerPixel == 2 && v->Rmask == 0x1f && (v->Bmask == 0xf800 || v->Bmask == 0x7c00)) ||
-        ((v->BytesPerPixel == 3 || v->BytesPerPixel == 4) && v->Rmask == 0xff && v->Bmask == 0xff0000)) {
-        r = 0x000000ff;
-        b = 0x00ff0000;
-    }
+    Uint32 r = 0, b = 0;
+    display_alpha_masks(screen->format, r, b);
     SDL_PixelFormat format{};
     format.BitsPerPixel = 32;
     format.BytesPerPixel = 4;

@@ -27,6 +27,10 @@ void show_rects(SDL_Surface* screen, SDL_Rect* rects, int count);
 // present would (on every device: no flip waits for it), so that a still screen never spins.
 void pass_without_present();
 
+// The red and blue masks SDL_DisplayFormatAlpha chooses for the screen's format (green 0xff00, alpha
+// 0xff000000): ARGB, or ABGR where the screen keeps red low and blue high.
+void display_alpha_masks(const SDL_PixelFormat* screen, Uint32& rmask, Uint32& bmask);
+
 // SDL_DisplayFormatAlpha: a copy of the surface in the 32-bit format with alpha that suits the
 // screen, or nothing (with SDL's error set) without a screen or memory. Classic SDL 1.2's own goes
 // on with no format when memory runs out as it makes one, and crashes: there the conversion is

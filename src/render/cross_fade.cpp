@@ -1,28 +1,13 @@
 #include "render/cross_fade.h"
 
+#include "render/pixel_565.h"
 #include "render/primitives.h"
 
 #include <cstring>
 
 namespace {
 
-bool five_six_five(const SDL_PixelFormat* f) {
-    return f->BytesPerPixel == 2 && f->Rmask == 0xf800 && f->Gmask == 0x07e0 && f->Bmask == 0x001f && f->Amask == 0;
-}
-
-bool plain_picture(const SDL_Surface* s) { return five_six_five(s->format) && !(s->flags & SDL_SRCCOLORKEY); }
-
-// One row: to laid over from at a five-bit alpha, as SDL's 5-6-5 blit with a surface alpha lays a
-// pixel over another. Each channel comes out as d + (s - d) * alpha / 32 rounded down, d and s its
-// values in from and to (SDL's 50% blend at alpha 128 gives the same: each channel halved down).
-// One pixel: its three channels spread apart in one word, green above, and worked out at once.
-Uint16 blend_pixel(Uint32 from, Uint32 to, Uint32 alpha) {
-    const Uint32 s = (to | to << 16) & 0x07e0f81f;
-    Uint32 d = (from | from << 16) & 0x07e0f81f;
-    d += (s - d) * alpha >> 5;
-    d &= 0x07e0f81f;
-    return static_cast<Uint16>(d | d >> 16);
-}
+bool plain_picture(const SDL_Surface* s) { return is_565(s->format) && !(s->flags & SDL_SRCCOLORKEY); }
 
 #if defined(__SSE2__)
 // Eight pixels at once, each channel of each in a 16-bit lane: the products (at most 63 * 31 either
@@ -47,17 +32,19 @@ inline void blend_eight(Uint16* out, const Uint16* from, const Uint16* to, Sint1
 }
 #endif
 
+// One row: to laid over from at a five-bit alpha, as blend_565 lays a pixel over another (SDL's 50%
+// blend at alpha 128 gives the same: each channel halved down).
 void blend_row(Uint16* out, const Uint16* from, const Uint16* to, int w, Uint32 alpha) {
     int i = 0;
 #if defined(__SSE2__)
     for (; i + 8 <= w; i += 8) blend_eight(out + i, from + i, to + i, static_cast<Sint16>(alpha));
 #endif
-    for (; i < w; ++i) out[i] = blend_pixel(from[i], to[i], alpha);
+    for (; i < w; ++i) out[i] = blend_565(from[i], spread_565(to[i]), alpha);
 }
 
 // Whether draw_cross_fade draws the step (given the screen unlocked).
 bool drawn_in_one_pass(const SDL_Surface* screen, const SDL_Surface* from, const SDL_Surface* to, int alpha) {
-    return screen && from && to && alpha >= 0 && alpha <= 254 && five_six_five(screen->format) && plain_picture(from) &&
+    return screen && from && to && alpha >= 0 && alpha <= 254 && is_565(screen->format) && plain_picture(from) &&
            plain_picture(to) && from->w == to->w && from->h == to->h && !SDL_MUSTLOCK(from) && !SDL_MUSTLOCK(to);
 }
 

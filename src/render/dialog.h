@@ -29,11 +29,11 @@ DialogLayout lay_out_dialog(const std::string& message, const Dialog& dialog);
 void draw_darkened(SDL_Surface* picture, SDL_Surface* screen);
 
 // A strip across the screen's bottom 16 rows, opaque in the font's background colour, with the
-// buttons of what is shown ("B Yes   X No") centred in it in the font, over whatever hints the
+// buttons of what is shown ("B Yes     X No") centred in it in the font, over whatever hints the
 // screen under a dialog or the keyboard showed there.
 void draw_hint_strip(SDL_Surface* picture, const Font& font, const std::string& hints);
 // The buttons a question's dialog answers to: "B OK" for a message that is only told (its text
-// ends in "B=OK"), else "B Yes   X No".
+// ends in "B=OK"), else "B Yes     X No".
 std::string dialog_hints(const std::string& message);
 
 // The dialog's picture: the darkened screen, the framed box, the title and the message lines.

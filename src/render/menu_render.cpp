@@ -5,6 +5,7 @@
 #include "config/picture_cache.h"
 #include "config/picture_file.h"
 #include "config/strings.h"
+#include "config/text_characters.h"
 #include "render/picture_parts.h"
 #include "render/primitives.h"
 #include "render/text_fit.h"
@@ -1023,7 +1024,8 @@ std::string listing_note(const Listing& listing) {
 void draw_listing_note(SDL_Surface* screen, const Menu& menu, const Listing& listing, int x, int y) {
     TTF_Font* face = menu.normal.font.get();
     if (!screen || !face) return;
-    const std::string note = listing_note(listing);
+    // Read once as a whole: the words cut from it show the characters the whole note shows.
+    const std::string note = as_utf8(listing_note(listing));
     if (note.empty()) return;
     const int width = std::max(8, static_cast<int>(menu.clip.w) - 8);
     // The lines: each of the note's own, broken after the last word that fits; a word wider than

@@ -1,5 +1,6 @@
 #include "render/osk.h"
 
+#include "config/text_characters.h"
 #include "render/dialog.h"
 #include "render/menu_render.h"
 #include "render/primitives.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -16,10 +18,12 @@ namespace {
 // its front, "New folder in .../games".
 std::string fitted_title(TextFace face, const std::string& title, int width) {
     if (text_width(face, title) <= width) return title;
-    const std::size_t slash = title.find('/');
-    if (slash == std::string::npos) return fit_end(face, title, width);
-    const std::string before = title.substr(0, slash);
-    return before + fit_front(face, title.substr(slash), std::max(0, width - text_width(face, before)));
+    // Read once as a whole, so that both parts show the characters the whole title shows.
+    const std::string whole = as_utf8(title);
+    const std::size_t slash = whole.find('/');
+    if (slash == std::string::npos) return fit_end(face, whole, width);
+    const std::string before = whole.substr(0, slash);
+    return before + fit_front(face, whole.substr(slash), std::max(0, width - text_width(face, before)));
 }
 
 void draw_keyboard_title(SDL_Surface* panel, const Dialog& dialog, const std::string& title) {
@@ -82,8 +86,18 @@ void draw_text_line(SDL_Surface* screen, const Font& font, const std::string& li
     if (text_width(face, line) <= room) {
         draw_text(screen, face, font.foreground, font.background, 160, 30, line, nullptr, 2, 1);
     } else {
-        const TextPart part = part_around(face, line, cursor, room);
-        draw_text(screen, face, font.foreground, font.background, kTextBoxX + 4, 30, line.substr(part.start, part.length),
+        // The part is cut from the line read once as a whole, the cursor kept at its character, so
+        // that the part shows the characters the whole line shows.
+        const std::string whole = as_utf8(line);
+        std::size_t place = cursor;
+        if (whole.size() != line.size()) {
+            const std::vector<std::size_t> starts = character_starts(line);
+            const auto after = std::upper_bound(starts.begin(), starts.end(), cursor);
+            const std::size_t at = static_cast<std::size_t>(after - starts.begin());
+            place = character_starts(whole)[at == 0 ? 0 : at - 1];
+        }
+        const TextPart part = part_around(face, whole, place, room);
+        draw_text(screen, face, font.foreground, font.background, kTextBoxX + 4, 30, whole.substr(part.start, part.length),
                   nullptr, 2, 0);
     }
     SDL_SetClipRect(screen, nullptr);

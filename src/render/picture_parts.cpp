@@ -1,5 +1,6 @@
 #include "render/picture_parts.h"
 
+#include "render/pixel_565.h"
 #include "render/primitives.h"
 
 #include <algorithm>
@@ -23,8 +24,7 @@ bool sixteen_bit_screen(const SDL_Surface* s) {
 // SDL's 5-6-5 screen and the ARGB pictures SDL_DisplayFormatAlpha gives for it: the pair whose
 // runs are drawn here, as SDL's plain blit between them lays each pixel over the screen.
 bool runs_pair(const SDL_PixelFormat* image, const SDL_PixelFormat* screen) {
-    return image->Rmask == 0x00ff0000 && image->Bmask == 0x000000ff && screen->Rmask == 0xf800 &&
-           screen->Gmask == 0x07e0 && screen->Bmask == 0x001f;
+    return image->Rmask == 0x00ff0000 && image->Bmask == 0x000000ff && is_565(screen);
 }
 
 // The five bits of alpha the plain blit takes of a pixel: 0 it skips the pixel, 31 it copies it.
@@ -110,15 +110,7 @@ void draw_runs(SDL_Surface* screen, const PictureParts& parts, int width, int he
                 continue;
             }
             const Uint32* s = &parts.blended[from];
-            for (int i = 0; i < b - a; ++i, ++s) {
-                const Uint32 alpha = (*s >> 5) & 31;
-                const Uint32 colour = *s & 0x07e0f81f;
-                Uint32 d = to[i];
-                d = (d | d << 16) & 0x07e0f81f;
-                d += (colour - d) * alpha >> 5;
-                d &= 0x07e0f81f;
-                to[i] = static_cast<Uint16>(d | d >> 16);
-            }
+            for (int i = 0; i < b - a; ++i, ++s) to[i] = blend_565(to[i], *s & 0x07e0f81f, (*s >> 5) & 31);
         }
     }
     if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);

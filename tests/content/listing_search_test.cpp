@@ -23,6 +23,9 @@ TEST(FoldedTextTest, CaseAndAccentsAside) {
         {"\xc3\x86on \xc5\x92uvre", "aeon oeuvre"},
         {"Mario 64 (USA)", "mario 64 (usa)"},
         {"\xe2\x82\xac", "\xe2\x82\xac"},     // other characters stay as they are
+        // Not UTF-8 as a whole: Latin-1 throughout, as it is drawn ("\xc3\xa9\xe9" shows "Ã©é").
+        {"\xc3\xa9\xe9", "a\xc2\xa9" "e"},
+        {"Caf\xe9 \xc3\x89" "clair", "cafe a\xc2\x89" "clair"},
     };
     for (const auto& c : cases) EXPECT_EQ(folded_text(c.text), c.folded) << c.text;
 }

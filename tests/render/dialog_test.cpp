@@ -1,3 +1,4 @@
+#include "config/text_characters.h"
 #include "render/dialog.h"
 #include "render/osk.h"
 #include "render/primitives.h"
@@ -366,6 +367,17 @@ TEST_F(DialogTest, TiledPiecesRepeatAlongTheirEdges) {
     EXPECT_TRUE(is(140, 102, 248, 0, 248));
     EXPECT_TRUE(is(131, 110, 120, 120, 120)) << "two whole centre pieces";
     EXPECT_FALSE(is(132, 110, 120, 120, 120));
+}
+
+// A title that is not UTF-8, shortened around its path, shows the Latin-1 characters of the whole
+// title, as the title written in UTF-8 does.
+TEST_F(DialogTest, ALatin1KeyboardTitleIsShortenedAsItsUtf8) {
+    std::string title = "In \xE9/";
+    for (int i = 0; i < 60; ++i) title += "\xC3\xA9";  // read as Latin-1 with the first: "Ã©"
+    const Surface latin1 = compose_keyboard_panel(screen(), dialog, title);
+    const Surface utf8 = compose_keyboard_panel(screen(), dialog, as_utf8(title));
+    ASSERT_TRUE(latin1 && utf8);
+    EXPECT_TRUE(same_pixels(latin1.get(), utf8.get()));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "render/menu_render.h"
 
+#include "config/text_characters.h"
 #include "render/primitives.h"
 #include "render/render_fixtures.h"
 #include "render/text_fit.h"
@@ -555,6 +556,25 @@ std::string screen_bytes(SDL_Surface* s) {
     std::string bytes(static_cast<const char*>(s->pixels), static_cast<std::size_t>(s->pitch) * s->h);
     SDL_UnlockSurface(s);
     return bytes;
+}
+
+// A note that is not UTF-8 shows its Latin-1 characters in each of its lines and words, as the
+// note written in UTF-8 does: a line of bytes that would read as UTF-8 on their own too.
+TEST_F(MenuRenderTest, ALatin1NoteShowsTheSameCharactersOnEachLine) {
+    ListedMenu menu = grid_menu({1, 0}, {40, 10});
+    menu.normal = make_font(12, 2);
+    menu.clip = Clip{0, 0, 200, 100};
+    const std::string note = "Cannot read \xE9:\n\xC3\xA9\xC3\xA9 \xC3\xA9";
+    Listing& listing = listing_of(menu);
+    listing.note = as_utf8(note);
+    SDL_FillRect(screen(), nullptr, 0);
+    draw_listing_note(screen(), menu, listing, 0, 0);
+    const Surface expected(SDL_ConvertSurface(screen(), screen()->format, SDL_SWSURFACE));
+    ASSERT_TRUE(expected);
+    listing.note = note;
+    SDL_FillRect(screen(), nullptr, 0);
+    draw_listing_note(screen(), menu, listing, 0, 0);
+    EXPECT_TRUE(same_pixels(screen(), expected.get()));
 }
 
 }  // namespace

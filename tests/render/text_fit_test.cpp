@@ -1,3 +1,4 @@
+#include "config/text_characters.h"
 #include "render/osk.h"
 #include "render/primitives.h"
 #include "render/text_fit.h"
@@ -80,6 +81,30 @@ TEST_F(TextFitTest, TheKeyboardsTextLineStaysInItsBoxAndShowsTheCursor) {
         const TextPart part = part_around(TextFace(font.font.get()), line, cursor, kTextBoxW - 8);
         EXPECT_LE(part.start, cursor);
         EXPECT_GT(part.start + part.length, cursor) << "the cursor mark is in the part shown";
+    }
+}
+
+// A line that is not UTF-8 shows its Latin-1 characters, whichever part of it is shown: a part
+// holding only bytes that would read as UTF-8 on their own shows them as Latin-1 too, as the line
+// written in UTF-8 shows them.
+TEST_F(TextFitTest, ALatin1LineShowsTheSameCharactersInEachPart) {
+    Font font = make_font(12, 2);
+    std::string line = "\xE9|";
+    for (int i = 0; i < 40; ++i) line += "\xC3\xA9";  // read as Latin-1 with the first byte: "Ã©"
+    const std::string utf8 = as_utf8(line);
+    ASSERT_NE(utf8, line);
+    struct Case {
+        std::size_t cursor, utf8_cursor;  // at the same character of each
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 2}, Case{line.size(), utf8.size()}, Case{41, 81}}) {
+        SCOPED_TRACE(c.cursor);
+        SDL_FillRect(screen(), nullptr, 0);
+        draw_text_line(screen(), font, utf8, c.utf8_cursor);
+        const Surface expected(SDL_ConvertSurface(screen(), screen()->format, SDL_SWSURFACE));
+        ASSERT_TRUE(expected);
+        SDL_FillRect(screen(), nullptr, 0);
+        draw_text_line(screen(), font, line, c.cursor);
+        EXPECT_TRUE(same_pixels(screen(), expected.get()));
     }
 }
 
